@@ -1,0 +1,107 @@
+#include "AddCommand.h"
+
+#include "CommandOptions.h"
+#include "ToolPackage.h"
+
+#include "store/ItemCreation.h"
+#include "store/ItemRecords.h"
+#include "store/ItemTypes.h"
+
+namespace nw::cli {
+
+QString AddCommand::usage() const
+{
+    QStringList typeNames;
+    for (const ItemTypeChoice& choice : itemTypeChoices())
+        typeNames << QLatin1Char('"') + choice.name + QLatin1Char('"');
+    return QStringLiteral(
+               "Usage: nwtool add PACKAGE --type TYPE --name CAPTION [--parent ID] [--icon N]\n"
+               "                  [--language 0|1|2] [--password-fd N | --password-file F]\n"
+               "Adds an item and saves the package (with its dated backup). Prints the new item's ID.\n"
+               "TYPE is one of %1.\n"
+               "Without --icon the type's default icon is used; without --language the \"Language\"\n"
+               "setting of nwConfig.ini. The password source holds the new item's password on its\n"
+               "first line.\n")
+        .arg(typeNames.join(QStringLiteral(", ")));
+}
+
+int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
+{
+    QList<QCommandLineOption> optionList{
+        QCommandLineOption(QStringLiteral("type"), QStringLiteral("Item type name."), QStringLiteral("TYPE")),
+        QCommandLineOption(QStringLiteral("name"), QStringLiteral("Item name."), QStringLiteral("CAPTION")),
+        QCommandLineOption(QStringLiteral("parent"), QStringLiteral("Parent item ID."), QStringLiteral("ID")),
+        QCommandLineOption(QStringLiteral("icon"), QStringLiteral("Icon index."), QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("language"), QStringLiteral("Text-encoding mode."), QStringLiteral("L")),
+    };
+    optionList << passwordSourceOptions();
+    CommandOptions options(*this, optionList, 1);
+    if (!options.parse(arguments, io))
+        return options.exitCode();
+    const QCommandLineParser& parser = options.parser();
+    if (!parser.isSet(QStringLiteral("type")) || !parser.isSet(QStringLiteral("name"))) {
+        io.error(QStringLiteral("nwtool add: --type and --name are required; see nwtool add --help"));
+        return ExitFailure;
+    }
+
+    NewItemRequest request;
+    request.caption = parser.value(QStringLiteral("name"));
+    request.typeName = parser.value(QStringLiteral("type"));
+    // The dialog turns an unknown name into a document; on a command line that is a typo.
+    if (!itemTypeChoice(request.typeName)) {
+        io.error(QStringLiteral("nwtool add: unknown item type \"%1\"; see nwtool add --help").arg(request.typeName));
+        return ExitFailure;
+    }
+    if (parser.isSet(QStringLiteral("icon"))) {
+        const std::optional<int> icon = options.intOption(QStringLiteral("icon"), io);
+        if (!icon)
+            return options.exitCode();
+        request.icon = *icon;
+    }
+    if (parser.isSet(QStringLiteral("parent"))) {
+        const std::optional<int> parent = options.intOption(QStringLiteral("parent"), io);
+        if (!parent)
+            return options.exitCode();
+        request.parentId = *parent;
+    }
+    AppSettings settings = toolAppSettings();
+    if (parser.isSet(QStringLiteral("language"))) {
+        const std::optional<int> language = options.intOption(QStringLiteral("language"), io);
+        if (!language)
+            return options.exitCode();
+        settings.language = *language;
+    }
+    const std::optional<QStringList> passwordLines = readPasswordLines(parser, io);
+    if (!passwordLines)
+        return ExitFailure;
+    request.password = passwordLines->value(0);
+
+    const QString path = options.positional(0);
+    std::optional<OpenedPackage> opened = openExistingPackage(path, settings, io);
+    if (!opened)
+        return ExitFailure;
+    Package& package = opened->package;
+    if (request.parentId != 0 && FindItemRecord(request.parentId, package.mainList()).ItemID < 0) {
+        io.error(QStringLiteral("%1: there is no item %2 to add to").arg(path).arg(request.parentId));
+        return ExitFailure;
+    }
+
+    TNodeData created;
+    try {
+        created = createItem(package, request);
+    } catch (const ItemCreationError& error) {
+        io.error(QStringLiteral("nwtool add: %1").arg(QString::fromUtf8(error.what())));
+        return ExitFailure;
+    }
+    const SaveOutcome outcome = package.SavePackage(withoutExtension(path));
+    if (!outcome.saved) {
+        io.error(outcome.error);
+        return ExitFailure;
+    }
+    for (const QString& warning : outcome.warnings)
+        io.error(warning);
+    io.printLine(QString::number(created.ItemID));
+    return ExitOk;
+}
+
+} // namespace nw::cli

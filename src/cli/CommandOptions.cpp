@@ -1,0 +1,114 @@
+#include "CommandOptions.h"
+
+#include <QFile>
+
+namespace nw::cli {
+
+CommandOptions::CommandOptions(const Command& command, QList<QCommandLineOption> options, int positionalCount)
+    : command_(command), positionalCount_(positionalCount)
+{
+    parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser_.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                         QStringLiteral("Show this help.")));
+    parser_.addOptions(options);
+}
+
+bool CommandOptions::parse(const QStringList& arguments, const CommandIo& io)
+{
+    QStringList withProgram = arguments;
+    withProgram.prepend(QStringLiteral("nwtool"));
+    if (!parser_.parse(withProgram)) {
+        io.error(QStringLiteral("nwtool %1: %2").arg(command_.name(), parser_.errorText()));
+        exitCode_ = ExitFailure;
+        return false;
+    }
+    if (parser_.isSet(QStringLiteral("help"))) {
+        io.print(command_.usage());
+        exitCode_ = ExitOk;
+        return false;
+    }
+    if (parser_.positionalArguments().size() != positionalCount_) {
+        io.error(QStringLiteral("nwtool %1: expected %2 argument(s); see nwtool %1 --help")
+                     .arg(command_.name())
+                     .arg(positionalCount_));
+        exitCode_ = ExitFailure;
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> CommandOptions::intOption(const QString& name, const CommandIo& io)
+{
+    bool ok = false;
+    const int value = parser_.value(name).toInt(&ok);
+    if (!ok) {
+        io.error(QStringLiteral("nwtool %1: --%2 needs a whole number, not \"%3\"")
+                     .arg(command_.name(), name, parser_.value(name)));
+        exitCode_ = ExitFailure;
+        return std::nullopt;
+    }
+    return value;
+}
+
+QList<QCommandLineOption> passwordSourceOptions()
+{
+    return {
+        QCommandLineOption(QStringLiteral("password-fd"), QStringLiteral("Read passwords from file descriptor N."),
+                           QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("password-file"), QStringLiteral("Read passwords from file F."),
+                           QStringLiteral("F")),
+    };
+}
+
+std::optional<QStringList> readPasswordLines(const QCommandLineParser& parser, const CommandIo& io)
+{
+    QFile source;
+    QString described;
+    if (parser.isSet(QStringLiteral("password-file"))) {
+        described = parser.value(QStringLiteral("password-file"));
+        source.setFileName(described);
+        if (!source.open(QIODevice::ReadOnly)) {
+            io.error(QStringLiteral("%1: %2").arg(described, source.errorString()));
+            return std::nullopt;
+        }
+    } else if (parser.isSet(QStringLiteral("password-fd"))) {
+        bool ok = false;
+        const int fd = parser.value(QStringLiteral("password-fd")).toInt(&ok);
+        described = QStringLiteral("file descriptor %1").arg(parser.value(QStringLiteral("password-fd")));
+        if (!ok || fd < 0 || !source.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            io.error(QStringLiteral("%1: cannot be read").arg(described));
+            return std::nullopt;
+        }
+    } else {
+        return QStringList();
+    }
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        io.error(QStringLiteral("%1: %2").arg(described, source.errorString()));
+        return std::nullopt;
+    }
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString escapeTsv(const QString& field)
+{
+    QString escaped;
+    escaped.reserve(field.size());
+    for (const QChar c : field) {
+        switch (c.unicode()) {
+        case '\\': escaped += QStringLiteral("\\\\"); break;
+        case '\t': escaped += QStringLiteral("\\t"); break;
+        case '\r': escaped += QStringLiteral("\\r"); break;
+        case '\n': escaped += QStringLiteral("\\n"); break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+} // namespace nw::cli

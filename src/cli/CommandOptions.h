@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Command.h"
+
+#include <QCommandLineParser>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace nw::cli {
+
+// Parses a subcommand's arguments with its options; prints usage for --help. Gives nullopt
+// with the exit code set when the command should stop (help shown, or bad usage reported).
+class CommandOptions
+{
+public:
+    CommandOptions(const Command& command, QList<QCommandLineOption> options, int positionalCount);
+
+    bool parse(const QStringList& arguments, const CommandIo& io);
+    int exitCode() const { return exitCode_; }
+
+    const QCommandLineParser& parser() const { return parser_; }
+    QString positional(int index) const { return parser_.positionalArguments().value(index); }
+    // An option given as a decimal integer; reports bad usage when it is something else.
+    std::optional<int> intOption(const QString& name, const CommandIo& io);
+
+private:
+    const Command& command_;
+    QCommandLineParser parser_;
+    int positionalCount_;
+    int exitCode_ = ExitOk;
+};
+
+// The options every password-reading command takes.
+QList<QCommandLineOption> passwordSourceOptions();
+
+// The lines of the password source the options name (--password-fd N or --password-file F);
+// an empty list when neither is given; nullopt after reporting an unreadable source.
+std::optional<QStringList> readPasswordLines(const QCommandLineParser& parser, const CommandIo& io);
+
+// Tab-separated output escapes backslash, tab, CR and LF.
+QString escapeTsv(const QString& field);
+
+} // namespace nw::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Command.h"
+
+#include "store/AppSettings.h"
+#include "store/Package.h"
+
+#include <optional>
+
+namespace nw::cli {
+
+// The application settings of the program's folder: the package password, the pass phrase, the
+// text-encoding mode and the backup folder come from there, as they do for the desktop program.
+AppSettings toolAppSettings();
+PackageOptions toolPackageOptions(const AppSettings& settings);
+
+// Opens a package that must exist. Reports a missing or unreadable file (one line naming it)
+// and gives nullopt.
+struct OpenedPackage
+{
+    Package package;
+    std::vector<LoadedItem> topLevel;
+};
+std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppSettings& settings,
+                                                 const CommandIo& io);
+
+} // namespace nw::cli

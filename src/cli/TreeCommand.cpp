@@ -1,0 +1,123 @@
+#include "TreeCommand.h"
+
+#include "CommandOptions.h"
+#include "ToolPackage.h"
+
+#include "store/ItemTypes.h"
+#include "store/Passwords.h"
+
+#include <QHash>
+
+namespace nw::cli {
+
+namespace {
+
+class TreePrinter
+{
+public:
+    TreePrinter(Package& package, const QHash<qint32, QString>& passwords, bool tsv, const CommandIo& io)
+        : package_(package), passwords_(passwords), tsv_(tsv), io_(io)
+    {
+    }
+
+    void print(const std::vector<LoadedItem>& items, int depth)
+    {
+        for (const LoadedItem& item : items) {
+            printItem(item.data, depth);
+            if (item.hasChildren && unlocked(item.data))
+                print(package_.childItems(item.data.ItemID), depth + 1);
+        }
+    }
+
+private:
+    bool unlocked(const TNodeData& data)
+    {
+        if (!data.isProtected())
+            return true;
+        const auto given = passwords_.find(data.ItemID);
+        if (given == passwords_.end())
+            return false;
+        if (passwordMatches(data.Password, *given, package_.options().passPhrase))
+            return true;
+        io_.error(QStringLiteral("item %1: Password Incorrect; its children are not listed").arg(data.ItemID));
+        return false;
+    }
+
+    void printItem(const TNodeData& data, int depth)
+    {
+        if (tsv_) {
+            const QStringList fields{QString::number(data.ItemID), QString::number(data.ParentID),
+                                     QString::number(data.ItemType), QString::number(data.Icon),
+                                     QString::number(data.Encoded), data.isProtected() ? QStringLiteral("1")
+                                                                                       : QStringLiteral("0"),
+                                     data.Caption, data.CreationDate, data.ModifyDate};
+            QStringList escaped;
+            for (const QString& field : fields)
+                escaped << escapeTsv(field);
+            io_.printLine(escaped.join(QLatin1Char('\t')));
+            return;
+        }
+        QString caption = data.Caption;
+        caption.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        io_.printLine(QStringLiteral("%1%2  [%3, %4%5]")
+                          .arg(QString(depth * 2, QLatin1Char(' ')), caption)
+                          .arg(data.ItemID)
+                          .arg(itemTypeName(data.ItemType).isEmpty() ? QString::number(data.ItemType)
+                                                                     : itemTypeName(data.ItemType),
+                               data.isProtected() ? QStringLiteral(", protected") : QString()));
+    }
+
+    Package& package_;
+    const QHash<qint32, QString>& passwords_;
+    bool tsv_;
+    const CommandIo& io_;
+};
+
+} // namespace
+
+QString TreeCommand::usage() const
+{
+    return QStringLiteral(
+        "Usage: nwtool tree PACKAGE [--tsv] [--password-fd N | --password-file F]\n"
+        "Lists the items depth first, children in record order, indented by depth.\n"
+        "With --tsv: one line per item, no header, tab-separated: ID, ParentID, ItemType, Icon,\n"
+        "Encoded, Protected (0 or 1), Caption, CreationDate, ModifyDate; backslash, tab, CR and LF\n"
+        "are written as \\\\, \\t, \\r and \\n.\n"
+        "Children of a protected item are listed only when the password source holds a line\n"
+        "\"ID=password\" for it.\n");
+}
+
+int TreeCommand::execute(const QStringList& arguments, const CommandIo& io)
+{
+    QList<QCommandLineOption> optionList{
+        QCommandLineOption(QStringLiteral("tsv"), QStringLiteral("Tab-separated output.")),
+    };
+    optionList << passwordSourceOptions();
+    CommandOptions options(*this, optionList, 1);
+    if (!options.parse(arguments, io))
+        return options.exitCode();
+
+    const std::optional<QStringList> passwordLines = readPasswordLines(options.parser(), io);
+    if (!passwordLines)
+        return ExitFailure;
+    QHash<qint32, QString> passwords;
+    for (const QString& line : *passwordLines) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        bool ok = false;
+        const qint32 id = equals > 0 ? line.left(equals).trimmed().toInt(&ok) : 0;
+        if (!ok) {
+            io.error(QStringLiteral("nwtool tree: a password line must read ID=password"));
+            return ExitFailure;
+        }
+        passwords.insert(id, line.mid(equals + 1));
+    }
+
+    std::optional<OpenedPackage> opened = openExistingPackage(options.positional(0), toolAppSettings(), io);
+    if (!opened)
+        return ExitFailure;
+    TreePrinter printer(opened->package, passwords, options.parser().isSet(QStringLiteral("tsv")), io);
+    printer.print(opened->topLevel, 0);
+    return ExitOk;
+}
+
+} // namespace nw::cli

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace nw {
+
+// The 8-bit code page of stored texts and keys is Windows-1252 on every platform, so packages
+// move between machines unchanged. Characters it cannot hold become "?" (Qt's own encoder would
+// write 0x1A, which no reader expects).
+QByteArray toCodePage(QStringView text);
+QString fromCodePage(QByteArrayView bytes);
+
+// True when every character of the text survives a round trip through the code page.
+bool fitsCodePage(QStringView text);
+
+bool isValidUtf8(QByteArrayView bytes);
+
+} // namespace nw

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "NodeData.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace nw {
+
+class Package;
+
+// What the new item dialog hands over when "&Add" is pressed.
+struct NewItemRequest
+{
+    QString caption;
+    QString typeName;           // as the dialog lists it; an unknown name makes a document
+    std::optional<qint32> icon; // the type's default icon when not given
+    QString password;           // empty: unprotected
+    qint32 parentId = 0;        // 0: top level
+};
+
+class ItemCreationError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Creates the item as the new item dialog does: counters, ID, dates, marker, enciphered
+// password, then its record appended to Main.xml; the package is marked modified. Gives the
+// data for the item's tree node. Throws ItemCreationError for a password that the stored form
+// cannot hold.
+TNodeData createItem(Package& package, const NewItemRequest& request);
+
+} // namespace nw

@@ -1,0 +1,172 @@
+#include "ItemRecords.h"
+
+#include "CodePage.h"
+#include "StoredText.h"
+
+namespace nw {
+
+namespace {
+
+void writeName(TXMLNWRootDef& record, const QString& caption, qint32 wantedMarker)
+{
+    const QString name = caption.isEmpty() ? unnamedCaption() : caption;
+    const qint32 marker = markerForName(name, wantedMarker);
+    record.setNwName(encodeItemName(name, marker));
+    record.setNwEncoded(marker);
+}
+
+void writeFieldsAfterName(TXMLNWRootDef& record, const TNodeData& data, qint32 parentOverride)
+{
+    record.setNwItemID(data.ItemID);
+    record.setNwItemType(data.ItemType);
+    record.setNwForeignKeyID(data.ForeignKeyID);
+    record.setNwCreationDate(data.CreationDate);
+    record.setNwModifyDate(data.ModifyDate);
+    record.setNwParentID(parentOverride == parentFromData ? data.ParentID : parentOverride);
+    record.setNwIcon(data.Icon);
+    record.setNwPassword(data.Password);
+}
+
+TXMLNWRootDef recordOfItem(TXMLNWRootListDef& list, const TNodeData& data)
+{
+    TXMLNWRootDef record = list.record(data.XmlID);
+    const std::optional<qint32> storedId = record.getNwItemID();
+    if (storedId && *storedId != data.ItemID) {
+        throw RecordMismatch("Main.xml record " + std::to_string(data.XmlID) + " belongs to item " +
+                             std::to_string(*storedId) + ", not " + std::to_string(data.ItemID));
+    }
+    return record;
+}
+
+TNodeData readFields(TXMLNWRootDef& record)
+{
+    TNodeData data;
+    data.ItemType = record.getNwItemType().value_or(0);
+    data.ForeignKeyID = record.getNwForeignKeyID().value_or(0);
+    data.CreationDate = record.getNwCreationDate();
+    data.ModifyDate = record.getNwModifyDate();
+    data.Icon = record.getNwIcon().value_or(0);
+    data.Password = record.getNwPassword();
+    data.Encoded = record.getNwEncoded().value_or(PlainTextMarker);
+    return data;
+}
+
+} // namespace
+
+qint32 markerForName(const QString& name, qint32 wantedMarker)
+{
+    if (wantedMarker == CodePageMarker && !fitsCodePage(name))
+        return Utf16Marker;
+    if (wantedMarker == CodePageMarker || wantedMarker == Utf16Marker)
+        return wantedMarker;
+    return PlainTextMarker;
+}
+
+void AppendItemRecord(TXMLNWRootListDef& list, const TNodeData& data, qint32 parentOverride, int language)
+{
+    TXMLNWRootDef record = list.append();
+    writeName(record, data.Caption, markerForLanguage(language));
+    writeFieldsAfterName(record, data, parentOverride);
+}
+
+void WriteItemRecord(TXMLNWRootListDef& list, const TNodeData& data, qint32 parentOverride)
+{
+    TXMLNWRootDef record = recordOfItem(list, data);
+    writeName(record, data.Caption, data.Encoded);
+    writeFieldsAfterName(record, data, parentOverride);
+}
+
+void RenameItemRecord(TXMLNWRootListDef& list, const TNodeData& data, int language)
+{
+    TXMLNWRootDef record = recordOfItem(list, data);
+    writeName(record, data.Caption, markerForLanguage(language));
+    writeFieldsAfterName(record, data, parentFromData);
+}
+
+void AppendRawRecord(const TNodeData& data, TXMLNWRootListDef& list, qint32 idOverride)
+{
+    TXMLNWRootDef record = list.append();
+    record.setNwName(data.Caption);
+    record.setNwItemID(idOverride >= 0 ? idOverride : data.ItemID);
+    record.setNwItemType(data.ItemType);
+    record.setNwForeignKeyID(data.ForeignKeyID);
+    record.setNwCreationDate(data.CreationDate);
+    record.setNwModifyDate(data.ModifyDate);
+    record.setNwParentID(data.ParentID);
+    record.setNwIcon(data.Icon);
+    record.setNwPassword(data.Password);
+    record.setNwEncoded(data.Encoded);
+}
+
+std::optional<TNodeData> ReadItemRecord(int position, TXMLNWRootListDef& list)
+{
+    TXMLNWRootDef record = list.record(position);
+    const std::optional<qint32> id = record.getNwItemID();
+    const std::optional<qint32> parent = record.getNwParentID();
+    if (!id || !parent)
+        return std::nullopt;
+    TNodeData data = readFields(record);
+    data.ItemID = *id;
+    data.ParentID = *parent;
+    data.Caption = DecodeStoredText(record.getNwName(), data.Encoded);
+    data.XmlID = position;
+    return data;
+}
+
+int findRecordPosition(qint32 itemId, TXMLNWRootListDef& list)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.record(i).getNwItemID() == itemId)
+            return i;
+    }
+    return -1;
+}
+
+TNodeData FindItemRecord(qint32 itemId, TXMLNWRootListDef& list)
+{
+    const int position = findRecordPosition(itemId, list);
+    if (position < 0) {
+        TNodeData missing;
+        missing.ItemID = -1;
+        return missing;
+    }
+    TXMLNWRootDef record = list.record(position);
+    TNodeData data = readFields(record);
+    data.ItemID = itemId;
+    data.ParentID = record.getNwParentID().value_or(0);
+    data.Caption = record.getNwName();
+    return data;
+}
+
+bool UpdateRecordByID(const TNodeData& data, qint32 oldId, TXMLNWRootListDef& list, qint32 newId)
+{
+    const int position = findRecordPosition(oldId, list);
+    if (position < 0)
+        return false;
+    TXMLNWRootDef record = list.record(position);
+    record.setNwName(data.Caption);
+    record.setNwItemID(newId >= 0 ? newId : data.ItemID);
+    record.setNwItemType(data.ItemType);
+    record.setNwForeignKeyID(data.ForeignKeyID);
+    record.setNwCreationDate(data.CreationDate);
+    record.setNwModifyDate(data.ModifyDate);
+    record.setNwPassword(data.Password);
+    record.setNwIcon(data.Icon);
+    if (data.ParentID >= 0)
+        record.setNwParentID(data.ParentID);
+    return true;
+}
+
+bool ReparentFirstChild(qint32 oldParentId, qint32 newParentId, TXMLNWRootListDef& list)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        TXMLNWRootDef record = list.record(i);
+        if (record.getNwParentID() == oldParentId) {
+            record.setNwParentID(newParentId);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace nw

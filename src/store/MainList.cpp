@@ -1,0 +1,101 @@
+#include "MainList.h"
+
+namespace nw {
+
+void TXMLNWRootDef::setNwParentID(qint32 v)
+{
+    setChildInt(node_, "nwParentID", v);
+    if (list_)
+        list_->parentsChanged();
+}
+
+TXMLNWRootListDef::TXMLNWRootListDef() : part_(documentElement) {}
+
+TXMLNWRootListDef::TXMLNWRootListDef(XmlPart part) : part_(std::move(part))
+{
+    indexRecords();
+}
+
+void TXMLNWRootListDef::indexRecords()
+{
+    records_.clear();
+    forEachRecord(part_.root(), recordElement, [this](pugi::xml_node record) { records_.push_back(record); });
+    parentsValid_ = false;
+}
+
+TXMLNWRootDef TXMLNWRootListDef::record(int position)
+{
+    if (position < 0 || position >= count())
+        throw std::out_of_range("Main.xml has no record at position " + std::to_string(position));
+    return TXMLNWRootDef(records_[size_t(position)], this);
+}
+
+TXMLNWRootDef TXMLNWRootListDef::append()
+{
+    pugi::xml_node node = part_.root().append_child(recordElement);
+    records_.push_back(node);
+    parentsValid_ = false;
+    return TXMLNWRootDef(node, this);
+}
+
+TXMLNWRootDef TXMLNWRootListDef::insert(int position)
+{
+    if (position < 0 || position > count())
+        throw std::out_of_range("Main.xml has no position " + std::to_string(position));
+    if (position == count())
+        return append();
+    pugi::xml_node node = part_.root().insert_child_before(recordElement, records_[size_t(position)]);
+    records_.insert(records_.begin() + position, node);
+    parentsValid_ = false;
+    return TXMLNWRootDef(node, this);
+}
+
+void TXMLNWRootListDef::remove(int position)
+{
+    if (position < 0 || position >= count())
+        throw std::out_of_range("Main.xml has no record at position " + std::to_string(position));
+    part_.root().remove_child(records_[size_t(position)]);
+    records_.erase(records_.begin() + position);
+    parentsValid_ = false;
+}
+
+void TXMLNWRootListDef::clear()
+{
+    for (pugi::xml_node node : records_)
+        part_.root().remove_child(node);
+    records_.clear();
+    parentsValid_ = false;
+}
+
+bool TXMLNWRootListDef::hasChildRecords(qint32 itemId) const
+{
+    if (!parentsValid_) {
+        parents_.clear();
+        for (pugi::xml_node node : records_) {
+            pugi::xml_node parent = node.child("nwParentID");
+            if (!parent)
+                continue;
+            if (const auto id = parseStoredInt(parent.child_value()))
+                parents_.insert(*id);
+        }
+        parentsValid_ = true;
+    }
+    return parents_.count(itemId) != 0;
+}
+
+TXMLNWRootListDef NewMainList()
+{
+    return TXMLNWRootListDef();
+}
+
+TXMLNWRootListDef LoadMainList(const QByteArray& storedBytes)
+{
+    return TXMLNWRootListDef(XmlPart::fromStoredBytes(storedBytes, TXMLNWRootListDef::documentElement));
+}
+
+QByteArray MainListText(const TXMLNWRootListDef& list)
+{
+    return list.part().storedForm();
+}
+
+} // namespace nw

@@ -1,0 +1,308 @@
+#include "Package.h"
+
+#include "ContentMembers.h"
+#include "DatedBackup.h"
+#include "FileCopy.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace nw {
+
+namespace {
+
+constexpr const char* configMember = "Config.xml";
+constexpr const char* mainMember = "Main.xml";
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+} // namespace
+
+const TypePartInfo& typePartInfo(TypePart part)
+{
+    for (const TypePartInfo& info : typePartInfos) {
+        if (info.part == part)
+            return info;
+    }
+    return typePartInfos.front();
+}
+
+QString withoutExtension(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.suffix().isEmpty())
+        return path;
+    return path.left(path.size() - info.suffix().size() - 1);
+}
+
+QString packageFileFor(const QString& pathWithoutExtension)
+{
+    return pathWithoutExtension + QStringLiteral(".zxx");
+}
+
+Package::Package(PackageOptions options) : options_(std::move(options)) {}
+
+PackageArchive Package::archive() const
+{
+    return PackageArchive(path_, options_.packagePassword);
+}
+
+void Package::ResetPackage()
+{
+    index_.clear();
+    const PackageCounters cleared;
+    settings_.counters = cleared;
+    mainList_ = NewMainList();
+    typeParts_.clear();
+    // A deleted list is about this package's records; applied to another it would purge the
+    // wrong items.
+    deleted_.clear();
+    readWarnings_.clear();
+}
+
+std::vector<LoadedItem> Package::OpenPackage(const QString& path)
+{
+    // Everything is read before anything is replaced, so a file that is not a readable package
+    // leaves the open package as it was.
+    PackageArchive source(path, options_.packagePassword);
+    const bool exists = source.exists();
+    QStringList memberNames;
+    std::optional<QByteArray> mainBytes;
+    std::optional<QByteArray> configBytes;
+    QStringList warnings;
+    if (exists) {
+        source.SelectZipMode(ZipMode::Parts);
+        memberNames = source.memberNames();
+        mainBytes = source.readMember(QString::fromLatin1(mainMember));
+        try {
+            configBytes = source.readMember(QString::fromLatin1(configMember));
+        } catch (const ArchiveError& error) {
+            warnings << error.message();
+        }
+    }
+    TXMLNWRootListDef list = mainBytes ? LoadMainList(*mainBytes) : NewMainList();
+    if (list.isDamaged()) {
+        warnings << QStringLiteral("%1: Main.xml cannot be read (%2); it is kept unchanged and not saved over")
+                        .arg(path, list.part().parseError());
+    }
+
+    ResetPackage();
+    path_ = path;
+    mainList_ = std::move(list);
+    std::vector<LoadedItem> topLevel = BuildTopLevel(mainList_);
+    index_.FillItemIndex(mainList_);
+
+    if (!exists) {
+        settings_.lastNode.clear();
+        settings_.bookmarks = PackageSettings::emptyBookmarks();
+    } else {
+        XmlPart config = configBytes ? XmlPart::fromStoredBytes(*configBytes, configMember) : XmlPart(configMember);
+        if (!configBytes)
+            config.markDamaged(QStringLiteral("missing"));
+        ReadPackageSettings(config, settings_, SettingsFallbackCounts{mainList_.count(), -1, -1});
+    }
+    raiseItemCounterOverIdsInUse(memberNames);
+    readWarnings_ = warnings;
+    modified_ = false;
+    return topLevel;
+}
+
+void Package::raiseItemCounterOverIdsInUse(const QStringList& memberNames)
+{
+    qint32 highest = settings_.counters.item;
+    for (int i = 0; i < mainList_.count(); ++i) {
+        const pugi::xml_node idNode = mainList_.record(i).node().child("nwItemID");
+        if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
+            highest = std::max(highest, *id);
+    }
+    for (const QString& name : memberNames) {
+        if (const std::optional<qint32> id = itemIdOfContentMember(name))
+            highest = std::max(highest, *id);
+    }
+    settings_.counters.item = highest;
+}
+
+void Package::raiseCalendarCountersOverIdsInUse(const XmlPart& calendar)
+{
+    PackageCounters& counters = settings_.counters;
+    forEachRecord(calendar.root(), "NWRoot1", [&](pugi::xml_node record) {
+        auto raise = [](pugi::xml_node list, qint32& counter) {
+            forEachRecord(list, "NWRoot", [&](pugi::xml_node entry) {
+                const pugi::xml_node idNode = entry.child("nwItemID");
+                if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
+                    counter = std::max(counter, *id);
+            });
+        };
+        raise(record.child("nwCalenderItems"), counters.calendarEntry);
+        raise(record.child("nwiCalItemz"), counters.calendarSource);
+    });
+}
+
+XmlPart* Package::loadedTypePart(TypePart part)
+{
+    const auto found = typeParts_.find(part);
+    return found == typeParts_.end() ? nullptr : &found->second;
+}
+
+XmlPart& Package::LoadTypePart(TypePart part)
+{
+    if (XmlPart* loaded = loadedTypePart(part))
+        return *loaded;
+    const TypePartInfo& info = typePartInfo(part);
+    XmlPart loaded(info.documentElement);
+    const PackageArchive source = archive();
+    if (source.exists()) {
+        try {
+            if (const std::optional<QByteArray> bytes = source.readMember(QString::fromLatin1(info.memberName)))
+                loaded = XmlPart::fromStoredBytes(*bytes, info.documentElement);
+        } catch (const ArchiveError& error) {
+            loaded.markDamaged(error.problem());
+        }
+        if (loaded.isDamaged()) {
+            readWarnings_ << QStringLiteral("%1: %2 cannot be read (%3); it is kept unchanged and not saved over")
+                                 .arg(path_, QString::fromLatin1(info.memberName), loaded.parseError());
+        }
+    }
+    if (part == TypePart::Calendar)
+        raiseCalendarCountersOverIdsInUse(loaded);
+    return typeParts_.emplace(part, std::move(loaded)).first->second;
+}
+
+bool Package::PurgeDeletedItems()
+{
+    if (deleted_.empty())
+        return false;
+    for (int position = mainList_.count() - 1; position >= 0; --position) {
+        const pugi::xml_node idNode = mainList_.record(position).node().child("nwItemID");
+        const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt;
+        if (id && deleted_.count(*id))
+            mainList_.remove(position);
+    }
+    index_.clear();
+    deleted_.clear();
+    return true;
+}
+
+QStringList Package::WriteParts(const QString& pathWithoutExtension)
+{
+    const QString file = packageFileFor(pathWithoutExtension);
+    QStringList warnings;
+    const BackupResult backup = makeDatedBackup(options_.backupFolder, file, QDate::currentDate());
+    if (!backup.problem.isEmpty())
+        warnings << QStringLiteral("No backup was made: %1").arg(backup.problem);
+
+    std::vector<MemberWrite> writes;
+    writes.push_back({QString::fromLatin1(configMember), BuildPackageSettings(settings_).storedForm()});
+    if (!mainList_.isDamaged())
+        writes.push_back({QString::fromLatin1(mainMember), MainListText(mainList_)});
+    for (const TypePartInfo& info : typePartInfos) {
+        const XmlPart* part = loadedTypePart(info.part);
+        if (part && !part->isDamaged())
+            writes.push_back({QString::fromLatin1(info.memberName), part->storedForm()});
+    }
+    PackageArchive target(file, options_.packagePassword);
+    target.SelectZipMode(ZipMode::Parts);
+    target.writeMembers(writes);
+    return warnings;
+}
+
+SaveOutcome Package::SavePackage(const QString& pathWithoutExtension)
+{
+    SaveOutcome outcome;
+    const QString file = packageFileFor(pathWithoutExtension);
+    // A package opened under another extension is carried whole to the ".zxx" name first, so
+    // its content members are not left behind in the old file.
+    if (!path_.isEmpty() && QFileInfo::exists(path_) && !sameFile(path_, file)) {
+        const QString problem = copyFileDurably(path_, file);
+        if (!problem.isEmpty()) {
+            outcome.error = problem;
+            return outcome;
+        }
+    }
+    outcome.purged = PurgeDeletedItems();
+    try {
+        outcome.warnings = WriteParts(pathWithoutExtension);
+    } catch (const ArchiveError& error) {
+        outcome.error = error.message();
+        return outcome;
+    }
+    path_ = file;
+    modified_ = false;
+    outcome.saved = true;
+    return outcome;
+}
+
+SaveOutcome Package::savePackageAs(const QString& newPath)
+{
+    const QString target = packageFileFor(withoutExtension(newPath));
+    if (!path_.isEmpty() && QFileInfo::exists(path_) && !sameFile(path_, target)) {
+        const QString problem = copyFileDurably(path_, target);
+        if (!problem.isEmpty()) {
+            SaveOutcome outcome;
+            outcome.error = problem;
+            return outcome;
+        }
+    }
+    path_ = target;
+    return SavePackage(withoutExtension(newPath));
+}
+
+CompactOutcome Package::CompactPackage()
+{
+    CompactOutcome outcome;
+    if (mainList_.isDamaged()) {
+        outcome.problem = QStringLiteral("%1: Main.xml cannot be read, so no item can be told apart from a leftover")
+                              .arg(path_);
+        return outcome;
+    }
+    try {
+        PackageArchive target = archive();
+        const QStringList memberNames = target.exists() ? target.memberNames() : QStringList();
+
+        std::set<qint32> itemIds;
+        for (int i = 0; i < mainList_.count(); ++i) {
+            if (const std::optional<qint32> id = mainList_.record(i).getNwItemID())
+                itemIds.insert(*id);
+        }
+
+        for (TypePart part : {TypePart::Rich, TypePart::Contacts, TypePart::Calendar}) {
+            XmlPart& loaded = LoadTypePart(part);
+            if (loaded.isDamaged())
+                continue;
+            const TypePartInfo& info = typePartInfo(part);
+            std::vector<pugi::xml_node> orphans;
+            forEachRecord(loaded.root(), info.recordElement, [&](pugi::xml_node record) {
+                const pugi::xml_node idNode = record.child(info.itemIdElement);
+                const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt;
+                if (id && !itemIds.count(*id))
+                    orphans.push_back(record);
+            });
+            for (pugi::xml_node orphan : orphans)
+                loaded.root().remove_child(orphan);
+        }
+
+        QStringList deletions;
+        for (const QString& name : memberNames) {
+            for (ContentMemberKind kind : {ContentMemberKind::Rich, ContentMemberKind::Syn}) {
+                const std::optional<qint32> id = itemIdOfContentMember(name, kind);
+                if (id && !itemIds.count(*id))
+                    deletions << name;
+            }
+        }
+        if (!deletions.isEmpty()) {
+            target.SelectZipMode(ZipMode::Members);
+            target.writeMembers({}, deletions);
+        }
+        outcome.deletedMembers = deletions;
+        outcome.succeeded = true;
+        modified_ = true;
+    } catch (const ArchiveError& error) {
+        outcome.problem = error.message();
+    }
+    return outcome;
+}
+
+} // namespace nw

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "ItemIndex.h"
+#include "MainList.h"
+#include "PackageArchive.h"
+#include "PackageSettings.h"
+#include "TreeLoading.h"
+#include "TypeParts.h"
+#include "XmlPart.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace nw {
+
+// What the package needs from the application settings.
+struct PackageOptions
+{
+    QString packagePassword;
+    QString passPhrase;
+    int language = 0;
+    QString backupFolder; // absolute; a folder that does not exist means no backups
+};
+
+struct SaveOutcome
+{
+    bool saved = false;
+    QString error;        // one line naming the file and the problem when not saved
+    bool purged = false;  // deleted items were removed: the tree must be built anew
+    QStringList warnings; // the save went through, but the user should know these
+};
+
+struct CompactOutcome
+{
+    bool succeeded = false;
+    QStringList deletedMembers;
+    QString problem;
+};
+
+// The open package: its file, its item list, settings, item index, deleted items and the type
+// parts loaded so far. Owned by whoever presents the package (the main window, nwtool); nothing
+// of one package survives into another.
+class Package
+{
+public:
+    explicit Package(PackageOptions options);
+
+    const PackageOptions& options() const { return options_; }
+    void setOptions(PackageOptions options) { options_ = std::move(options); }
+
+    const QString& path() const { return path_; }
+    void SetPackagePath(const QString& path) { path_ = path; }
+    PackageArchive archive() const;
+
+    TXMLNWRootListDef& mainList() { return mainList_; }
+    ItemIndex& itemIndex() { return index_; }
+    PackageSettings& settings() { return settings_; }
+    PackageCounters& counters() { return settings_.counters; }
+
+    bool isModified() const { return modified_; }
+    void setModified(bool modified) { modified_ = modified; }
+
+    // Problems met while reading (a damaged part, an unreadable member), for the user to see.
+    const QStringList& readWarnings() const { return readWarnings_; }
+
+    // The state of a package without items: empty list and index, counters at 0, no type part.
+    void ResetPackage();
+
+    // Opens the package at the path and gives the top level of its tree. A missing file gives an
+    // empty package; a file that is not a readable package throws ArchiveError and leaves this
+    // object as it was.
+    std::vector<LoadedItem> OpenPackage(const QString& path);
+
+    // The children of an item, through the item index.
+    std::vector<LoadedItem> childItems(qint32 parentId) { return loadChildItems(parentId, index_, mainList_); }
+
+    // Loads the part from the package file on first use. A missing member gives an empty part;
+    // one that cannot be read gives an empty part marked damaged, which is never written back.
+    XmlPart& LoadTypePart(TypePart part);
+    XmlPart* loadedTypePart(TypePart part);
+    bool isTypePartLoaded(TypePart part) const { return typeParts_.count(part) != 0; }
+
+    // Deleted items: their records go at the next save.
+    void markDeleted(qint32 itemId) { deleted_.insert(itemId); }
+    const std::set<qint32>& deletedItems() const { return deleted_; }
+    bool PurgeDeletedItems();
+
+    // Backup, then Config.xml, Main.xml and every loaded type part in one atomic commit. Throws
+    // ArchiveError; the package file is then as it was and the change stays in memory. Gives
+    // the warnings of the backup step.
+    QStringList WriteParts(const QString& pathWithoutExtension);
+    // The one way a package is saved: purge, settings, parts. Never throws; a failure leaves the
+    // previous file intact and the change in memory, so the user can save elsewhere.
+    SaveOutcome SavePackage(const QString& pathWithoutExtension);
+    // Copies the package file to the new path (when it differs) and saves there; content
+    // members that the save does not rewrite reach the new file through the copy.
+    SaveOutcome savePackageAs(const QString& newPath);
+
+    CompactOutcome CompactPackage();
+
+    // A new item's data; see ItemCreation for the whole step.
+    qint32 AllocateItemID() { return settings_.counters.AllocateItemID(); }
+
+private:
+    void raiseItemCounterOverIdsInUse(const QStringList& memberNames);
+    void raiseCalendarCountersOverIdsInUse(const XmlPart& calendar);
+
+    PackageOptions options_;
+    QString path_;
+    TXMLNWRootListDef mainList_;
+    ItemIndex index_;
+    PackageSettings settings_;
+    std::map<TypePart, XmlPart> typeParts_;
+    std::set<qint32> deleted_;
+    QStringList readWarnings_;
+    bool modified_ = false;
+};
+
+// The file a save writes: the path without extension + ".zxx".
+QString packageFileFor(const QString& pathWithoutExtension);
+QString withoutExtension(const QString& path);
+
+} // namespace nw

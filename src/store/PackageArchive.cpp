@@ -1,0 +1,454 @@
+#include "PackageArchive.h"
+
+#include "AtomicZipSource.h"
+#include "CodePage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zip.h>
+
+#include <array>
+#include <ctime>
+
+namespace nw {
+
+namespace {
+
+const QLatin1Char slash('/');
+const QLatin1Char backslash('\\');
+
+// A content member name as it is stored and compared: "/" between folders, no leading separator.
+QString memberKey(const QString& name)
+{
+    QString key = name;
+    key.replace(backslash, slash);
+    qsizetype leading = 0;
+    while (leading < key.size() && key.at(leading) == slash)
+        ++leading;
+    return key.mid(leading);
+}
+
+QString nameAt(zip_t* za, zip_uint64_t index)
+{
+    const char* raw = zip_get_name(za, index, ZIP_FL_ENC_GUESS);
+    return raw ? QString::fromUtf8(raw) : QString();
+}
+
+// The first member whose name, with either separator, is the given one.
+zip_int64_t findMember(zip_t* za, const QString& givenName)
+{
+    const QString key = memberKey(givenName);
+    if (key.isEmpty())
+        return -1;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString name = nameAt(za, zip_uint64_t(i));
+        if (!name.isNull() && memberKey(name) == key)
+            return i;
+    }
+    return -1;
+}
+
+// The first member stored exactly under the normalised name, or under its "\" form.
+zip_int64_t findStoredMember(zip_t* za, const QString& givenName)
+{
+    const QString key = memberKey(givenName);
+    if (key.isEmpty())
+        return -1;
+    QString oldForm = key;
+    oldForm.replace(slash, backslash);
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString name = nameAt(za, zip_uint64_t(i));
+        if (!name.isNull() && (name == key || name == oldForm))
+            return i;
+    }
+    return -1;
+}
+
+// A cut-off package still starts with a local header; anything else never was a ZIP archive.
+bool startsLikeZip(const QString& filePath)
+{
+    QFile file(filePath);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("PK\x03\x04");
+}
+
+QString problemFor(int code, const AtomicZipSource& source, const QString& filePath, const QString& member)
+{
+    const QString memberText = QStringLiteral("member %1").arg(member.isEmpty() ? QStringLiteral("?") : member);
+    switch (code) {
+    case ZIP_ER_NOENT:
+        return QStringLiteral("no such file");
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+        return startsLikeZip(filePath) ? QStringLiteral("truncated or damaged archive")
+                                       : QStringLiteral("not a ZIP archive");
+    case ZIP_ER_EOF:
+        return member.isEmpty() ? QStringLiteral("truncated or damaged archive")
+                                : QStringLiteral("%1 is truncated or damaged").arg(memberText);
+    case ZIP_ER_WRONGPASSWD:
+    case ZIP_ER_NOPASSWD:
+        return QStringLiteral("wrong package password");
+    // Traditional PKWARE encryption lets one wrong password in 256 past its check byte; the
+    // member then fails its CRC or does not inflate.
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("%1 is corrupt or the package password is wrong").arg(memberText);
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("%1 is compressed with a method this program cannot read").arg(memberText);
+    case ZIP_ER_ENCRNOTSUPP:
+        return QStringLiteral("%1 is encrypted with a method this program cannot read").arg(memberText);
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("damaged or split archive");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("out of memory");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_WRITE:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_REMOVE:
+        if (!source.problem().isEmpty())
+            return source.problem();
+        break;
+    default:
+        break;
+    }
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// One zip_open ... zip_close cycle on a package through the atomic source. Anything but a
+// successful close discards every change.
+class ZipSession
+{
+public:
+    ZipSession(const QString& filePath, int flags) : filePath_(filePath), source_(filePath)
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = source_.create(&error);
+        if (source)
+            za_ = zip_open_from_source(source, flags, &error);
+        if (!za_) {
+            if (source)
+                zip_source_free(source);
+            const int code = zip_error_code_zip(&error);
+            zip_error_fini(&error);
+            throw ArchiveError(filePath_, problemFor(code, source_, filePath_, {}));
+        }
+        zip_error_fini(&error);
+    }
+
+    ~ZipSession()
+    {
+        if (za_)
+            zip_discard(za_);
+    }
+
+    ZipSession(const ZipSession&) = delete;
+    ZipSession& operator=(const ZipSession&) = delete;
+
+    zip_t* get() const { return za_; }
+
+    [[noreturn]] void raise(const QString& member = {}) const
+    {
+        throw ArchiveError(filePath_, problemFor(zip_error_code_zip(zip_get_error(za_)), source_, filePath_, member));
+    }
+
+    void check(zip_int64_t result, const QString& member = {}) const
+    {
+        if (result < 0)
+            raise(member);
+    }
+
+    void close()
+    {
+        if (zip_close(za_) < 0)
+            raise(); // the destructor discards
+        za_ = nullptr;
+    }
+
+    QByteArray read(zip_uint64_t index, const QByteArray& password) const
+    {
+        const QString member = memberKey(nameAt(za_, index));
+        const char* key = password.isEmpty() ? nullptr : password.constData();
+        zip_file_t* file = zip_fopen_index_encrypted(za_, index, 0, key);
+        if (!file)
+            raise(member);
+
+        QByteArray bytes;
+        zip_stat_t st;
+        // The size comes from the archive: a damaged one must not allocate gigabytes up front.
+        if (zip_stat_index(za_, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            bytes.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 64 * 1024 * 1024)));
+        std::array<char, 64 * 1024> buffer;
+        for (;;) {
+            const zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+            if (got < 0) {
+                const int code = zip_error_code_zip(zip_file_get_error(file));
+                zip_fclose(file);
+                throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
+            }
+            if (got == 0)
+                break;
+            bytes.append(buffer.data(), qsizetype(got));
+        }
+        const int code = zip_fclose(file);
+        if (code != 0)
+            throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
+        return bytes;
+    }
+
+private:
+    QString filePath_;
+    AtomicZipSource source_;
+    zip_t* za_ = nullptr;
+};
+
+QByteArray passwordBytes(const QString& password)
+{
+    // Keys are code page bytes, as the Windows writers of older packages used them.
+    return toCodePage(password);
+}
+
+void writeFile(const QString& filePath, const QByteArray& bytes)
+{
+    QSaveFile file(filePath);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw ArchiveError(
+            filePath,
+            QStringLiteral("cannot write %1: %2").arg(QFileInfo(filePath).absolutePath(), file.errorString()));
+    }
+}
+
+} // namespace
+
+PackageArchive::PackageArchive(QString filePath, QString password)
+    : filePath_(std::move(filePath)), password_(std::move(password))
+{
+}
+
+bool PackageArchive::exists() const
+{
+    return QFileInfo::exists(filePath_);
+}
+
+void PackageArchive::failWritesAfterForTesting(qint64 bytes)
+{
+    AtomicZipSource::failWritesAfterForTesting(bytes);
+}
+
+QString PackageArchive::storedName(const QString& givenName) const
+{
+    const QString key = memberKey(givenName);
+    if (mode_ == ZipMode::Members)
+        return key;
+    return key.mid(key.lastIndexOf(slash) + 1);
+}
+
+QList<MemberInfo> PackageArchive::members() const
+{
+    QList<MemberInfo> result;
+    if (!exists())
+        return result;
+    ZipSession zip(filePath_, ZIP_RDONLY);
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip.check(zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st));
+        MemberInfo info;
+        info.name = memberKey(QString::fromUtf8(st.name));
+        info.size = qint64(st.size);
+        info.compressedSize = qint64(st.comp_size);
+        info.modified = QDateTime::fromSecsSinceEpoch(qint64(st.mtime));
+        result.append(info);
+    }
+    return result;
+}
+
+QStringList PackageArchive::memberNames() const
+{
+    QStringList names;
+    for (const MemberInfo& info : members())
+        names.append(info.name);
+    return names;
+}
+
+bool PackageArchive::hasMember(const QString& name) const
+{
+    if (!exists())
+        return false;
+    ZipSession zip(filePath_, ZIP_RDONLY);
+    return findMember(zip.get(), name) >= 0;
+}
+
+std::optional<QByteArray> PackageArchive::readMember(const QString& name) const
+{
+    if (!exists())
+        return std::nullopt;
+    ZipSession zip(filePath_, ZIP_RDONLY);
+    const zip_int64_t index = findMember(zip.get(), name);
+    if (index < 0)
+        return std::nullopt;
+    return zip.read(zip_uint64_t(index), passwordBytes(password_));
+}
+
+void PackageArchive::writeMembers(const std::vector<MemberWrite>& writes, const QStringList& deletions)
+{
+    if (writes.empty() && deletions.isEmpty())
+        return;
+
+    // Names are checked before anything is opened, so a bad call never touches the file.
+    std::vector<QString> names;
+    names.reserve(writes.size());
+    for (const MemberWrite& write : writes) {
+        const QString name = storedName(write.name);
+        if (name.isEmpty() || name.endsWith(slash))
+            throw ArchiveError(filePath_, QStringLiteral("invalid member name \"%1\"").arg(write.name));
+        names.push_back(name);
+    }
+
+    ZipSession zip(filePath_, ZIP_CREATE);
+    zip_t* za = zip.get();
+
+    for (const QString& deletion : deletions) {
+        const zip_int64_t index = findStoredMember(za, deletion);
+        if (index >= 0)
+            zip.check(zip_delete(za, zip_uint64_t(index)), memberKey(deletion));
+    }
+
+    const QByteArray password = passwordBytes(password_);
+    const time_t now = std::time(nullptr);
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const QString& name = names[i];
+        const QByteArray& bytes = writes[i].bytes;
+
+        // A member an older writer stored with "\" is replaced by one stored with "/".
+        const zip_int64_t existing = findMember(za, name);
+        if (existing >= 0 && nameAt(za, zip_uint64_t(existing)) != name)
+            zip.check(zip_delete(za, zip_uint64_t(existing)), name);
+
+        // libzip reads the buffer only at zip_close, while the caller's bytes are still alive.
+        zip_source_t* data = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        if (!data)
+            zip.raise(name);
+        const zip_int64_t index =
+            zip_file_add(za, name.toUtf8().constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(data);
+            zip.raise(name);
+        }
+        const auto at = zip_uint64_t(index);
+        const zip_int32_t method = isStoredUncompressed(name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        zip.check(zip_set_file_compression(za, at, method, 0), name);
+        // The time first: the encryption header's check byte is derived from it.
+        zip.check(zip_file_set_mtime(za, at, now, 0), name);
+        if (!password.isEmpty())
+            zip.check(zip_file_set_encryption(za, at, ZIP_EM_TRAD_PKWARE, password.constData()), name);
+    }
+
+    zip.close();
+}
+
+void PackageArchive::ExtractMemberToFile(const QString& memberName, const QString& filePath) const
+{
+    const std::optional<QByteArray> bytes = readMember(memberName);
+    if (bytes)
+        writeFile(filePath, *bytes);
+}
+
+void PackageArchive::ExtractToFolder(const QString& filePath) const
+{
+    if (!exists())
+        return;
+    const QFileInfo target(filePath);
+    const QString folder = target.absolutePath();
+    if (!QDir().mkpath(folder))
+        throw ArchiveError(filePath, QStringLiteral("cannot create folder %1").arg(folder));
+    ExtractMemberToFile(target.fileName(), target.absoluteFilePath());
+}
+
+bool PackageArchive::AddFileAsMember(const QString& filePath, const QString& memberName)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    try {
+        writeMembers({MemberWrite{memberName, bytes}});
+    } catch (const ArchiveError&) {
+        return false;
+    }
+    return true;
+}
+
+void PackageArchive::AddTextAsMember(const QString& text, const QString& memberName)
+{
+    writeMembers({MemberWrite{memberName, crlfLines(text)}});
+}
+
+void PackageArchive::DeleteMember(const QString& memberName)
+{
+    writeMembers({}, {memberName});
+}
+
+bool isStoredUncompressed(const QString& memberName)
+{
+    static const QStringList extensions = {
+        QStringLiteral("GIF"), QStringLiteral("PNG"), QStringLiteral("Z"),   QStringLiteral("ZIP"),
+        QStringLiteral("ZOO"), QStringLiteral("ARC"), QStringLiteral("LZH"), QStringLiteral("ARJ"),
+        QStringLiteral("TAZ"), QStringLiteral("TGZ"), QStringLiteral("LHA"), QStringLiteral("RAR"),
+        QStringLiteral("ACE"), QStringLiteral("CAB"), QStringLiteral("GZ"),  QStringLiteral("GZIP"),
+        QStringLiteral("JAR"), QStringLiteral("EXE"), QStringLiteral("JPG"), QStringLiteral("JPEG"),
+        QStringLiteral("7Z"),  QStringLiteral("MP3"), QStringLiteral("WMV"), QStringLiteral("WMA"),
+        QStringLiteral("DVR"), QStringLiteral("AVI"),
+    };
+    const QString fileName = memberKey(memberName).section(slash, -1);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    return extensions.contains(fileName.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+QByteArray crlfLines(const QString& text)
+{
+    // Lines as a list of strings has them: a final line break ends the last line rather than
+    // starting an empty one.
+    QString out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    qsizetype lineStart = 0;
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            out.append(QStringView(text).mid(lineStart, i - lineStart));
+            out.append(QLatin1String("\r\n"));
+            i += (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n')) ? 2 : 1;
+            lineStart = i;
+        } else {
+            ++i;
+        }
+    }
+    if (lineStart < size) {
+        out.append(QStringView(text).mid(lineStart));
+        out.append(QLatin1String("\r\n"));
+    }
+    return out.toUtf8();
+}
+
+} // namespace nw

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ArchiveError.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace nw {
+
+// How a name given to an add operation is stored: parts go in without any folder, content
+// members keep their folders.
+enum class ZipMode
+{
+    Parts,
+    Members
+};
+
+struct MemberInfo
+{
+    QString name; // as stored, with "/" between folders
+    qint64 size = 0;
+    qint64 compressedSize = 0;
+    QDateTime modified;
+};
+
+struct MemberWrite
+{
+    QString name; // as given by the caller; normalised by the current mode
+    QByteArray bytes;
+};
+
+// The package file: a standard ZIP archive whose members are all encrypted with traditional
+// PKWARE encryption under the package password. Every change is committed atomically and
+// durably: the new archive is written to a temporary file beside the package, flushed to disk
+// and renamed over it, so a failure at any point leaves the previous package intact.
+//
+// Member names are given with "\" or "/" between folders and an optional leading "\"; they are
+// stored with "/" and found in either form, so archives written by older tools with "\" in
+// their names still read.
+class PackageArchive
+{
+public:
+    PackageArchive(QString filePath, QString password);
+
+    const QString& filePath() const { return filePath_; }
+    bool exists() const;
+
+    void SelectZipMode(ZipMode mode) { mode_ = mode; }
+    ZipMode zipMode() const { return mode_; }
+
+    // Every reading operation throws ArchiveError when the file exists but is not a readable
+    // package (not a ZIP, wrong password, corrupt member).
+    QList<MemberInfo> members() const;
+    QStringList memberNames() const;
+    bool hasMember(const QString& name) const;
+    // nullopt when the archive file or the member does not exist.
+    std::optional<QByteArray> readMember(const QString& name) const;
+
+    // Replaces or adds every given member and deletes the named ones in one commit. Creates the
+    // archive when it does not exist. Deletions (matched as by DeleteMember) apply before the
+    // writes, so a name in both lists ends up written. Throws ArchiveError; the file is then as
+    // it was.
+    void writeMembers(const std::vector<MemberWrite>& writes, const QStringList& deletions = {});
+
+    // The container operations of the package format.
+    // Extracts the member into the file; nothing happens when the archive or the member does not
+    // exist (the file is then not touched). Throws ArchiveError when the member cannot be read or
+    // the file cannot be written.
+    void ExtractMemberToFile(const QString& memberName, const QString& filePath) const;
+    // Extracts the member named like the file name of the path into the path's folder, making
+    // that folder when it is missing.
+    void ExtractToFolder(const QString& filePath) const;
+    // Reads the file and stores it as the member. False when any step fails, the file is missing
+    // among them; the member is then as it was.
+    bool AddFileAsMember(const QString& filePath, const QString& memberName);
+    // Splits the text into lines and stores it with CR LF after each line, as UTF-8.
+    void AddTextAsMember(const QString& text, const QString& memberName);
+    // Deletes the first member whose stored name equals the given one (case matters); nothing
+    // happens when none does. The given name is normalised as a content member name (folders
+    // kept, "\" as "/", no leading separator) whatever the mode, and a member stored with "\"
+    // by an older writer matches too. Deleting the last member leaves a valid, empty archive.
+    void DeleteMember(const QString& memberName);
+
+    // The name a given member name is stored under in the current mode.
+    QString storedName(const QString& givenName) const;
+
+    // Test seam: the next write of any package fails once this many bytes are written (at its
+    // commit when the archive is smaller), as on a full disk; negative disarms. Tests run as
+    // root, where permissions cannot make a write fail.
+    static void failWritesAfterForTesting(qint64 bytes);
+
+private:
+    QString filePath_;
+    QString password_;
+    ZipMode mode_ = ZipMode::Parts;
+};
+
+// Names of already compressed kinds (pictures, archives, media) are stored; all others deflated.
+bool isStoredUncompressed(const QString& memberName);
+
+// Text with every line ended by CR LF, as members written from text are.
+QByteArray crlfLines(const QString& text);
+
+} // namespace nw

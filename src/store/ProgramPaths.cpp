@@ -1,0 +1,67 @@
+#include "ProgramPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace nw {
+
+namespace {
+
+QString& programFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString executableFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+
+} // namespace
+
+void setProgramFolderOverride(const QString& folder)
+{
+    programFolderOverride() = folder;
+}
+
+QString ProgramFolder()
+{
+    if (!programFolderOverride().isEmpty())
+        return programFolderOverride();
+    const QString exeFolder = executableFolder();
+    if (QFileInfo(exeFolder).isWritable())
+        return exeFolder;
+    const QString userFolder = QDir::homePath() + QStringLiteral("/.local/share/nodewright");
+    QDir().mkpath(userFolder);
+    return userFolder;
+}
+
+QString findDataFile(const QString& relativePath)
+{
+    const QStringList roots{ProgramFolder(), executableFolder() + QStringLiteral("/../share/nodewright")};
+    for (const QString& root : roots) {
+        const QString candidate = QDir::cleanPath(root + QLatin1Char('/') + relativePath);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+QString privateTempFolder()
+{
+    static std::unique_ptr<QTemporaryDir> folder = [] {
+        auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/nodewright-XXXXXX"));
+        return dir;
+    }();
+    return folder->isValid() ? folder->path() : QString();
+}
+
+} // namespace nw

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace nw {
+
+// Stored date texts use fixed separators whatever the user's locale, since other readers of a
+// package compare and show them as they stand: "yyyy\MM\dd", then for a time of day other than
+// midnight a blank, "HH-mm-ss" and one trailing blank.
+QString storedDateText(const QDate& date);
+QString storedDateTimeText(const QDateTime& moment);
+
+} // namespace nw

@@ -1,0 +1,625 @@
+#include "store/PackageArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+#include <zip.h>
+
+using namespace nw;
+
+namespace {
+
+const QString password = QStringLiteral("Pa55-word!x9");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Compressible, so a deflated member is visibly smaller than a stored one.
+QByteArray sampleBytes(int seed = 0)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4000; ++i)
+        bytes.append(char((i * 7 + seed) % 13 + 'a'));
+    bytes.append('\0').append("\xff\xfe\r\n", 4);
+    return bytes;
+}
+
+struct RawEntry
+{
+    QString name;
+    int compression = -1;
+    int encryption = -1;
+};
+
+// What another ZIP reader sees, independent of PackageArchive.
+QList<RawEntry> rawEntries(const QString& path)
+{
+    QList<RawEntry> entries;
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!za)
+        return entries;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0)
+            entries.append({QString::fromUtf8(st.name), int(st.comp_method), int(st.encryption_method)});
+    }
+    zip_discard(za);
+    return entries;
+}
+
+bool isValidEmptyZip(const QString& path)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!za)
+        return false;
+    const bool empty = zip_get_num_entries(za, 0) == 0;
+    zip_discard(za);
+    return empty;
+}
+
+// An archive as an older writer made it: the member name holds "\" between folders.
+void writeArchiveWithBackslashName(const QString& path, const QByteArray& name, const QByteArray& bytes)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(za);
+    zip_source_t* source = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    const zip_int64_t index = zip_file_add(za, name.constData(), source, 0);
+    QVERIFY(index >= 0);
+    QCOMPARE(zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, password.toUtf8().constData()), 0);
+    QCOMPARE(zip_close(za), 0);
+}
+
+int runTool(const QString& program, const QStringList& arguments, const QString& workingFolder,
+            QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingFolder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return -1;
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+class TestPackageArchive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void roundTrip_data();
+    void roundTrip();
+    void replacesMemberAndKeepsOthers();
+    void readsAndReplacesBackslashNames();
+    void compressionByExtension_data();
+    void compressionByExtension();
+    void unzipExtractsOurArchive();
+    void readsAndExtendsZipArchive();
+    void wrongPasswordIsReported();
+    void brokenFilesAreRefused_data();
+    void brokenFilesAreRefused();
+    void corruptMemberIsReported();
+    void deleteMember_data();
+    void deleteMember();
+    void deletingLastMemberLeavesEmptyArchive();
+    void failedWriteLeavesFileUntouched_data();
+    void failedWriteLeavesFileUntouched();
+    void failedWriteOfNewArchiveLeavesNothing();
+    void addFileAsMember();
+    void crlfLines_data();
+    void crlfLines();
+    void extraction();
+    void missingArchive();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString path(const QString& name) const { return dir_->filePath(name); }
+};
+
+void TestPackageArchive::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestPackageArchive::cleanup()
+{
+    PackageArchive::failWritesAfterForTesting(-1);
+    dir_.reset();
+}
+
+void TestPackageArchive::roundTrip_data()
+{
+    QTest::addColumn<ZipMode>("mode");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("part") << ZipMode::Parts << "Main.xml"
+                          << "Main.xml" << QByteArray("<nwItems/>\r\n");
+    QTest::newRow("part drops folders") << ZipMode::Parts << "\\Rich\\rch12.Mzx"
+                                        << "rch12.Mzx" << sampleBytes();
+    QTest::newRow("member with leading backslash") << ZipMode::Members << "\\Rich\\rch12.Mzx"
+                                                   << "Rich/rch12.Mzx" << sampleBytes(1);
+    QTest::newRow("member without it") << ZipMode::Members << "Syn\\syn3.syn"
+                                       << "Syn/syn3.syn" << sampleBytes(2);
+    QTest::newRow("member with slashes") << ZipMode::Members << "/Arc/a1/b.png"
+                                         << "Arc/a1/b.png" << sampleBytes(3);
+    QTest::newRow("empty member") << ZipMode::Members << "\\Rich\\rch1.Mzx"
+                                  << "Rich/rch1.Mzx" << QByteArray();
+}
+
+void TestPackageArchive::roundTrip()
+{
+    QFETCH(ZipMode, mode);
+    QFETCH(QString, given);
+    QFETCH(QString, stored);
+    QFETCH(QByteArray, bytes);
+
+    PackageArchive archive(path("p.zxx"), password);
+    archive.SelectZipMode(mode);
+    QCOMPARE(archive.storedName(given), stored);
+    const QDateTime before = QDateTime::currentDateTime();
+    archive.writeMembers({{given, bytes}});
+
+    QCOMPARE(archive.memberNames(), QStringList{stored});
+    QCOMPARE(archive.members().first().size, bytes.size());
+    QVERIFY(qAbs(archive.members().first().modified.secsTo(before)) < 120);
+
+    // Found in every spelling, whatever mode reads it.
+    PackageArchive reader(path("p.zxx"), password);
+    reader.SelectZipMode(mode == ZipMode::Parts ? ZipMode::Members : ZipMode::Parts);
+    QString backslashed = stored;
+    backslashed.replace('/', '\\');
+    for (const QString& name : {stored, backslashed, QString('\\' + backslashed)}) {
+        QVERIFY2(reader.hasMember(name), qPrintable(name));
+        QCOMPARE(reader.readMember(name), std::optional<QByteArray>(bytes));
+    }
+    QVERIFY(!reader.hasMember(stored.toUpper()));
+    QCOMPARE(reader.readMember("Other.xml"), std::nullopt);
+}
+
+void TestPackageArchive::replacesMemberAndKeepsOthers()
+{
+    PackageArchive archive(path("p.zxx"), password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"Main.xml", "one"}, {"\\Rich\\rch1.Mzx", sampleBytes(1)}, {"Config.xml", "cfg"}});
+    archive.writeMembers({{"Rich/rch1.Mzx", "new"}, {"Rich/rch2.Mzx", "two"}}, {"Config.xml", "Absent.xml"});
+
+    QStringList names = archive.memberNames();
+    names.sort();
+    QCOMPARE(names, (QStringList{"Main.xml", "Rich/rch1.Mzx", "Rich/rch2.Mzx"}));
+    QCOMPARE(archive.readMember("Main.xml"), std::optional<QByteArray>("one"));
+    QCOMPARE(archive.readMember("Rich\\rch1.Mzx"), std::optional<QByteArray>("new"));
+
+    // A name both deleted and written in one call ends up written.
+    archive.writeMembers({{"Main.xml", "two"}}, {"Main.xml"});
+    QCOMPARE(archive.readMember("Main.xml"), std::optional<QByteArray>("two"));
+}
+
+void TestPackageArchive::readsAndReplacesBackslashNames()
+{
+    const QString file = path("old.zxx");
+    writeArchiveWithBackslashName(file, "Rich\\rch5.Mzx", "old content");
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+
+    QCOMPARE(archive.memberNames(), QStringList{"Rich/rch5.Mzx"});
+    QCOMPARE(archive.readMember("Rich/rch5.Mzx"), std::optional<QByteArray>("old content"));
+    QCOMPARE(archive.readMember("\\Rich\\rch5.Mzx"), std::optional<QByteArray>("old content"));
+
+    // Replacing it leaves one member, stored the standard way.
+    archive.AddTextAsMember("new", "\\Rich\\rch5.Mzx");
+    QCOMPARE(rawEntries(file).size(), 1);
+    QCOMPARE(rawEntries(file).first().name, QString("Rich/rch5.Mzx"));
+    QCOMPARE(archive.readMember("Rich\\rch5.Mzx"), std::optional<QByteArray>("new\r\n"));
+
+    writeArchiveWithBackslashName(file, "Rich\\rch5.Mzx", "old content");
+    archive.DeleteMember("Rich/rch5.Mzx");
+    QVERIFY(!archive.hasMember("Rich/rch5.Mzx"));
+}
+
+void TestPackageArchive::compressionByExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("method");
+
+    QTest::newRow("xml") << "Main.xml" << ZIP_CM_DEFLATE;
+    QTest::newRow("rich") << "\\Rich\\rch4.Mzx" << ZIP_CM_DEFLATE;
+    QTest::newRow("no extension") << "README" << ZIP_CM_DEFLATE;
+    QTest::newRow("extension inside a word") << "Arc\\sgz" << ZIP_CM_DEFLATE;
+    QTest::newRow("png") << "\\Arc\\pic.png" << ZIP_CM_STORE;
+    QTest::newRow("JPEG upper") << "photo.JPEG" << ZIP_CM_STORE;
+    QTest::newRow("Z") << "old.Z" << ZIP_CM_STORE;
+    QTest::newRow("tar.gz") << "src.tar.gz" << ZIP_CM_STORE;
+    QTest::newRow("7z mixed case") << "a.7Z" << ZIP_CM_STORE;
+    QTest::newRow("gzip") << "b.GZip" << ZIP_CM_STORE;
+    QTest::newRow("avi") << "clip.avi" << ZIP_CM_STORE;
+}
+
+void TestPackageArchive::compressionByExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(int, method);
+
+    PackageArchive archive(path("p.zxx"), password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{name, sampleBytes()}});
+    QCOMPARE(isStoredUncompressed(name), method == ZIP_CM_STORE);
+
+    const QList<RawEntry> entries = rawEntries(path("p.zxx"));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().compression, method);
+    QCOMPARE(entries.first().encryption, ZIP_EM_TRAD_PKWARE);
+    QCOMPARE(archive.readMember(name), std::optional<QByteArray>(sampleBytes()));
+}
+
+void TestPackageArchive::unzipExtractsOurArchive()
+{
+    const QString unzip = QStringLiteral("/usr/bin/unzip");
+    if (!QFileInfo::exists(unzip))
+        QSKIP("Info-ZIP unzip is not installed");
+
+    PackageArchive archive(path("p.zxx"), password);
+    archive.AddTextAsMember("<nwItems/>", "Main.xml");
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"\\Rich\\rch12.Mzx", sampleBytes(1)}, {"\\Arc\\pic.png", sampleBytes(2)}});
+
+    QByteArray output;
+    QCOMPARE(runTool(unzip, {"-t", "-P", password, "p.zxx"}, dir_->path(), &output), 0);
+    QVERIFY2(output.contains("No errors detected"), output.constData());
+    QCOMPARE(runTool(unzip, {"-q", "-P", password, "p.zxx", "-d", "out"}, dir_->path(), &output), 0);
+    QCOMPARE(fileBytes(path("out/Main.xml")), QByteArray("<nwItems/>\r\n"));
+    QCOMPARE(fileBytes(path("out/Rich/rch12.Mzx")), sampleBytes(1));
+    QCOMPARE(fileBytes(path("out/Arc/pic.png")), sampleBytes(2));
+
+    QVERIFY(runTool(unzip, {"-t", "-P", "not-the-password", "p.zxx"}, dir_->path()) != 0);
+}
+
+void TestPackageArchive::readsAndExtendsZipArchive()
+{
+    const QString zip = QStringLiteral("/usr/bin/zip");
+    if (!QFileInfo::exists(zip))
+        QSKIP("Info-ZIP zip is not installed");
+
+    QVERIFY(QDir(dir_->path()).mkpath("in/Rich"));
+    writeBytes(path("in/Main.xml"), "<nwItems/>\r\n");
+    writeBytes(path("in/Rich/rch7.Mzx"), sampleBytes(7));
+    QByteArray output;
+    QCOMPARE(runTool(zip, {"-q", "-r", "-P", password, "../z.zxx", "Main.xml", "Rich"}, path("in"), &output), 0);
+
+    PackageArchive archive(path("z.zxx"), password);
+    QVERIFY(archive.memberNames().contains("Rich/rch7.Mzx"));
+    QCOMPARE(archive.readMember("Main.xml"), std::optional<QByteArray>("<nwItems/>\r\n"));
+    QCOMPARE(archive.readMember("\\Rich\\rch7.Mzx"), std::optional<QByteArray>(sampleBytes(7)));
+
+    // Changing one member keeps the others readable.
+    archive.AddTextAsMember("<nwItems></nwItems>", "Main.xml");
+    QCOMPARE(archive.readMember("Rich/rch7.Mzx"), std::optional<QByteArray>(sampleBytes(7)));
+    QCOMPARE(archive.readMember("Main.xml"), std::optional<QByteArray>("<nwItems></nwItems>\r\n"));
+}
+
+void TestPackageArchive::wrongPasswordIsReported()
+{
+    PackageArchive writer(path("p.zxx"), password);
+    writer.SelectZipMode(ZipMode::Members);
+    writer.writeMembers({{"Main.xml", sampleBytes(1)}, {"a.png", sampleBytes(2)}});
+
+    PackageArchive reader(path("p.zxx"), QStringLiteral("Thistle@Oak4"));
+    QCOMPARE(reader.memberNames().size(), 2); // names are not encrypted
+    for (const char* name : {"Main.xml", "a.png"}) {
+        try {
+            reader.readMember(name);
+            QFAIL("a wrong password was accepted");
+        } catch (const ArchiveError& error) {
+            QVERIFY2(error.problem().contains("password"), qPrintable(error.message()));
+            QCOMPARE(error.filePath(), path("p.zxx"));
+            QVERIFY(!error.message().contains(password));
+        }
+    }
+}
+
+void TestPackageArchive::brokenFilesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");
+
+    QTemporaryDir scratch;
+    PackageArchive valid(scratch.filePath("v.zxx"), password);
+    valid.SelectZipMode(ZipMode::Members);
+    valid.writeMembers({{"Main.xml", sampleBytes(1)}, {"Rich/rch1.Mzx", sampleBytes(2)}});
+    const QByteArray bytes = fileBytes(scratch.filePath("v.zxx"));
+    QVERIFY(bytes.size() > 100);
+
+    QTest::newRow("cut in half") << bytes.left(bytes.size() / 2) << "truncated or damaged archive";
+    QTest::newRow("central directory cut") << bytes.left(bytes.size() - 30) << "truncated or damaged archive";
+    QTest::newRow("text file") << QByteArray("<nwItems>\r\n</nwItems>\r\n") << "not a ZIP archive";
+    QTest::newRow("binary noise") << QByteArray(3000, '\x9c') << "not a ZIP archive";
+}
+
+void TestPackageArchive::brokenFilesAreRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+
+    const QString file = path("p.zxx");
+    writeBytes(file, content);
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+
+    const std::vector<std::function<void()>> operations = {
+        [&] { archive.members(); },
+        [&] { archive.readMember("Main.xml"); },
+        [&] { archive.hasMember("Main.xml"); },
+        [&] {
+            archive.writeMembers({{"Main.xml", "x"}});
+        },
+        [&] { archive.DeleteMember("Main.xml"); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            QFAIL("a broken file was accepted");
+        } catch (const ArchiveError& error) {
+            QCOMPARE(error.problem(), problem);
+            QVERIFY(QString::fromUtf8(error.what()).contains(problem));
+        }
+    }
+    QVERIFY(!archive.AddFileAsMember(file, "copy"));
+    // What is not a package is never overwritten.
+    QCOMPARE(fileBytes(file), content);
+    QCOMPARE(folderEntries(dir_->path()), QStringList{"p.zxx"});
+}
+
+void TestPackageArchive::corruptMemberIsReported()
+{
+    const QString file = path("p.zxx");
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"a.png", sampleBytes(1)}});
+
+    // Flip one byte inside the stored member's data, past its local header and encryption header.
+    QByteArray bytes = fileBytes(file);
+    const int nameLength = uchar(bytes[26]) | uchar(bytes[27]) << 8;
+    const int extraLength = uchar(bytes[28]) | uchar(bytes[29]) << 8;
+    const int at = 30 + nameLength + extraLength + 12 + 1000;
+    bytes[at] = char(bytes[at] ^ 0x55);
+    writeBytes(file, bytes);
+
+    try {
+        archive.readMember("a.png");
+        QFAIL("a corrupt member was read");
+    } catch (const ArchiveError& error) {
+        QCOMPARE(error.problem(), QString("member a.png is corrupt or the package password is wrong"));
+    }
+}
+
+void TestPackageArchive::deleteMember_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QStringList>("remaining");
+
+    const QStringList all = {"Main.xml", "Rich/rch12.Mzx", "Rich/rch123.Mzx"};
+    QTest::newRow("part") << "Main.xml" << QStringList{"Rich/rch12.Mzx", "Rich/rch123.Mzx"};
+    QTest::newRow("stored form") << "Rich/rch12.Mzx" << QStringList{"Main.xml", "Rich/rch123.Mzx"};
+    QTest::newRow("writer's form") << "\\Rich\\rch12.Mzx" << QStringList{"Main.xml", "Rich/rch123.Mzx"};
+    QTest::newRow("case differs") << "main.xml" << all;
+    QTest::newRow("prefix only") << "Rich/rch1" << all;
+    QTest::newRow("file name without folder") << "rch12.Mzx" << all;
+    QTest::newRow("absent") << "Calendar.xml" << all;
+}
+
+void TestPackageArchive::deleteMember()
+{
+    QFETCH(QString, given);
+    QFETCH(QStringList, remaining);
+
+    const QString file = path("p.zxx");
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"Main.xml", "m"}, {"\\Rich\\rch12.Mzx", "12"}, {"\\Rich\\rch123.Mzx", "123"}});
+    const QByteArray before = fileBytes(file);
+
+    archive.SelectZipMode(ZipMode::Parts); // the mode does not change what is compared
+    archive.DeleteMember(given);
+    QStringList names = archive.memberNames();
+    names.sort();
+    QCOMPARE(names, remaining);
+    if (remaining.size() == 3)
+        QCOMPARE(fileBytes(file), before); // no match, no write
+}
+
+void TestPackageArchive::deletingLastMemberLeavesEmptyArchive()
+{
+    const QString file = path("p.zxx");
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.AddTextAsMember("text", "\\Rich\\rch12.Mzx");
+
+    archive.DeleteMember("Rich\\rch12.Mzx");
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(isValidEmptyZip(file));
+    QVERIFY(archive.memberNames().isEmpty());
+    QCOMPARE(folderEntries(dir_->path()), QStringList{"p.zxx"});
+
+    archive.DeleteMember("Rich\\rch12.Mzx"); // on an empty archive: nothing happens
+    QVERIFY(isValidEmptyZip(file));
+    archive.AddTextAsMember("again", "Main.xml");
+    QCOMPARE(archive.readMember("Main.xml"), std::optional<QByteArray>("again\r\n"));
+}
+
+void TestPackageArchive::failedWriteLeavesFileUntouched_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("operation");
+
+    for (const char* operation : {"replace", "delete last"}) {
+        QTest::addRow("%s, first byte", operation) << qint64(0) << operation;
+        QTest::addRow("%s, after 100 bytes", operation) << qint64(100) << operation;
+        QTest::addRow("%s, at commit", operation) << qint64(1) << operation;
+    }
+}
+
+void TestPackageArchive::failedWriteLeavesFileUntouched()
+{
+    QFETCH(qint64, limit);
+    QFETCH(QString, operation);
+
+    const QString file = path("p.zxx");
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    if (operation == "replace")
+        archive.writeMembers({{"Main.xml", sampleBytes(1)}, {"Rich/rch1.Mzx", sampleBytes(2)}});
+    else
+        archive.writeMembers({{"Main.xml", sampleBytes(1)}});
+    const QByteArray before = fileBytes(file);
+
+    // "At commit": a budget larger than the new archive, so every write passes and the commit fails.
+    PackageArchive::failWritesAfterForTesting(limit == 1 ? before.size() * 10 : limit);
+    try {
+        if (operation == "replace")
+            archive.writeMembers({{"Main.xml", sampleBytes(3)}, {"Rich/rch2.Mzx", sampleBytes(4)}});
+        else
+            archive.DeleteMember("Main.xml");
+        QFAIL("the failed write was not reported");
+    } catch (const ArchiveError& error) {
+        QVERIFY2(error.problem().startsWith("cannot write " + dir_->path() + ": "), qPrintable(error.message()));
+    }
+    QCOMPARE(fileBytes(file), before);
+    QCOMPARE(folderEntries(dir_->path()), QStringList{"p.zxx"});
+
+    // The seam fires once; the next write goes through.
+    archive.writeMembers({{"Main.xml", "after"}});
+    QCOMPARE(archive.readMember("Main.xml"), std::optional<QByteArray>("after"));
+}
+
+void TestPackageArchive::failedWriteOfNewArchiveLeavesNothing()
+{
+    PackageArchive archive(path("new.zxx"), password);
+    PackageArchive::failWritesAfterForTesting(10);
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, archive.AddTextAsMember("x", "Main.xml"));
+    QVERIFY(folderEntries(dir_->path()).isEmpty());
+
+    PackageArchive nowhere(path("missing/new.zxx"), password);
+    try {
+        nowhere.AddTextAsMember("x", "Main.xml");
+        QFAIL("a write into a missing folder was not reported");
+    } catch (const ArchiveError& error) {
+        QVERIFY2(error.problem().startsWith("cannot write " + path("missing")), qPrintable(error.message()));
+    }
+    QVERIFY(folderEntries(dir_->path()).isEmpty());
+}
+
+void TestPackageArchive::addFileAsMember()
+{
+    const QString file = path("p.zxx");
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    writeBytes(path("picture.png"), sampleBytes(5));
+
+    QVERIFY(archive.AddFileAsMember(path("picture.png"), "\\Arc\\a1.png"));
+    QCOMPARE(archive.readMember("Arc/a1.png"), std::optional<QByteArray>(sampleBytes(5)));
+
+    const QByteArray before = fileBytes(file);
+    QVERIFY(!archive.AddFileAsMember(path("absent.png"), "\\Arc\\a1.png"));
+    QCOMPARE(fileBytes(file), before);
+
+    PackageArchive::failWritesAfterForTesting(0);
+    QVERIFY(!archive.AddFileAsMember(path("picture.png"), "\\Arc\\a2.png"));
+    QCOMPARE(fileBytes(file), before);
+}
+
+void TestPackageArchive::crlfLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty") << "" << QByteArray();
+    QTest::newRow("one line") << "a" << QByteArray("a\r\n");
+    QTest::newRow("final break ends the line") << "a\r\n" << QByteArray("a\r\n");
+    QTest::newRow("every kind of break") << "a\nb\rc\r\nd" << QByteArray("a\r\nb\r\nc\r\nd\r\n");
+    QTest::newRow("LF CR is two breaks") << "a\n\rb" << QByteArray("a\r\n\r\nb\r\n");
+    QTest::newRow("empty lines kept") << "\n\na\n\n" << QByteArray("\r\n\r\na\r\n\r\n");
+    QTest::newRow("UTF-8") << QString::fromUtf8("\xc3\xa4\xe2\x82\xac") << QByteArray("\xc3\xa4\xe2\x82\xac\r\n");
+}
+
+void TestPackageArchive::crlfLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+
+    QCOMPARE(nw::crlfLines(text), bytes);
+    PackageArchive archive(path("p.zxx"), password);
+    archive.AddTextAsMember(text, "Main.xml");
+    QCOMPARE(archive.readMember("Main.xml"), std::optional<QByteArray>(bytes));
+}
+
+void TestPackageArchive::extraction()
+{
+    PackageArchive archive(path("p.zxx"), password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"Main.xml", "items"}, {"\\Rich\\rch3.Mzx", sampleBytes(3)}});
+
+    archive.ExtractMemberToFile("\\Rich\\rch3.Mzx", path("rich.tmp"));
+    QCOMPARE(fileBytes(path("rich.tmp")), sampleBytes(3));
+
+    archive.ExtractToFolder(path("temp/parts/Main.xml"));
+    QCOMPARE(fileBytes(path("temp/parts/Main.xml")), QByteArray("items"));
+
+    // A missing member leaves the target as it was.
+    writeBytes(path("keep.xml"), "mine");
+    archive.ExtractMemberToFile("Rich.xml", path("keep.xml"));
+    QCOMPARE(fileBytes(path("keep.xml")), QByteArray("mine"));
+
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, archive.ExtractMemberToFile("Main.xml", path("nofolder/Main.xml")));
+}
+
+void TestPackageArchive::missingArchive()
+{
+    PackageArchive archive(path("absent.zxx"), password);
+    QVERIFY(!archive.exists());
+    QVERIFY(archive.members().isEmpty());
+    QVERIFY(!archive.hasMember("Main.xml"));
+    QCOMPARE(archive.readMember("Main.xml"), std::nullopt);
+    archive.ExtractMemberToFile("Main.xml", path("Main.xml"));
+    archive.ExtractToFolder(path("sub/Main.xml"));
+    archive.DeleteMember("Main.xml");
+    QVERIFY(folderEntries(dir_->path()).isEmpty());
+
+    archive.writeMembers({{"Main.xml", "x"}});
+    QVERIFY(archive.exists());
+    QCOMPARE(archive.readMember("Main.xml"), std::optional<QByteArray>("x"));
+}
+
+QTEST_GUILESS_MAIN(TestPackageArchive)
+#include "tst_packagearchive.moc"
