@@ -1,0 +1,471 @@
+#include "TestPackages.h"
+
+#include "store/ItemRecords.h"
+#include "store/Package.h"
+#include "store/PackageArchive.h"
+#include "store/Passwords.h"
+#include "store/StoredDate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nw;
+using namespace nw::test;
+
+class TestPackage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void newPackageStartsAtIdOneAndHasTwoParts();
+    void roundTripKeepsItemsAndSettings();
+    void idsKeepRisingAfterDeletion();
+    void purgingSaveRemovesTheWholeDeletedList();
+    void unloadedTypePartKeepsItsBytes();
+    void loadedTypePartIsWrittenBack();
+    void damagedPartIsNeverWrittenBack();
+    void damagedMainListIsNeverWrittenBack();
+    void unreadablePackageIsRefusedAndTheOpenOneStays_data();
+    void unreadablePackageIsRefusedAndTheOpenOneStays();
+    void failedSaveLeavesTheFileAndKeepsTheChange();
+    void backupHoldsThePackageBeforeTheDaysLastSave();
+    void missingBackupFolderMeansNoBackup();
+    void saveUnderAnotherExtensionCarriesTheMembers();
+    void saveAsCopiesContentMembers();
+    void countersNeverFallBehind_data();
+    void countersNeverFallBehind();
+    void unreadableConfigCountsRecords();
+    void compactionDeletesLeftoverMembersAndRecords();
+    void compactionDeletesTheLastMember();
+    void compactionRefusesADamagedItemList();
+    void resetDropsEverythingOfThePackage();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    Package openedPackage(const QString& file, int language = 0);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestPackage::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+Package TestPackage::openedPackage(const QString& file, int language)
+{
+    Package package(packageOptions(path(QStringLiteral("backups")), language));
+    package.OpenPackage(file);
+    return package;
+}
+
+void TestPackage::newPackageStartsAtIdOneAndHasTwoParts()
+{
+    Package package = openedPackage(path(QStringLiteral("new.zxx")));
+    QCOMPARE(package.settings().bookmarks, PackageSettings::emptyBookmarks());
+    const TNodeData first = addItem(package, QStringLiteral("first"));
+    QCOMPARE(first.ItemID, 1);
+    QCOMPARE(first.CreationDate, storedDateText(QDate::currentDate()));
+    QVERIFY(package.isModified());
+    const SaveOutcome outcome = package.SavePackage(path(QStringLiteral("new")));
+    QVERIFY2(outcome.saved, qPrintable(outcome.error));
+    QVERIFY(!package.isModified());
+    QCOMPARE(PackageArchive(path(QStringLiteral("new.zxx")), AppSettings::defaultPackagePassword()).memberNames(),
+             (QStringList{"Config.xml", "Main.xml"}));
+}
+
+void TestPackage::roundTripKeepsItemsAndSettings()
+{
+    const QString file = path(QStringLiteral("trip.zxx"));
+    {
+        Package package = openedPackage(file, 1);
+        const TNodeData folder = addItem(package, QStringLiteral("Folder \u00e9"), QStringLiteral("Folder/Directory"));
+        addItem(package, QStringLiteral("child"), QStringLiteral("Contact"), folder.ItemID, QStringLiteral("pw"));
+        package.settings().bookmarks[3] = QString::number(folder.ItemID);
+        package.settings().lastNode = QStringLiteral("2");
+        QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    }
+    Package reopened = openedPackage(file);
+    const std::vector<LoadedItem> top = reopened.OpenPackage(file);
+    QCOMPARE(top.size(), size_t(1));
+    QCOMPARE(top[0].data.Caption, QStringLiteral("Folder \u00e9"));
+    QCOMPARE(top[0].data.Encoded, 2);
+    QCOMPARE(top[0].data.Icon, 0);
+    QVERIFY(top[0].hasChildren);
+    const std::vector<LoadedItem> children = reopened.childItems(top[0].data.ItemID);
+    QCOMPARE(children.size(), size_t(1));
+    QCOMPARE(children[0].data.ItemType, 1);
+    QVERIFY(children[0].data.isLocked()); // the creator's pass does not survive reopening
+    QVERIFY(passwordMatches(children[0].data.Password, QStringLiteral("pw"), AppSettings::defaultPassPhrase()));
+    QCOMPARE(reopened.settings().bookmarks[3], QStringLiteral("1"));
+    QCOMPARE(reopened.settings().lastNode, QStringLiteral("2"));
+    QCOMPARE(reopened.counters().contact, 1);
+    QCOMPARE(reopened.counters().item, 2);
+}
+
+void TestPackage::idsKeepRisingAfterDeletion()
+{
+    const QString file = path(QStringLiteral("ids.zxx"));
+    Package package = openedPackage(file);
+    addItem(package, QStringLiteral("a"));
+    const TNodeData b = addItem(package, QStringLiteral("b"));
+    package.markDeleted(b.ItemID);
+    const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
+    QVERIFY(outcome.saved);
+    QVERIFY(outcome.purged);
+
+    Package reopened = openedPackage(file);
+    QCOMPARE(reopened.mainList().count(), 1);
+    QCOMPARE(addItem(reopened, QStringLiteral("c")).ItemID, 3);
+}
+
+void TestPackage::purgingSaveRemovesTheWholeDeletedList()
+{
+    const QString file = path(QStringLiteral("purge.zxx"));
+    Package package = openedPackage(file);
+    const TNodeData keep = addItem(package, QStringLiteral("keep"));
+    const TNodeData gone = addItem(package, QStringLiteral("gone"));
+    const TNodeData goneChild = addItem(package, QStringLiteral("gone child"), QStringLiteral("Document"), gone.ItemID);
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+
+    package.markDeleted(gone.ItemID);
+    package.markDeleted(goneChild.ItemID);
+    package.markDeleted(gone.ItemID); // duplicates are ignored
+    QVERIFY(package.SavePackage(withoutExtension(file)).purged);
+    QVERIFY(package.deletedItems().empty());
+    QCOMPARE(package.itemIndex().rowCount(), 0);
+
+    Package reopened = openedPackage(file);
+    const std::vector<LoadedItem> top = reopened.OpenPackage(file);
+    QCOMPARE(top.size(), size_t(1));
+    QCOMPARE(top[0].data.ItemID, keep.ItemID);
+    QCOMPARE(FindItemRecord(goneChild.ItemID, reopened.mainList()).ItemID, -1);
+    // A save without deletions purges nothing.
+    QVERIFY(!reopened.SavePackage(withoutExtension(file)).purged);
+}
+
+void TestPackage::unloadedTypePartKeepsItsBytes()
+{
+    const QString file = path(QStringLiteral("rich.zxx"));
+    const QByteArray oddRich("<NWRichList>\n  <NWRoot><nwItemID>1</nwItemID></NWRoot>\n</NWRichList>");
+    writeMembers(file, {{"Rich.xml", oddRich}});
+    Package package = openedPackage(file);
+    addItem(package, QStringLiteral("doc"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QCOMPARE(readMember(file, QStringLiteral("Rich.xml")), oddRich);
+}
+
+void TestPackage::loadedTypePartIsWrittenBack()
+{
+    const QString file = path(QStringLiteral("contacts.zxx"));
+    Package package = openedPackage(file);
+    XmlPart& contacts = package.LoadTypePart(TypePart::Contacts);
+    QVERIFY(!contacts.isDamaged());
+    setChildInt(contacts.root().append_child("NWRoot"), "nwItemID", 4);
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QCOMPARE(readMember(file, QStringLiteral("Contacts.xml")),
+             QByteArray("<NWContactList><NWRoot><nwItemID>4</nwItemID></NWRoot></NWContactList>\r\n"));
+    QVERIFY(!package.isTypePartLoaded(TypePart::Syn));
+    QCOMPARE(readMember(file, QStringLiteral("Syn.xml")), QByteArray());
+}
+
+void TestPackage::damagedPartIsNeverWrittenBack()
+{
+    const QString file = path(QStringLiteral("damaged.zxx"));
+    const QByteArray broken("<NWContactList><NWRoot><nwItemID>4</nwIt");
+    writeMembers(file, {{"Contacts.xml", broken}});
+    Package package = openedPackage(file);
+    XmlPart& contacts = package.LoadTypePart(TypePart::Contacts);
+    QVERIFY(contacts.isDamaged());
+    QCOMPARE(package.readWarnings().size(), 1);
+    QVERIFY(package.readWarnings().first().contains(QLatin1String("Contacts.xml")));
+    addItem(package, QStringLiteral("x"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QCOMPARE(readMember(file, QStringLiteral("Contacts.xml")), broken);
+}
+
+void TestPackage::damagedMainListIsNeverWrittenBack()
+{
+    const QString file = path(QStringLiteral("main.zxx"));
+    const QByteArray broken("<NWMainList><NWRoot><nwName>a");
+    writeMembers(file, {{"Main.xml", broken}});
+    Package package = openedPackage(file);
+    QVERIFY(package.mainList().isDamaged());
+    QVERIFY(!package.readWarnings().isEmpty());
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QCOMPARE(readMember(file, QStringLiteral("Main.xml")), broken);
+}
+
+void TestPackage::unreadablePackageIsRefusedAndTheOpenOneStays_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("password");
+
+    QTest::newRow("text file") << QByteArray("just some notes\n") << AppSettings::defaultPackagePassword();
+    QTest::newRow("truncated package") << QByteArray("half") << AppSettings::defaultPackagePassword();
+    QTest::newRow("wrong package password") << QByteArray() << QStringLiteral("another password");
+}
+
+void TestPackage::unreadablePackageIsRefusedAndTheOpenOneStays()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, password);
+
+    const QString good = path(QStringLiteral("good.zxx"));
+    {
+        Package writer = openedPackage(good);
+        for (int i = 0; i < 20; ++i)
+            addItem(writer, QStringLiteral("item %1").arg(i));
+        QVERIFY(writer.SavePackage(withoutExtension(good)).saved);
+    }
+    const QString bad = path(QStringLiteral("bad.zxx"));
+    QByteArray badBytes = bytes;
+    if (bytes == "half")
+        badBytes = fileBytes(good).left(fileBytes(good).size() / 2);
+    else if (bytes.isEmpty())
+        badBytes = fileBytes(good);
+    QFile out(bad);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(badBytes);
+    out.close();
+
+    PackageOptions options = packageOptions();
+    options.packagePassword = password;
+    Package package(options);
+    if (bytes.isEmpty()) {
+        // The open package is one this password reads; the other is not.
+        Package writer(options);
+        writer.OpenPackage(path(QStringLiteral("mine.zxx")));
+        addItem(writer, QStringLiteral("mine"));
+        QVERIFY(writer.SavePackage(path(QStringLiteral("mine"))).saved);
+        package.OpenPackage(path(QStringLiteral("mine.zxx")));
+    } else {
+        package.OpenPackage(good);
+    }
+    const QString openPath = package.path();
+    const int records = package.mainList().count();
+
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, package.OpenPackage(bad));
+    QCOMPARE(package.path(), openPath);
+    QCOMPARE(package.mainList().count(), records);
+    QCOMPARE(fileBytes(bad), badBytes);
+}
+
+void TestPackage::failedSaveLeavesTheFileAndKeepsTheChange()
+{
+    const QString file = path(QStringLiteral("fail.zxx"));
+    Package package = openedPackage(file);
+    addItem(package, QStringLiteral("saved"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    const QByteArray before = fileBytes(file);
+
+    addItem(package, QStringLiteral("not yet saved"));
+    PackageArchive::failWritesAfterForTesting(100);
+    const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
+    PackageArchive::failWritesAfterForTesting(-1);
+    QVERIFY(!outcome.saved);
+    QVERIFY(outcome.error.contains(file));
+    QVERIFY(package.isModified());
+    QCOMPARE(fileBytes(file), before);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"fail.zxx"});
+
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QCOMPARE(openedPackage(file).mainList().count(), 2);
+}
+
+void TestPackage::backupHoldsThePackageBeforeTheDaysLastSave()
+{
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("backups")));
+    const QString file = path(QStringLiteral("Notes.zxx"));
+    Package package = openedPackage(file);
+    addItem(package, QStringLiteral("one"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved); // no file before: no backup
+    const QString backup =
+        path(QStringLiteral("backups/Notes%1.bak").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    QVERIFY(!QFile::exists(backup));
+
+    const QByteArray afterFirst = fileBytes(file);
+    addItem(package, QStringLiteral("two"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QCOMPARE(fileBytes(backup), afterFirst);
+
+    const QByteArray afterSecond = fileBytes(file);
+    addItem(package, QStringLiteral("three"));
+    const SaveOutcome third = package.SavePackage(withoutExtension(file));
+    QVERIFY(third.saved);
+    QVERIFY(third.warnings.isEmpty());
+    QCOMPARE(fileBytes(backup), afterSecond);
+    QCOMPARE(QDir(path(QStringLiteral("backups"))).entryList(QDir::Files).size(), 1);
+}
+
+void TestPackage::missingBackupFolderMeansNoBackup()
+{
+    const QString file = path(QStringLiteral("nobackup.zxx"));
+    Package package = openedPackage(file);
+    addItem(package, QStringLiteral("one"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    addItem(package, QStringLiteral("two"));
+    const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
+    QVERIFY(outcome.saved);
+    QVERIFY(outcome.warnings.isEmpty());
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("backups"))));
+    QCOMPARE(openedPackage(file).mainList().count(), 2);
+}
+
+void TestPackage::saveUnderAnotherExtensionCarriesTheMembers()
+{
+    const QString odd = path(QStringLiteral("notes.dat"));
+    writeMembers(odd, {{"Rich\\rch1.Mzx", "{\\rtf1 hello}"}});
+    Package package = openedPackage(odd);
+    addItem(package, QStringLiteral("doc"));
+    const SaveOutcome outcome = package.SavePackage(withoutExtension(odd));
+    QVERIFY(outcome.saved);
+    const QString zxx = path(QStringLiteral("notes.zxx"));
+    QCOMPARE(package.path(), zxx);
+    QCOMPARE(readMember(zxx, QStringLiteral("Rich\\rch1.Mzx")), QByteArray("{\\rtf1 hello}"));
+    QCOMPARE(openedPackage(zxx).mainList().count(), 1);
+}
+
+void TestPackage::saveAsCopiesContentMembers()
+{
+    const QString first = path(QStringLiteral("first.zxx"));
+    Package package = openedPackage(first);
+    addItem(package, QStringLiteral("doc"));
+    QVERIFY(package.SavePackage(withoutExtension(first)).saved);
+    writeMembers(first, {{"Rich/rch1.Mzx", "content"}});
+    const QByteArray firstBytes = fileBytes(first);
+
+    addItem(package, QStringLiteral("second doc"));
+    const QString second = path(QStringLiteral("second.zxx"));
+    QVERIFY(package.savePackageAs(second).saved);
+    QCOMPARE(package.path(), second);
+    QCOMPARE(readMember(second, QStringLiteral("Rich/rch1.Mzx")), QByteArray("content"));
+    QCOMPARE(openedPackage(second).mainList().count(), 2);
+    QCOMPARE(fileBytes(first), firstBytes);
+}
+
+void TestPackage::countersNeverFallBehind_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("contentMember");
+    QTest::addColumn<int>("nextId");
+
+    QTest::newRow("counter as stored") << QByteArray("<Config><nwMainCount>41</nwMainCount></Config>") << QString() << 42;
+    QTest::newRow("counter behind the records") << QByteArray("<Config><nwMainCount>1</nwMainCount></Config>")
+                                                << QString() << 8;
+    QTest::newRow("counter behind a leftover member") << QByteArray("<Config><nwMainCount>1</nwMainCount></Config>")
+                                                      << QStringLiteral("Syn/syn20.syn") << 21;
+}
+
+void TestPackage::countersNeverFallBehind()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, contentMember);
+    QFETCH(int, nextId);
+
+    const QString file = path(QStringLiteral("counters.zxx"));
+    std::vector<std::pair<QString, QByteArray>> members{
+        {"Config.xml", config},
+        {"Main.xml", "<NWMainList><NWRoot><nwItemID>7</nwItemID><nwParentID>0</nwParentID></NWRoot></NWMainList>"},
+    };
+    if (!contentMember.isEmpty())
+        members.emplace_back(contentMember, "x");
+    writeMembers(file, members);
+    Package package = openedPackage(file);
+    QCOMPARE(addItem(package, QStringLiteral("new")).ItemID, nextId);
+}
+
+void TestPackage::unreadableConfigCountsRecords()
+{
+    const QString file = path(QStringLiteral("config.zxx"));
+    writeMembers(file, {{"Config.xml", "<Config><nwMainCount>"},
+                        {"Main.xml", "<NWMainList><NWRoot><nwItemID>1</nwItemID><nwParentID>0</nwParentID></NWRoot>"
+                                     "<NWRoot><nwItemID>2</nwItemID><nwParentID>0</nwParentID></NWRoot>"
+                                     "<NWRoot><nwItemID>3</nwItemID><nwParentID>0</nwParentID></NWRoot>"
+                                     "</NWMainList>"}});
+    Package package = openedPackage(file);
+    QCOMPARE(package.counters().item, 3);
+    QCOMPARE(package.counters().document, 3);
+    QCOMPARE(package.counters().contact, 3);
+    QCOMPARE(package.counters().calendarEntry, 3);
+    QCOMPARE(package.settings().bookmarks, PackageSettings::emptyBookmarks());
+    QCOMPARE(addItem(package, QStringLiteral("next")).ItemID, 4);
+}
+
+void TestPackage::compactionDeletesLeftoverMembersAndRecords()
+{
+    const QString file = path(QStringLiteral("compact.zxx"));
+    Package package = openedPackage(file);
+    const TNodeData doc = addItem(package, QStringLiteral("doc"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    writeMembers(file, {{"Rich/rch1.Mzx", "kept"},
+                        {"Rich/rch12.Mzx", "leftover"},
+                        {"Rich\\rch13.Mzx", "old writer's leftover"},
+                        {"Syn/syn12.syn", "leftover"},
+                        {"Rich/rch12.Mzx.notes", "not a content member"},
+                        {"Rich.xml", "<NWRichList><NWRoot><nwItemID>1</nwItemID></NWRoot>"
+                                     "<NWRoot><nwItemID>12</nwItemID></NWRoot>"
+                                     "<NWRoot><nwItemID>12</nwItemID></NWRoot></NWRichList>"},
+                        {"Contacts.xml", "<NWContactList><NWRoot><nwItemID>5</nwItemID></NWRoot></NWContactList>"}});
+    Package reopened = openedPackage(file);
+    QVERIFY(!reopened.isTypePartLoaded(TypePart::Contacts));
+
+    const CompactOutcome outcome = reopened.CompactPackage();
+    QVERIFY2(outcome.succeeded, qPrintable(outcome.problem));
+    QVERIFY(reopened.isModified());
+    const QStringList names = reopened.archive().memberNames();
+    QVERIFY(names.contains(QStringLiteral("Rich/rch1.Mzx")));
+    QVERIFY(names.contains(QStringLiteral("Rich/rch12.Mzx.notes")));
+    QVERIFY(!names.contains(QStringLiteral("Rich/rch12.Mzx")));
+    QVERIFY(!names.contains(QStringLiteral("Syn/syn12.syn")));
+    QVERIFY(!reopened.archive().hasMember(QStringLiteral("Rich\\rch13.Mzx")));
+
+    QVERIFY(reopened.SavePackage(withoutExtension(file)).saved);
+    QCOMPARE(readMember(file, QStringLiteral("Rich.xml")),
+             QByteArray("<NWRichList><NWRoot><nwItemID>1</nwItemID></NWRoot></NWRichList>\r\n"));
+    QCOMPARE(readMember(file, QStringLiteral("Contacts.xml")), QByteArray("<NWContactList/>\r\n"));
+    QCOMPARE(doc.ItemID, 1);
+}
+
+void TestPackage::compactionDeletesTheLastMember()
+{
+    const QString file = path(QStringLiteral("last.zxx"));
+    writeMembers(file, {{"Rich/rch12.Mzx", "leftover"}});
+    Package package = openedPackage(file);
+    QVERIFY(package.CompactPackage().succeeded);
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(package.archive().memberNames().isEmpty());
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+}
+
+void TestPackage::compactionRefusesADamagedItemList()
+{
+    const QString file = path(QStringLiteral("refuse.zxx"));
+    writeMembers(file, {{"Main.xml", "<NWMainList><NWR"}, {"Rich/rch1.Mzx", "content"}});
+    Package package = openedPackage(file);
+    const CompactOutcome outcome = package.CompactPackage();
+    QVERIFY(!outcome.succeeded);
+    QVERIFY(outcome.problem.contains(QLatin1String("Main.xml")));
+    QCOMPARE(readMember(file, QStringLiteral("Rich/rch1.Mzx")), QByteArray("content"));
+}
+
+void TestPackage::resetDropsEverythingOfThePackage()
+{
+    const QString file = path(QStringLiteral("reset.zxx"));
+    Package package = openedPackage(file);
+    const TNodeData item = addItem(package, QStringLiteral("x"));
+    package.LoadTypePart(TypePart::Rich);
+    package.markDeleted(item.ItemID);
+    package.ResetPackage();
+    QCOMPARE(package.mainList().count(), 0);
+    QCOMPARE(package.counters().item, 0);
+    QVERIFY(!package.isTypePartLoaded(TypePart::Rich));
+    QVERIFY(package.deletedItems().empty());
+}
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"
