@@ -34,7 +34,7 @@ int LsCommand::execute(const QStringList& arguments, const CommandIo& io)
     if (!options.parse(arguments, io))
         return options.exitCode();
     const std::optional<PackageArchive> archive = existingArchive(options.positional(0), io);
-    if (!archive)
+    if (!archive || !probePackagePassword(*archive, io))
         return ExitFailure;
     try {
         for (const MemberInfo& member : archive->members())

@@ -35,7 +35,38 @@ std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppS
         io.error(error.message());
         return std::nullopt;
     }
+    // Without its item list a package can be neither shown nor added to: an item written now
+    // would be saved nowhere.
+    if (opened.package.mainList().isDamaged()) {
+        io.error(QStringLiteral("%1: Main.xml cannot be read (%2)")
+                     .arg(path, opened.package.mainList().part().parseError()));
+        return std::nullopt;
+    }
+    for (const QString& warning : opened.package.readWarnings())
+        io.error(warning);
     return opened;
+}
+
+bool probePackagePassword(const PackageArchive& archive, const CommandIo& io)
+{
+    try {
+        const QList<MemberInfo> members = archive.members();
+        QString probe;
+        for (const MemberInfo& member : members) {
+            if (member.name == QLatin1String("Main.xml")) {
+                probe = member.name;
+                break;
+            }
+            if (probe.isEmpty() && member.size > 0)
+                probe = member.name;
+        }
+        if (!probe.isEmpty())
+            archive.readMember(probe);
+    } catch (const ArchiveError& error) {
+        io.error(error.message());
+        return false;
+    }
+    return true;
 }
 
 } // namespace nw::cli

@@ -24,4 +24,8 @@ struct OpenedPackage
 std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppSettings& settings,
                                                  const CommandIo& io);
 
+// Member names are not encrypted, so listing them proves nothing: this reads Main.xml (or the
+// first member with content) and reports a wrong package password or an unreadable item list.
+bool probePackagePassword(const PackageArchive& archive, const CommandIo& io);
+
 } // namespace nw::cli

@@ -63,6 +63,8 @@ int VerifyCommand::execute(const QStringList& arguments, const CommandIo& io)
     }
     PackageArchive archive(path, toolAppSettings().packagePassword);
     archive.SelectZipMode(ZipMode::Members);
+    if (!probePackagePassword(archive, io))
+        return ExitFailure;
 
     QStringList problems;
     std::optional<TXMLNWRootListDef> mainList;

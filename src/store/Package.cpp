@@ -61,6 +61,7 @@ void Package::ResetPackage()
     // wrong items.
     deleted_.clear();
     readWarnings_.clear();
+    configDamaged_ = false;
 }
 
 std::vector<LoadedItem> Package::OpenPackage(const QString& path)
@@ -72,6 +73,7 @@ std::vector<LoadedItem> Package::OpenPackage(const QString& path)
     QStringList memberNames;
     std::optional<QByteArray> mainBytes;
     std::optional<QByteArray> configBytes;
+    bool configUnreadable = false;
     QStringList warnings;
     if (exists) {
         source.SelectZipMode(ZipMode::Parts);
@@ -81,6 +83,7 @@ std::vector<LoadedItem> Package::OpenPackage(const QString& path)
             configBytes = source.readMember(QString::fromLatin1(configMember));
         } catch (const ArchiveError& error) {
             warnings << error.message();
+            configUnreadable = true;
         }
     }
     TXMLNWRootListDef list = mainBytes ? LoadMainList(*mainBytes) : NewMainList();
@@ -100,6 +103,11 @@ std::vector<LoadedItem> Package::OpenPackage(const QString& path)
         settings_.bookmarks = PackageSettings::emptyBookmarks();
     } else {
         XmlPart config = configBytes ? XmlPart::fromStoredBytes(*configBytes, configMember) : XmlPart(configMember);
+        if (configBytes && config.isDamaged()) {
+            warnings << QStringLiteral("%1: Config.xml cannot be read (%2); it is kept unchanged and not saved over")
+                            .arg(path, config.parseError());
+        }
+        configDamaged_ = configUnreadable || config.isDamaged();
         if (!configBytes)
             config.markDamaged(QStringLiteral("missing"));
         ReadPackageSettings(config, settings_, SettingsFallbackCounts{mainList_.count(), -1, -1});
@@ -195,7 +203,8 @@ QStringList Package::WriteParts(const QString& pathWithoutExtension)
         warnings << QStringLiteral("No backup was made: %1").arg(backup.problem);
 
     std::vector<MemberWrite> writes;
-    writes.push_back({QString::fromLatin1(configMember), BuildPackageSettings(settings_).storedForm()});
+    if (!configDamaged_)
+        writes.push_back({QString::fromLatin1(configMember), BuildPackageSettings(settings_).storedForm()});
     if (!mainList_.isDamaged())
         writes.push_back({QString::fromLatin1(mainMember), MainListText(mainList_)});
     for (const TypePartInfo& info : typePartInfos) {

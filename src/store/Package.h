@@ -115,6 +115,7 @@ private:
     TXMLNWRootListDef mainList_;
     ItemIndex index_;
     PackageSettings settings_;
+    bool configDamaged_ = false; // Config.xml is present but unreadable: it is kept as it is
     std::map<TypePart, XmlPart> typeParts_;
     std::set<qint32> deleted_;
     QStringList readWarnings_;

@@ -382,7 +382,8 @@ void TestPackage::countersNeverFallBehind()
 void TestPackage::unreadableConfigCountsRecords()
 {
     const QString file = path(QStringLiteral("config.zxx"));
-    writeMembers(file, {{"Config.xml", "<Config><nwMainCount>"},
+    const QByteArray brokenConfig("<Config><nwMainCount>");
+    writeMembers(file, {{"Config.xml", brokenConfig},
                         {"Main.xml", "<NWMainList><NWRoot><nwItemID>1</nwItemID><nwParentID>0</nwParentID></NWRoot>"
                                      "<NWRoot><nwItemID>2</nwItemID><nwParentID>0</nwParentID></NWRoot>"
                                      "<NWRoot><nwItemID>3</nwItemID><nwParentID>0</nwParentID></NWRoot>"
@@ -394,6 +395,13 @@ void TestPackage::unreadableConfigCountsRecords()
     QCOMPARE(package.counters().calendarEntry, 3);
     QCOMPARE(package.settings().bookmarks, PackageSettings::emptyBookmarks());
     QCOMPARE(addItem(package, QStringLiteral("next")).ItemID, 4);
+    QVERIFY(package.readWarnings().join(QString()).contains(QLatin1String("Config.xml")));
+
+    // It is kept as it is; the counters are found again from the IDs in use.
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QCOMPARE(readMember(file, QStringLiteral("Config.xml")), brokenConfig);
+    Package reopened = openedPackage(file);
+    QCOMPARE(addItem(reopened, QStringLiteral("after")).ItemID, 5);
 }
 
 void TestPackage::compactionDeletesLeftoverMembersAndRecords()

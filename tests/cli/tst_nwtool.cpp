@@ -1,0 +1,1003 @@
+#include "CliTestSupport.h"
+#include "TestPackages.h"
+
+#include "cli/Nwtool.h"
+#include "store/AppSettings.h"
+#include "store/ItemRecords.h"
+#include "store/MainList.h"
+#include "store/Package.h"
+#include "store/PackageArchive.h"
+#include "store/Passwords.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace nw;
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+
+    static QStringList lines(const QByteArray& bytes)
+    {
+        QStringList result = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+        if (!result.isEmpty() && result.last().isEmpty())
+            result.removeLast();
+        return result;
+    }
+    QStringList outLines() const { return lines(out); }
+    QStringList errLines() const { return lines(err); }
+};
+
+// The tool in-process, as main() runs it, with buffers for its standard streams.
+ToolRun nwtool(const QStringList& arguments)
+{
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    ToolRun run;
+    run.exitCode = cli::runNwtool(arguments, cli::CommandIo{out, err});
+    run.out = out.data();
+    run.err = err.data();
+    return run;
+}
+
+// Dates are stored as "yyyy\MM\dd", so their backslashes come out doubled in TSV.
+QString tsvToday()
+{
+    return test::todayStoredDate().replace(QLatin1String("\\"), QLatin1String("\\\\"));
+}
+
+QString tsvRow(int id, int parent, int type, int icon, int encoded, bool isProtected, const QString& tsvCaption)
+{
+    return QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%8")
+        .arg(id)
+        .arg(parent)
+        .arg(type)
+        .arg(icon)
+        .arg(encoded)
+        .arg(isProtected ? 1 : 0)
+        .arg(tsvCaption, tsvToday());
+}
+
+QStringList firstFields(const QStringList& tsvLines)
+{
+    QStringList ids;
+    for (const QString& line : tsvLines)
+        ids << line.section(QLatin1Char('\t'), 0, 0);
+    return ids;
+}
+
+std::optional<TNodeData> storedRecord(const QString& packagePath, qint32 itemId)
+{
+    TXMLNWRootListDef list = LoadMainList(test::readMember(packagePath, QStringLiteral("Main.xml")));
+    const int position = findRecordPosition(itemId, list);
+    return position < 0 ? std::nullopt : ReadItemRecord(position, list);
+}
+
+// The real program, copied into the program folder so that its settings and backups land there.
+QString installedTool(const QString& programFolder)
+{
+    const QString tools = qEnvironmentVariable("NW_TEST_TOOLS");
+    if (tools.isEmpty())
+        return {};
+    const QString copy = programFolder + QStringLiteral("/nwtool");
+    QFile::remove(copy);
+    if (!QFile::copy(tools + QStringLiteral("/nwtool"), copy))
+        return {};
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
+    return copy;
+}
+
+struct ProcessRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ProcessRun runProcess(QProcess& process, const QString& program, const QStringList& arguments,
+                      const QByteArray& input = {})
+{
+    process.start(program, arguments);
+    ProcessRun run;
+    if (!process.waitForStarted())
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+enum class Fixture
+{
+    Missing,
+    TextFile,
+    Truncated,
+    WrongPackagePassword,
+    CorruptMain,
+    FailingWrite
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fixture)
+
+class TestNwtool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void usage_data();
+    void usage();
+    void newPackage_data();
+    void newPackage();
+    void addItem_data();
+    void addItem();
+    void addBuildsTreeDepthFirst();
+    void treeFollowsRecordOrder();
+    void tsvEscaping_data();
+    void tsvEscaping();
+    void protectedChildren_data();
+    void protectedChildren();
+    void addRefusal_data();
+    void addRefusal();
+    void listMembers();
+    void catMember_data();
+    void catMember();
+    void verify_data();
+    void verify();
+    void unreadablePackage_data();
+    void unreadablePackage();
+    void addKeepsAnUnreadableConfig();
+    void realProgramReadsPasswordDescriptor();
+
+private:
+    QString workFile(const QString& name) const { return work_->filePath(name); }
+    // A new package made by the tool; empty when that failed.
+    QString makePackage(const QString& name = QStringLiteral("p"));
+    // Adds through the tool and gives the ID it printed, or -1.
+    int add(const QString& package, const QStringList& arguments);
+
+    std::unique_ptr<test::ProgramFolderScope> program_;
+    std::unique_ptr<QTemporaryDir> work_;
+};
+
+void TestNwtool::init()
+{
+    program_ = std::make_unique<test::ProgramFolderScope>();
+    work_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(program_->isValid());
+    QVERIFY(work_->isValid());
+}
+
+void TestNwtool::cleanup()
+{
+    PackageArchive::failWritesAfterForTesting(-1);
+    work_.reset();
+    program_.reset();
+}
+
+QString TestNwtool::makePackage(const QString& name)
+{
+    const ToolRun run = nwtool({QStringLiteral("new"), workFile(name)});
+    if (run.exitCode != cli::ExitOk) {
+        qWarning() << "nwtool new failed:" << run.err;
+        return {};
+    }
+    return workFile(name + QStringLiteral(".zxx"));
+}
+
+int TestNwtool::add(const QString& package, const QStringList& arguments)
+{
+    const ToolRun run = nwtool(QStringList{QStringLiteral("add"), package} + arguments);
+    bool ok = false;
+    const int id = run.out.trimmed().toInt(&ok);
+    if (run.exitCode != cli::ExitOk || !ok || !run.err.isEmpty()) {
+        qWarning() << "nwtool add" << arguments << "gave" << run.exitCode << run.out << run.err;
+        return -1;
+    }
+    return id;
+}
+
+void TestNwtool::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outStart"); // empty: nothing on stdout, one line on stderr
+
+    for (const char* command : {"new", "add", "tree", "ls", "cat", "verify"}) {
+        const QString name = QString::fromLatin1(command);
+        QTest::addRow("%s --help", command)
+            << QStringList{name, QStringLiteral("--help")} << 0 << QStringLiteral("Usage: nwtool %1").arg(name);
+    }
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("Usage: nwtool COMMAND");
+    QTest::newRow("no command") << QStringList() << 2 << QStringLiteral("Usage: nwtool COMMAND");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("rm"), QStringLiteral("x.zxx")} << 2 << QString();
+    QTest::newRow("missing argument") << QStringList{QStringLiteral("tree")} << 2 << QString();
+    QTest::newRow("extra argument") << QStringList{QStringLiteral("ls"), QStringLiteral("a.zxx"), QStringLiteral("b")}
+                                    << 2 << QString();
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("tree"), QStringLiteral("--xml"),
+                                                   QStringLiteral("a.zxx")}
+                                    << 2 << QString();
+}
+
+void TestNwtool::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outStart);
+
+    const ToolRun run = nwtool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (outStart.isEmpty()) {
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.errLines().size(), 1);
+    } else {
+        QVERIFY2(QString::fromUtf8(run.out).startsWith(outStart), run.out.constData());
+        QCOMPARE(run.err, QByteArray());
+    }
+}
+
+void TestNwtool::newPackage_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QByteArray>("existing"); // bytes of a file already at the target; null: none
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("name without extension") << QStringLiteral("p") << QByteArray() << 0;
+    QTest::newRow("name with extension") << QStringLiteral("p.zxx") << QByteArray() << 0;
+    QTest::newRow("file already there") << QStringLiteral("p") << QByteArray("precious") << 2;
+    QTest::newRow("folder missing") << QStringLiteral("no-such-folder/p") << QByteArray() << 2;
+}
+
+void TestNwtool::newPackage()
+{
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, existing);
+    QFETCH(int, exitCode);
+
+    const QString file = workFile(withoutExtension(argument) + QStringLiteral(".zxx"));
+    if (!existing.isNull())
+        QVERIFY(test::writeFileBytes(file, existing));
+
+    const ToolRun run = nwtool({QStringLiteral("new"), workFile(argument)});
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode != 0) {
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.errLines().size(), 1);
+        QVERIFY2(run.err.contains(QFile::encodeName(file)), run.err.constData());
+        QCOMPARE(QFile::exists(file), !existing.isNull());
+        if (!existing.isNull())
+            QCOMPARE(test::fileBytes(file), existing);
+        return;
+    }
+    QCOMPARE(run.outLines(), QStringList{file});
+    QCOMPARE(run.err, QByteArray());
+
+    PackageArchive archive(file, AppSettings::defaultPackagePassword());
+    QStringList names = archive.memberNames();
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("Config.xml"), QStringLiteral("Main.xml")}));
+    const TXMLNWRootListDef list = LoadMainList(test::readMember(file, QStringLiteral("Main.xml")));
+    QVERIFY(!list.isDamaged());
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(nwtool({QStringLiteral("tree"), file}).out, QByteArray());
+    QCOMPARE(nwtool({QStringLiteral("verify"), file}).exitCode, 0);
+}
+
+void TestNwtool::addItem_data()
+{
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("settings"); // nwConfig.ini; empty: no file
+    QTest::addColumn<int>("itemType");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("marker");
+    QTest::addColumn<QString>("tsvCaption");
+    QTest::addColumn<QList<int>>("counters"); // document, contact, calendar
+
+    const QStringList lang0{QStringLiteral("--language"), QStringLiteral("0")};
+    const QStringList lang1{QStringLiteral("--language"), QStringLiteral("1")};
+    const QStringList lang2{QStringLiteral("--language"), QStringLiteral("2")};
+    const QString iniLanguage1 = QStringLiteral("[Fonts]\nLanguage=1\n");
+    const QString iniLanguage2 = QStringLiteral("[Fonts]\nLanguage=2\n");
+
+    QTest::newRow("Folder/Directory, language 0")
+        << QStringLiteral("Folder/Directory") << QStringLiteral("Top") << lang0 << QString() << 3 << 0 << 1
+        << QStringLiteral("Top") << QList<int>{0, 0, 0};
+    QTest::newRow("Document, language 1") << QStringLiteral("Document") << QStringLiteral("Notes") << lang1 << QString()
+                                          << 0 << 1 << 2 << QStringLiteral("Notes") << QList<int>{1, 0, 0};
+    QTest::newRow("Contact, language 2") << QStringLiteral("Contact") << QStringLiteral("Ann") << lang2 << QString()
+                                         << 1 << 2 << 0 << QStringLiteral("Ann") << QList<int>{0, 1, 0};
+    QTest::newRow("Calendar") << QStringLiteral("Calendar") << QStringLiteral("Diary") << lang0 << QString() << 2 << 16
+                              << 1 << QStringLiteral("Diary") << QList<int>{0, 0, 1};
+    QTest::newRow("Syntax Highlighter") << QStringLiteral("Syntax Highlighter") << QStringLiteral("main.cpp") << lang0
+                                        << QString() << 4 << 85 << 1 << QStringLiteral("main.cpp")
+                                        << QList<int>{0, 0, 0};
+    QTest::newRow("Archive") << QStringLiteral("Archive") << QStringLiteral("Files") << lang0 << QString() << 5 << 76
+                             << 1 << QStringLiteral("Files") << QList<int>{0, 0, 0};
+    QTest::newRow("Spreadsheet") << QStringLiteral("Spreadsheet") << QStringLiteral("Sums") << lang0 << QString() << 6
+                                 << 103 << 1 << QStringLiteral("Sums") << QList<int>{0, 0, 0};
+    QTest::newRow("Catalog") << QStringLiteral("Catalog") << QStringLiteral("Discs") << lang0 << QString() << 7 << 70
+                             << 1 << QStringLiteral("Discs") << QList<int>{0, 0, 0};
+    QTest::newRow("--icon replaces the default")
+        << QStringLiteral("Document") << QStringLiteral("Pinned")
+        << (lang0 + QStringList{QStringLiteral("--icon"), QStringLiteral("42")}) << QString() << 0 << 42 << 1
+        << QStringLiteral("Pinned") << QList<int>{1, 0, 0};
+    QTest::newRow("no Language anywhere: mode 0")
+        << QStringLiteral("Document") << QStringLiteral("Plain") << QStringList() << QString() << 0 << 1 << 1
+        << QStringLiteral("Plain") << QList<int>{1, 0, 0};
+    QTest::newRow("Language 1 from nwConfig.ini")
+        << QStringLiteral("Document") << QStringLiteral("Wide") << QStringList() << iniLanguage1 << 0 << 1 << 2
+        << QStringLiteral("Wide") << QList<int>{1, 0, 0};
+    QTest::newRow("Language 2 from nwConfig.ini")
+        << QStringLiteral("Document") << QStringLiteral("Raw") << QStringList() << iniLanguage2 << 0 << 1 << 0
+        << QStringLiteral("Raw") << QList<int>{1, 0, 0};
+    QTest::newRow("--language wins over nwConfig.ini")
+        << QStringLiteral("Document") << QStringLiteral("Given") << lang0 << iniLanguage2 << 0 << 1 << 1
+        << QStringLiteral("Given") << QList<int>{1, 0, 0};
+    QTest::newRow("name Windows-1252 cannot hold")
+        << QStringLiteral("Document") << QStringLiteral("Ωmega ✓") << lang0 << QString() << 0 << 1 << 2
+        << QStringLiteral("Ωmega ✓") << QList<int>{1, 0, 0};
+    QTest::newRow("empty name") << QStringLiteral("Folder/Directory") << QString() << lang1 << QString() << 3 << 0 << 2
+                                << QStringLiteral("Un-Named Node") << QList<int>{0, 0, 0};
+}
+
+void TestNwtool::addItem()
+{
+    QFETCH(QString, typeName);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, options);
+    QFETCH(QString, settings);
+    QFETCH(int, itemType);
+    QFETCH(int, icon);
+    QFETCH(int, marker);
+    QFETCH(QString, tsvCaption);
+    QFETCH(QList<int>, counters);
+
+    if (!settings.isEmpty())
+        QVERIFY(program_->writeSettings(settings));
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+
+    const ToolRun added = nwtool(QStringList{QStringLiteral("add"), package, QStringLiteral("--type"), typeName,
+                                             QStringLiteral("--name"), caption} +
+                                 options);
+    QCOMPARE(added.err, QByteArray());
+    QCOMPARE(added.exitCode, 0);
+    QCOMPARE(added.out, QByteArray("1\n"));
+
+    const ToolRun tree = nwtool({QStringLiteral("tree"), package, QStringLiteral("--tsv")});
+    QCOMPARE(tree.exitCode, 0);
+    QCOMPARE(tree.err, QByteArray());
+    QCOMPARE(tree.outLines(), QStringList{tsvRow(1, 0, itemType, icon, marker, false, tsvCaption)});
+
+    // The counters the dialog keeps reach Config.xml, and the next ID follows.
+    Package reopened(test::packageOptions());
+    reopened.OpenPackage(package);
+    QCOMPARE(reopened.counters().item, 1);
+    QCOMPARE((QList<int>{reopened.counters().document, reopened.counters().contact, reopened.counters().calendar}),
+             counters);
+    QCOMPARE(add(package, {QStringLiteral("--type"), typeName, QStringLiteral("--name"), QStringLiteral("next")}), 2);
+}
+
+void TestNwtool::addBuildsTreeDepthFirst()
+{
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QStringList lang0{QStringLiteral("--language"), QStringLiteral("0")};
+    auto item = [&](const QString& type, const QString& name, int parent) {
+        QStringList arguments{QStringLiteral("--type"), type, QStringLiteral("--name"), name};
+        if (parent != 0)
+            arguments << QStringLiteral("--parent") << QString::number(parent);
+        return add(package, arguments + lang0);
+    };
+    QCOMPARE(item(QStringLiteral("Folder/Directory"), QStringLiteral("Projects"), 0), 1);
+    QCOMPARE(item(QStringLiteral("Document"), QStringLiteral("Plan"), 1), 2);
+    QCOMPARE(item(QStringLiteral("Contact"), QStringLiteral("People"), 0), 3);
+    QCOMPARE(item(QStringLiteral("Calendar"), QStringLiteral("Dates"), 2), 4);
+    QCOMPARE(item(QStringLiteral("Syntax Highlighter"), QStringLiteral("build.sh"), 1), 5);
+    QCOMPARE(item(QStringLiteral("Spreadsheet"), QStringLiteral("Costs"), 3), 6);
+
+    const ToolRun tsv = nwtool({QStringLiteral("tree"), package, QStringLiteral("--tsv")});
+    QCOMPARE(tsv.exitCode, 0);
+    QCOMPARE(tsv.outLines(), (QStringList{
+                                 tsvRow(1, 0, 3, 0, 1, false, QStringLiteral("Projects")),
+                                 tsvRow(2, 1, 0, 1, 1, false, QStringLiteral("Plan")),
+                                 tsvRow(4, 2, 2, 16, 1, false, QStringLiteral("Dates")),
+                                 tsvRow(5, 1, 4, 85, 1, false, QStringLiteral("build.sh")),
+                                 tsvRow(3, 0, 1, 2, 1, false, QStringLiteral("People")),
+                                 tsvRow(6, 3, 6, 103, 1, false, QStringLiteral("Costs")),
+                             }));
+
+    const ToolRun plain = nwtool({QStringLiteral("tree"), package});
+    QCOMPARE(plain.exitCode, 0);
+    QCOMPARE(plain.outLines(), (QStringList{
+                                   QStringLiteral("Projects  [1, Folder/Directory]"),
+                                   QStringLiteral("  Plan  [2, Document]"),
+                                   QStringLiteral("    Dates  [4, Calendar]"),
+                                   QStringLiteral("  build.sh  [5, Syntax Highlighter]"),
+                                   QStringLiteral("People  [3, Contact]"),
+                                   QStringLiteral("  Costs  [6, Spreadsheet]"),
+                               }));
+    QCOMPARE(nwtool({QStringLiteral("verify"), package}).exitCode, 0);
+}
+
+void TestNwtool::treeFollowsRecordOrder()
+{
+    // Records out of ID order, as moves and imports leave them: record order decides, not IDs.
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    test::writeMembers(package, {{QStringLiteral("Main.xml"), test::mainListWith({
+                                                                  {10, 0, QStringLiteral("First"), 3},
+                                                                  {3, 0, QStringLiteral("Second"), 0},
+                                                                  {8, 10, QStringLiteral("First.b"), 0},
+                                                                  {5, 8, QStringLiteral("First.b.x"), 12},
+                                                                  {6, 10, QStringLiteral("First.a"), 0},
+                                                                  {1, 3, QStringLiteral("Second.a"), 1},
+                                                              })}});
+
+    const ToolRun plain = nwtool({QStringLiteral("tree"), package});
+    QCOMPARE(plain.exitCode, 0);
+    QCOMPARE(plain.err, QByteArray());
+    QCOMPARE(plain.outLines(), (QStringList{
+                                   QStringLiteral("First  [10, Folder/Directory]"),
+                                   QStringLiteral("  First.b  [8, Document]"),
+                                   QStringLiteral("    First.b.x  [5, 12]"),
+                                   QStringLiteral("  First.a  [6, Document]"),
+                                   QStringLiteral("Second  [3, Document]"),
+                                   QStringLiteral("  Second.a  [1, Contact]"),
+                               }));
+    const ToolRun tsv = nwtool({QStringLiteral("tree"), package, QStringLiteral("--tsv")});
+    QCOMPARE(firstFields(tsv.outLines()), (QStringList{"10", "8", "5", "6", "3", "1"}));
+    QCOMPARE(tsv.outLines().at(2), tsvRow(5, 8, 12, 0, 0, false, QStringLiteral("First.b.x")));
+}
+
+void TestNwtool::tsvEscaping_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("marker");
+    QTest::addColumn<QString>("tsvCaption");
+
+    QTest::newRow("tab, line feed and backslash stored plain")
+        << QStringLiteral("2") << QStringLiteral("a\tb\nc\\d") << 0 << QStringLiteral("a\\tb\\nc\\\\d");
+    // Under marker 2 every line break is stored and read back as CR LF.
+    QTest::newRow("line break under marker 2")
+        << QStringLiteral("1") << QStringLiteral("one\ntwo\tthree") << 2 << QStringLiteral("one\\r\\ntwo\\tthree");
+    QTest::newRow("backslashes under marker 1")
+        << QStringLiteral("0") << QStringLiteral("C:\\dir\\") << 1 << QStringLiteral("C:\\\\dir\\\\");
+    QTest::newRow("escape sequences as text")
+        << QStringLiteral("2") << QStringLiteral("\\t\\n") << 0 << QStringLiteral("\\\\t\\\\n");
+}
+
+void TestNwtool::tsvEscaping()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, caption);
+    QFETCH(int, marker);
+    QFETCH(QString, tsvCaption);
+
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"), caption,
+                           QStringLiteral("--language"), language}),
+             1);
+
+    const ToolRun tsv = nwtool({QStringLiteral("tree"), package, QStringLiteral("--tsv")});
+    QCOMPARE(tsv.exitCode, 0);
+    QCOMPARE(tsv.outLines(), QStringList{tsvRow(1, 0, 0, 1, marker, false, tsvCaption)});
+    // Plain output keeps one line per item as well.
+    QCOMPARE(nwtool({QStringLiteral("tree"), package}).outLines().size(), 1);
+}
+
+void TestNwtool::protectedChildren_data()
+{
+    QTest::addColumn<QByteArray>("passwordLines"); // null: no password source
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("errorLines");
+
+    const QStringList all{"1", "2", "3", "4", "5"};
+    const QStringList hidden{"1", "2", "5"};
+    QTest::newRow("no password source") << QByteArray() << 0 << hidden << 0;
+    QTest::newRow("right password") << QByteArray("2=s3cret\n") << 0 << all << 0;
+    QTest::newRow("right password, CR LF, no final break") << QByteArray("5=x\r\n2=s3cret") << 0 << all << 0;
+    QTest::newRow("wrong password") << QByteArray("2=wrong\n") << 0 << hidden << 1;
+    QTest::newRow("password in another case") << QByteArray("2=S3CRET\n") << 0 << hidden << 1;
+    QTest::newRow("password of a blank") << QByteArray("2=\n") << 0 << hidden << 1;
+    QTest::newRow("line for another item") << QByteArray("3=s3cret\n") << 0 << hidden << 0;
+    QTest::newRow("line without ID") << QByteArray("s3cret\n") << 2 << QStringList() << 1;
+}
+
+void TestNwtool::protectedChildren()
+{
+    QFETCH(QByteArray, passwordLines);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, listed);
+    QFETCH(int, errorLines);
+
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString newPassword = workFile(QStringLiteral("new-password.txt"));
+    // Only the first line is the password.
+    QVERIFY(test::writeFileBytes(newPassword, "s3cret\nnot this\n"));
+    const QStringList folder{QStringLiteral("--type"), QStringLiteral("Folder/Directory"), QStringLiteral("--name")};
+    QCOMPARE(add(package, folder + QStringList{QStringLiteral("Open")}), 1);
+    QCOMPARE(
+        add(package, folder + QStringList{QStringLiteral("Vault"), QStringLiteral("--password-file"), newPassword}), 2);
+    QCOMPARE(add(package, folder + QStringList{QStringLiteral("Inside"), QStringLiteral("--parent"), "2"}), 3);
+    QCOMPARE(add(package, folder + QStringList{QStringLiteral("Deeper"), QStringLiteral("--parent"), "3"}), 4);
+    QCOMPARE(add(package, folder + QStringList{QStringLiteral("After")}), 5);
+
+    // The record holds the enciphered password, never the plain one.
+    const std::optional<TNodeData> vault = storedRecord(package, 2);
+    QVERIFY(vault);
+    QVERIFY(!vault->Password.isEmpty());
+    QVERIFY(!test::readMember(package, QStringLiteral("Main.xml")).contains("s3cret"));
+    QVERIFY(passwordMatches(vault->Password, QStringLiteral("s3cret"), AppSettings::defaultPassPhrase()));
+    QVERIFY(!passwordMatches(vault->Password, QStringLiteral("not this"), AppSettings::defaultPassPhrase()));
+
+    QStringList arguments{QStringLiteral("tree"), package, QStringLiteral("--tsv")};
+    if (!passwordLines.isNull()) {
+        const QString source = workFile(QStringLiteral("passwords.txt"));
+        QVERIFY(test::writeFileBytes(source, passwordLines));
+        arguments << QStringLiteral("--password-file") << source;
+    }
+    const ToolRun tree = nwtool(arguments);
+    QCOMPARE(tree.exitCode, exitCode);
+    QCOMPARE(firstFields(tree.outLines()), listed);
+    QCOMPARE(tree.errLines().size(), errorLines);
+    if (exitCode == 0) {
+        QCOMPARE(tree.outLines().at(1), tsvRow(2, 0, 3, 0, 1, true, QStringLiteral("Vault")));
+        if (errorLines == 1)
+            QVERIFY2(tree.err.contains("2"), tree.err.constData());
+    }
+}
+
+void TestNwtool::addRefusal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("passwordFile"); // written to password.txt when not null
+    QTest::addColumn<bool>("namesPackage");
+
+    const QString type = QStringLiteral("--type");
+    const QString name = QStringLiteral("--name");
+    const QString document = QStringLiteral("Document");
+    const QString caption = QStringLiteral("x");
+    const QString passwordFile = QStringLiteral("--password-file");
+    QTest::newRow("parent that does not exist")
+        << QStringList{type, document, name, caption, QStringLiteral("--parent"), QStringLiteral("99")} << QByteArray()
+        << true;
+    QTest::newRow("unknown type") << QStringList{type, QStringLiteral("Note"), name, caption} << QByteArray() << false;
+    QTest::newRow("type in another case")
+        << QStringList{type, QStringLiteral("document"), name, caption} << QByteArray() << false;
+    QTest::newRow("type by number") << QStringList{type, QStringLiteral("0"), name, caption} << QByteArray() << false;
+    QTest::newRow("no --name") << QStringList{type, document} << QByteArray() << false;
+    QTest::newRow("no --type") << QStringList{name, caption} << QByteArray() << false;
+    QTest::newRow("icon not a number")
+        << QStringList{type, document, name, caption, QStringLiteral("--icon"), QStringLiteral("five")} << QByteArray()
+        << false;
+    QTest::newRow("parent not a number")
+        << QStringList{type, document, name, caption, QStringLiteral("--parent"), QStringLiteral("1x")} << QByteArray()
+        << false;
+    QTest::newRow("language not a number")
+        << QStringList{type, document, name, caption, QStringLiteral("--language"), QStringLiteral("utf8")}
+        << QByteArray() << false;
+    QTest::newRow("password file missing")
+        << QStringList{type, document, name, caption, passwordFile, QStringLiteral("no-such-password.txt")}
+        << QByteArray() << false;
+    QTest::newRow("password Windows-1252 cannot hold")
+        << QStringList{type, document, name, caption, passwordFile, QStringLiteral("password.txt")}
+        << QByteArray("пароль\n") << false;
+}
+
+void TestNwtool::addRefusal()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, passwordFile);
+    QFETCH(bool, namesPackage);
+
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Folder/Directory"), QStringLiteral("--name"),
+                           QStringLiteral("Top")}),
+             1);
+    if (!passwordFile.isNull())
+        QVERIFY(test::writeFileBytes(workFile(QStringLiteral("password.txt")), passwordFile));
+    for (QString& argument : arguments) {
+        if (argument.endsWith(QLatin1String(".txt")))
+            argument = workFile(argument);
+    }
+    const auto packageBefore = test::folderSnapshot(work_->path());
+    const auto programBefore = test::folderSnapshot(program_->path()); // today's backup among them
+
+    const ToolRun run = nwtool(QStringList{QStringLiteral("add"), package} + arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.errLines().size(), 1);
+    if (namesPackage)
+        QVERIFY2(run.err.contains(QFile::encodeName(package)), run.err.constData());
+    QVERIFY(test::folderSnapshot(work_->path()) == packageBefore);
+    QVERIFY(test::folderSnapshot(program_->path()) == programBefore);
+}
+
+void TestNwtool::listMembers()
+{
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("Doc")}),
+             1);
+    const QByteArray rich("{\\rtf1 text}\r\n\0\xff", 16);
+    const QByteArray picture(3000, 'z');
+    test::writeMembers(package, {{QStringLiteral("Rich/rch1.Mzx"), rich}, {QStringLiteral("Pic/1/a.png"), picture}});
+
+    const ToolRun run = nwtool({QStringLiteral("ls"), package});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QStringList lines = run.outLines();
+    lines.sort();
+    const auto line = [&](const QString& name, qsizetype size) {
+        return name + QLatin1Char('\t') + QString::number(size);
+    };
+    QCOMPARE(lines,
+             (QStringList{
+                 line(QStringLiteral("Config.xml"), test::readMember(package, QStringLiteral("Config.xml")).size()),
+                 line(QStringLiteral("Main.xml"), test::readMember(package, QStringLiteral("Main.xml")).size()),
+                 line(QStringLiteral("Pic/1/a.png"), picture.size()),
+                 line(QStringLiteral("Rich/rch1.Mzx"), rich.size()),
+             }));
+}
+
+void TestNwtool::catMember_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("storedAs"); // empty: no such member
+
+    const QString rich = QStringLiteral("Rich/rch1.Mzx");
+    QTest::newRow("Main.xml") << QStringLiteral("Main.xml") << QStringLiteral("Main.xml");
+    QTest::newRow("content member with /") << rich << rich;
+    QTest::newRow("content member with \\") << QStringLiteral("Rich\\rch1.Mzx") << rich;
+    QTest::newRow("content member with leading \\") << QStringLiteral("\\Rich\\rch1.Mzx") << rich;
+    QTest::newRow("stored uncompressed") << QStringLiteral("Pic\\a.png") << QStringLiteral("Pic/a.png");
+    QTest::newRow("missing member") << QStringLiteral("Rich/rch2.Mzx") << QString();
+    QTest::newRow("folder of members") << QStringLiteral("Rich") << QString();
+    QTest::newRow("name in another case") << QStringLiteral("main.xml") << QString();
+}
+
+void TestNwtool::catMember()
+{
+    QFETCH(QString, member);
+    QFETCH(QString, storedAs);
+
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("Doc")}),
+             1);
+    QByteArray binary;
+    for (int i = 0; i < 600; ++i)
+        binary.append(char(i * 37 % 256));
+    test::writeMembers(package, {{QStringLiteral("Rich/rch1.Mzx"), binary}, {QStringLiteral("Pic/a.png"), binary}});
+    const QByteArray before = test::fileBytes(package);
+
+    const ToolRun run = nwtool({QStringLiteral("cat"), package, member});
+    if (storedAs.isEmpty()) {
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.errLines().size(), 1);
+        QVERIFY2(run.err.contains(QFile::encodeName(package)), run.err.constData());
+    } else {
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        if (storedAs == QLatin1String("Main.xml")) {
+            // The part as stored: our record's markup, CR LF line ends, as the store wrote it.
+            QVERIFY(run.out.startsWith("<NWMainList>"));
+            QVERIFY(run.out.contains("<nwItemID>1</nwItemID>"));
+            QVERIFY(run.out.endsWith("</NWMainList>\r\n"));
+            QCOMPARE(run.out, test::readMember(package, storedAs));
+        } else {
+            QCOMPARE(run.out, binary);
+        }
+    }
+    QCOMPARE(test::fileBytes(package), before);
+}
+
+void TestNwtool::verify_data()
+{
+    using Members = QMap<QString, QByteArray>;
+    QTest::addColumn<QByteArray>("mainList");
+    QTest::addColumn<Members>("members");
+    QTest::addColumn<QString>("corrupt"); // a member to damage after writing; empty: none
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("problems"); // one pattern per expected problem line
+
+    const QByteArray clean = test::mainListWith({{1, 0, QStringLiteral("Top")}, {2, 1, QStringLiteral("Child")}});
+    const QByteArray duplicate = test::mainListWith(
+        {{1, 0, QStringLiteral("Top")}, {2, 1, QStringLiteral("Child")}, {2, 0, QStringLiteral("Twin")}});
+    const QByteArray orphan = test::mainListWith({{1, 0, QStringLiteral("Top")}, {3, 42, QStringLiteral("Lost")}});
+    const QByteArray everything = test::mainListWith({{1, 0, QStringLiteral("Top")},
+                                                      {2, 1, QStringLiteral("Child")},
+                                                      {2, 0, QStringLiteral("Twin")},
+                                                      {3, 42, QStringLiteral("Lost")}});
+    const QByteArray content("\x01\x02rich text body that is long enough to compress a little", 56);
+    const QByteArray brokenXml("<NWRichList><NWRoot><nwItemID>1</nwItemID>");
+    const QByteArray richPart("<NWRichList><NWRoot><nwItemID>1</nwItemID></NWRoot></NWRichList>\r\n");
+
+    const QString duplicateProblem = QStringLiteral(R"(\b2\b.*twice)");
+    const QString orphanProblem = QStringLiteral(R"(\b42\b)");
+    const QString strayProblem = QStringLiteral(R"(Rich/rch99\.Mzx)");
+    const QString richProblem = QStringLiteral(R"(Rich\.xml)");
+
+    QTest::newRow("clean") << clean
+                           << Members{{QStringLiteral("Rich/rch2.Mzx"), content},
+                                      {QStringLiteral("Rich.xml"), richPart},
+                                      {QStringLiteral("Syn/syn1.syn"), content}}
+                           << QString() << 0 << QStringList();
+    QTest::newRow("duplicate item ID") << duplicate << Members() << QString() << 1 << QStringList{duplicateProblem};
+    QTest::newRow("parent that does not exist") << orphan << Members() << QString() << 1 << QStringList{orphanProblem};
+    QTest::newRow("content member without item")
+        << clean << Members{{QStringLiteral("Rich/rch99.Mzx"), content}} << QString() << 1 << QStringList{strayProblem};
+    QTest::newRow("part that does not parse")
+        << clean << Members{{QStringLiteral("Rich.xml"), brokenXml}} << QString() << 1 << QStringList{richProblem};
+    QTest::newRow("Main.xml that does not parse")
+        << QByteArray("<NWMainList><NWRoot><nwItemID>1</nwItemID></NWMainList>") << Members() << QString() << 1
+        << QStringList{QStringLiteral(R"(Main\.xml)")};
+    QTest::newRow("member that cannot be read")
+        << clean << Members{{QStringLiteral("Rich/rch1.Mzx"), content}} << QStringLiteral("Rich/rch1.Mzx") << 1
+        << QStringList{QStringLiteral(R"(Rich/rch1\.Mzx)")};
+    QTest::newRow("all at once") << everything
+                                 << Members{{QStringLiteral("Rich/rch99.Mzx"), content},
+                                            {QStringLiteral("Rich.xml"), brokenXml}}
+                                 << QString() << 1
+                                 << QStringList{duplicateProblem, orphanProblem, strayProblem, richProblem};
+}
+
+void TestNwtool::verify()
+{
+    using Members = QMap<QString, QByteArray>;
+    QFETCH(QByteArray, mainList);
+    QFETCH(Members, members);
+    QFETCH(QString, corrupt);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, problems);
+
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    std::vector<std::pair<QString, QByteArray>> writes{{QStringLiteral("Main.xml"), mainList}};
+    for (auto member = members.cbegin(); member != members.cend(); ++member)
+        writes.emplace_back(member.key(), member.value());
+    test::writeMembers(package, writes);
+    if (!corrupt.isEmpty())
+        QVERIFY(test::corruptMemberData(package, corrupt));
+    const QByteArray before = test::fileBytes(package);
+
+    const ToolRun run = nwtool({QStringLiteral("verify"), package});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, exitCode);
+    const QStringList lines = run.outLines();
+    for (const QString& line : lines)
+        QVERIFY2(line.startsWith(package + QStringLiteral(": ")), qPrintable(line));
+    if (problems.isEmpty()) {
+        QCOMPARE(lines.size(), 1);
+    } else {
+        QCOMPARE(lines.size(), problems.size());
+        // Each problem on a line of its own.
+        for (const QString& problem : problems) {
+            const QRegularExpression pattern(problem);
+            QCOMPARE(lines.filter(pattern).size(), 1);
+        }
+    }
+    QCOMPARE(test::fileBytes(package), before);
+}
+
+void TestNwtool::unreadablePackage_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %1 stands for the package
+    QTest::addColumn<Fixture>("fixture");
+
+    const QList<QPair<const char*, QStringList>> commands{
+        {"tree", {QStringLiteral("tree"), QStringLiteral("%1"), QStringLiteral("--tsv")}},
+        {"ls", {QStringLiteral("ls"), QStringLiteral("%1")}},
+        {"cat", {QStringLiteral("cat"), QStringLiteral("%1"), QStringLiteral("Main.xml")}},
+        {"verify", {QStringLiteral("verify"), QStringLiteral("%1")}},
+        {"add",
+         {QStringLiteral("add"), QStringLiteral("%1"), QStringLiteral("--type"), QStringLiteral("Document"),
+          QStringLiteral("--name"), QStringLiteral("x")}},
+    };
+    const QList<QPair<const char*, Fixture>> fixtures{
+        {"missing file", Fixture::Missing},
+        {"text file", Fixture::TextFile},
+        {"truncated package", Fixture::Truncated},
+        {"wrong package password in nwConfig.ini", Fixture::WrongPackagePassword},
+    };
+    for (const auto& [fixtureName, fixture] : fixtures) {
+        for (const auto& [commandName, arguments] : commands)
+            QTest::addRow("%s: %s", commandName, fixtureName) << arguments << fixture;
+    }
+    // ls reads no member and verify reports unreadable members as problems, so a damaged member
+    // is an error for the commands that need the item list.
+    for (int i : {0, 2, 4})
+        QTest::addRow("%s: Main.xml corrupt", commands[i].first) << commands[i].second << Fixture::CorruptMain;
+    QTest::newRow("add: the write fails") << commands[4].second << Fixture::FailingWrite;
+}
+
+void TestNwtool::unreadablePackage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Fixture, fixture);
+
+    QString package = workFile(QStringLiteral("p.zxx"));
+    if (fixture != Fixture::Missing) {
+        QVERIFY(!makePackage().isEmpty());
+        QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                               QStringLiteral("Doc")}),
+                 1);
+    }
+    switch (fixture) {
+    case Fixture::Missing:
+        break;
+    case Fixture::TextFile:
+        package = workFile(QStringLiteral("notes.zxx"));
+        QVERIFY(test::writeFileBytes(package, "Not a package at all.\n"));
+        break;
+    case Fixture::Truncated: {
+        const QByteArray whole = test::fileBytes(package);
+        QVERIFY(test::writeFileBytes(package, whole.left(whole.size() / 2)));
+        break;
+    }
+    case Fixture::WrongPackagePassword:
+        QVERIFY(program_->writeSettings(QStringLiteral("[Security]\nPackagePassword=not the one\n")));
+        break;
+    case Fixture::CorruptMain:
+        QVERIFY(test::corruptMemberData(package, QStringLiteral("Main.xml")));
+        break;
+    case Fixture::FailingWrite:
+        PackageArchive::failWritesAfterForTesting(0);
+        break;
+    }
+    for (QString& argument : arguments) {
+        if (argument == QLatin1String("%1"))
+            argument = package;
+    }
+    const auto workBefore = test::folderSnapshot(work_->path());
+    const auto programBefore = test::folderSnapshot(program_->path());
+
+    const ToolRun run = nwtool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY2(run.err.contains(QFile::encodeName(package)), run.err.constData());
+    QVERIFY(test::folderSnapshot(work_->path()) == workBefore);
+    // A save that fails at its write has already backed up the intact package; any other
+    // failure happens before a backup.
+    if (fixture != Fixture::FailingWrite)
+        QVERIFY(test::folderSnapshot(program_->path()) == programBefore);
+}
+
+void TestNwtool::addKeepsAnUnreadableConfig()
+{
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("first")}),
+             1);
+    QVERIFY(test::corruptMemberData(package, QStringLiteral("Config.xml")));
+    const QByteArray packageBefore = test::fileBytes(package);
+
+    const ToolRun run = nwtool({QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
+                                QStringLiteral("--name"), QStringLiteral("second")});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.out.trimmed(), QByteArray("2"));
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY(run.err.contains("Config.xml"));
+    QVERIFY(test::fileBytes(package) != packageBefore);
+
+    // The damaged member is carried as it is, and the next item still gets a new ID.
+    const ToolRun verify = nwtool({QStringLiteral("verify"), package});
+    QCOMPARE(verify.exitCode, int(cli::ExitProblemsFound));
+    QVERIFY(verify.out.contains("Config.xml"));
+    const ToolRun third = nwtool({QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
+                                  QStringLiteral("--name"), QStringLiteral("third")});
+    QCOMPARE(third.out.trimmed(), QByteArray("3"));
+}
+
+void TestNwtool::realProgramReadsPasswordDescriptor()
+{
+    if (qEnvironmentVariableIsEmpty("NW_TEST_TOOLS"))
+        QSKIP("NW_TEST_TOOLS is not set; CTest sets it to the folder of nwtool");
+    const QString tool = installedTool(program_->path());
+    QVERIFY2(!tool.isEmpty(), "nwtool could not be copied from NW_TEST_TOOLS");
+    const QString package = workFile(QStringLiteral("real.zxx"));
+
+    QProcess process;
+    process.setWorkingDirectory(work_->path());
+    ProcessRun run = runProcess(process, tool, {QStringLiteral("new"), QStringLiteral("real")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QFile::exists(package));
+
+    // The new item's password on standard input, as a script pipes it.
+    run = runProcess(process, tool,
+                     {QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Folder/Directory"),
+                      QStringLiteral("--name"), QStringLiteral("Vault"), QStringLiteral("--password-fd"),
+                      QStringLiteral("0"), QStringLiteral("--language"), QStringLiteral("0")},
+                     "pipe-word\nsecond line\n");
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("1\n"));
+    run = runProcess(process, tool,
+                     {QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
+                      QStringLiteral("--name"), QStringLiteral("Inside"), QStringLiteral("--parent"),
+                      QStringLiteral("1"), QStringLiteral("--language"), QStringLiteral("0")});
+    QCOMPARE(run.out, QByteArray("2\n"));
+    const std::optional<TNodeData> vault = storedRecord(package, 1);
+    QVERIFY(vault);
+    QVERIFY(passwordMatches(vault->Password, QStringLiteral("pipe-word"), AppSettings::defaultPassPhrase()));
+    // Its backup went to the program's folder it runs from, not to the build tree.
+    QVERIFY(!QDir(program_->path()).entryList({QStringLiteral("real*.bak")}).isEmpty());
+
+    const QStringList tree{QStringLiteral("tree"), package, QStringLiteral("--tsv"), QStringLiteral("--password-fd"),
+                           QStringLiteral("0")};
+    run = runProcess(process, tool, tree, "1=pipe-word\n");
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(ToolRun::lines(run.out), (QStringList{tsvRow(1, 0, 3, 0, 1, true, QStringLiteral("Vault")),
+                                                   tsvRow(2, 1, 0, 1, 1, false, QStringLiteral("Inside"))}));
+    run = runProcess(process, tool, tree, "1=wrong\n");
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(firstFields(ToolRun::lines(run.out)), QStringList{"1"});
+    QCOMPARE(ToolRun::lines(run.err).size(), 1);
+
+    // A descriptor other than standard input, inherited by the program.
+    const QString passwords = workFile(QStringLiteral("passwords.txt"));
+    QVERIFY(test::writeFileBytes(passwords, "1=pipe-word\n"));
+    const int fd = ::open(QFile::encodeName(passwords).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    process.setChildProcessModifier([fd] { ::dup2(fd, 7); });
+    run = runProcess(process, tool,
+                     {QStringLiteral("tree"), package, QStringLiteral("--password-fd"), QStringLiteral("7")});
+    ::close(fd);
+    process.setChildProcessModifier({});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(ToolRun::lines(run.out), (QStringList{QStringLiteral("Vault  [1, Folder/Directory, protected]"),
+                                                   QStringLiteral("  Inside  [2, Document]")}));
+
+    // A descriptor that is not open is an unreadable source, reported like any other.
+    run = runProcess(process, tool, {QStringLiteral("tree"), package, QStringLiteral("--password-fd"), "240"});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(ToolRun::lines(run.err).size(), 1);
+
+    run = runProcess(process, tool, {QStringLiteral("ls"), workFile(QStringLiteral("absent.zxx"))});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(ToolRun::lines(run.err).size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestNwtool)
+#include "tst_nwtool.moc"
