@@ -17,6 +17,8 @@ namespace nw {
 
 namespace {
 
+constexpr zip_uint32_t deflateLevel = 6;
+
 const QLatin1Char slash('/');
 const QLatin1Char backslash('\\');
 
@@ -352,7 +354,9 @@ void PackageArchive::writeMembers(const std::vector<MemberWrite>& writes, const 
         }
         const auto at = zip_uint64_t(index);
         const zip_int32_t method = isStoredUncompressed(name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        zip.check(zip_set_file_compression(za, at, method, 0), name);
+        // libzip takes 0 as its default level, which is 9: several times slower than Info-ZIP's 6
+        // for a few per cent of size.
+        zip.check(zip_set_file_compression(za, at, method, method == ZIP_CM_STORE ? 0 : deflateLevel), name);
         // The time first: the encryption header's check byte is derived from it.
         zip.check(zip_file_set_mtime(za, at, now, 0), name);
         if (!password.isEmpty())

@@ -24,20 +24,24 @@ private:
 
 QByteArray withCrLfLineEnds(const QByteArray& markup)
 {
+    // Copies the runs between line breaks whole: parts of many megabytes pass through here at
+    // every save.
     QByteArray out;
     out.reserve(markup.size() + markup.size() / 16 + 2);
-    for (qsizetype i = 0; i < markup.size(); ++i) {
-        const char c = markup[i];
-        if (c == '\r') {
-            if (i + 1 < markup.size() && markup[i + 1] == '\n')
-                ++i;
-            out.append("\r\n", 2);
-        } else if (c == '\n') {
-            out.append("\r\n", 2);
-        } else {
-            out.append(c);
-        }
+    const char* data = markup.constData();
+    const qsizetype size = markup.size();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        out.append(data + runStart, i - runStart);
+        out.append("\r\n", 2);
+        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        runStart = i + 1;
     }
+    out.append(data + runStart, size - runStart);
     out.append("\r\n", 2);
     return out;
 }
