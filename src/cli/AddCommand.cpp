@@ -6,6 +6,7 @@
 #include "store/ItemCreation.h"
 #include "store/ItemRecords.h"
 #include "store/ItemTypes.h"
+#include "store/PackageLock.h"
 
 namespace nw::cli {
 
@@ -77,6 +78,13 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
     request.password = passwordLines->value(0);
 
     const QString path = options.positional(0);
+    const PackageLock lock(path);
+    if (!lock.isHeld()) {
+        io.error(QStringLiteral("%1: is open in Nodewright; close it there first, or its next save would drop "
+                                "this item")
+                     .arg(path));
+        return ExitFailure;
+    }
     std::optional<OpenedPackage> opened = openExistingPackage(path, settings, io);
     if (!opened)
         return ExitFailure;

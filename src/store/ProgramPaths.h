@@ -21,4 +21,8 @@ QString findDataFile(const QString& relativePath);
 // under a fixed name in a shared folder.
 QString privateTempFolder();
 
+// The user's runtime folder for lock files ($XDG_RUNTIME_DIR, else a private folder of the user's
+// under the temporary folder). Asked without Qt's warning when the variable is unset.
+QString runtimeFolder();
+
 } // namespace nw

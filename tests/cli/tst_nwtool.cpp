@@ -7,6 +7,7 @@
 #include "store/MainList.h"
 #include "store/Package.h"
 #include "store/PackageArchive.h"
+#include "store/PackageLock.h"
 #include "store/Passwords.h"
 
 #include <QBuffer>
@@ -172,6 +173,7 @@ private slots:
     void unreadablePackage_data();
     void unreadablePackage();
     void addKeepsAnUnreadableConfig();
+    void addRefusesAPackageOpenInTheProgram();
     void realProgramReadsPasswordDescriptor();
 
 private:
@@ -925,6 +927,21 @@ void TestNwtool::addKeepsAnUnreadableConfig()
     const ToolRun third = nwtool({QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
                                   QStringLiteral("--name"), QStringLiteral("third")});
     QCOMPARE(third.out.trimmed(), QByteArray("3"));
+}
+
+void TestNwtool::addRefusesAPackageOpenInTheProgram()
+{
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QByteArray before = test::fileBytes(package);
+    const PackageLock heldByTheProgram(package);
+    QVERIFY(heldByTheProgram.isHeld());
+    const ToolRun run = nwtool({QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
+                                QStringLiteral("--name"), QStringLiteral("late")});
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY(run.err.contains("open in Nodewright"));
+    QCOMPARE(test::fileBytes(package), before);
 }
 
 void TestNwtool::realProgramReadsPasswordDescriptor()
