@@ -1,0 +1,166 @@
+#include "ItemNavigator.h"
+
+#include "ItemTreeModel.h"
+#include "ItemTreeView.h"
+#include "MainWindow.h"
+#include "Prompts.h"
+#include "frames/ItemFrame.h"
+
+#include "store/ItemRecords.h"
+#include "store/StoredDate.h"
+
+#include <QStackedWidget>
+
+namespace nw::gui {
+
+ItemNavigator::ItemNavigator(MainWindow& window, QStackedWidget& pages,
+                             const std::array<ItemFrame*, kindCount>& frames)
+    : window_(window), pages_(pages), frames_(frames)
+{
+}
+
+ItemFrame* ItemNavigator::frame(int itemType) const
+{
+    return itemType >= 0 && itemType < kindCount ? frames_[size_t(itemType)] : nullptr;
+}
+
+std::optional<TNodeData> ItemNavigator::shownItem() const
+{
+    return activeFrame_ ? activeFrame_->shownItem() : std::nullopt;
+}
+
+void ItemNavigator::focusChanged()
+{
+    if (isBusy() || keyboardNavigation_)
+        return;
+    const QModelIndex current = window_.tree().currentIndex();
+    const TNodeData* data = window_.model().nodeData(current);
+    const std::optional<TNodeData> shown = shownItem();
+    if (data && shown && shown->ItemID == data->ItemID)
+        return;
+    if (!leaveShownItem())
+        return;
+    showCurrentItem();
+}
+
+bool ItemNavigator::leaveShownItem()
+{
+    if (!activeFrame_)
+        return true;
+    const std::optional<TNodeData> shown = activeFrame_->shownItem();
+    if (shown && activeFrame_->isChanged()) {
+        if (!activeFrame_->StoreItem())
+            return false;
+        TouchItem(shown->ItemID);
+    }
+    activeFrame_->ClearEditor();
+    activeFrame_ = nullptr;
+    return true;
+}
+
+void ItemNavigator::showCurrentItem()
+{
+    if (isBusy() || keyboardNavigation_)
+        return;
+    const QModelIndex current = window_.tree().currentIndex();
+    const TNodeData* data = window_.model().nodeData(current);
+    if (!data || data->isLocked())
+        return;
+    ItemFrame* target = frame(data->ItemType);
+    if (!target)
+        return;
+    if (activeFrame_ && activeFrame_ != target && !leaveShownItem())
+        return;
+    target->LoadPart();
+    target->ShowItem(*data);
+    activeFrame_ = target;
+    pages_.setCurrentIndex(data->ItemType);
+    window_.showItemStatus(data->ItemID, data->ParentID, data->XmlID);
+    window_.package().settings().lastNode = QString::number(data->ItemID);
+}
+
+bool ItemNavigator::StoreCurrentItem()
+{
+    if (!activeFrame_ || !activeFrame_->isChanged())
+        return true;
+    const std::optional<TNodeData> shown = activeFrame_->shownItem();
+    if (!activeFrame_->StoreItem())
+        return false;
+    if (shown)
+        TouchItem(shown->ItemID);
+    return true;
+}
+
+void ItemNavigator::ClearEditors()
+{
+    for (ItemFrame* each : frames_) {
+        if (each)
+            each->ClearEditor();
+    }
+    activeFrame_ = nullptr;
+}
+
+void ItemNavigator::forgetItems(const std::set<qint32>& itemIds)
+{
+    const std::optional<TNodeData> shown = shownItem();
+    if (shown && itemIds.count(shown->ItemID)) {
+        activeFrame_->ClearEditor();
+        activeFrame_ = nullptr;
+    }
+}
+
+bool ItemNavigator::GoToItem(qint32 itemId)
+{
+    if (itemId < 0)
+        return false;
+    QModelIndex found;
+    {
+        BusyScope busy(*this);
+        found = window_.model().loadItem(itemId);
+        if (!found.isValid())
+            return false;
+        window_.tree().scrollTo(found);
+        window_.tree().setCurrentIndex(found);
+    }
+    keyboardNavigation_ = false;
+    focusChanged();
+    return true;
+}
+
+bool ItemNavigator::TouchItem(qint32 itemId)
+{
+    ItemTreeModel& model = window_.model();
+    const QModelIndex index = model.indexOfItem(itemId);
+    TNodeData* node = model.nodeData(index);
+    TXMLNWRootListDef& list = window_.package().mainList();
+    TNodeData data;
+    if (node) {
+        data = *node;
+    } else {
+        const int position = findRecordPosition(itemId, list);
+        if (position < 0)
+            return false;
+        const std::optional<TNodeData> read = ReadItemRecord(position, list);
+        if (!read)
+            return false;
+        data = *read;
+    }
+    data.ModifyDate = storedDateTimeText(QDateTime::currentDateTime());
+    try {
+        WriteItemRecord(list, data, parentFromData);
+    } catch (const std::exception& error) {
+        Prompts::instance().warning(&window_, QStringLiteral("Nodewright"),
+                                    QStringLiteral("The item could not be marked changed: %1")
+                                        .arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+    if (node) {
+        node->ModifyDate = data.ModifyDate;
+        model.itemChanged(index);
+    }
+    window_.setModified(true);
+    window_.RefreshStatus();
+    return true;
+}
+
+} // namespace nw::gui

@@ -1,0 +1,398 @@
+#include "MainWindow.h"
+
+#include "FontSettings.h"
+#include "IconLibrary.h"
+#include "ItemNavigator.h"
+#include "ItemTreeModel.h"
+#include "ItemTreeView.h"
+#include "PackageCommands.h"
+#include "Prompts.h"
+#include "TreeCommands.h"
+#include "dialogs/SettingsDialog.h"
+#include "frames/EmptyFrame.h"
+#include "frames/folder/FolderFrame.h"
+
+#include "store/ItemTypes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace nw::gui {
+
+namespace {
+
+const char* const pageNames[ItemNavigator::kindCount] = {"Rich",   "Contacts", "Calendar", "Folder",
+                                                         "Syntax", "Archive",  "Spread",   "Catalog"};
+
+} // namespace
+
+MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent), programFolder_(programFolder), settings_(loadAppSettings(programFolder, true))
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QString::fromLatin1(caption));
+    setWindowIcon(IconLibrary::programIcon());
+    package_ = std::make_unique<Package>(packageOptions());
+    buildLayout();
+    buildMenus();
+    buildStatusBar();
+    buildTray();
+    applySettings();
+    resize(settings_.width, settings_.height);
+    move(settings_.left, settings_.top);
+}
+
+MainWindow::~MainWindow() = default;
+
+PackageOptions MainWindow::packageOptions() const
+{
+    PackageOptions options;
+    options.packagePassword = settings_.packagePassword;
+    options.passPhrase = settings_.passPhrase;
+    options.language = settings_.language;
+    options.backupFolder = expandProgramFolder(settings_.backupDir, programFolder_);
+    return options;
+}
+
+void MainWindow::buildLayout()
+{
+    auto* splitter = new QSplitter(this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    model_ = new ItemTreeModel(*package_, this);
+    tree_ = new ItemTreeView(splitter);
+    tree_->setModel(model_);
+    pg_ = new QStackedWidget(splitter);
+    pg_->setObjectName(QStringLiteral("pg"));
+    splitter->addWidget(tree_);
+    splitter->addWidget(pg_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({230, 600});
+    setCentralWidget(splitter);
+
+    const FrameContext context{package_.get(), model_, &settings_};
+    std::array<ItemFrame*, ItemNavigator::kindCount> frames{};
+    for (int type = 0; type < ItemNavigator::kindCount; ++type) {
+        auto* page = new QWidget(pg_);
+        page->setObjectName(QString::fromLatin1(pageNames[type]));
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        ItemFrame* frame = nullptr;
+        if (type == FolderItem)
+            frame = new FolderFrame(context, page);
+        else
+            frame = new EmptyFrame(context, page);
+        layout->addWidget(frame);
+        pg_->addWidget(page);
+        frames[size_t(type)] = frame;
+    }
+    navigator_ = std::make_unique<ItemNavigator>(*this, *pg_, frames);
+    for (ItemFrame* frame : frames) {
+        connect(frame, &ItemFrame::goToItemRequested, this, [this](qint32 id) { navigator_->GoToItem(id); });
+    }
+    if (auto* folder = qobject_cast<FolderFrame*>(frames[FolderItem]))
+        connect(folder, &FolderFrame::hideToTrayRequested, this, &MainWindow::hideToTray);
+
+    edtTreeFilter_ = new QLineEdit(tree_);
+    edtTreeFilter_->setObjectName(QStringLiteral("edtTreeFilter"));
+    edtTreeFilter_->hide();
+    edtUniCode_ = new QLineEdit(tree_);
+    edtUniCode_->setObjectName(QStringLiteral("edtUniCode"));
+    edtUniCode_->hide();
+
+    packageCommands_ = std::make_unique<PackageCommands>(*this);
+    treeCommands_ = std::make_unique<TreeCommands>(*this);
+
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { navigator_->focusChanged(); });
+    connect(tree_, &QTreeView::expanded, this, [this] { RefreshStatus(); });
+    connect(tree_, &QTreeView::doubleClicked, this, [this] { treeCommands_->UnlockFocused(); });
+    connect(model_, &ItemTreeModel::packageModified, this, [this] { setModified(true); });
+}
+
+void MainWindow::buildMenus()
+{
+    auto addAction = [this](QMenu* menu, const QString& text, const QString& name, const QKeySequence& shortcut,
+                            auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        if (!shortcut.isEmpty())
+            action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    addAction(file, QStringLiteral("New"), QStringLiteral("mnuNew"), QKeySequence(Qt::CTRL | Qt::Key_N),
+              [this] { packageCommands_->newPackage(); });
+    addAction(file, QStringLiteral("Open"), QStringLiteral("mnuOpen"), QKeySequence(Qt::CTRL | Qt::Key_O),
+              [this] { packageCommands_->open(); });
+    addAction(file, QStringLiteral("Save"), QStringLiteral("mnuSave"), QKeySequence(Qt::CTRL | Qt::Key_S),
+              [this] { packageCommands_->save(); });
+    addAction(file, QStringLiteral("Save As"), QStringLiteral("mnuSaveAs"),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [this] { packageCommands_->saveAs(); });
+    file->addSeparator();
+    addAction(file, QStringLiteral("Exit"), QStringLiteral("mnuExit"), QKeySequence(), [this] { close(); });
+
+    // Search and the report designer arrive with their item kinds.
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    addAction(edit, QStringLiteral("Search"), QStringLiteral("mnuSearch"), QKeySequence(Qt::CTRL | Qt::Key_F),
+              [] {})->setEnabled(false);
+    addAction(edit, QStringLiteral("Search Again"), QStringLiteral("mnuSearchAgain"), QKeySequence(Qt::Key_F3),
+              [] {})->setEnabled(false);
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    addAction(tools, QStringLiteral("Configuration"), QStringLiteral("mnuConfiguration"), QKeySequence(), [this] {
+        settingsDialog_->loadControls();
+        settingsDialog_->show();
+        settingsDialog_->raise();
+    });
+    tools->addSeparator();
+    addAction(tools, QStringLiteral("Compact Data"), QStringLiteral("mnuCompact"), QKeySequence(),
+              [this] { packageCommands_->compact(); });
+    addAction(tools, QStringLiteral("Report Designer"), QStringLiteral("mnuReportDesigner"), QKeySequence(),
+              [] {})->setEnabled(false);
+
+    // Without a network the web pages are replaced by the documentation installed with the
+    // program.
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    addAction(help, QStringLiteral("Homepage"), QStringLiteral("mnuHomepage"), QKeySequence(),
+              [this] { showDocumentation(); });
+    addAction(help, QStringLiteral("Download"), QStringLiteral("mnuDownload"), QKeySequence(),
+              [this] { showDocumentation(); });
+    addAction(help, QStringLiteral("Forums"), QStringLiteral("mnuForums"), QKeySequence(),
+              [this] { showDocumentation(); });
+    help->addSeparator();
+    addAction(help, QStringLiteral("About"), QStringLiteral("mnuAbout"), QKeySequence(), [this] { showAbout(); });
+
+    // The tree's popup menu; its shortcuts work while the tree has the focus.
+    auto* popup = new QMenu(tree_);
+    popup->setObjectName(QStringLiteral("popTree"));
+    auto addTreeAction = [&](const QString& text, const QString& name, const QKeySequence& shortcut, auto slot) {
+        QAction* action = addAction(popup, text, name, shortcut, slot);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        tree_->addAction(action);
+        return action;
+    };
+    addTreeAction(QStringLiteral("Add Child"), QStringLiteral("mnuAddChild"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                  [this] { treeCommands_->addChild(); });
+    addTreeAction(QStringLiteral("Add Item"), QStringLiteral("mnuAddItem"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+                  [this] { treeCommands_->addItem(); });
+    addTreeAction(QStringLiteral("Quick Insert"), QStringLiteral("mnuQuickInsert"), QKeySequence(Qt::Key_Insert),
+                  [this] { treeCommands_->quickInsert(); });
+    popup->addSeparator();
+    addTreeAction(QStringLiteral("Rename"), QStringLiteral("mnuRename"), QKeySequence(Qt::SHIFT | Qt::Key_F6),
+                  [this] { treeCommands_->StartRename(); });
+    addTreeAction(QStringLiteral("Delete"), QStringLiteral("mnuDelete"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                  [this] { treeCommands_->deleteFocused(); });
+    popup->addSeparator();
+    QMenu* import = popup->addMenu(QStringLiteral("Import"));
+    import->setObjectName(QStringLiteral("mnuImport"));
+    for (const QString& kind : {QStringLiteral("Container"), QStringLiteral("Contacts(CSV)"), QStringLiteral("Keynote")})
+        import->addAction(kind)->setEnabled(false);
+    QMenu* exportMenu = popup->addMenu(QStringLiteral("Export"));
+    exportMenu->setObjectName(QStringLiteral("mnuExport"));
+    for (const QString& kind : {QStringLiteral("Container"), QStringLiteral("Contacts(CSV)")})
+        exportMenu->addAction(kind)->setEnabled(false);
+    popup->addSeparator();
+    addTreeAction(QStringLiteral("Properties"), QStringLiteral("mnuProperties"), QKeySequence(),
+                  [this] { treeCommands_->showProperties(); });
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree_, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint& position) {
+        const QModelIndex clicked = tree_->indexAt(position);
+        if (clicked.isValid())
+            tree_->setCurrentIndex(clicked);
+        popup->popup(tree_->viewport()->mapToGlobal(position));
+    });
+
+    settingsDialog_ = new SettingsDialog(settings_, programFolder_, this);
+    connect(settingsDialog_, &SettingsDialog::settingsSaved, this, [this] {
+        applySettings();
+        package_->setOptions(packageOptions());
+        writeAppSettings();
+    });
+    connect(settingsDialog_, &SettingsDialog::fontsChanged, this, [this] { applySettings(); });
+}
+
+void MainWindow::buildStatusBar()
+{
+    const int widths[5] = {100, 100, 100, 100, 500};
+    for (int panel = 0; panel < 5; ++panel) {
+        statusPanels_[panel] = new QLabel(this);
+        statusPanels_[panel]->setObjectName(QStringLiteral("statusPanel%1").arg(panel));
+        statusPanels_[panel]->setMinimumWidth(widths[panel]);
+        statusBar()->addWidget(statusPanels_[panel], panel == 4 ? 1 : 0);
+    }
+}
+
+void MainWindow::buildTray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    tray_ = new QSystemTrayIcon(IconLibrary::programIcon(), this);
+    tray_->setToolTip(QStringLiteral("Nodewright"));
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("Show"), this, &MainWindow::restoreFromTray);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+    tray_->setContextMenu(menu);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+            restoreFromTray();
+    });
+    tray_->show();
+}
+
+void MainWindow::applySettings()
+{
+    const ScreenFont mainFont = screenFont(settings_.mainFont);
+    ScreenFont highFont = screenFont(settings_.highFont);
+    highFont.font.setBold(true);
+    model_->setFonts(mainFont.font, mainFont.color, highFont.font, highFont.color);
+    model_->setSortType(settings_.sortType);
+    tree_->setFont(mainFont.font);
+    edtUniCode_->setFont(mainFont.font);
+    QToolTip::setFont(QApplication::font());
+}
+
+bool MainWindow::writeAppSettings()
+{
+    settings_.width = width();
+    settings_.height = height();
+    settings_.left = x();
+    settings_.top = y();
+    return saveAppSettings(programFolder_, settings_);
+}
+
+void MainWindow::RefreshStatus()
+{
+    statusPanels_[3]->setText(package_->isModified() ? QStringLiteral("Modified") : QString());
+    statusPanels_[4]->setText(packageCommands_->isUntitled() ? QString() : package_->path());
+}
+
+void MainWindow::setModified(bool modified)
+{
+    package_->setModified(modified);
+    statusPanels_[3]->setText(modified ? QStringLiteral("Modified") : QString());
+}
+
+void MainWindow::showItemStatus(qint32 itemId, qint32 parentId, qint32 xmlId)
+{
+    statusPanels_[0]->setText(QStringLiteral("Item ID: %1").arg(itemId));
+    statusPanels_[1]->setText(QStringLiteral("Parent ID: %1").arg(parentId));
+    statusPanels_[2]->setText(QStringLiteral("Xml ID: %1").arg(xmlId));
+}
+
+void MainWindow::openStartPackage()
+{
+    QString path = expandProgramFolder(settings_.lastFile, programFolder_);
+    if (path.isEmpty())
+        path = QDir(programFolder_).filePath(QFileInfo(QApplication::applicationFilePath()).completeBaseName() +
+                                            QStringLiteral(".zxx"));
+    if (!QFileInfo::exists(path) || !packageCommands_->openPackageAt(path))
+        packageCommands_->newPackage();
+    package_->setModified(false);
+    RefreshStatus();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!firstShowDone_) {
+        firstShowDone_ = true;
+        QMetaObject::invokeMethod(this, &MainWindow::openStartPackage, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!packageCommands_->confirmLeavingPackage()) {
+        event->ignore();
+        return;
+    }
+    writeAppSettings();
+    if (tray_)
+        tray_->hide();
+    event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    placeFilterBox();
+}
+
+void MainWindow::placeFilterBox()
+{
+    edtTreeFilter_->setGeometry(2, tree_->height() - 40, std::max(40, tree_->width() - 22),
+                                edtTreeFilter_->sizeHint().height());
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_)
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+}
+
+void MainWindow::hideToTray()
+{
+    if (tray_)
+        hide();
+    else
+        showMinimized();
+}
+
+void MainWindow::restoreFromTray()
+{
+    // A window left beyond the left or top edge of the screens comes back to the edge.
+    QPoint position = pos();
+    position.setX(std::max(position.x(), 0));
+    position.setY(std::max(position.y(), 0));
+    move(position);
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::showDocumentation()
+{
+    const QStringList candidates{
+        QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("../share/doc/nodewright/README.md")),
+        QDir(programFolder_).filePath(QStringLiteral("README.md")),
+    };
+    for (const QString& candidate : candidates) {
+        if (QFileInfo::exists(candidate) && QDesktopServices::openUrl(QUrl::fromLocalFile(candidate)))
+            return;
+    }
+    Prompts::instance().information(this, QStringLiteral("Nodewright"),
+                                    QStringLiteral("The documentation is installed with the program in "
+                                                   "share/doc/nodewright; it could not be found here."));
+}
+
+void MainWindow::showAbout()
+{
+    Prompts::instance().information(
+        this, QStringLiteral("About Nodewright"),
+        QStringLiteral("%1\n\nA desktop organiser that keeps notes, contacts, calendars, source texts, files, "
+                       "spreadsheets and catalogues in one package file.\n\nVersion %2, built with Qt %3.\n"
+                       "Free software; see the licence installed with the program.")
+            .arg(QString::fromLatin1(caption), QStringLiteral(NW_VERSION), QString::fromLatin1(qVersion())));
+}
+
+} // namespace nw::gui

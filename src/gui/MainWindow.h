@@ -1,0 +1,101 @@
+#pragma once
+
+#include "store/AppSettings.h"
+#include "store/Package.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStackedWidget;
+class QSystemTrayIcon;
+
+namespace nw::gui {
+
+class ItemNavigator;
+class ItemTreeModel;
+class ItemTreeView;
+class PackageCommands;
+class SettingsDialog;
+class TreeCommands;
+
+// The program's main window: the item tree on the left, the editor of the shown item on the
+// right, menus, status bar and tray icon. It owns the open package and the application
+// settings; the commands and the focus change live in their own classes.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* caption = "Nodewright V 0.991";
+
+    // Settings are read once here, geometry included, and written by the settings dialog's
+    // "&Save" and at close.
+    explicit MainWindow(const QString& programFolder, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    const QString& programFolder() const { return programFolder_; }
+    AppSettings& settings() { return settings_; }
+    Package& package() { return *package_; }
+    ItemTreeModel& model() { return *model_; }
+    ItemTreeView& tree() { return *tree_; }
+    ItemNavigator& navigator() { return *navigator_; }
+    PackageCommands& packageCommands() { return *packageCommands_; }
+    TreeCommands& treeCommands() { return *treeCommands_; }
+    QLineEdit& filterBox() { return *edtTreeFilter_; }
+    QLineEdit& nameEditor() { return *edtUniCode_; }
+
+    // The first show: opens the last package, or the package named like the program, or
+    // starts a new one.
+    void openStartPackage();
+
+    // "Modified" panel, the tree's order and the package path.
+    void RefreshStatus();
+    void setModified(bool modified);
+    void showItemStatus(qint32 itemId, qint32 parentId, qint32 xmlId);
+    // Package options follow the settings (text-encoding mode, backup folder, secrets).
+    PackageOptions packageOptions() const;
+    // Fonts, sort order and the like after the settings changed.
+    void applySettings();
+    bool writeAppSettings();
+
+    void hideToTray();
+    void restoreFromTray();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildMenus();
+    void buildStatusBar();
+    void buildTray();
+    void showAbout();
+    void showDocumentation();
+    void placeFilterBox();
+
+    QString programFolder_;
+    AppSettings settings_;
+    std::unique_ptr<Package> package_;
+    ItemTreeModel* model_ = nullptr;
+    ItemTreeView* tree_ = nullptr;
+    QStackedWidget* pg_ = nullptr;
+    QLineEdit* edtTreeFilter_ = nullptr;
+    QLineEdit* edtUniCode_ = nullptr;
+    QLabel* statusPanels_[5] = {};
+    QSystemTrayIcon* tray_ = nullptr;
+    SettingsDialog* settingsDialog_ = nullptr;
+    std::unique_ptr<ItemNavigator> navigator_;
+    std::unique_ptr<PackageCommands> packageCommands_;
+    std::unique_ptr<TreeCommands> treeCommands_;
+    bool firstShowDone_ = false;
+};
+
+} // namespace nw::gui

@@ -1,0 +1,276 @@
+#include "PackageCommands.h"
+
+#include "BalloonHint.h"
+#include "ItemNavigator.h"
+#include "ItemTreeModel.h"
+#include "ItemTreeView.h"
+#include "MainWindow.h"
+#include "Prompts.h"
+
+#include "store/PackageLock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace nw::gui {
+
+namespace {
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString title()
+{
+    return QStringLiteral("Nodewright");
+}
+
+} // namespace
+
+PackageCommands::PackageCommands(MainWindow& window) : window_(window) {}
+
+PackageCommands::~PackageCommands() = default;
+
+bool PackageCommands::lockPackage(const QString& path, std::unique_ptr<PackageLock>& taken)
+{
+    if (lock_ && PackageLock::lockFilePath(path) == PackageLock::lockFilePath(lockedPath_))
+        return true;
+    taken = std::make_unique<PackageLock>(path);
+    if (taken->isHeld())
+        return true;
+    taken.reset();
+    Prompts::instance().warning(&window_, title(),
+                                QStringLiteral("%1 is open in another Nodewright window. Close it there first, so "
+                                               "that neither saves over the other's changes.")
+                                    .arg(path));
+    return false;
+}
+
+QString PackageCommands::openFilter()
+{
+    return QStringLiteral("Nodewright Documents (*.zxx *.ZXX);;All Files (*)");
+}
+
+QString PackageCommands::saveFilter()
+{
+    return QStringLiteral("Nodewright Package (*.zxx *.ZXX);;All Files (*)");
+}
+
+QString PackageCommands::placeholderPath() const
+{
+    return QDir(window_.programFolder()).filePath(QStringLiteral("New.zxx"));
+}
+
+bool PackageCommands::isUntitled() const
+{
+    const QString path = window_.package().path();
+    return path.isEmpty() || QFileInfo(path).absoluteFilePath() == QFileInfo(placeholderPath()).absoluteFilePath();
+}
+
+bool PackageCommands::confirmLeavingPackage()
+{
+    if (!window_.navigator().StoreCurrentItem())
+        return false;
+    if (!window_.package().isModified())
+        return true;
+    const QMessageBox::StandardButton answer = Prompts::instance().question(
+        &window_, title(), QStringLiteral("Changes have been made\n\rWould you like to save"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes)
+        return save();
+    return true;
+}
+
+bool PackageCommands::openPackageAt(const QString& path)
+{
+    WaitCursor wait;
+    std::unique_ptr<PackageLock> lock;
+    if (!lockPackage(path, lock))
+        return false;
+    ItemNavigator& navigator = window_.navigator();
+    std::vector<LoadedItem> topLevel;
+    {
+        ItemNavigator::BusyScope busy(navigator);
+        // Read into a fresh package first: a file that is not a package costs nothing.
+        Package candidate(window_.packageOptions());
+        try {
+            topLevel = candidate.OpenPackage(path);
+        } catch (const ArchiveError& error) {
+            Prompts::instance().warning(&window_, title(), error.message());
+            return false;
+        }
+        navigator.ClearEditors();
+        window_.model().clear();
+        window_.package() = std::move(candidate);
+        window_.model().resetTopLevel(topLevel);
+        window_.model().setBookmarks(window_.package().settings().bookmarks);
+        window_.settings().lastFile = path;
+        if (lock) {
+            lock_ = std::move(lock);
+            lockedPath_ = path;
+        }
+        // The item of the last top-level record gets the focus, as the tree is built in record order.
+        if (!topLevel.empty())
+            window_.tree().setCurrentIndex(window_.model().indexOfItem(topLevel.back().data.ItemID));
+    }
+    showReadWarnings();
+    bool focused = false;
+    if (window_.settings().loadLast) {
+        bool ok = false;
+        const qint32 last = window_.package().settings().lastNode.toInt(&ok);
+        if (ok)
+            focused = navigator.GoToItem(last);
+    }
+    if (!focused)
+        navigator.focusChanged();
+    window_.setModified(false);
+    window_.RefreshStatus();
+    return true;
+}
+
+void PackageCommands::showReadWarnings()
+{
+    const QStringList warnings = window_.package().readWarnings();
+    if (!warnings.isEmpty())
+        Prompts::instance().warning(&window_, title(), warnings.join(QLatin1Char('\n')));
+}
+
+void PackageCommands::open()
+{
+    const QString path = Prompts::instance().openFileName(&window_, QStringLiteral("Open"),
+                                                          window_.package().path(), openFilter());
+    if (path.isEmpty() || !confirmLeavingPackage())
+        return;
+    openPackageAt(path);
+}
+
+void PackageCommands::newPackage()
+{
+    if (!confirmLeavingPackage())
+        return;
+    {
+        ItemNavigator::BusyScope busy(window_.navigator());
+        window_.navigator().ClearEditors();
+        window_.package().setOptions(window_.packageOptions());
+        window_.package().ResetPackage();
+        window_.package().OpenPackage(placeholderPath());
+        lock_.reset();
+        lockedPath_.clear();
+        window_.model().resetTopLevel({});
+        window_.model().setBookmarks(window_.package().settings().bookmarks);
+    }
+    window_.setModified(false);
+    window_.RefreshStatus();
+    save();
+}
+
+bool PackageCommands::save()
+{
+    if (isUntitled()) {
+        const bool saved = saveAs();
+        if (saved)
+            QFile::remove(placeholderPath());
+        return saved;
+    }
+    return saveTo(window_.package().path(), false);
+}
+
+bool PackageCommands::saveAs()
+{
+    const QString proposed = isUntitled() ? QDir(window_.programFolder()).filePath(QStringLiteral("New Container.zxx"))
+                                          : window_.package().path();
+    const QString path = Prompts::instance().saveFileName(&window_, QStringLiteral("Save As"), proposed, saveFilter(),
+                                                          QStringLiteral("zxx"));
+    if (path.isEmpty()) {
+        window_.RefreshStatus();
+        return false;
+    }
+    return saveTo(path, true);
+}
+
+bool PackageCommands::saveTo(const QString& path, bool asNewName)
+{
+    ItemNavigator& navigator = window_.navigator();
+    if (!navigator.StoreCurrentItem())
+        return false;
+    std::unique_ptr<PackageLock> lock;
+    if (!lockPackage(packageFileFor(withoutExtension(path)), lock))
+        return false;
+    const TNodeData* focused = window_.model().nodeData(window_.tree().currentIndex());
+    const qint32 focusedId = focused ? focused->ItemID : -1;
+
+    SaveOutcome outcome;
+    {
+        WaitCursor wait;
+        ItemNavigator::BusyScope busy(navigator);
+        window_.package().setOptions(window_.packageOptions());
+        const bool untitled = isUntitled();
+        if (asNewName && untitled)
+            window_.package().SetPackagePath(QString()); // nothing on disk to carry over
+        outcome = asNewName ? window_.package().savePackageAs(path)
+                            : window_.package().SavePackage(withoutExtension(path));
+        if (!outcome.saved && asNewName && untitled)
+            window_.package().SetPackagePath(placeholderPath());
+    }
+    if (!outcome.saved) {
+        Prompts::instance().warning(&window_, title(),
+                                    QStringLiteral("The package was not saved.\n%1\nYour changes are still here; you "
+                                                   "can save them under another name.")
+                                        .arg(outcome.error));
+        window_.RefreshStatus();
+        return false;
+    }
+    window_.settings().lastFile = window_.package().path();
+    if (lock) {
+        lock_ = std::move(lock);
+        lockedPath_ = window_.package().path();
+    }
+    if (outcome.purged)
+        reopenAfterPurge(focusedId);
+    window_.setModified(false);
+    window_.RefreshStatus();
+    BalloonHint::showAtCursor(QStringLiteral("Successfully Saved"),
+                              QStringLiteral("Saved: ") + window_.package().path(), 2000);
+    if (!outcome.warnings.isEmpty())
+        Prompts::instance().warning(&window_, title(), outcome.warnings.join(QLatin1Char('\n')));
+    return true;
+}
+
+void PackageCommands::reopenAfterPurge(qint32 focusedItemId)
+{
+    // Purging renumbers record positions, so the tree is built anew from the saved package.
+    ItemNavigator& navigator = window_.navigator();
+    {
+        ItemNavigator::BusyScope busy(navigator);
+        navigator.ClearEditors();
+        const std::vector<LoadedItem> topLevel = window_.package().OpenPackage(window_.package().path());
+        window_.model().resetTopLevel(topLevel);
+        window_.model().setBookmarks(window_.package().settings().bookmarks);
+    }
+    if (focusedItemId < 0 || !navigator.GoToItem(focusedItemId)) {
+        if (window_.model().rowCount() > 0)
+            window_.tree().setCurrentIndex(window_.model().index(0, 0));
+        navigator.focusChanged();
+    }
+}
+
+void PackageCommands::compact()
+{
+    WaitCursor wait;
+    window_.navigator().StoreCurrentItem();
+    window_.setWindowTitle(QFileInfo(window_.package().path()).fileName());
+    const CompactOutcome outcome = window_.package().CompactPackage();
+    window_.RefreshStatus();
+    if (outcome.succeeded)
+        BalloonHint::showAtCursor(QStringLiteral("Successfully Compacted"), QStringLiteral("Compact"), 5000);
+    else
+        BalloonHint::showAtCursor(QStringLiteral("Compact Un-Successful"), QStringLiteral("Compact"), 5000);
+}
+
+} // namespace nw::gui

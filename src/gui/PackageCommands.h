@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace nw {
+class PackageLock;
+}
+
+namespace nw::gui {
+
+class MainWindow;
+
+// The File menu's commands and the Compact Data command. Every command that replaces or
+// writes the package stores the shown item first; one that replaces it asks to save a modified
+// package, and Cancel (or a cancelled Save As) stops it.
+class PackageCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PackageCommands(MainWindow& window);
+    ~PackageCommands() override;
+
+    static QString openFilter();
+    static QString saveFilter();
+
+    // Opens the package at the path in place of the open one. A file that is not a readable
+    // package is refused with a message and the open package stays. False when not opened.
+    bool openPackageAt(const QString& path);
+
+    void newPackage();
+    void open();
+    bool save();
+    bool saveAs();
+    void compact();
+
+    // Before the package is replaced or the program ends: stores the shown item and asks to
+    // save when modified. False when the user cancelled (or the save failed).
+    bool confirmLeavingPackage();
+
+    // A package started with New has no name yet: it is saved through Save As.
+    bool isUntitled() const;
+    QString placeholderPath() const;
+
+private:
+    // Takes the package's lock unless this window holds it already; false (with a message) when
+    // another program has the package open.
+    bool lockPackage(const QString& path, std::unique_ptr<PackageLock>& taken);
+    bool saveTo(const QString& path, bool asNewName);
+    void reopenAfterPurge(qint32 focusedItemId);
+    void showReadWarnings();
+
+    MainWindow& window_;
+    std::unique_ptr<PackageLock> lock_;
+    QString lockedPath_;
+};
+
+} // namespace nw::gui

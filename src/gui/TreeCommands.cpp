@@ -1,0 +1,495 @@
+#include "TreeCommands.h"
+
+#include "BalloonHint.h"
+#include "ItemNavigator.h"
+#include "ItemTreeModel.h"
+#include "ItemTreeView.h"
+#include "MainWindow.h"
+#include "PackageCommands.h"
+#include "Prompts.h"
+#include "dialogs/NewItemDialog.h"
+#include "dialogs/PasswordDialog.h"
+#include "dialogs/PropertiesDialog.h"
+
+#include "store/ItemCreation.h"
+#include "store/ItemRecords.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <set>
+#include <unordered_map>
+
+namespace nw::gui {
+
+namespace {
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bookmark slot of a digit key: "1" to "9" are slots 0 to 8, "0" is slot 9. With Shift held
+// a keyboard may report the shifted symbol of the digit instead (US layout).
+int bookmarkSlot(const QKeyEvent* event)
+{
+    static const QString shiftedDigits = QStringLiteral(")!@#$%^&*(");
+    int digit = -1;
+    if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9)
+        digit = event->key() - Qt::Key_0;
+    else if (const qsizetype at = shiftedDigits.indexOf(QChar(event->key())); event->key() < 0x80 && at >= 0)
+        digit = int(at);
+    if (digit < 0)
+        return -1;
+    return digit == 0 ? 9 : digit - 1;
+}
+
+std::set<qint32> subtreeItemIds(TXMLNWRootListDef& list, qint32 rootId)
+{
+    std::unordered_map<qint32, std::vector<qint32>> children;
+    for (int position = 0; position < list.count(); ++position) {
+        TXMLNWRootDef record = list.record(position);
+        const std::optional<qint32> id = record.getNwItemID();
+        const std::optional<qint32> parent = record.getNwParentID();
+        if (id && parent)
+            children[*parent].push_back(*id);
+    }
+    std::set<qint32> subtree{rootId};
+    std::vector<qint32> pending{rootId};
+    while (!pending.empty()) {
+        const qint32 id = pending.back();
+        pending.pop_back();
+        for (qint32 child : children[id]) {
+            if (subtree.insert(child).second)
+                pending.push_back(child);
+        }
+    }
+    return subtree;
+}
+
+} // namespace
+
+TreeCommands::TreeCommands(MainWindow& window)
+    : window_(window), newItemDialog_(new NewItemDialog(&window)), propertiesDialog_(new PropertiesDialog(&window))
+{
+    window_.tree().installEventFilter(this);
+    window_.nameEditor().installEventFilter(this);
+    window_.filterBox().installEventFilter(this);
+    connect(newItemDialog_, &NewItemDialog::quickInsertTypeChosen, this,
+            [this](int position) { window_.settings().quickInsertType = position; });
+    propertiesDialog_->setUpdateHandler(
+        [this](const TNodeData& original, const TNodeData& updated) { return applyProperties(original, updated); });
+    connect(&window_.filterBox(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { window_.model().setFilterText(text); });
+}
+
+TreeCommands::~TreeCommands() = default;
+
+void TreeCommands::addChild()
+{
+    createItem(true, false);
+}
+
+void TreeCommands::addItem()
+{
+    createItem(false, false);
+}
+
+void TreeCommands::quickInsert()
+{
+    createItem(false, true);
+}
+
+void TreeCommands::createItem(bool childMode, bool quick)
+{
+    ItemTreeModel& model = window_.model();
+    ItemNavigator& navigator = window_.navigator();
+    const QModelIndex focused = window_.tree().currentIndex();
+    const TNodeData* focusedData = model.nodeData(focused);
+    if (childMode && focusedData && focusedData->isLocked()) {
+        Prompts::instance().information(&window_, QStringLiteral("Nodewright"),
+                                        QStringLiteral("Unlock the item before adding to it."));
+        return;
+    }
+    if (!navigator.leaveShownItem())
+        return;
+
+    newItemDialog_->prepare(childMode);
+    if (quick) {
+        newItemDialog_->quickFill(QStringLiteral("New Document"), window_.settings().quickInsertType);
+        newItemDialog_->findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click();
+    } else {
+        Prompts::instance().execDialog(*newItemDialog_);
+    }
+    std::optional<NewItemRequest> request = newItemDialog_->takeRequest();
+    QModelIndex created;
+    if (request) {
+        const QModelIndex parent = childMode ? focused : focused.parent();
+        const TNodeData* parentData = model.nodeData(parent);
+        request->parentId = parentData ? parentData->ItemID : 0;
+        ItemNavigator::BusyScope busy(navigator);
+        try {
+            const TNodeData data = nw::createItem(window_.package(), *request);
+            created = model.addItemNode(data, parent);
+        } catch (const ItemCreationError& error) {
+            Prompts::instance().warning(&window_, QStringLiteral("Nodewright"), QString::fromUtf8(error.what()));
+        }
+        if (created.isValid()) {
+            window_.tree().scrollTo(created);
+            window_.tree().setCurrentIndex(created);
+        }
+    }
+    navigator.setKeyboardNavigation(false);
+    navigator.focusChanged();
+    if (created.isValid()) {
+        window_.setModified(true);
+        window_.RefreshStatus();
+        if (quick)
+            StartRename();
+    }
+}
+
+void TreeCommands::StartRename()
+{
+    const QModelIndex focused = window_.tree().currentIndex();
+    const TNodeData* data = window_.model().nodeData(focused);
+    if (!data)
+        return;
+    renaming_ = focused;
+    QLineEdit& editor = window_.nameEditor();
+    QRect rect = window_.tree().visualRect(focused);
+    rect.setWidth(std::max(100, rect.width()));
+    const QPoint topLeft = window_.tree().viewport()->mapTo(editor.parentWidget(), rect.topLeft());
+    editor.setGeometry(QRect(topLeft, rect.size()).adjusted(0, -2, 0, 2));
+    editor.setText(data->Caption);
+    editor.selectAll();
+    editor.show();
+    editor.raise();
+    editor.setFocus();
+}
+
+void TreeCommands::finishRename(bool apply)
+{
+    QLineEdit& editor = window_.nameEditor();
+    editor.hide();
+    const QModelIndex target = renaming_;
+    renaming_ = QPersistentModelIndex();
+    if (apply && target.isValid()) {
+        QModelIndex renamed;
+        {
+            ItemNavigator::BusyScope busy(window_.navigator());
+            try {
+                renamed = window_.model().renameItem(target, editor.text());
+            } catch (const std::exception& error) {
+                Prompts::instance().warning(&window_, QStringLiteral("Nodewright"),
+                                            QStringLiteral("The item could not be renamed: %1")
+                                                .arg(QString::fromUtf8(error.what())));
+            }
+            if (renamed.isValid())
+                window_.tree().setCurrentIndex(renamed);
+        }
+        if (renamed.isValid()) {
+            window_.setModified(true);
+            window_.RefreshStatus();
+        }
+    }
+    window_.tree().setFocus();
+}
+
+bool TreeCommands::isInSubtree(qint32 itemId, qint32 subtreeRootId)
+{
+    // Walks up through Main.xml, so items whose nodes were never loaded count too.
+    TXMLNWRootListDef& list = window_.package().mainList();
+    std::set<qint32> seen;
+    qint32 current = itemId;
+    while (current > 0 && seen.insert(current).second) {
+        if (current == subtreeRootId)
+            return true;
+        current = FindItemRecord(current, list).ParentID;
+    }
+    return false;
+}
+
+void TreeCommands::deleteFocused()
+{
+    const QModelIndex focused = window_.tree().currentIndex();
+    const TNodeData* data = window_.model().nodeData(focused);
+    if (!data)
+        return;
+    const qint32 rootId = data->ItemID;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ItemNavigator::BusyScope busy(window_.navigator());
+        // The whole subtree goes, loaded or not: its records are found through Main.xml.
+        const std::set<qint32> doomed = subtreeItemIds(window_.package().mainList(), rootId);
+        window_.navigator().forgetItems(doomed);
+        for (qint32 id : doomed)
+            window_.package().markDeleted(id);
+        window_.model().removeItemNode(focused);
+        QApplication::restoreOverrideCursor();
+    }
+    window_.setModified(true);
+    window_.RefreshStatus();
+    window_.navigator().focusChanged();
+}
+
+void TreeCommands::showProperties()
+{
+    const TNodeData* data = window_.model().nodeData(window_.tree().currentIndex());
+    if (data)
+        propertiesDialog_->showFor(*data);
+}
+
+QString TreeCommands::applyProperties(const TNodeData& original, const TNodeData& updated)
+{
+    ItemTreeModel& model = window_.model();
+    const QModelIndex index = model.indexOfItem(original.ItemID);
+    TNodeData* node = model.nodeData(index);
+    if (!node || window_.package().deletedItems().count(original.ItemID))
+        return QStringLiteral("The item \"%1\" is no longer in the tree.").arg(original.Caption);
+    if (updated.ParentID != 0) {
+        if (FindItemRecord(updated.ParentID, window_.package().mainList()).ItemID < 0)
+            return QStringLiteral("There is no item %1 to be the parent.").arg(updated.ParentID);
+        if (isInSubtree(updated.ParentID, original.ItemID))
+            return QStringLiteral("An item cannot be its own parent or the parent of its parent.");
+    }
+    TNodeData record = updated;
+    record.ItemID = original.ItemID;
+    record.XmlID = node->XmlID;
+    record.Password = node->Password;
+    try {
+        WriteItemRecord(window_.package().mainList(), record, parentFromData);
+    } catch (const std::exception& error) {
+        return QStringLiteral("The item's record could not be written: %1").arg(QString::fromUtf8(error.what()));
+    }
+    // The node keeps its place in the tree and its own marker; the record holds the new values.
+    const qint32 encoded = node->Encoded;
+    const QString accessMark = node->AccessMark;
+    *node = record;
+    node->Encoded = encoded;
+    node->AccessMark = accessMark;
+    model.itemChanged(index);
+    window_.navigator().setKeyboardNavigation(false);
+    window_.setModified(true);
+    window_.RefreshStatus();
+    return {};
+}
+
+bool TreeCommands::UnlockFocused()
+{
+    const QModelIndex focused = window_.tree().currentIndex();
+    TNodeData* data = window_.model().nodeData(focused);
+    if (!data || !data->isLocked())
+        return false;
+    const QPersistentModelIndex target = focused;
+    TNodeData candidate = *data;
+    if (!PasswordDialog::unlock(&window_, candidate, window_.package().options().passPhrase))
+        return false;
+    if (TNodeData* still = window_.model().nodeData(target)) {
+        still->AccessMark = candidate.AccessMark;
+        window_.model().itemChanged(target);
+    }
+    window_.navigator().setKeyboardNavigation(false);
+    window_.navigator().focusChanged();
+    return true;
+}
+
+void TreeCommands::setBookmark(int slot)
+{
+    const TNodeData* data = window_.model().nodeData(window_.tree().currentIndex());
+    if (!data || slot < 0)
+        return;
+    QStringList& bookmarks = window_.package().settings().bookmarks;
+    while (bookmarks.size() < PackageSettings::bookmarkCount)
+        bookmarks << QStringLiteral("-1");
+    bookmarks[slot] = QString::number(data->ItemID);
+    window_.model().setBookmarks(bookmarks);
+    BalloonHint::showAtCursor(QStringLiteral("Bookmark"), QStringLiteral("Bookmark Set"), 2000);
+}
+
+void TreeCommands::goToBookmark(int slot)
+{
+    const QStringList& bookmarks = window_.package().settings().bookmarks;
+    bool ok = false;
+    const qint32 id = bookmarks.value(slot).toInt(&ok);
+    if (ok && id > 0)
+        window_.navigator().GoToItem(id);
+}
+
+bool TreeCommands::IsReservedKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+    case Qt::Key_S:
+    case Qt::Key_F3:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TreeCommands::ApplyFilterKey(const QString& text)
+{
+    QLineEdit& box = window_.filterBox();
+    box.show();
+    box.raise();
+    box.setText(box.text() + text.toUpper());
+    box.setFocus();
+    box.setCursorPosition(int(box.text().size()));
+}
+
+bool TreeCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
+        event->type() != QEvent::FocusIn && event->type() != QEvent::MouseButtonPress) {
+        return false;
+    }
+    if (watched == &window_.tree()) {
+        if (event->type() == QEvent::FocusIn) {
+            window_.navigator().setKeyboardNavigation(false);
+            if (window_.nameEditor().isVisible())
+                finishRename(false);
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress)
+            return treeKeyPress(static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::KeyRelease)
+            return treeKeyRelease(static_cast<QKeyEvent*>(event));
+        return false;
+    }
+    if (watched == &window_.nameEditor() && event->type() == QEvent::KeyPress)
+        return nameEditorKey(static_cast<QKeyEvent*>(event));
+    if (watched == &window_.filterBox() && event->type() == QEvent::KeyRelease)
+        return filterBoxKeyRelease(static_cast<QKeyEvent*>(event));
+    return false;
+}
+
+bool TreeCommands::treeKeyPress(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (isNavigationKey(key) && modifiers == Qt::NoModifier) {
+        if (key == Qt::Key_Right) {
+            const TNodeData* data = window_.model().nodeData(window_.tree().currentIndex());
+            if (data && data->isLocked()) {
+                UnlockFocused();
+                return true;
+            }
+        }
+        // Focus events wait for the key release, so holding the key loads nothing on the way.
+        window_.navigator().setKeyboardNavigation(true);
+        return false;
+    }
+    if (key == Qt::Key_F2 && modifiers == Qt::NoModifier) {
+        StartRename(); // the view's own editor is never used
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        UnlockFocused();
+        return true;
+    }
+    if (key == Qt::Key_Escape || (bookmarkSlot(event) >= 0 && (modifiers & Qt::ControlModifier)))
+        return true; // handled on release
+    if (modifiers & ~Qt::ShiftModifier)
+        return false;
+    const QString text = event->text();
+    if (IsReservedKey(key) || text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    ApplyFilterKey(text);
+    return true;
+}
+
+bool TreeCommands::treeKeyRelease(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return false;
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (isNavigationKey(key)) {
+        if (window_.navigator().keyboardNavigation()) {
+            window_.navigator().setKeyboardNavigation(false);
+            window_.navigator().focusChanged();
+        }
+        return false;
+    }
+    if (key == Qt::Key_Escape) {
+        if (window_.filterBox().isVisible()) {
+            window_.filterBox().clear();
+            window_.filterBox().hide();
+            window_.tree().setFocus();
+        } else {
+            window_.hideToTray();
+        }
+        return true;
+    }
+    const int slot = bookmarkSlot(event);
+    if (slot >= 0 && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        setBookmark(slot);
+        return true;
+    }
+    if (slot >= 0 && modifiers == Qt::ControlModifier) {
+        goToBookmark(slot);
+        return true;
+    }
+    return false;
+}
+
+bool TreeCommands::nameEditorKey(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        finishRename(true);
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        finishRename(false);
+        return true;
+    }
+    return false;
+}
+
+bool TreeCommands::filterBoxKeyRelease(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return false;
+    if (event->key() == Qt::Key_Escape) {
+        window_.filterBox().clear();
+        window_.filterBox().hide();
+        window_.tree().setFocus();
+        return true;
+    }
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        window_.tree().setFocus();
+        return true;
+    }
+    return false;
+}
+
+} // namespace nw::gui

@@ -1,0 +1,268 @@
+#include "PropertiesDialog.h"
+
+#include "gui/BalloonHint.h"
+#include "gui/IconLibrary.h"
+#include "gui/Prompts.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace nw::gui {
+
+namespace {
+
+// QComboBox tells nobody when its list closes; the type list warns the user at that moment.
+class ClosingReportingComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onListClosed;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        listOpen_ = true;
+    }
+
+    // Also runs when the combo box itself is hidden; only a list that was open counts.
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (!listOpen_)
+            return;
+        listOpen_ = false;
+        if (onListClosed)
+            onListClosed();
+    }
+
+private:
+    bool listOpen_ = false;
+};
+
+template <typename Widget>
+Widget* named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The list position is the item type.
+struct TypeEntry
+{
+    const char* text;
+    int icon;
+};
+constexpr TypeEntry typeEntries[] = {
+    {"Document", IconLibrary::DocumentIcon},        {"Contact", IconLibrary::ContactIcon},
+    {"Calender", IconLibrary::CalendarIcon},        {"Folder/Directory", IconLibrary::FolderIcon},
+    {"Syntax Highlighter", IconLibrary::SyntaxIcon}, {"Archive", IconLibrary::ArchiveIcon},
+    {"Spreadsheet", IconLibrary::SpreadsheetIcon},   {"Catalog", IconLibrary::CatalogIcon},
+};
+
+constexpr int typeListWarningMs = 3000;
+constexpr int parentKeyWarningMs = 2000;
+
+// A position the list does not have shows no entry.
+void selectPosition(QComboBox* list, int position)
+{
+    list->setCurrentIndex(position >= 0 && position < list->count() ? position : -1);
+}
+
+} // namespace
+
+PropertiesDialog::PropertiesDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmProperties"));
+    setWindowTitle(QStringLiteral("Properties"));
+    setModal(false);
+
+    const IconLibrary& icons = IconLibrary::instance();
+
+    edtPName = named(new QLineEdit(this), "edtPName");
+    edtPID = named(new QLineEdit(this), "edtPID");
+    edtPID->setReadOnly(true);
+    edtPParent = named(new QLineEdit(this), "edtPParent");
+    edtPParent->installEventFilter(this);
+
+    auto* typeList = named(new ClosingReportingComboBox(this), "cbPType");
+    typeList->onListClosed = [this] { warnAtCursor(typeListWarningMs); };
+    cbPType = typeList;
+    for (const TypeEntry& entry : typeEntries)
+        cbPType->addItem(icons.icon(entry.icon), QString::fromLatin1(entry.text));
+
+    cbIcons = named(new QComboBox(this), "cbIcons");
+    cbIcons->setMaxVisibleItems(8);
+    for (int index = 0; index < icons.count(); ++index)
+        cbIcons->addItem(icons.icon(index), QString::number(index));
+    cbIcons->setCurrentIndex(0);
+
+    edtPDateCreate = named(new QLineEdit(this), "edtPDateCreate");
+    edtPDateModify = named(new QLineEdit(this), "edtPDateModify");
+    edtPForeign = named(new QLineEdit(this), "edtPForeign");
+    // The record's position in the item list is not the user's to choose: a wrong one would
+    // write these values over another item's record.
+    edtXmlID = named(new QLineEdit(this), "edtXmlID");
+    edtXmlID->setReadOnly(true);
+    edtPPassword = named(new QLineEdit(this), "edtPPassword");
+    edtPPassword->setReadOnly(true);
+
+    cbLanguage = named(new QComboBox(this), "cbLanguage");
+    cbLanguage->addItem(QStringLiteral("English"));
+    cbLanguage->addItem(QStringLiteral("Non English"));
+    cbLanguage->setEnabled(false);
+
+    btnUpdate = named(new QPushButton(QStringLiteral("Update"), this), "btnUpdate");
+    btnCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
+    btnUpdate->setDefault(true);
+
+    auto* group = named(new QGroupBox(QStringLiteral("Item Properties"), this), "GroupBox1");
+    auto* form = new QFormLayout(group);
+    form->addRow(QStringLiteral("Item Name:"), edtPName);
+    form->addRow(QStringLiteral("Item ID:"), edtPID);
+    form->addRow(QStringLiteral("ParentID:"), edtPParent);
+    form->addRow(QStringLiteral("Item Type:"), cbPType);
+    form->addRow(QStringLiteral("Item Icon:"), cbIcons);
+    form->addRow(QStringLiteral("Item Created on:"), edtPDateCreate);
+    form->addRow(QStringLiteral("Item Modified on:"), edtPDateModify);
+    form->addRow(QStringLiteral("Foreign ID:"), edtPForeign);
+    form->addRow(QStringLiteral("xmlID:"), edtXmlID);
+    form->addRow(QStringLiteral("Item Password:"), edtPPassword);
+    form->addRow(QStringLiteral("Language Type:"), cbLanguage);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnUpdate);
+    buttons->addWidget(btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+
+    connect(btnUpdate, &QPushButton::clicked, this, &PropertiesDialog::update);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void PropertiesDialog::showFor(const TNodeData& item)
+{
+    original_ = item;
+    fill(item);
+    show();
+    raise();
+    activateWindow();
+}
+
+std::optional<qint32> PropertiesDialog::boundItemId() const
+{
+    if (!original_)
+        return std::nullopt;
+    return original_->ItemID;
+}
+
+void PropertiesDialog::fill(const TNodeData& item)
+{
+    edtPName->setText(item.Caption);
+    edtPID->setText(QString::number(item.ItemID));
+    selectPosition(cbPType, item.ItemType);
+    selectPosition(cbIcons, item.Icon);
+    edtPDateCreate->setText(item.CreationDate);
+    edtPDateModify->setText(item.ModifyDate);
+    edtPForeign->setText(QString::number(item.ForeignKeyID));
+    edtXmlID->setText(QString::number(item.XmlID));
+    selectPosition(cbLanguage, item.Encoded - 1);
+    showPasswordState(item.isProtected());
+    edtPParent->setText(QString::number(item.ParentID));
+}
+
+void PropertiesDialog::showPasswordState(bool isProtected)
+{
+    edtPPassword->setText(isProtected ? QStringLiteral("Password encrypted") : QStringLiteral("No Password"));
+    QPalette palette = edtPPassword->palette();
+    palette.setColor(QPalette::Text, isProtected ? QColor(Qt::red) : QColor(Qt::black));
+    edtPPassword->setPalette(palette);
+}
+
+void PropertiesDialog::update()
+{
+    if (!original_) {
+        close();
+        return;
+    }
+
+    struct NumberField
+    {
+        QLineEdit* edit;
+        const char* label;
+        qint32* target;
+    };
+    TNodeData updated = *original_;
+    const NumberField numbers[] = {
+        {edtPID, "Item ID:", &updated.ItemID},
+        {edtPForeign, "Foreign ID:", &updated.ForeignKeyID},
+        {edtPParent, "ParentID:", &updated.ParentID},
+        {edtXmlID, "xmlID:", &updated.XmlID},
+    };
+    for (const NumberField& field : numbers) {
+        bool isNumber = false;
+        const qint32 value = field.edit->text().toInt(&isNumber, 10);
+        if (!isNumber) {
+            Prompts::instance().warning(this, windowTitle(),
+                                        QStringLiteral("%1 '%2' is not a valid integer value")
+                                            .arg(QString::fromLatin1(field.label), field.edit->text()));
+            return;
+        }
+        *field.target = value;
+    }
+
+    updated.Caption = edtPName->text();
+    if (cbPType->currentIndex() >= 0)
+        updated.ItemType = cbPType->currentIndex();
+    if (cbIcons->currentIndex() >= 0)
+        updated.Icon = cbIcons->currentIndex();
+    updated.CreationDate = edtPDateCreate->text();
+    updated.ModifyDate = edtPDateModify->text();
+    // The password is shown as a state only and goes back as it was stored.
+    updated.Password = original_->Password;
+    if (cbLanguage->currentIndex() >= 0)
+        updated.Encoded = cbLanguage->currentIndex() + 1;
+
+    if (updateHandler_) {
+        const QString error = updateHandler_(*original_, updated);
+        if (!error.isEmpty()) {
+            Prompts::instance().warning(this, windowTitle(), error);
+            return;
+        }
+    }
+    original_ = updated;
+    accept();
+}
+
+bool PropertiesDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtPParent && event->type() == QEvent::KeyRelease
+        && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        warnAtCursor(parentKeyWarningMs);
+    return QDialog::eventFilter(watched, event);
+}
+
+void PropertiesDialog::warnAtCursor(int milliseconds)
+{
+    BalloonHint::showAtCursor(warningHeader(), warningText(), milliseconds);
+}
+
+QString PropertiesDialog::warningHeader()
+{
+    return QStringLiteral("Carefull when changing");
+}
+
+QString PropertiesDialog::warningText()
+{
+    return QStringLiteral("Can have bad side effects");
+}
+
+} // namespace nw::gui

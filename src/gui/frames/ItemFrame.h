@@ -1,0 +1,68 @@
+#pragma once
+
+#include "store/NodeData.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace nw {
+class Package;
+struct AppSettings;
+} // namespace nw
+
+namespace nw::gui {
+
+class ItemTreeModel;
+
+// What every frame may use: the open package, the tree of its items and the settings.
+struct FrameContext
+{
+    Package* package = nullptr;
+    ItemTreeModel* model = nullptr;
+    AppSettings* settings = nullptr;
+};
+
+// The editor of one item kind, placed on the page whose index is the kind's item type. The main
+// window drives every frame through this interface alone.
+//
+// A frame acts on the item it shows, never on "the focused node": ShowItem records the item, and
+// StoreItem and the changed state refer to that item, whatever the tree has focused since.
+class ItemFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ItemFrame(const FrameContext& context, QWidget* parent = nullptr) : QWidget(parent), context_(context) {}
+
+    // Opens the kind's type part once per package; kinds without a part do nothing.
+    virtual void LoadPart() {}
+    // Shows the item and remembers it as the shown item.
+    virtual void ShowItem(const TNodeData& item) = 0;
+    // Writes the shown item back. False after a failure, which the frame has reported; the
+    // changed state then stays set so the user can try again.
+    virtual bool StoreItem() { return true; }
+    // Empties the editor when the user leaves the item; never sets the changed state.
+    virtual void ClearEditor() = 0;
+    // Kinds that write their own part at package save.
+    virtual void SavePart() {}
+    // Whether the shown item has changes not stored yet.
+    virtual bool isChanged() const { return false; }
+
+    std::optional<TNodeData> shownItem() const { return shown_; }
+
+signals:
+    // The frame asks the main window to focus another item (a double click on a child, a link).
+    void goToItemRequested(qint32 itemId);
+
+protected:
+    void setShownItem(const TNodeData& item) { shown_ = item; }
+    void forgetShownItem() { shown_.reset(); }
+    const FrameContext& context() const { return context_; }
+
+private:
+    FrameContext context_;
+    std::optional<TNodeData> shown_;
+};
+
+} // namespace nw::gui

@@ -1,3 +1,0 @@
-// The item kinds' storage modules are added beside this file as they are built.
-namespace nw::types {
-} // namespace nw::types

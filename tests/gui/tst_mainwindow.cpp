@@ -1,0 +1,536 @@
+#include "CliTestSupport.h"
+#include "ScriptedPrompts.h"
+#include "TestPackages.h"
+
+#include "gui/BalloonHint.h"
+#include "gui/ItemNavigator.h"
+#include "gui/ItemTreeModel.h"
+#include "gui/ItemTreeView.h"
+#include "gui/MainWindow.h"
+#include "gui/PackageCommands.h"
+#include "gui/TreeCommands.h"
+#include "gui/dialogs/NewItemDialog.h"
+
+#include "store/ItemRecords.h"
+#include "store/PackageArchive.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace nw;
+using namespace nw::gui;
+
+namespace {
+
+// A program folder of its own, a package built through the store, and a main window that
+// opens it at start as the last package.
+class Session
+{
+public:
+    Session()
+    {
+        packagePath = work.filePath(QStringLiteral("notes.zxx"));
+    }
+
+    // Items are created in this order; IDs follow from 1.
+    void build(const std::function<void(Package&)>& fill)
+    {
+        Package package(nw::test::packageOptions());
+        package.OpenPackage(packagePath);
+        fill(package);
+        QVERIFY(package.SavePackage(withoutExtension(packagePath)).saved);
+    }
+
+    void start(const QString& extraSettings = {})
+    {
+        QVERIFY(program.writeSettings(QStringLiteral("[General]\nLastFile=%1\n%2").arg(packagePath, extraSettings)));
+        window = std::make_unique<MainWindow>(program.path());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(window->package().path(), packagePath);
+    }
+
+    ItemTreeModel& model() { return window->model(); }
+    ItemTreeView& tree() { return window->tree(); }
+
+    QModelIndex find(const QString& caption)
+    {
+        const QModelIndexList found =
+            model().match(model().index(0, 0), Qt::DisplayRole, caption, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.value(0);
+    }
+    void select(const QString& caption)
+    {
+        const QModelIndex index = find(caption);
+        QVERIFY2(index.isValid(), qPrintable(caption));
+        tree().setCurrentIndex(index);
+    }
+    QString status(int panel) const
+    {
+        return window->findChild<QLabel*>(QStringLiteral("statusPanel%1").arg(panel))->text();
+    }
+    void trigger(const char* actionName)
+    {
+        QAction* action = window->findChild<QAction*>(QString::fromLatin1(actionName));
+        QVERIFY2(action, actionName);
+        action->trigger();
+    }
+    TNodeData record(qint32 itemId)
+    {
+        TXMLNWRootListDef& list = window->package().mainList();
+        return ReadItemRecord(findRecordPosition(itemId, list), list).value_or(TNodeData{});
+    }
+
+    nw::test::ProgramFolderScope program;
+    QTemporaryDir work;
+    gui::test::ScriptedPrompts prompts;
+    QString packagePath;
+    std::unique_ptr<MainWindow> window;
+};
+
+// Answers the new item dialog as a user would.
+std::function<int(QDialog&)> fillNewItem(const QString& name, int typePosition, const QString& password = {},
+                                         const QString& repeated = {})
+{
+    return [=](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtNName"))->setText(name);
+        static_cast<NewItemDialog&>(dialog).applyTypeChoice(typePosition);
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtNEnc1"))->setText(password);
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtNEnc2"))->setText(repeated.isNull() ? password : repeated);
+        dialog.findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click();
+        return dialog.result();
+    };
+}
+
+void standardTree(Package& package)
+{
+    const TNodeData folder = nw::test::addItem(package, QStringLiteral("Folder"), QStringLiteral("Folder/Directory"));
+    nw::test::addItem(package, QStringLiteral("Inside"), QStringLiteral("Document"), folder.ItemID);
+    nw::test::addItem(package, QStringLiteral("Notes"), QStringLiteral("Document"));
+    const TNodeData safe =
+        nw::test::addItem(package, QStringLiteral("Safe"), QStringLiteral("Folder/Directory"), 0, QStringLiteral("pw"));
+    nw::test::addItem(package, QStringLiteral("Secret child"), QStringLiteral("Document"), safe.ItemID,
+                  QStringLiteral("inner"));
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startOpensTheLastPackage();
+    void addChildAndSiblingThroughTheDialog();
+    void mismatchedPasswordsAddNothing();
+    void quickInsertStartsRenaming();
+    void renameWithEnterAndEscape();
+    void deleteThenSaveThenReopen();
+    void bookmarksSurviveSaving();
+    void typingShowsTheFilterBox();
+    void lockedItemAsksOnceAndChildrenStayLocked();
+    void propertiesStayBoundToTheirItem();
+    void settingsDialogRoundTrip();
+    void keyboardNavigationShowsOnlyWhereTheKeyIsReleased();
+    void failedSaveKeepsTheChanges();
+    void newCommandAsksForAName();
+    void openRefusesAFileThatIsNotAPackage();
+    void closingAsksToSaveAModifiedPackage();
+    void aSecondWindowCannotOpenTheSamePackage();
+};
+
+void TestMainWindow::startOpensTheLastPackage()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    QCOMPARE(session.model().rowCount(), 3);
+    QCOMPARE(session.status(4), session.packagePath);
+    // The last top-level record holds the focus; it is locked, so nothing is shown for it.
+    QCOMPARE(session.model().nodeData(session.tree().currentIndex())->Caption, QStringLiteral("Safe"));
+    QVERIFY(session.status(0).isEmpty());
+    QVERIFY(!session.window->package().isModified());
+}
+
+void TestMainWindow::addChildAndSiblingThroughTheDialog()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Folder"));
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 1"));
+
+    session.prompts.dialogAnswers.push_back(fillNewItem(QStringLiteral("Child"), 2)); // Contact
+    session.trigger("mnuAddChild");
+    const QModelIndex child = session.find(QStringLiteral("Child"));
+    QVERIFY(child.isValid());
+    QCOMPARE(session.model().nodeData(child.parent())->Caption, QStringLiteral("Folder"));
+    QCOMPARE(session.tree().currentIndex(), child);
+    const TNodeData stored = session.record(6);
+    QCOMPARE(stored.ParentID, 1);
+    QCOMPARE(stored.ItemType, 1);
+    QCOMPARE(stored.Icon, 2);
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 6"));
+    QCOMPARE(session.status(3), QStringLiteral("Modified"));
+
+    session.prompts.dialogAnswers.push_back(fillNewItem(QStringLiteral("Beside"), 0)); // Folder/Directory
+    session.trigger("mnuAddItem");
+    const QModelIndex beside = session.find(QStringLiteral("Beside"));
+    QCOMPARE(beside.parent(), child.parent());
+    QCOMPARE(session.record(7).ParentID, 1);
+
+    session.select(QStringLiteral("Notes"));
+    session.prompts.dialogAnswers.push_back(fillNewItem(QStringLiteral("Top"), 1));
+    session.trigger("mnuAddItem");
+    QVERIFY(!session.find(QStringLiteral("Top")).parent().isValid());
+    QCOMPARE(session.record(8).ParentID, 0);
+}
+
+void TestMainWindow::mismatchedPasswordsAddNothing()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    const int records = session.window->package().mainList().count();
+    session.prompts.dialogAnswers.push_back(
+        fillNewItem(QStringLiteral("Never"), 1, QStringLiteral("one"), QStringLiteral("two")));
+    session.trigger("mnuAddItem");
+    QCOMPARE(session.prompts.lastMessageText(), QStringLiteral("Password mismatch."));
+    QVERIFY(!session.find(QStringLiteral("Never")).isValid());
+    QCOMPARE(session.window->package().mainList().count(), records);
+
+    // Under a locked item nothing is added at all.
+    session.select(QStringLiteral("Safe"));
+    session.trigger("mnuAddChild");
+    QCOMPARE(session.prompts.dialogsRun, 1);
+    QCOMPARE(session.window->package().mainList().count(), records);
+}
+
+void TestMainWindow::quickInsertStartsRenaming()
+{
+    Session session;
+    session.build(standardTree);
+    session.start(QStringLiteral("[Vst]\nQuickInsertType=1\n"));
+    session.select(QStringLiteral("Notes"));
+    session.trigger("mnuQuickInsert");
+    const QModelIndex inserted = session.find(QStringLiteral("New Document"));
+    QVERIFY(inserted.isValid());
+    QCOMPARE(session.model().nodeData(inserted)->ItemType, 0);
+    QLineEdit& editor = session.window->nameEditor();
+    QVERIFY(editor.isVisible());
+    QCOMPARE(editor.text(), QStringLiteral("New Document"));
+    editor.setText(QStringLiteral("Shopping"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QVERIFY(!editor.isVisible());
+    QVERIFY(session.find(QStringLiteral("Shopping")).isValid());
+    QCOMPARE(session.record(6).Caption, QStringLiteral("Shopping"));
+}
+
+void TestMainWindow::renameWithEnterAndEscape()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    QLineEdit& editor = session.window->nameEditor();
+
+    session.trigger("mnuRename");
+    editor.setText(QStringLiteral("Ignored"));
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    QVERIFY(!editor.isVisible());
+    QCOMPARE(session.record(3).Caption, QStringLiteral("Notes"));
+    QVERIFY(!session.window->package().isModified());
+
+    session.trigger("mnuRename");
+    editor.setText(QStringLiteral("Apple"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QCOMPARE(session.record(3).Caption, QStringLiteral("Apple"));
+    QVERIFY(session.window->package().isModified());
+    // Sorted again: Apple now comes first.
+    QCOMPARE(session.model().index(0, 0).data().toString(), QStringLiteral("Apple"));
+}
+
+void TestMainWindow::deleteThenSaveThenReopen()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Folder"));
+    session.trigger("mnuDelete");
+    QVERIFY(!session.find(QStringLiteral("Folder")).isValid());
+    QCOMPARE(session.status(3), QStringLiteral("Modified"));
+
+    session.trigger("mnuSave");
+    QCOMPARE(BalloonHint::lastShown().header, QStringLiteral("Successfully Saved"));
+    QVERIFY(!session.window->package().isModified());
+    // The saved package is shown again, never an empty tree.
+    QCOMPARE(session.model().rowCount(), 2);
+    TXMLNWRootListDef& list = session.window->package().mainList();
+    QCOMPARE(FindItemRecord(1, list).ItemID, -1);
+    QCOMPARE(FindItemRecord(2, list).ItemID, -1); // the child went with its parent
+
+    Package reopened(nw::test::packageOptions());
+    const std::vector<LoadedItem> top = reopened.OpenPackage(session.packagePath);
+    QCOMPARE(top.size(), size_t(2));
+    const QString backup = session.program.path() + QStringLiteral("/notes%1.bak")
+                                                         .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    QVERIFY(QFile::exists(backup));
+}
+
+void TestMainWindow::bookmarksSurviveSaving()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.tree().setFocus();
+    QTest::keyClick(&session.tree(), Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(BalloonHint::lastShown().header, QStringLiteral("Bookmark"));
+    QCOMPARE(BalloonHint::lastShown().text, QStringLiteral("Bookmark Set"));
+    QCOMPARE(session.window->package().settings().bookmarks[9], QStringLiteral("3"));
+
+    session.select(QStringLiteral("Folder"));
+    QTest::keyClick(&session.tree(), Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(session.model().nodeData(session.tree().currentIndex())->ItemID, 3);
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 3"));
+
+    session.trigger("mnuSave");
+    Package reopened(nw::test::packageOptions());
+    reopened.OpenPackage(session.packagePath);
+    QCOMPARE(reopened.settings().bookmarks[9], QStringLiteral("3"));
+}
+
+void TestMainWindow::typingShowsTheFilterBox()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.tree().setFocus();
+    QTest::keyClick(&session.tree(), Qt::Key_O, Qt::NoModifier);
+    QLineEdit& filter = session.window->filterBox();
+    QVERIFY(filter.isVisible());
+    QCOMPARE(filter.text(), QStringLiteral("O"));
+    QTRY_VERIFY(filter.hasFocus());
+    const QFont notes = session.find(QStringLiteral("Notes")).data(Qt::FontRole).value<QFont>();
+    const QFont safe = session.find(QStringLiteral("Safe")).data(Qt::FontRole).value<QFont>();
+    QVERIFY(notes.bold());
+    QVERIFY(!safe.bold());
+
+    QTest::keyClick(&filter, Qt::Key_Escape);
+    QVERIFY(!filter.isVisible());
+    QVERIFY(filter.text().isEmpty());
+}
+
+void TestMainWindow::lockedItemAsksOnceAndChildrenStayLocked()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.select(QStringLiteral("Safe"));
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 3")); // the locked item is not shown
+
+    auto typePassword = [](const QString& password) {
+        return [password](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(password);
+            dialog.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+            return dialog.result();
+        };
+    };
+    session.tree().setFocus();
+    session.prompts.dialogAnswers.push_back(typePassword(QStringLiteral("PW")));
+    QTest::keyClick(&session.tree(), Qt::Key_Return);
+    QCOMPARE(session.prompts.lastMessageText(), QStringLiteral("Password Incorrect"));
+    QVERIFY(session.model().nodeData(session.tree().currentIndex())->isLocked());
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 3"));
+
+    session.prompts.dialogAnswers.push_back(typePassword(QStringLiteral("pw")));
+    QTest::keyClick(&session.tree(), Qt::Key_Return);
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 4"));
+    const QModelIndex safe = session.tree().currentIndex();
+    QVERIFY(!session.model().nodeData(safe)->isLocked());
+
+    session.tree().expand(safe);
+    QTRY_VERIFY(session.model().rowCount(safe) == 1);
+    const QModelIndex child = session.model().index(0, 0, safe);
+    QVERIFY(session.model().nodeData(child)->isLocked());
+
+    // Back to the item later: no second question.
+    session.select(QStringLiteral("Notes"));
+    session.tree().setCurrentIndex(safe);
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 4"));
+    QCOMPARE(session.prompts.dialogsRun, 2);
+}
+
+void TestMainWindow::propertiesStayBoundToTheirItem()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.trigger("mnuProperties");
+    QDialog* properties = session.window->findChild<QDialog*>(QStringLiteral("TfrmProperties"));
+    QVERIFY(properties && properties->isVisible());
+    properties->findChild<QLineEdit*>(QStringLiteral("edtPName"))->setText(QStringLiteral("Renamed notes"));
+    properties->findChild<QLineEdit*>(QStringLiteral("edtPForeign"))->setText(QStringLiteral("77"));
+
+    // Another item gets the focus while the dialog is open: the values still go to Notes.
+    session.select(QStringLiteral("Folder"));
+    properties->findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click();
+    QCOMPARE(session.record(3).Caption, QStringLiteral("Renamed notes"));
+    QCOMPARE(session.record(3).ForeignKeyID, 77);
+    QCOMPARE(session.record(1).Caption, QStringLiteral("Folder"));
+    QCOMPARE(session.record(1).ForeignKeyID, 0);
+    QVERIFY(session.find(QStringLiteral("Renamed notes")).isValid());
+
+    // A parent that would make a loop is refused, and nothing is written.
+    session.select(QStringLiteral("Folder"));
+    session.trigger("mnuProperties");
+    properties->findChild<QLineEdit*>(QStringLiteral("edtPParent"))->setText(QStringLiteral("2"));
+    properties->findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click();
+    QCOMPARE(session.record(1).ParentID, 0);
+    QVERIFY(properties->isVisible());
+    properties->close();
+}
+
+void TestMainWindow::settingsDialogRoundTrip()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.trigger("mnuConfiguration");
+    QDialog* settings = session.window->findChild<QDialog*>(QStringLiteral("TformSetup"));
+    QVERIFY(settings && settings->isVisible());
+    settings->findChild<QComboBox*>(QStringLiteral("cbSortType"))->setCurrentText(QStringLiteral("Type"));
+    settings->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+    QCOMPARE(session.window->settings().sortType, QStringLiteral("Type"));
+    // Sorted by type now: the document before the folders.
+    QCOMPARE(session.model().index(0, 0).data().toString(), QStringLiteral("Notes"));
+    const AppSettings written = loadAppSettings(session.program.path());
+    QCOMPARE(written.sortType, QStringLiteral("Type"));
+}
+
+void TestMainWindow::keyboardNavigationShowsOnlyWhereTheKeyIsReleased()
+{
+    Session session;
+    session.build([](Package& package) {
+        for (const char* name : {"A", "B", "C", "D", "E"})
+            nw::test::addItem(package, QString::fromLatin1(name), QStringLiteral("Folder/Directory"));
+    });
+    session.start();
+    session.select(QStringLiteral("A"));
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 1"));
+    session.tree().setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyPress(&session.tree(), Qt::Key_Down);
+    QCOMPARE(session.model().nodeData(session.tree().currentIndex())->Caption, QStringLiteral("D"));
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 1"));
+    QCOMPARE(session.window->package().settings().lastNode, QStringLiteral("1"));
+    QTest::keyRelease(&session.tree(), Qt::Key_Down);
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 4"));
+    QCOMPARE(session.window->package().settings().lastNode, QStringLiteral("4"));
+}
+
+void TestMainWindow::failedSaveKeepsTheChanges()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    const QByteArray before = nw::test::fileBytes(session.packagePath);
+    session.select(QStringLiteral("Notes"));
+    session.trigger("mnuDelete");
+    PackageArchive::failWritesAfterForTesting(0);
+    session.trigger("mnuSave");
+    PackageArchive::failWritesAfterForTesting(-1);
+    QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("not saved")));
+    QVERIFY(session.window->package().isModified());
+    QCOMPARE(nw::test::fileBytes(session.packagePath), before);
+
+    session.trigger("mnuSave");
+    QVERIFY(!session.window->package().isModified());
+    Package reopened(nw::test::packageOptions());
+    reopened.OpenPackage(session.packagePath);
+    QCOMPARE(FindItemRecord(3, reopened.mainList()).ItemID, -1);
+}
+
+void TestMainWindow::newCommandAsksForAName()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    const QString named = session.work.filePath(QStringLiteral("fresh.zxx"));
+    session.prompts.fileAnswers.push_back(named);
+    session.trigger("mnuNew");
+    QCOMPARE(session.prompts.fileCaptions.last(), QStringLiteral("Save As"));
+    QCOMPARE(session.model().rowCount(), 0);
+    QCOMPARE(session.window->package().path(), named);
+    QCOMPARE(PackageArchive(named, AppSettings::defaultPackagePassword()).memberNames(),
+             (QStringList{"Config.xml", "Main.xml"}));
+    Package reopened(nw::test::packageOptions());
+    reopened.OpenPackage(named);
+    QCOMPARE(reopened.settings().bookmarks, PackageSettings::emptyBookmarks());
+}
+
+void TestMainWindow::openRefusesAFileThatIsNotAPackage()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    const QString text = session.work.filePath(QStringLiteral("text.zxx"));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a package\n");
+    file.close();
+    session.prompts.fileAnswers.push_back(text);
+    session.trigger("mnuOpen");
+    QVERIFY(session.prompts.lastMessageText().contains(text));
+    QCOMPARE(session.window->package().path(), session.packagePath);
+    QCOMPARE(session.model().rowCount(), 3);
+}
+
+void TestMainWindow::closingAsksToSaveAModifiedPackage()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.trigger("mnuDelete");
+
+    session.prompts.questionAnswers.push_back(QMessageBox::Cancel);
+    QVERIFY(!session.window->close());
+    QCOMPARE(session.prompts.messages.last().text, QStringLiteral("Changes have been made\n\rWould you like to save"));
+
+    session.prompts.questionAnswers.push_back(QMessageBox::No);
+    QVERIFY(session.window->close());
+    const AppSettings written = loadAppSettings(session.program.path());
+    QCOMPARE(written.lastFile, session.packagePath);
+    Package reopened(nw::test::packageOptions());
+    reopened.OpenPackage(session.packagePath);
+    QVERIFY(FindItemRecord(3, reopened.mainList()).ItemID == 3); // not saved
+}
+
+void TestMainWindow::aSecondWindowCannotOpenTheSamePackage()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    MainWindow second(session.program.path());
+    QVERIFY(!second.packageCommands().openPackageAt(session.packagePath));
+    QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("open in another Nodewright window")));
+    QVERIFY(second.package().path() != session.packagePath);
+
+    // Once the first window has let go, the package opens.
+    session.prompts.questionAnswers.push_back(QMessageBox::No);
+    QVERIFY(session.window->close());
+    session.window.reset();
+    QVERIFY(second.packageCommands().openPackageAt(session.packagePath));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,74 @@
+#include "ScriptedPrompts.h"
+
+namespace nw::gui::test {
+
+void ScriptedPrompts::information(QWidget*, const QString& title, const QString& text)
+{
+    messages.append({QStringLiteral("information"), title, text});
+}
+
+void ScriptedPrompts::warning(QWidget*, const QString& title, const QString& text)
+{
+    messages.append({QStringLiteral("warning"), title, text});
+}
+
+QMessageBox::StandardButton ScriptedPrompts::question(QWidget*, const QString& title, const QString& text,
+                                                      QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton)
+{
+    messages.append({QStringLiteral("question"), title, text});
+    if (!questionAnswers.empty()) {
+        const QMessageBox::StandardButton answer = questionAnswers.front();
+        questionAnswers.pop_front();
+        return answer;
+    }
+    for (QMessageBox::StandardButton cancel : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+        if (buttons.testFlag(cancel))
+            return cancel;
+    }
+    return QMessageBox::NoButton;
+}
+
+QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QString&, const QString&)
+{
+    fileCaptions << caption;
+    if (fileAnswers.empty())
+        return {};
+    const QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&, const QString&,
+                                      const QString&)
+{
+    return openFileName(nullptr, caption, {}, {});
+}
+
+QString ScriptedPrompts::existingFolder(QWidget*, const QString& caption, const QString&)
+{
+    return openFileName(nullptr, caption, {}, {});
+}
+
+bool ScriptedPrompts::chooseFont(QWidget*, QFont& font)
+{
+    if (fontAnswers.empty())
+        return false;
+    font = fontAnswers.front();
+    fontAnswers.pop_front();
+    return true;
+}
+
+int ScriptedPrompts::execDialog(QDialog& dialog)
+{
+    ++dialogsRun;
+    if (dialogAnswers.empty())
+        return QDialog::Rejected;
+    const std::function<int(QDialog&)> answer = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    const int result = answer(dialog);
+    dialog.setResult(result);
+    return result;
+}
+
+} // namespace nw::gui::test

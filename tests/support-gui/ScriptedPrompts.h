@@ -1,0 +1,54 @@
+#pragma once
+
+#include "gui/Prompts.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+namespace nw::gui::test {
+
+// Prompts for tests: every call is recorded, and answers come from queues the test fills
+// beforehand. A call with no answer queued gets the "cancel" answer, so a forgotten answer shows
+// up as a failed check instead of a blocked test.
+class ScriptedPrompts : public Prompts
+{
+public:
+    ScriptedPrompts() { Prompts::install(this); }
+    ~ScriptedPrompts() override { Prompts::install(nullptr); }
+
+    struct Message
+    {
+        QString kind; // "information", "warning", "question"
+        QString title;
+        QString text;
+    };
+
+    std::deque<QMessageBox::StandardButton> questionAnswers;
+    std::deque<QString> fileAnswers;   // open, save and folder choosers, in call order
+    std::deque<QFont> fontAnswers;
+    // Runs on the dialog before it "closes": fill fields, then return the result.
+    std::deque<std::function<int(QDialog&)>> dialogAnswers;
+
+    QList<Message> messages;
+    QStringList fileCaptions;
+    int dialogsRun = 0;
+
+    void information(QWidget*, const QString& title, const QString& text) override;
+    void warning(QWidget*, const QString& title, const QString& text) override;
+    QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) override;
+    QString openFileName(QWidget*, const QString& caption, const QString& path, const QString& filter) override;
+    QString saveFileName(QWidget*, const QString& caption, const QString& path, const QString& filter,
+                         const QString& defaultSuffix) override;
+    QString existingFolder(QWidget*, const QString& caption, const QString& path) override;
+    bool chooseFont(QWidget*, QFont& font) override;
+    int execDialog(QDialog& dialog) override;
+
+    QString lastMessageText() const { return messages.isEmpty() ? QString() : messages.last().text; }
+};
+
+} // namespace nw::gui::test
