@@ -337,9 +337,11 @@ void PackageArchive::writeMembers(const std::vector<MemberWrite>& writes, const 
         const QString& name = names[i];
         const QByteArray& bytes = writes[i].bytes;
 
-        // A member an older writer stored with "\" is replaced by one stored with "/".
+        // The old member is deleted and a new one added rather than overwritten: libzip 1.7 drops
+        // the compression level of an overwritten member whose method stays the same, and
+        // deflates it at level 9. A member an older writer stored with "\" goes the same way.
         const zip_int64_t existing = findMember(za, name);
-        if (existing >= 0 && nameAt(za, zip_uint64_t(existing)) != name)
+        if (existing >= 0)
             zip.check(zip_delete(za, zip_uint64_t(existing)), name);
 
         // libzip reads the buffer only at zip_close, while the caller's bytes are still alive.
