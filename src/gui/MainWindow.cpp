@@ -391,7 +391,8 @@ void MainWindow::showAbout()
         this, QStringLiteral("About Nodewright"),
         QStringLiteral("%1\n\nA desktop organiser that keeps notes, contacts, calendars, source texts, files, "
                        "spreadsheets and catalogues in one package file.\n\nVersion %2, built with Qt %3.\n"
-                       "Free software; see the licence installed with the program.")
+                       "Copyright \u00a9 2026 the Nodewright developers. All rights reserved.\n"
+                       "The pictures of the Tango Desktop Project are in the public domain.")
             .arg(QString::fromLatin1(caption), QStringLiteral(NW_VERSION), QString::fromLatin1(qVersion())));
 }
 

@@ -141,6 +141,8 @@ private slots:
     void openRefusesAFileThatIsNotAPackage();
     void closingAsksToSaveAModifiedPackage();
     void aSecondWindowCannotOpenTheSamePackage();
+    void treeShortcuts_data();
+    void treeShortcuts();
 };
 
 void TestMainWindow::startOpensTheLastPackage()
@@ -530,6 +532,46 @@ void TestMainWindow::aSecondWindowCannotOpenTheSamePackage()
     QVERIFY(session.window->close());
     session.window.reset();
     QVERIFY(second.packageCommands().openPackageAt(session.packagePath));
+}
+
+void TestMainWindow::treeShortcuts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("effect");
+
+    QTest::newRow("Ctrl+Insert: Add Child") << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                            << "dialog";
+    QTest::newRow("Shift+Insert: Add Item") << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                            << "dialog";
+    QTest::newRow("Insert: Quick Insert") << int(Qt::Key_Insert) << Qt::KeyboardModifiers() << "quick";
+    QTest::newRow("Shift+F6: Rename") << int(Qt::Key_F6) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "rename";
+    QTest::newRow("F2: Rename") << int(Qt::Key_F2) << Qt::KeyboardModifiers() << "rename";
+    QTest::newRow("Ctrl+Delete: Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                         << "delete";
+}
+
+void TestMainWindow::treeShortcuts()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, effect);
+
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.tree().setFocus();
+    QTRY_VERIFY(session.tree().hasFocus());
+    QTest::keyClick(&session.tree(), Qt::Key(key), modifiers);
+    if (effect == QLatin1String("dialog"))
+        QCOMPARE(session.prompts.dialogsRun, 1);
+    else if (effect == QLatin1String("quick"))
+        QVERIFY(session.find(QStringLiteral("New Document")).isValid());
+    else if (effect == QLatin1String("rename"))
+        QVERIFY(session.window->nameEditor().isVisible());
+    else
+        QVERIFY(!session.find(QStringLiteral("Notes")).isValid());
 }
 
 QTEST_MAIN(TestMainWindow)
