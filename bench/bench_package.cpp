@@ -18,6 +18,8 @@
 #include "store/ProgramPaths.h"
 #include "store/StoredDate.h"
 
+#include "BenchNames.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,6 +41,9 @@
 #include <vector>
 
 namespace nw {
+using nw::bench::itemName;
+using nw::bench::nextRandom;
+
 namespace {
 
 struct BenchOptions
@@ -128,58 +133,6 @@ Timing timeRuns(int runs, const std::function<void()>& step, const std::function
 
 // -------------------------------------------------------------------------------------------
 // The package
-
-// Names as people give them: mostly Western European (Windows-1252 holds them, marker 1), a few
-// in scripts it cannot hold (marker 2).
-const QStringList& nameStems()
-{
-    static const QStringList stems = {
-        QStringLiteral("Meeting notes"),
-        QStringLiteral("Project plan for the spring release"),
-        QStringLiteral("Café receipts"),
-        QStringLiteral("Übersicht der Verträge"),
-        QStringLiteral("Recettes de cuisine préférées"),
-        QStringLiteral("Contacts – suppliers"),
-        QStringLiteral("Reading list"),
-        QStringLiteral("Ideas for the garden"),
-        QStringLiteral("Tax documents"),
-        QStringLiteral("Año nuevo, presupuesto"),
-        QStringLiteral("Заметки о поездке"),
-        QStringLiteral("Shell snippets"),
-        QStringLiteral("Travel checklist"),
-        QStringLiteral("会議メモ"),
-        QStringLiteral("Invoices paid"),
-        QStringLiteral("Birthday calendar"),
-    };
-    return stems;
-}
-
-const QStringList& nameQualifiers()
-{
-    static const QStringList qualifiers = {
-        QStringLiteral("draft"),    QStringLiteral("2019"),   QStringLiteral("archive"), QStringLiteral("à revoir"),
-        QStringLiteral("Q3"),       QStringLiteral("old"),    QStringLiteral("final"),   QStringLiteral("für Anna"),
-        QStringLiteral("v2"),       QStringLiteral("shared"), QStringLiteral("backup"),  QStringLiteral("todo"),
-        QStringLiteral("Mallorca"), QStringLiteral("office"), QStringLiteral("home"),
-    };
-    return qualifiers;
-}
-
-// A small deterministic generator, so that every run builds the same package.
-quint32 nextRandom(quint32& state)
-{
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-}
-
-QString itemName(int serial, quint32& random)
-{
-    const QStringList& stems = nameStems();
-    const QStringList& qualifiers = nameQualifiers();
-    return QStringLiteral("%1 (%2) %3")
-        .arg(stems[nextRandom(random) % stems.size()], qualifiers[nextRandom(random) % qualifiers.size()])
-        .arg(serial);
-}
 
 // Dates spread over the years a package lives, instead of all of today.
 QString randomDate(quint32& random)

@@ -89,7 +89,7 @@ std::unique_ptr<ItemTreeModel::Node> ItemTreeModel::makeNode(const TNodeData& da
 
 bool ItemTreeModel::lessThan(const Node* a, const Node* b) const
 {
-    return compareItemKeys(a->data.ItemType, a->sortKey, b->data.ItemType, b->sortKey, sortsByType(sortType_)) < 0;
+    return compareItemKeys(a->data.ItemType, a->sortKey, b->data.ItemType, b->sortKey, sortsByType_) < 0;
 }
 
 int ItemTreeModel::sortedRow(const Node* parent, const Node* node, const Node* skip) const
@@ -376,7 +376,7 @@ void ItemTreeModel::itemChanged(const QModelIndex& index)
     Node* node = nodeAt(index);
     emit dataChanged(index, index);
     const QByteArray key = itemSortKey(node->data.Caption);
-    if (key != node->sortKey || sortsByType(sortType_)) {
+    if (key != node->sortKey || sortsByType_) {
         node->sortKey = key;
         resortNode(node);
     }
@@ -389,6 +389,7 @@ void ItemTreeModel::setSortType(const QString& sortType)
     if (sortType == sortType_)
         return;
     sortType_ = sortType;
+    sortsByType_ = sortsByType(sortType);
     sortAll();
 }
 

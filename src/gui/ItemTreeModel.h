@@ -134,6 +134,7 @@ private:
     Package& package_;
     std::unique_ptr<Node> root_;
     QString sortType_ = QStringLiteral("A..Z");
+    bool sortsByType_ = false; // sortType_ read once, not at every comparison
     QFont mainFont_;
     QFont highlightFont_;
     QColor mainColor_;

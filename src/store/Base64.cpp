@@ -77,8 +77,9 @@ QString base64TextForm(QByteArrayView bytes)
 
 QByteArray base64Bytes(QStringView textForm)
 {
-    QByteArray bytes;
-    bytes.reserve(textForm.size() * 3 / 4);
+    QByteArray bytes(textForm.size() * 3 / 4 + 3, Qt::Uninitialized);
+    char* out = bytes.data();
+    qsizetype length = 0;
     quint32 buffer = 0;
     int bits = 0;
     for (const QChar c : textForm) {
@@ -92,10 +93,11 @@ QByteArray base64Bytes(QStringView textForm)
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            bytes.append(char((buffer >> bits) & 0xFF));
+            out[length++] = char((buffer >> bits) & 0xFF);
         }
     }
     // Up to six leftover bits (a lone final character) carry no whole byte and are dropped.
+    bytes.truncate(length);
     return bytes;
 }
 

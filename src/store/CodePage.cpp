@@ -1,6 +1,7 @@
 #include "CodePage.h"
 
 #include <array>
+#include <cstring>
 
 namespace nw {
 
@@ -85,6 +86,14 @@ bool isValidUtf8(QByteArrayView bytes)
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
             ++i;
+            // Parts are mostly ASCII: skip it eight bytes at a time.
+            quint64 word;
+            while (i + qsizetype(sizeof word) <= size) {
+                std::memcpy(&word, bytes.data() + i, sizeof word);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                i += qsizetype(sizeof word);
+            }
             continue;
         }
         int length = 0;
