@@ -7,6 +7,7 @@
 #include "ItemTreeView.h"
 #include "PackageCommands.h"
 #include "Prompts.h"
+#include "ToolTipDuration.h"
 #include "TreeCommands.h"
 #include "dialogs/SettingsDialog.h"
 #include "frames/EmptyFrame.h"
@@ -29,7 +30,6 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
-#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -49,6 +49,8 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     setWindowTitle(QString::fromLatin1(caption));
     setWindowIcon(IconLibrary::programIcon());
     package_ = std::make_unique<Package>(packageOptions());
+    toolTipDuration_ = new ToolTipDuration(this);
+    qApp->installEventFilter(toolTipDuration_);
     buildLayout();
     buildMenus();
     buildStatusBar();
@@ -267,7 +269,7 @@ void MainWindow::applySettings()
     model_->setSortType(settings_.sortType);
     tree_->setFont(mainFont.font);
     edtUniCode_->setFont(mainFont.font);
-    QToolTip::setFont(QApplication::font());
+    toolTipDuration_->setMilliseconds(settings_.hintHidePause);
 }
 
 bool MainWindow::writeAppSettings()

@@ -21,6 +21,7 @@ class ItemTreeModel;
 class ItemTreeView;
 class PackageCommands;
 class SettingsDialog;
+class ToolTipDuration;
 class TreeCommands;
 
 // The program's main window: the item tree on the left, the editor of the shown item on the
@@ -92,6 +93,7 @@ private:
     QLabel* statusPanels_[5] = {};
     QSystemTrayIcon* tray_ = nullptr;
     SettingsDialog* settingsDialog_ = nullptr;
+    ToolTipDuration* toolTipDuration_ = nullptr;
     std::unique_ptr<ItemNavigator> navigator_;
     std::unique_ptr<PackageCommands> packageCommands_;
     std::unique_ptr<TreeCommands> treeCommands_;

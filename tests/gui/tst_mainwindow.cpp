@@ -8,6 +8,7 @@
 #include "gui/ItemTreeView.h"
 #include "gui/MainWindow.h"
 #include "gui/PackageCommands.h"
+#include "gui/ToolTipDuration.h"
 #include "gui/TreeCommands.h"
 #include "gui/dialogs/NewItemDialog.h"
 
@@ -149,8 +150,9 @@ void TestMainWindow::startOpensTheLastPackage()
 {
     Session session;
     session.build(standardTree);
-    session.start();
+    session.start(QStringLiteral("HintHidePause=4000\n"));
     QCOMPARE(session.model().rowCount(), 3);
+    QCOMPARE(session.window->findChild<ToolTipDuration*>()->milliseconds(), 4000);
     QCOMPARE(session.status(4), session.packagePath);
     // The last top-level record holds the focus; it is locked, so nothing is shown for it.
     QCOMPARE(session.model().nodeData(session.tree().currentIndex())->Caption, QStringLiteral("Safe"));
