@@ -3,12 +3,39 @@
 #include "CommandOptions.h"
 #include "ToolPackage.h"
 
+#include "store/CodePage.h"
 #include "store/ItemCreation.h"
 #include "store/ItemRecords.h"
 #include "store/ItemTypes.h"
 #include "store/PackageLock.h"
+#include "types/rich/RichStorage.h"
+#include "types/rich/RtfReader.h"
+#include "types/rich/RtfWriter.h"
+
+#include <QFile>
+#include <QTextDocument>
 
 namespace nw::cli {
+
+namespace {
+
+// The file as the document editor would store it: RTF is read and written again, anything else
+// is UTF-8 text (Windows-1252 when it is not valid UTF-8).
+std::optional<QByteArray> documentContentFromFile(const QString& path, const CommandIo& io)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        io.error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    QTextDocument document;
+    if (!looksLikeRtf(bytes) || !RtfReader::read(bytes, document))
+        document.setPlainText(isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes));
+    return RtfWriter::write(document);
+}
+
+} // namespace
 
 QString AddCommand::usage() const
 {
@@ -17,12 +44,12 @@ QString AddCommand::usage() const
         typeNames << QLatin1Char('"') + choice.name + QLatin1Char('"');
     return QStringLiteral(
                "Usage: nwtool add PACKAGE --type TYPE --name CAPTION [--parent ID] [--icon N]\n"
-               "                  [--language 0|1|2] [--password-fd N | --password-file F]\n"
+               "                  [--language 0|1|2] [--password-fd N | --password-file F] [--from FILE]\n"
                "Adds an item and saves the package (with its dated backup). Prints the new item's ID.\n"
                "TYPE is one of %1.\n"
                "Without --icon the type's default icon is used; without --language the \"Language\"\n"
                "setting of nwConfig.ini. The password source holds the new item's password on its\n"
-               "first line.\n")
+               "first line. --from FILE gives a document its content: an RTF file, or UTF-8 text.\n")
         .arg(typeNames.join(QStringLiteral(", ")));
 }
 
@@ -34,6 +61,8 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         QCommandLineOption(QStringLiteral("parent"), QStringLiteral("Parent item ID."), QStringLiteral("ID")),
         QCommandLineOption(QStringLiteral("icon"), QStringLiteral("Icon index."), QStringLiteral("N")),
         QCommandLineOption(QStringLiteral("language"), QStringLiteral("Text-encoding mode."), QStringLiteral("L")),
+        QCommandLineOption(QStringLiteral("from"), QStringLiteral("A document's content (RTF or UTF-8 text)."),
+                           QStringLiteral("FILE")),
     };
     optionList << passwordSourceOptions();
     CommandOptions options(*this, optionList, 1);
@@ -77,6 +106,17 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     request.password = passwordLines->value(0);
 
+    std::optional<QByteArray> content;
+    if (parser.isSet(QStringLiteral("from"))) {
+        if (itemTypeFromName(request.typeName) != DocumentItem) {
+            io.error(QStringLiteral("nwtool add: --from gives a document's content; the type must be \"Document\""));
+            return ExitFailure;
+        }
+        content = documentContentFromFile(parser.value(QStringLiteral("from")), io);
+        if (!content)
+            return ExitFailure;
+    }
+
     const QString path = options.positional(0);
     const PackageLock lock(path);
     if (!lock.isHeld()) {
@@ -100,6 +140,14 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
     } catch (const ItemCreationError& error) {
         io.error(QStringLiteral("nwtool add: %1").arg(QString::fromUtf8(error.what())));
         return ExitFailure;
+    }
+    if (content) {
+        try {
+            RichStorage(package).StoreItem(created, *content, 0, 0);
+        } catch (const ArchiveError& error) {
+            io.error(error.message());
+            return ExitFailure;
+        }
     }
     const SaveOutcome outcome = package.SavePackage(withoutExtension(path));
     if (!outcome.saved) {

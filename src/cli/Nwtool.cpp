@@ -3,6 +3,7 @@
 #include "AddCommand.h"
 #include "MemberCommands.h"
 #include "NewCommand.h"
+#include "ShowCommand.h"
 #include "TreeCommand.h"
 #include "VerifyCommand.h"
 
@@ -30,6 +31,7 @@ std::vector<std::unique_ptr<Command>> nwtoolCommands()
     commands.push_back(std::make_unique<NewCommand>());
     commands.push_back(std::make_unique<AddCommand>());
     commands.push_back(std::make_unique<TreeCommand>());
+    commands.push_back(std::make_unique<ShowCommand>());
     commands.push_back(std::make_unique<LsCommand>());
     commands.push_back(std::make_unique<CatCommand>());
     commands.push_back(std::make_unique<VerifyCommand>());

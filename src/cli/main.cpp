@@ -1,13 +1,22 @@
 #include "Nwtool.h"
 
-#include <QCoreApplication>
+#include "store/ProgramPaths.h"
+
+#include <QGuiApplication>
 #include <QFile>
 
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Documents and pictures go through QtGui; nwtool never shows a window, so it needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Outside a desktop session (cron, ssh, CI) Qt would warn about the missing runtime folder on
+    // standard error, where scripts read our own messages.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(nw::runtimeFolder()));
+    QGuiApplication app(argc, argv);
     QFile out;
     QFile err;
     out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);

@@ -174,6 +174,10 @@ private slots:
     void unreadablePackage();
     void addKeepsAnUnreadableConfig();
     void addRefusesAPackageOpenInTheProgram();
+    void showPrintsTheDocumentAddedFromAFile_data();
+    void showPrintsTheDocumentAddedFromAFile();
+    void showNeedsTheProtectedItemsPassword();
+    void showAndFromRefuseWhatIsNoDocument();
     void realProgramReadsPasswordDescriptor();
 
 private:
@@ -944,6 +948,97 @@ void TestNwtool::addRefusesAPackageOpenInTheProgram()
     QCOMPARE(test::fileBytes(package), before);
 }
 
+void TestNwtool::showPrintsTheDocumentAddedFromAFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("shown");
+
+    QTest::newRow("RTF") << QByteArray("{\\rtf1\\ansi {\\b Hello}\\par world\\par}") << QByteArray("Hello\nworld\n");
+    QTest::newRow("UTF-8 text") << QByteArray("Gr\xc3\xbc\xc3\x9f""e\r\nzweite Zeile")
+                                << QByteArray("Gr\xc3\xbc\xc3\x9f""e\nzweite Zeile\n");
+    QTest::newRow("Windows-1252 text") << QByteArray("caf\xe9") << QByteArray("caf\xc3\xa9\n");
+    QTest::newRow("empty file") << QByteArray() << QByteArray();
+}
+
+void TestNwtool::showPrintsTheDocumentAddedFromAFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, shown);
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("content.txt"));
+    QVERIFY(test::writeFileBytes(source, file));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("doc"), QStringLiteral("--from"), source}),
+             1);
+
+    const ToolRun run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.out, shown);
+    QVERIFY(run.err.isEmpty());
+
+    const ToolRun rtf = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--rtf")});
+    QVERIFY(rtf.out.startsWith("{\\rtf1"));
+    QCOMPARE(rtf.out, test::readMember(package, QStringLiteral("Rich\\rch1.Mzx")));
+}
+
+void TestNwtool::showNeedsTheProtectedItemsPassword()
+{
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("secret.txt"));
+    QVERIFY(test::writeFileBytes(source, "the secret plan"));
+    const QString password = workFile(QStringLiteral("password"));
+    QVERIFY(test::writeFileBytes(password, "pw\n"));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("locked"), QStringLiteral("--from"), source, QStringLiteral("--password-file"),
+                           password}),
+             1);
+    QVERIFY(!test::readMember(package, QStringLiteral("Rich\\rch1.Mzx")).contains("secret"));
+
+    const ToolRun withoutPassword = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(withoutPassword.exitCode, int(cli::ExitFailure));
+    QCOMPARE(withoutPassword.errLines().size(), 1);
+
+    QVERIFY(test::writeFileBytes(password, "1=PW\n"));
+    const ToolRun wrong = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--password-file"),
+                                  password});
+    QCOMPARE(wrong.exitCode, int(cli::ExitFailure));
+    QVERIFY(wrong.err.contains("Password Incorrect"));
+    QVERIFY(wrong.out.isEmpty());
+
+    QVERIFY(test::writeFileBytes(password, "1=pw\n"));
+    const ToolRun right = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--password-file"),
+                                  password});
+    QCOMPARE(right.exitCode, int(cli::ExitOk));
+    QCOMPARE(right.out, QByteArray("the secret plan\n"));
+}
+
+void TestNwtool::showAndFromRefuseWhatIsNoDocument()
+{
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Folder/Directory"), QStringLiteral("--name"),
+                           QStringLiteral("folder")}),
+             1);
+    const QByteArray before = test::fileBytes(package);
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("show"), package, QStringLiteral("1")},
+          QStringList{QStringLiteral("show"), package, QStringLiteral("7")},
+          QStringList{QStringLiteral("show"), package, QStringLiteral("one")},
+          QStringList{QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Contact"),
+                      QStringLiteral("--name"), QStringLiteral("x"), QStringLiteral("--from"), package},
+          QStringList{QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
+                      QStringLiteral("--name"), QStringLiteral("x"), QStringLiteral("--from"),
+                      workFile(QStringLiteral("missing.rtf"))}}) {
+        const ToolRun run = nwtool(arguments);
+        QCOMPARE(run.exitCode, int(cli::ExitFailure));
+        QCOMPARE(run.errLines().size(), 1);
+        QVERIFY(run.out.isEmpty());
+    }
+    QCOMPARE(test::fileBytes(package), before);
+}
+
 void TestNwtool::realProgramReadsPasswordDescriptor()
 {
     if (qEnvironmentVariableIsEmpty("NW_TEST_TOOLS"))
@@ -1016,5 +1111,5 @@ void TestNwtool::realProgramReadsPasswordDescriptor()
     QCOMPARE(ToolRun::lines(run.err).size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestNwtool)
+QTEST_MAIN(TestNwtool)
 #include "tst_nwtool.moc"

@@ -1,0 +1,119 @@
+#include "ShowCommand.h"
+
+#include "CommandOptions.h"
+#include "ToolPackage.h"
+
+#include "store/ItemRecords.h"
+#include "store/ItemTypes.h"
+#include "store/Passwords.h"
+#include "types/rich/RichStorage.h"
+#include "types/rich/RtfReader.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace nw::cli {
+
+namespace {
+
+// Paragraphs each ended by LF, whatever line ends the text had.
+QString paragraphs(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
+QString ShowCommand::usage() const
+{
+    return QStringLiteral("Usage: nwtool show PACKAGE ID [--rtf] [--password-fd N | --password-file F]\n"
+                          "Prints the text of document item ID, each paragraph ended by a line feed. With --rtf\n"
+                          "it prints the item's member as stored instead. A protected item needs its password:\n"
+                          "a line \"ID=password\" in the password source, as for nwtool tree.\n");
+}
+
+int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
+{
+    QList<QCommandLineOption> optionList{
+        QCommandLineOption(QStringLiteral("rtf"), QStringLiteral("Print the member as stored.")),
+    };
+    optionList << passwordSourceOptions();
+    CommandOptions options(*this, optionList, 2);
+    if (!options.parse(arguments, io))
+        return options.exitCode();
+    bool ok = false;
+    const qint32 itemId = options.positional(1).toInt(&ok);
+    if (!ok) {
+        io.error(QStringLiteral("nwtool show: \"%1\" is not an item ID").arg(options.positional(1)));
+        return ExitFailure;
+    }
+    const std::optional<QStringList> passwordLines = readPasswordLines(options.parser(), io);
+    if (!passwordLines)
+        return ExitFailure;
+
+    const QString path = options.positional(0);
+    std::optional<OpenedPackage> opened = openExistingPackage(path, toolAppSettings(), io);
+    if (!opened)
+        return ExitFailure;
+    Package& package = opened->package;
+    const int position = findRecordPosition(itemId, package.mainList());
+    const std::optional<TNodeData> item =
+        position >= 0 ? ReadItemRecord(position, package.mainList()) : std::optional<TNodeData>();
+    if (!item) {
+        io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(itemId));
+        return ExitFailure;
+    }
+    if (item->ItemType != DocumentItem) {
+        io.error(QStringLiteral("%1: item %2 is a %3, not a document")
+                     .arg(path)
+                     .arg(itemId)
+                     .arg(itemTypeName(item->ItemType)));
+        return ExitFailure;
+    }
+    if (item->isProtected()) {
+        const QString prefix = QString::number(itemId) + QLatin1Char('=');
+        QString given;
+        bool found = false;
+        for (const QString& line : *passwordLines) {
+            if (line.startsWith(prefix)) {
+                given = line.mid(prefix.size());
+                found = true;
+            }
+        }
+        if (!found || !passwordMatches(item->Password, given, package.options().passPhrase)) {
+            io.error(QStringLiteral("%1: item %2 is protected; %3")
+                         .arg(path)
+                         .arg(itemId)
+                         .arg(found ? QStringLiteral("Password Incorrect")
+                                    : QStringLiteral("give its password as \"%1=password\"").arg(itemId)));
+            return ExitFailure;
+        }
+    }
+
+    if (options.parser().isSet(QStringLiteral("rtf"))) {
+        PackageArchive archive = package.archive();
+        archive.SelectZipMode(ZipMode::Members);
+        try {
+            io.out.write(archive.readMember(RichStorage::memberName(itemId)).value_or(QByteArray()));
+        } catch (const ArchiveError& error) {
+            io.error(error.message());
+            return ExitFailure;
+        }
+        return ExitOk;
+    }
+    const RichStorage::Content content = RichStorage(package).readItem(*item);
+    QString text = content.text;
+    if (!content.rtf.isEmpty()) {
+        QTextDocument document;
+        RtfReader::read(content.rtf, document);
+        text = document.toPlainText();
+    }
+    io.print(paragraphs(text));
+    return ExitOk;
+}
+
+} // namespace nw::cli

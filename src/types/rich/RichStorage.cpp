@@ -1,0 +1,157 @@
+#include "RichStorage.h"
+
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include "store/ArchiveError.h"
+#include "store/Base64.h"
+#include "store/CodePage.h"
+#include "store/Ciphers.h"
+#include "store/Package.h"
+#include "store/XmlPart.h"
+
+#include <QTextDocument>
+
+namespace nw {
+
+namespace {
+
+pugi::xml_node findRecord(const XmlPart& part, qint32 itemId)
+{
+    pugi::xml_node found;
+    forEachRecord(part.root(), RichStorage::recordElement, [&](pugi::xml_node record) {
+        if (found)
+            return;
+        const pugi::xml_node id = record.child("nwItemID");
+        if (id && parseStoredInt(id.child_value()) == itemId)
+            found = record;
+    });
+    return found;
+}
+
+// Text that is RTF becomes the RTF; anything else is the document's plain text.
+RichStorage::Content contentOf(const QByteArray& bytes)
+{
+    RichStorage::Content content;
+    content.found = true;
+    if (looksLikeRtf(bytes))
+        content.rtf = bytes;
+    else
+        content.text = isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes);
+    return content;
+}
+
+QString plainTextOf(const QByteArray& rtf)
+{
+    QTextDocument document;
+    if (!RtfReader::read(rtf, document))
+        return fromCodePage(rtf);
+    return document.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+bool isEmptyDocument(const QByteArray& rtf)
+{
+    QTextDocument document;
+    RtfReader::read(rtf, document);
+    return document.isEmpty();
+}
+
+} // namespace
+
+RichStorage::RichStorage(Package& package) : package_(package) {}
+
+QString RichStorage::memberName(qint32 itemId)
+{
+    return QStringLiteral("Rich\\rch%1.Mzx").arg(itemId);
+}
+
+QString RichStorage::memberWriterName(qint32 itemId)
+{
+    return QLatin1Char('\\') + memberName(itemId);
+}
+
+XmlPart& RichStorage::LoadPart()
+{
+    return package_.LoadTypePart(TypePart::Rich);
+}
+
+QString RichStorage::keyText(const TNodeData& item) const
+{
+    return DecipherPassword(item.Password, package_.options().passPhrase);
+}
+
+RichStorage::Content RichStorage::readItem(const TNodeData& item)
+{
+    Content content = readMember(item);
+    const pugi::xml_node record = findRecord(LoadPart(), item.ItemID);
+    // An old package may hold the content in the record while the member is empty.
+    const bool hasLegacy = record && record.child("nwMemo2") && *record.child("nwMemo2").child_value();
+    if (!content.found || (hasLegacy && content.text.isEmpty() && (content.rtf.isEmpty() || isEmptyDocument(content.rtf))))
+        content = hasLegacy ? readLegacy(item) : Content{};
+    if (record) {
+        content.caretLine = childInt(record, "nwLastPositionY");
+        content.caretColumn = childInt(record, "nwLastPositionX");
+    }
+    return content;
+}
+
+RichStorage::Content RichStorage::readMember(const TNodeData& item)
+{
+    PackageArchive archive = package_.archive();
+    std::optional<QByteArray> bytes;
+    try {
+        archive.SelectZipMode(ZipMode::Members);
+        bytes = archive.readMember(memberName(item.ItemID));
+    } catch (const ArchiveError&) {
+        return {}; // unreadable: the legacy field is the fall-back
+    }
+    if (!bytes || bytes->isEmpty())
+        return {};
+    if (!item.isProtected())
+        return contentOf(*bytes);
+    const QString deciphered = DecipherContent(plainTextOf(*bytes), keyText(item));
+    return contentOf(toCodePage(deciphered));
+}
+
+RichStorage::Content RichStorage::readLegacy(const TNodeData& item)
+{
+    const pugi::xml_node record = findRecord(LoadPart(), item.ItemID);
+    if (!record)
+        return {};
+    const QString memo = childText(record, "nwMemo2");
+    if (memo.isEmpty())
+        return {};
+    if (item.isProtected())
+        return contentOf(toCodePage(DecipherContent(memo, keyText(item))));
+    return contentOf(Base64DecodeToStream(memo));
+}
+
+void RichStorage::StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
+{
+    QByteArray member = rtf;
+    if (item.isProtected()) {
+        // The RTF is ASCII (everything else is escaped), so it passes the 8-bit cipher whole.
+        QTextDocument wrapper;
+        wrapper.setPlainText(EncipherContent(QString::fromLatin1(rtf), keyText(item)));
+        member = RtfWriter::write(wrapper);
+    }
+    PackageArchive archive = package_.archive();
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{memberWriterName(item.ItemID), member}});
+
+    DeleteRichRecord(item.ItemID);
+    XmlPart& part = LoadPart();
+    pugi::xml_node record = part.root().append_child(recordElement);
+    setChildInt(record, "nwItemID", item.ItemID);
+    setChildInt(record, "nwLastPositionX", caretColumn);
+    setChildInt(record, "nwLastPositionY", caretLine);
+}
+
+void RichStorage::DeleteRichRecord(qint32 itemId)
+{
+    XmlPart& part = LoadPart();
+    if (const pugi::xml_node record = findRecord(part, itemId))
+        part.root().remove_child(record);
+}
+
+} // namespace nw

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "store/NodeData.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace nw {
+
+class Package;
+class XmlPart;
+
+// The content of document items: one package member per item ("Rich\rch<ID>.Mzx", written at
+// once when the item is stored) and one small record per item in Rich.xml holding the caret
+// position of the last store (and, in old packages, the content itself as "nwMemo2").
+//
+// A protected item's member is an RTF document whose text is the item's RTF enciphered with the
+// content cipher under the item's password, so formatting, pictures and every character survive;
+// members written by older writers, which enciphered the plain text, read as plain text.
+class RichStorage
+{
+public:
+    static constexpr const char* recordElement = "NWRoot";
+
+    explicit RichStorage(Package& package);
+
+    static QString memberName(qint32 itemId);       // as read: "Rich\rch42.Mzx"
+    static QString memberWriterName(qint32 itemId); // as written: "\Rich\rch42.Mzx"
+
+    // Rich.xml, loaded on first use.
+    XmlPart& LoadPart();
+
+    struct Content
+    {
+        QByteArray rtf;  // the document when it is RTF
+        QString text;    // the document when it is plain text (rtf empty)
+        bool found = false;
+        std::optional<int> caretLine;
+        std::optional<int> caretColumn;
+    };
+
+    // The member, deciphered for a protected item; when it is missing, unreadable or empty, the
+    // legacy "nwMemo2" of the item's record. The caret comes from the record.
+    Content readItem(const TNodeData& item);
+
+    // Writes the member (enciphered for a protected item), then replaces the item's record at the
+    // end of the list. Throws ArchiveError when the member cannot be written; the record is then
+    // left as it was.
+    void StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
+
+    // Removes the first record of the item; nothing happens when there is none.
+    void DeleteRichRecord(qint32 itemId);
+
+private:
+    QString keyText(const TNodeData& item) const;
+    Content readMember(const TNodeData& item);
+    Content readLegacy(const TNodeData& item);
+
+    Package& package_;
+};
+
+} // namespace nw

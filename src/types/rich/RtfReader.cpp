@@ -1,0 +1,1173 @@
+#include "RtfReader.h"
+
+#include "RichFormat.h"
+#include "RtfCodePage.h"
+#include "RtfPlaceholder.h"
+#include "RtfTokenizer.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace nw {
+
+bool looksLikeRtf(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        i = 3;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return bytes.sliced(i).startsWith("{\\rtf");
+}
+
+namespace {
+
+// Groups nested deeper than this are not kept apart: their content reads with the formatting of
+// the deepest kept group. Word processors nest a few dozen levels at most.
+constexpr int maxDepth = 512;
+constexpr int maxTwips = 31680; // 22 inches, the widest page RTF readers accept
+constexpr int maxTabStops = 32;
+
+enum class Kw {
+    // destinations
+    Rtf, FontTable, ColorTable, Pict, Object, Result, Field, FieldInst, FieldResult, Pn, SkipDest, TextDest,
+    // text
+    Par, Line, Tab, Cell, Row, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, EmSpace, EnSpace,
+    QmSpace, U, Uc, Bin,
+    // document and tables
+    AnsiCpg, Mac, Pc, Pca, Deff, F, FCharset, Red, Green, Blue,
+    // character
+    Plain, B, I, Ul, UlNone, UlDotted, UlDash, UlDashDot, UlDashDotDot, UlWave, Strike, Fs, Cf, Highlight, Super,
+    Sub, NoSuperSub, Up, Dn, Protect,
+    // paragraph
+    Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tb, Tqr, Tqc, Tqdec, TlDot, TlHyph, TlUl, TlTh, TlEq,
+    Ls, PnLvlBlt, PnLvlBody, PnDec, PnLcLtr, PnUcLtr, PnLcRm, PnUcRm,
+    // pictures
+    PngBlip, JpegBlip, OtherPict, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
+};
+
+const std::unordered_map<std::string_view, Kw>& keywords()
+{
+    static const std::unordered_map<std::string_view, Kw> table = {
+        {"rtf", Kw::Rtf}, {"fonttbl", Kw::FontTable}, {"colortbl", Kw::ColorTable}, {"pict", Kw::Pict},
+        {"object", Kw::Object}, {"result", Kw::Result}, {"field", Kw::Field}, {"fldinst", Kw::FieldInst},
+        {"fldrslt", Kw::FieldResult}, {"pn", Kw::Pn}, {"shprslt", Kw::TextDest}, {"shppict", Kw::TextDest},
+        // destinations whose text is no document text
+        {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"pntext", Kw::SkipDest}, {"listtext", Kw::SkipDest},
+        {"pntxtb", Kw::SkipDest}, {"pntxta", Kw::SkipDest}, {"nonshppict", Kw::SkipDest}, {"shpinst", Kw::SkipDest},
+        {"header", Kw::SkipDest}, {"footer", Kw::SkipDest}, {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest},
+        {"headerf", Kw::SkipDest}, {"footerl", Kw::SkipDest}, {"footerr", Kw::SkipDest}, {"footerf", Kw::SkipDest},
+        {"footnote", Kw::SkipDest}, {"listtable", Kw::SkipDest}, {"listoverridetable", Kw::SkipDest},
+        {"revtbl", Kw::SkipDest}, {"rsidtbl", Kw::SkipDest}, {"xmlnstbl", Kw::SkipDest}, {"generator", Kw::SkipDest},
+        {"objdata", Kw::SkipDest}, {"objclass", Kw::SkipDest}, {"objname", Kw::SkipDest}, {"themedata", Kw::SkipDest},
+        {"colorschememapping", Kw::SkipDest}, {"latentstyles", Kw::SkipDest}, {"datastore", Kw::SkipDest},
+        {"annotation", Kw::SkipDest}, {"atnid", Kw::SkipDest}, {"atnauthor", Kw::SkipDest}, {"txe", Kw::SkipDest},
+        {"xe", Kw::SkipDest}, {"tc", Kw::SkipDest}, {"bkmkstart", Kw::SkipDest}, {"bkmkend", Kw::SkipDest},
+        {"pgdsctbl", Kw::SkipDest}, {"userprops", Kw::SkipDest}, {"filetbl", Kw::SkipDest}, {"blipuid", Kw::SkipDest},
+        {"par", Kw::Par}, {"sect", Kw::Par}, {"page", Kw::Par}, {"row", Kw::Row}, {"line", Kw::Line},
+        {"tab", Kw::Tab}, {"cell", Kw::Cell}, {"nestcell", Kw::Cell}, {"emdash", Kw::EmDash},
+        {"endash", Kw::EnDash}, {"bullet", Kw::Bullet}, {"lquote", Kw::LQuote}, {"rquote", Kw::RQuote},
+        {"ldblquote", Kw::LDblQuote}, {"rdblquote", Kw::RDblQuote}, {"emspace", Kw::EmSpace},
+        {"enspace", Kw::EnSpace}, {"qmspace", Kw::QmSpace}, {"u", Kw::U}, {"uc", Kw::Uc}, {"bin", Kw::Bin},
+        {"ansicpg", Kw::AnsiCpg}, {"mac", Kw::Mac}, {"pc", Kw::Pc}, {"pca", Kw::Pca}, {"deff", Kw::Deff},
+        {"f", Kw::F}, {"fcharset", Kw::FCharset}, {"red", Kw::Red}, {"green", Kw::Green}, {"blue", Kw::Blue},
+        {"plain", Kw::Plain}, {"b", Kw::B}, {"i", Kw::I}, {"ul", Kw::Ul}, {"ulnone", Kw::UlNone},
+        {"uldb", Kw::Ul}, {"ulw", Kw::Ul}, {"ulth", Kw::Ul}, {"uld", Kw::UlDotted}, {"ulthd", Kw::UlDotted},
+        {"uldash", Kw::UlDash}, {"ulthdash", Kw::UlDash}, {"ulldash", Kw::UlDash}, {"uldashd", Kw::UlDashDot},
+        {"ulthdashd", Kw::UlDashDot}, {"uldashdd", Kw::UlDashDotDot}, {"ulthdashdd", Kw::UlDashDotDot},
+        {"ulwave", Kw::UlWave}, {"ulhwave", Kw::UlWave}, {"ululdbwave", Kw::UlWave}, {"strike", Kw::Strike},
+        {"striked", Kw::Strike}, {"fs", Kw::Fs}, {"cf", Kw::Cf}, {"highlight", Kw::Highlight},
+        {"cb", Kw::Highlight}, {"chcbpat", Kw::Highlight}, {"super", Kw::Super}, {"sub", Kw::Sub},
+        {"nosupersub", Kw::NoSuperSub}, {"up", Kw::Up}, {"dn", Kw::Dn}, {"protect", Kw::Protect},
+        {"pard", Kw::Pard}, {"ql", Kw::Ql}, {"qr", Kw::Qr}, {"qc", Kw::Qc}, {"qj", Kw::Qj}, {"li", Kw::Li},
+        {"lin", Kw::Li}, {"ri", Kw::Ri}, {"rin", Kw::Ri}, {"fi", Kw::Fi}, {"sb", Kw::Sb}, {"sa", Kw::Sa},
+        {"sl", Kw::Sl}, {"slmult", Kw::SlMult}, {"tx", Kw::Tx}, {"tb", Kw::Tb}, {"tqr", Kw::Tqr}, {"tqc", Kw::Tqc},
+        {"tqdec", Kw::Tqdec}, {"tldot", Kw::TlDot}, {"tlmdot", Kw::TlDot}, {"tlhyph", Kw::TlHyph},
+        {"tlul", Kw::TlUl}, {"tlth", Kw::TlTh}, {"tleq", Kw::TlEq}, {"ls", Kw::Ls}, {"pnlvlblt", Kw::PnLvlBlt},
+        {"pnlvlbody", Kw::PnLvlBody}, {"pndec", Kw::PnDec}, {"pnlcltr", Kw::PnLcLtr}, {"pnucltr", Kw::PnUcLtr},
+        {"pnlcrm", Kw::PnLcRm}, {"pnucrm", Kw::PnUcRm}, {"pngblip", Kw::PngBlip}, {"jpegblip", Kw::JpegBlip},
+        {"wmetafile", Kw::OtherPict}, {"emfblip", Kw::OtherPict}, {"dibitmap", Kw::OtherPict},
+        {"wbitmap", Kw::OtherPict}, {"macpict", Kw::OtherPict}, {"pmmetafile", Kw::OtherPict},
+        {"picw", Kw::PicW}, {"pich", Kw::PicH}, {"picwgoal", Kw::PicWGoal}, {"pichgoal", Kw::PicHGoal},
+        {"picscalex", Kw::PicScaleX}, {"picscaley", Kw::PicScaleY},
+    };
+    return table;
+}
+
+enum class Dest { Text, Skip, FontTable, ColorTable, Pict, FieldInst, Pn };
+
+struct CharState
+{
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    bool protect = false;
+    int underline = QTextCharFormat::NoUnderline;
+    int font = -1; // -1: the default font
+    int halfPoints = 24;
+    int foreground = 0; // colour table index, 0: automatic
+    int background = 0;
+    int vertical = QTextCharFormat::AlignNormal;
+    int href = 0; // index into the reader's link list, 0: no link
+
+    bool operator==(const CharState&) const = default;
+};
+
+struct ParaState
+{
+    int alignment = 0; // 0 left, 1 right, 2 centre, 3 justify
+    int left = 0;
+    int right = 0;
+    int first = 0;
+    int before = 0;
+    int after = 0;
+    int spacing = 0;
+    bool spacingMultiple = false;
+    QList<RichTabStop> tabs;
+    int tabAlignment = RichTabStop::Left;
+    int tabLeader = RichTabStop::NoLeader;
+    int list = 0; // a QTextListFormat::Style, 0: no list item
+};
+
+struct State
+{
+    Dest dest = Dest::Text;
+    CharState ch;
+    ParaState para;
+    int uc = 1;
+    qsizetype groupStart = 0;
+    int field = -1;       // the field this group belongs to
+    bool ownsPict = false;
+    bool ownsObject = false;
+    int pnTarget = -1;    // the state a "\pn" group describes
+};
+
+struct FontInfo
+{
+    QString name;
+    int charset = 0;
+    QByteArray pendingName;
+};
+
+struct PictInfo
+{
+    enum Kind { Unknown, Png, Jpeg, Other } kind = Unknown;
+    int width = 0; // picw, pixels
+    int height = 0;
+    int widthGoal = 0; // twips
+    int heightGoal = 0;
+    int scaleX = 100;
+    int scaleY = 100;
+    QByteArray data;
+    int pendingNibble = -1;
+};
+
+struct ObjectInfo
+{
+    qsizetype groupStart = 0;
+    int documentStart = 0;
+};
+
+int clampInt(int value, int low, int high)
+{
+    return std::clamp(value, low, high);
+}
+
+int hexNibble(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The target of a HYPERLINK field instruction: its first quoted argument (or first word), or
+// "#name" for a link within the document ("\l").
+QString hyperlinkTarget(const QString& instruction)
+{
+    QString text = instruction.trimmed();
+    if (!text.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+        return {};
+    text = text.mid(9).trimmed();
+    bool local = false;
+    QString target;
+    while (!text.isEmpty()) {
+        if (text.startsWith(QLatin1Char('\\'))) {
+            local = local || text.startsWith(QLatin1String("\\l"));
+            const qsizetype space = text.indexOf(QLatin1Char(' '));
+            text = space < 0 ? QString() : text.mid(space).trimmed();
+            continue;
+        }
+        if (text.startsWith(QLatin1Char('"'))) {
+            const qsizetype close = text.indexOf(QLatin1Char('"'), 1);
+            target = close < 0 ? text.mid(1) : text.mid(1, close - 1);
+        } else {
+            const qsizetype space = text.indexOf(QLatin1Char(' '));
+            target = space < 0 ? text : text.left(space);
+        }
+        break;
+    }
+    return local && !target.isEmpty() ? QLatin1Char('#') + target : target;
+}
+
+class Reader
+{
+public:
+    Reader(const QByteArray& rtf, QTextDocument& document)
+        : input_(rtf), tokens_(rtf), document_(document), cursor_(&document)
+    {
+    }
+
+    void run();
+    QString warning() const { return warning_; }
+
+private:
+    State& top() { return states_.back(); }
+    void handleWord(const RtfTokenizer::Token& token);
+    void handleSymbol(char symbol);
+    void handleText(QByteArrayView text);
+    void handleByte(uchar byte);
+    void pushGroup(qsizetype start);
+    void popGroup(qsizetype end, bool closed);
+    bool consumeSkip();
+
+    void appendText(QStringView text);
+    void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
+    void flushRun();
+    void endParagraph(const ParaState& para, const CharState& ch, bool last);
+    void finish(qsizetype end, bool closed);
+    const RtfCodePage& codePage();
+    QTextCharFormat charFormat(const CharState& state);
+    QTextBlockFormat blockFormat(const ParaState& para) const;
+    void finishPict(qsizetype end, bool closed);
+    void finishObject(const ObjectInfo& object, qsizetype end, bool closed);
+    void insertImage(const QImage& image, const PictInfo& pict, const QByteArray& raw, const char* kind);
+    void commitFontName();
+
+    QByteArrayView input_;
+    RtfTokenizer tokens_;
+    QTextDocument& document_;
+    QTextCursor cursor_;
+    std::vector<State> states_;
+    int overflowDepth_ = 0;
+    int skipDepth_ = 0; // groups nested inside a skipped group, counted instead of kept
+    bool ignorableNext_ = false;
+    int ucSkip_ = 0;
+    int pendingLead_ = -1;
+    bool sawRtf_ = false;
+
+    int documentCodePage_ = 1252;
+    int defaultFont_ = 0;
+    QHash<int, FontInfo> fonts_;
+    int currentFontEntry_ = 0;
+    int cachedCodePageFont_ = -2;
+    const RtfCodePage* cachedCodePage_ = nullptr;
+    std::vector<QColor> colors_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorSet_ = false;
+    QStringList hrefs_{QString()};
+    std::vector<QString> fieldInstructions_;
+    PictInfo pict_;
+    std::vector<ObjectInfo> objects_;
+    int imageCounter_ = 0;
+
+    QString run_;
+    CharState runState_;
+    bool haveFormat_ = false;
+    CharState formatState_;
+    QTextCharFormat format_;
+    QTextList* list_ = nullptr;
+    int listStyle_ = 0;
+    QString warning_;
+};
+
+void Reader::run()
+{
+    states_.reserve(64);
+    states_.push_back(State{});
+    for (;;) {
+        const RtfTokenizer::Token token = tokens_.next();
+        switch (token.type) {
+        case RtfTokenizer::Type::End:
+            if (states_.size() > 1 && warning_.isEmpty())
+                warning_ = QStringLiteral("The RTF text ends before its groups are closed.");
+            finish(input_.size(), false);
+            return;
+        case RtfTokenizer::Type::GroupStart:
+            ucSkip_ = 0;
+            pendingLead_ = -1;
+            if (skipDepth_ > 0 || top().dest == Dest::Skip) {
+                ++skipDepth_;
+            } else if (overflowDepth_ > 0 || int(states_.size()) >= maxDepth) {
+                if (overflowDepth_ == 0)
+                    warning_ = QStringLiteral("The RTF text nests its groups too deeply; inner groups were merged.");
+                ++overflowDepth_;
+            } else {
+                pushGroup(token.start);
+            }
+            break;
+        case RtfTokenizer::Type::GroupEnd:
+            ucSkip_ = 0;
+            pendingLead_ = -1;
+            if (skipDepth_ > 0) {
+                --skipDepth_;
+            } else if (overflowDepth_ > 0) {
+                --overflowDepth_;
+            } else if (states_.size() == 2 && sawRtf_) {
+                finish(token.start + 1, true);
+                return;
+            } else if (states_.size() > 1) {
+                popGroup(token.start + 1, true);
+            }
+            break;
+        case RtfTokenizer::Type::Word:
+            if (skipDepth_ == 0 && top().dest != Dest::Skip)
+                handleWord(token);
+            else if (token.word == "bin" && token.hasParam)
+                tokens_.takeBinary(token.param); // binary data could hold braces
+            ignorableNext_ = false;
+            break;
+        case RtfTokenizer::Type::Symbol:
+            if (skipDepth_ == 0 && top().dest != Dest::Skip)
+                handleSymbol(token.symbol);
+            break;
+        case RtfTokenizer::Type::Hex:
+            if (skipDepth_ == 0 && top().dest != Dest::Skip && !consumeSkip())
+                handleByte(token.hex);
+            break;
+        case RtfTokenizer::Type::Text:
+            if (skipDepth_ == 0 && top().dest != Dest::Skip)
+                handleText(token.text);
+            break;
+        }
+    }
+}
+
+void Reader::pushGroup(qsizetype start)
+{
+    State state = top();
+    state.groupStart = start;
+    state.ownsPict = false;
+    state.ownsObject = false;
+    states_.push_back(std::move(state));
+}
+
+void Reader::popGroup(qsizetype end, bool closed)
+{
+    State& state = top();
+    if (state.dest == Dest::FontTable)
+        commitFontName();
+    if (state.ownsPict)
+        finishPict(end, closed);
+    if (state.ownsObject && !objects_.empty()) {
+        const ObjectInfo object = objects_.back();
+        objects_.pop_back();
+        finishObject(object, end, closed);
+    }
+    states_.pop_back();
+}
+
+bool Reader::consumeSkip()
+{
+    if (ucSkip_ <= 0)
+        return false;
+    --ucSkip_;
+    return true;
+}
+
+const RtfCodePage& Reader::codePage()
+{
+    const int font = top().ch.font < 0 ? defaultFont_ : top().ch.font;
+    if (font != cachedCodePageFont_ || !cachedCodePage_) {
+        auto found = fonts_.constFind(font);
+        const int page = found == fonts_.constEnd() ? documentCodePage_
+                                                    : RtfCodePage::fromCharset(found->charset, documentCodePage_);
+        cachedCodePage_ = &RtfCodePage::get(page);
+        cachedCodePageFont_ = font;
+    }
+    return *cachedCodePage_;
+}
+
+void Reader::handleByte(uchar byte)
+{
+    State& state = top();
+    switch (state.dest) {
+    case Dest::FontTable:
+        if (byte == ';')
+            commitFontName();
+        else
+            fonts_[currentFontEntry_].pendingName.append(char(byte));
+        return;
+    case Dest::Pict:
+        return;
+    case Dest::Text:
+    case Dest::FieldInst: {
+        const RtfCodePage& page = codePage();
+        if (pendingLead_ >= 0) {
+            const QString pair = page.decodePair(uchar(pendingLead_), byte);
+            pendingLead_ = -1;
+            if (state.dest == Dest::Text)
+                appendText(pair);
+            else if (state.field >= 0)
+                fieldInstructions_[state.field] += pair;
+            return;
+        }
+        if (page.isLeadByte(byte)) {
+            pendingLead_ = byte;
+            return;
+        }
+        const char16_t c = page.decode(byte);
+        if (state.dest == Dest::Text)
+            appendChar(c);
+        else if (state.field >= 0)
+            fieldInstructions_[state.field] += QChar(c);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void Reader::handleText(QByteArrayView text)
+{
+    State& state = top();
+    if (ucSkip_ > 0) {
+        const qsizetype skipped = std::min<qsizetype>(ucSkip_, text.size());
+        ucSkip_ -= int(skipped);
+        text = text.sliced(skipped);
+    }
+    if (text.isEmpty())
+        return;
+    switch (state.dest) {
+    case Dest::Text: {
+        // Plain ASCII goes in as one piece; other bytes through the code page.
+        qsizetype i = 0;
+        while (i < text.size()) {
+            qsizetype j = i;
+            while (j < text.size() && uchar(text[j]) < 0x80 && pendingLead_ < 0)
+                ++j;
+            if (j > i) {
+                if (!(runState_ == state.ch) && !run_.isEmpty())
+                    flushRun();
+                runState_ = state.ch;
+                run_.append(QLatin1StringView(text.data() + i, j - i));
+                i = j;
+            }
+            if (i < text.size())
+                handleByte(uchar(text[i++]));
+        }
+        return;
+    }
+    case Dest::FontTable:
+    case Dest::FieldInst:
+        for (char c : text)
+            handleByte(uchar(c));
+        return;
+    case Dest::ColorTable:
+        for (char c : text) {
+            if (c != ';')
+                continue;
+            colors_.push_back(colorSet_ ? QColor(red_, green_, blue_) : QColor());
+            red_ = green_ = blue_ = 0;
+            colorSet_ = false;
+        }
+        return;
+    case Dest::Pict:
+        for (char c : text) {
+            const int nibble = hexNibble(c);
+            if (nibble < 0)
+                continue;
+            if (pict_.pendingNibble < 0) {
+                pict_.pendingNibble = nibble;
+            } else {
+                pict_.data.append(char(pict_.pendingNibble * 16 + nibble));
+                pict_.pendingNibble = -1;
+            }
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void Reader::handleSymbol(char symbol)
+{
+    if (symbol == '*') {
+        ignorableNext_ = true;
+        return;
+    }
+    if (consumeSkip())
+        return;
+    State& state = top();
+    char16_t c = 0;
+    switch (symbol) {
+    case '\\':
+    case '{':
+    case '}':
+        c = char16_t(symbol);
+        break;
+    case '~':
+        c = 0x00A0;
+        break;
+    case '-':
+        c = 0x00AD;
+        break;
+    case '_':
+        c = 0x2011;
+        break;
+    case '|':
+    case ':':
+    default:
+        return;
+    }
+    if (state.dest == Dest::Text)
+        appendChar(c);
+    else if (state.dest == Dest::FieldInst && state.field >= 0)
+        fieldInstructions_[state.field] += QChar(c);
+    else if (state.dest == Dest::FontTable)
+        fonts_[currentFontEntry_].pendingName.append(char(c));
+}
+
+void Reader::handleWord(const RtfTokenizer::Token& token)
+{
+    const auto& table = keywords();
+    const auto found = table.find(std::string_view(token.word.data(), size_t(token.word.size())));
+    State& state = top();
+    if (found == table.end()) {
+        if (ignorableNext_)
+            state.dest = Dest::Skip;
+        else
+            consumeSkip();
+        return;
+    }
+    const Kw kw = found->second;
+    const int p = token.param;
+    const bool on = !token.hasParam || p != 0;
+    pendingLead_ = -1;
+    if (kw != Kw::U && kw != Kw::Bin && consumeSkip())
+        return;
+    const bool inText = state.dest == Dest::Text;
+    switch (kw) {
+    case Kw::Rtf:
+        sawRtf_ = true;
+        return;
+    case Kw::FontTable:
+        state.dest = Dest::FontTable;
+        return;
+    case Kw::ColorTable:
+        state.dest = Dest::ColorTable;
+        colors_.clear();
+        return;
+    case Kw::SkipDest:
+        state.dest = Dest::Skip;
+        return;
+    case Kw::TextDest:
+    case Kw::Result:
+        if (state.dest != Dest::Pict)
+            state.dest = Dest::Text;
+        return;
+    case Kw::Pict:
+        if (state.dest != Dest::Text || states_.size() < 2) {
+            state.dest = Dest::Skip;
+            return;
+        }
+        state.dest = Dest::Pict;
+        state.ownsPict = true;
+        pict_ = PictInfo{};
+        return;
+    case Kw::Object:
+        if (!inText)
+            return;
+        state.ownsObject = true;
+        flushRun();
+        objects_.push_back({state.groupStart, cursor_.position()});
+        return;
+    case Kw::Field:
+        if (!inText)
+            return;
+        state.field = int(fieldInstructions_.size());
+        fieldInstructions_.emplace_back();
+        return;
+    case Kw::FieldInst:
+        state.dest = state.field >= 0 ? Dest::FieldInst : Dest::Skip;
+        return;
+    case Kw::FieldResult:
+        state.dest = Dest::Text;
+        if (state.field >= 0) {
+            const QString target = hyperlinkTarget(fieldInstructions_[state.field]);
+            if (!target.isEmpty()) {
+                hrefs_.append(target);
+                state.ch.href = int(hrefs_.size() - 1);
+            }
+        }
+        return;
+    case Kw::Pn:
+        if (states_.size() >= 2) {
+            state.pnTarget = int(states_.size()) - 2;
+            states_[state.pnTarget].para.list = QTextListFormat::ListDisc;
+        }
+        state.dest = Dest::Pn;
+        return;
+    case Kw::PnLvlBlt:
+    case Kw::PnLvlBody:
+    case Kw::PnDec:
+    case Kw::PnLcLtr:
+    case Kw::PnUcLtr:
+    case Kw::PnLcRm:
+    case Kw::PnUcRm: {
+        if (state.dest != Dest::Pn || state.pnTarget < 0)
+            return;
+        int& list = states_[state.pnTarget].para.list;
+        switch (kw) {
+        case Kw::PnLvlBlt:
+            list = QTextListFormat::ListDisc;
+            break;
+        case Kw::PnLvlBody:
+        case Kw::PnDec:
+            list = QTextListFormat::ListDecimal;
+            break;
+        case Kw::PnLcLtr:
+            list = QTextListFormat::ListLowerAlpha;
+            break;
+        case Kw::PnUcLtr:
+            list = QTextListFormat::ListUpperAlpha;
+            break;
+        case Kw::PnLcRm:
+            list = QTextListFormat::ListLowerRoman;
+            break;
+        default:
+            list = QTextListFormat::ListUpperRoman;
+            break;
+        }
+        return;
+    }
+    case Kw::Bin: {
+        const QByteArrayView bytes = tokens_.takeBinary(token.hasParam ? p : 0);
+        if (state.dest == Dest::Pict)
+            pict_.data.append(bytes.data(), bytes.size());
+        ucSkip_ = std::max(0, ucSkip_ - 1);
+        return;
+    }
+    case Kw::U: {
+        const char16_t c = char16_t(p < 0 ? p + 65536 : p);
+        if (inText)
+            appendChar(c);
+        else if (state.dest == Dest::FieldInst && state.field >= 0)
+            fieldInstructions_[state.field] += QChar(c);
+        ucSkip_ = state.uc;
+        return;
+    }
+    case Kw::Uc:
+        state.uc = clampInt(p, 0, 10);
+        return;
+    case Kw::AnsiCpg:
+        documentCodePage_ = RtfCodePage::get(clampInt(p, 0, 65535)).number();
+        cachedCodePage_ = nullptr;
+        return;
+    case Kw::Mac:
+        documentCodePage_ = RtfCodePage::get(10000).number();
+        cachedCodePage_ = nullptr;
+        return;
+    case Kw::Pc:
+        documentCodePage_ = RtfCodePage::get(437).number();
+        cachedCodePage_ = nullptr;
+        return;
+    case Kw::Pca:
+        documentCodePage_ = RtfCodePage::get(850).number();
+        cachedCodePage_ = nullptr;
+        return;
+    case Kw::Deff:
+        defaultFont_ = p;
+        cachedCodePage_ = nullptr;
+        return;
+    case Kw::F:
+        if (state.dest == Dest::FontTable) {
+            commitFontName();
+            currentFontEntry_ = p;
+            fonts_[p];
+        } else {
+            state.ch.font = p;
+        }
+        return;
+    case Kw::FCharset:
+        if (state.dest == Dest::FontTable) {
+            fonts_[currentFontEntry_].charset = p;
+            cachedCodePage_ = nullptr;
+        }
+        return;
+    case Kw::Red:
+    case Kw::Green:
+    case Kw::Blue:
+        if (state.dest == Dest::ColorTable) {
+            (kw == Kw::Red ? red_ : kw == Kw::Green ? green_ : blue_) = clampInt(p, 0, 255);
+            colorSet_ = true;
+        }
+        return;
+    default:
+        break;
+    }
+
+    if (state.dest == Dest::Pict) {
+        switch (kw) {
+        case Kw::PngBlip:
+            pict_.kind = PictInfo::Png;
+            break;
+        case Kw::JpegBlip:
+            pict_.kind = PictInfo::Jpeg;
+            break;
+        case Kw::OtherPict:
+            pict_.kind = PictInfo::Other;
+            break;
+        case Kw::PicW:
+            pict_.width = clampInt(p, 0, 1 << 16);
+            break;
+        case Kw::PicH:
+            pict_.height = clampInt(p, 0, 1 << 16);
+            break;
+        case Kw::PicWGoal:
+            pict_.widthGoal = clampInt(p, 0, maxTwips * 10);
+            break;
+        case Kw::PicHGoal:
+            pict_.heightGoal = clampInt(p, 0, maxTwips * 10);
+            break;
+        case Kw::PicScaleX:
+            pict_.scaleX = clampInt(p, 1, 1000);
+            break;
+        case Kw::PicScaleY:
+            pict_.scaleY = clampInt(p, 1, 1000);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (state.dest != Dest::Text && state.dest != Dest::FieldInst)
+        return;
+
+    CharState& ch = state.ch;
+    ParaState& para = state.para;
+    switch (kw) {
+    case Kw::Par:
+    case Kw::Row:
+        if (inText)
+            endParagraph(para, ch, false);
+        return;
+    case Kw::Line:
+        if (inText)
+            appendChar(0x2028);
+        return;
+    case Kw::Tab:
+    case Kw::Cell:
+        if (inText)
+            appendChar(u'\t');
+        return;
+    case Kw::EmDash:
+        if (inText)
+            appendChar(0x2014);
+        return;
+    case Kw::EnDash:
+        if (inText)
+            appendChar(0x2013);
+        return;
+    case Kw::Bullet:
+        if (inText)
+            appendChar(0x2022);
+        return;
+    case Kw::LQuote:
+        if (inText)
+            appendChar(0x2018);
+        return;
+    case Kw::RQuote:
+        if (inText)
+            appendChar(0x2019);
+        return;
+    case Kw::LDblQuote:
+        if (inText)
+            appendChar(0x201C);
+        return;
+    case Kw::RDblQuote:
+        if (inText)
+            appendChar(0x201D);
+        return;
+    case Kw::EmSpace:
+        if (inText)
+            appendChar(0x2003);
+        return;
+    case Kw::EnSpace:
+        if (inText)
+            appendChar(0x2002);
+        return;
+    case Kw::QmSpace:
+        if (inText)
+            appendChar(0x2005);
+        return;
+    case Kw::Plain: {
+        const int href = ch.href;
+        ch = CharState{};
+        ch.href = href;
+        return;
+    }
+    case Kw::B:
+        ch.bold = on;
+        return;
+    case Kw::I:
+        ch.italic = on;
+        return;
+    case Kw::Ul:
+        ch.underline = on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
+        return;
+    case Kw::UlNone:
+        ch.underline = QTextCharFormat::NoUnderline;
+        return;
+    case Kw::UlDotted:
+        ch.underline = on ? QTextCharFormat::DotLine : QTextCharFormat::NoUnderline;
+        return;
+    case Kw::UlDash:
+        ch.underline = on ? QTextCharFormat::DashUnderline : QTextCharFormat::NoUnderline;
+        return;
+    case Kw::UlDashDot:
+        ch.underline = on ? QTextCharFormat::DashDotLine : QTextCharFormat::NoUnderline;
+        return;
+    case Kw::UlDashDotDot:
+        ch.underline = on ? QTextCharFormat::DashDotDotLine : QTextCharFormat::NoUnderline;
+        return;
+    case Kw::UlWave:
+        ch.underline = on ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline;
+        return;
+    case Kw::Strike:
+        ch.strike = on;
+        return;
+    case Kw::Fs:
+        ch.halfPoints = token.hasParam ? clampInt(p, 2, 3276) : 24;
+        return;
+    case Kw::Cf:
+        ch.foreground = clampInt(p, 0, 1 << 16);
+        return;
+    case Kw::Highlight:
+        ch.background = clampInt(p, 0, 1 << 16);
+        return;
+    case Kw::Super:
+        ch.vertical = on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
+        return;
+    case Kw::Sub:
+        ch.vertical = on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
+        return;
+    case Kw::NoSuperSub:
+        ch.vertical = QTextCharFormat::AlignNormal;
+        return;
+    case Kw::Up:
+        ch.vertical = p != 0 ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
+        return;
+    case Kw::Dn:
+        ch.vertical = p != 0 ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
+        return;
+    case Kw::Protect:
+        ch.protect = on;
+        return;
+    case Kw::Pard:
+        para = ParaState{};
+        return;
+    case Kw::Ql:
+        para.alignment = 0;
+        return;
+    case Kw::Qr:
+        para.alignment = 1;
+        return;
+    case Kw::Qc:
+        para.alignment = 2;
+        return;
+    case Kw::Qj:
+        para.alignment = 3;
+        return;
+    case Kw::Li:
+        para.left = clampInt(p, -maxTwips, maxTwips);
+        return;
+    case Kw::Ri:
+        para.right = clampInt(p, -maxTwips, maxTwips);
+        return;
+    case Kw::Fi:
+        para.first = clampInt(p, -maxTwips, maxTwips);
+        return;
+    case Kw::Sb:
+        para.before = clampInt(p, 0, maxTwips);
+        return;
+    case Kw::Sa:
+        para.after = clampInt(p, 0, maxTwips);
+        return;
+    case Kw::Sl:
+        para.spacing = clampInt(p, -maxTwips, maxTwips);
+        return;
+    case Kw::SlMult:
+        para.spacingMultiple = on;
+        return;
+    case Kw::Tqr:
+        para.tabAlignment = RichTabStop::Right;
+        return;
+    case Kw::Tqc:
+        para.tabAlignment = RichTabStop::Center;
+        return;
+    case Kw::Tqdec:
+        para.tabAlignment = RichTabStop::Decimal;
+        return;
+    case Kw::TlDot:
+        para.tabLeader = RichTabStop::Dots;
+        return;
+    case Kw::TlHyph:
+        para.tabLeader = RichTabStop::Dashes;
+        return;
+    case Kw::TlUl:
+        para.tabLeader = RichTabStop::Underline;
+        return;
+    case Kw::TlTh:
+        para.tabLeader = RichTabStop::ThickLine;
+        return;
+    case Kw::TlEq:
+        para.tabLeader = RichTabStop::Equals;
+        return;
+    case Kw::Tx:
+    case Kw::Tb: {
+        const int twips = clampInt(p, 0, maxTwips);
+        const int alignment = kw == Kw::Tb ? int(RichTabStop::Bar) : para.tabAlignment;
+        const RichTabStop stop{twips, alignment, para.tabLeader};
+        para.tabAlignment = RichTabStop::Left;
+        para.tabLeader = RichTabStop::NoLeader;
+        auto same = std::find_if(para.tabs.begin(), para.tabs.end(), [&](const auto& s) { return s.twips == twips; });
+        if (same != para.tabs.end())
+            *same = stop;
+        else if (para.tabs.size() < maxTabStops)
+            para.tabs.append(stop);
+        return;
+    }
+    case Kw::Ls:
+        para.list = p > 0 ? QTextListFormat::ListDisc : 0;
+        return;
+    default:
+        return;
+    }
+}
+
+void Reader::appendText(QStringView text)
+{
+    const CharState& ch = top().ch;
+    if (!(runState_ == ch) && !run_.isEmpty())
+        flushRun();
+    runState_ = ch;
+    run_.append(text);
+}
+
+void Reader::flushRun()
+{
+    if (run_.isEmpty())
+        return;
+    if (!haveFormat_ || !(formatState_ == runState_)) {
+        format_ = charFormat(runState_);
+        formatState_ = runState_;
+        haveFormat_ = true;
+    }
+    cursor_.insertText(run_, format_);
+    run_.clear();
+}
+
+QTextCharFormat Reader::charFormat(const CharState& ch)
+{
+    QTextCharFormat format;
+    if (ch.bold)
+        format.setFontWeight(QFont::Bold);
+    if (ch.italic)
+        format.setFontItalic(true);
+    if (ch.underline != QTextCharFormat::NoUnderline)
+        format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(ch.underline));
+    if (ch.strike)
+        format.setFontStrikeOut(true);
+    const auto font = fonts_.constFind(ch.font < 0 ? defaultFont_ : ch.font);
+    if (font != fonts_.constEnd() && !font->name.isEmpty())
+        format.setFontFamilies(QStringList{font->name});
+    format.setFontPointSize(ch.halfPoints / 2.0);
+    if (ch.foreground > 0 && ch.foreground < int(colors_.size()) && colors_[ch.foreground].isValid())
+        format.setForeground(colors_[ch.foreground]);
+    if (ch.background > 0 && ch.background < int(colors_.size()) && colors_[ch.background].isValid())
+        format.setBackground(colors_[ch.background]);
+    if (ch.vertical != QTextCharFormat::AlignNormal)
+        format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(ch.vertical));
+    if (ch.protect)
+        format.setProperty(RichProtected, true);
+    if (ch.href > 0 && ch.href < hrefs_.size()) {
+        format.setAnchor(true);
+        format.setAnchorHref(hrefs_[ch.href]);
+    }
+    return format;
+}
+
+QTextBlockFormat Reader::blockFormat(const ParaState& para) const
+{
+    QTextBlockFormat format;
+    static const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
+    if (para.alignment != 0)
+        format.setAlignment(alignments[para.alignment]);
+    if (para.left != 0)
+        format.setLeftMargin(unitsFromTwips(para.left));
+    if (para.right != 0)
+        format.setRightMargin(unitsFromTwips(para.right));
+    if (para.first != 0)
+        format.setTextIndent(unitsFromTwips(para.first));
+    if (para.before != 0)
+        format.setTopMargin(unitsFromTwips(para.before));
+    if (para.after != 0)
+        format.setBottomMargin(unitsFromTwips(para.after));
+    if (para.spacing != 0) {
+        if (para.spacingMultiple)
+            format.setLineHeight(std::abs(para.spacing) * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+        else if (para.spacing > 0)
+            format.setLineHeight(unitsFromTwips(para.spacing), QTextBlockFormat::MinimumHeight);
+        else
+            format.setLineHeight(unitsFromTwips(-para.spacing), QTextBlockFormat::FixedHeight);
+    }
+    if (!para.tabs.isEmpty())
+        setRichTabStops(format, para.tabs);
+    return format;
+}
+
+void Reader::finish(qsizetype end, bool closed)
+{
+    // The last paragraph has no paragraph mark; it takes the formatting in force where the text ends.
+    std::size_t textState = states_.size() - 1;
+    while (textState > 0 && states_[textState].dest != Dest::Text)
+        --textState;
+    const ParaState para = states_[textState].para;
+    const CharState ch = states_[textState].ch;
+    while (states_.size() > 1)
+        popGroup(end, closed);
+    endParagraph(para, ch, true);
+}
+
+void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)
+{
+    flushRun();
+    cursor_.setBlockFormat(blockFormat(para));
+    if (para.list != 0) {
+        if (list_ && listStyle_ == para.list && list_->count() > 0
+            && list_->item(list_->count() - 1) == cursor_.block().previous()) {
+            list_->add(cursor_.block());
+        } else {
+            QTextListFormat format;
+            format.setStyle(QTextListFormat::Style(para.list));
+            format.setIndent(0);
+            list_ = cursor_.createList(format);
+            listStyle_ = para.list;
+        }
+    } else {
+        list_ = nullptr;
+    }
+    if (!last)
+        cursor_.insertBlock(QTextBlockFormat(), charFormat(ch));
+}
+
+void Reader::commitFontName()
+{
+    auto found = fonts_.find(currentFontEntry_);
+    if (found == fonts_.end() || found->pendingName.isEmpty())
+        return;
+    const RtfCodePage& page = RtfCodePage::get(RtfCodePage::fromCharset(found->charset, documentCodePage_));
+    QString name;
+    for (char c : std::as_const(found->pendingName))
+        name.append(QChar(page.decode(uchar(c))));
+    found->name = name.trimmed();
+    found->pendingName.clear();
+    haveFormat_ = false;
+}
+
+void Reader::insertImage(const QImage& image, const PictInfo& pict, const QByteArray& raw, const char* kind)
+{
+    flushRun();
+    QUrl url;
+    do {
+        url = QUrl(QStringLiteral("nwrtf:image/%1").arg(++imageCounter_));
+    } while (!document_.resource(QTextDocument::ImageResource, url).isNull());
+    document_.addResource(QTextDocument::ImageResource, url, image);
+    QTextImageFormat format;
+    format.setName(url.toString());
+    if (pict.widthGoal > 0)
+        format.setWidth(unitsFromTwips(pict.widthGoal) * pict.scaleX / 100.0);
+    if (pict.heightGoal > 0)
+        format.setHeight(unitsFromTwips(pict.heightGoal) * pict.scaleY / 100.0);
+    if (!raw.isEmpty())
+        format.setProperty(RichRawRtf, raw);
+    if (kind) {
+        format.setProperty(RichImageData, pict.data);
+        format.setProperty(RichImageKind, QString::fromLatin1(kind));
+    }
+    cursor_.insertImage(format);
+}
+
+void Reader::finishPict(qsizetype end, bool closed)
+{
+    const PictInfo pict = std::move(pict_);
+    pict_ = PictInfo{};
+    QImage image;
+    if (pict.kind == PictInfo::Png || pict.kind == PictInfo::Jpeg)
+        image = QImage::fromData(pict.data, pict.kind == PictInfo::Png ? "PNG" : "JPEG");
+    if (!image.isNull()) {
+        insertImage(image, pict, {}, pict.kind == PictInfo::Png ? "png" : "jpeg");
+        return;
+    }
+    // A picture we cannot show stays visible as a placeholder and is written back as it came.
+    const qsizetype start = top().groupStart;
+    const QByteArray raw = closed ? input_.sliced(start, end - start).toByteArray() : QByteArray();
+    insertImage(rtfPlaceholderImage(), pict, raw, nullptr);
+}
+
+void Reader::finishObject(const ObjectInfo& object, qsizetype end, bool closed)
+{
+    flushRun();
+    if (!closed)
+        return;
+    const QByteArray raw = input_.sliced(object.groupStart, end - object.groupStart).toByteArray();
+    // The object's shown result is its first picture; the object itself is kept verbatim with it.
+    for (int position = object.documentStart; position < cursor_.position(); ++position) {
+        QTextCursor probe(&document_);
+        probe.setPosition(position);
+        probe.setPosition(position + 1, QTextCursor::KeepAnchor);
+        if (probe.charFormat().isImageFormat() && probe.selectedText() == QString(QChar::ObjectReplacementCharacter)) {
+            QTextCharFormat marked;
+            marked.setProperty(RichRawRtf, raw);
+            probe.mergeCharFormat(marked);
+            return;
+        }
+    }
+    insertImage(rtfPlaceholderImage(), PictInfo{}, raw, nullptr);
+}
+
+} // namespace
+
+bool RtfReader::read(const QByteArray& rtf, QTextDocument& into, QString* warning)
+{
+    into.clear();
+    if (warning)
+        warning->clear();
+    if (!looksLikeRtf(rtf))
+        return false;
+    const bool undo = into.isUndoRedoEnabled();
+    into.setUndoRedoEnabled(false);
+    Reader reader(rtf, into);
+    reader.run();
+    into.setUndoRedoEnabled(undo);
+    if (warning)
+        *warning = reader.warning();
+    return true;
+}
+
+} // namespace nw

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+namespace nw {
+
+// "{\rtf" after optional blanks: the test by which callers choose between RTF and plain text.
+bool looksLikeRtf(QByteArrayView bytes);
+
+// Reads RTF as rich edit controls, word processors and the note importer write it into a
+// QTextDocument: fonts, colours, code pages, character and paragraph formatting, tab stops with
+// leaders, bullets, pictures, hyperlink fields. Destinations it does not know are skipped. Broken
+// input (unbalanced braces, absurd numbers, deep nesting, truncation, binary junk) gives whatever
+// could be read, never a failure; reading is one pass over the bytes.
+class RtfReader
+{
+public:
+    // Clears the document and fills it. Returns false only when the bytes are not RTF at all (the
+    // document is then left empty and the caller may take the bytes as plain text). A warning, when
+    // asked for, tells what was wrong with input that still read.
+    static bool read(const QByteArray& rtf, QTextDocument& into, QString* warning = nullptr);
+};
+
+} // namespace nw

@@ -1,0 +1,398 @@
+#include "RtfWriter.h"
+
+#include "RichFormat.h"
+#include "RtfCodePage.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+
+namespace nw {
+
+namespace {
+
+class Writer
+{
+public:
+    explicit Writer(const QTextDocument& document) : document_(document) {}
+    QByteArray run();
+
+private:
+    int fontIndex(const QString& family);
+    int colorIndex(const QColor& color);
+    void collect();
+    void writeBlock(const QTextBlock& block, bool last);
+    void writeParagraphFormat(const QTextBlock& block);
+    void writeCharFormat(const QTextCharFormat& format);
+    void writeText(QStringView text);
+    void writeImage(const QTextImageFormat& format);
+    void word(const char* name) { out_.append('\\').append(name); }
+    void word(const char* name, qint64 value) { word(name); out_.append(QByteArray::number(value)); }
+
+    const QTextDocument& document_;
+    QStringList fonts_;
+    QList<QColor> colors_; // index 0 of the table is "automatic", so colour i is written as i + 1
+    int symbolFont_ = -1;
+    QByteArray out_;
+};
+
+QString familyOf(const QTextCharFormat& format)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.front().isEmpty())
+        return families.front();
+    return {};
+}
+
+int Writer::fontIndex(const QString& family)
+{
+    const QString name = family.isEmpty() ? fonts_.front() : family;
+    qsizetype index = fonts_.indexOf(name);
+    if (index < 0) {
+        fonts_.append(name);
+        index = fonts_.size() - 1;
+    }
+    return int(index);
+}
+
+int Writer::colorIndex(const QColor& color)
+{
+    const QRgb rgb = color.rgb();
+    for (qsizetype i = 0; i < colors_.size(); ++i) {
+        if (colors_[i].rgb() == rgb)
+            return int(i) + 1;
+    }
+    colors_.append(QColor(rgb));
+    return int(colors_.size());
+}
+
+void Writer::collect()
+{
+    fonts_.append(document_.defaultFont().family());
+    bool bullets = false;
+    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+        if (const QTextList* list = block.textList()) {
+            const int style = list->format().style();
+            bullets = bullets || style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+                      || style == QTextListFormat::ListSquare;
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            fontIndex(familyOf(format));
+            if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+                colorIndex(format.foreground().color());
+            if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+                colorIndex(format.background().color());
+        }
+    }
+    if (bullets) {
+        symbolFont_ = int(fonts_.size());
+        fonts_.append(QStringLiteral("Symbol"));
+    }
+}
+
+QByteArray Writer::run()
+{
+    collect();
+    out_.reserve(document_.characterCount() * 2 + 256);
+    out_.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
+    for (qsizetype i = 0; i < fonts_.size(); ++i) {
+        out_.append("{");
+        word("f", i);
+        out_.append(int(i) == symbolFont_ ? "\\ftech\\fcharset2 " : "\\fnil\\fcharset0 ");
+        writeText(fonts_[i]);
+        out_.append(";}");
+    }
+    out_.append("}\r\n");
+    if (!colors_.isEmpty()) {
+        out_.append("{\\colortbl ;");
+        for (const QColor& color : std::as_const(colors_)) {
+            word("red", color.red());
+            word("green", color.green());
+            word("blue", color.blue());
+            out_.append(';');
+        }
+        out_.append("}\r\n");
+    }
+    out_.append("{\\*\\generator Nodewright;}\\viewkind4\r\n");
+    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
+        writeBlock(block, !block.next().isValid());
+    out_.append("}\r\n");
+    return out_;
+}
+
+void Writer::writeParagraphFormat(const QTextBlock& block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    word("pard");
+    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    if (alignment & Qt::AlignHCenter)
+        word("qc");
+    else if (alignment & (Qt::AlignRight))
+        word("qr");
+    else if (alignment & Qt::AlignJustify)
+        word("qj");
+    double left = format.leftMargin() + format.indent() * document_.indentWidth();
+    if (const QTextList* list = block.textList())
+        left += list->format().indent() * document_.indentWidth();
+    if (const int twips = twipsFromUnits(left))
+        word("li", twips);
+    if (const int twips = twipsFromUnits(format.rightMargin()))
+        word("ri", twips);
+    if (const int twips = twipsFromUnits(format.textIndent()))
+        word("fi", twips);
+    if (const int twips = twipsFromUnits(format.topMargin()))
+        word("sb", twips);
+    if (const int twips = twipsFromUnits(format.bottomMargin()))
+        word("sa", twips);
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight: {
+        const int spacing = qRound(format.lineHeight() * 240.0 / 100.0);
+        if (spacing > 0 && spacing != 240) {
+            word("sl", spacing);
+            word("slmult", 1);
+        }
+        break;
+    }
+    case QTextBlockFormat::FixedHeight:
+        if (const int twips = twipsFromUnits(format.lineHeight())) {
+            word("sl", -twips);
+            word("slmult", 0);
+        }
+        break;
+    case QTextBlockFormat::MinimumHeight:
+    case QTextBlockFormat::LineDistanceHeight:
+        if (const int twips = twipsFromUnits(format.lineHeight())) {
+            word("sl", twips);
+            word("slmult", 0);
+        }
+        break;
+    default:
+        break;
+    }
+    static const char* const leaders[] = {nullptr, "tldot", "tlhyph", "tlul", "tlth", "tleq"};
+    for (const RichTabStop& stop : richTabStops(format)) {
+        if (stop.alignment == RichTabStop::Center)
+            word("tqc");
+        else if (stop.alignment == RichTabStop::Right)
+            word("tqr");
+        else if (stop.alignment == RichTabStop::Decimal)
+            word("tqdec");
+        if (stop.leader > 0 && stop.leader < 6)
+            word(leaders[stop.leader]);
+        word(stop.alignment == RichTabStop::Bar ? "tb" : "tx", stop.twips);
+    }
+    if (const QTextList* list = block.textList()) {
+        const int style = list->format().style();
+        if (symbolFont_ >= 0 && (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+                                 || style == QTextListFormat::ListSquare)) {
+            out_.append("{\\pntext");
+            word("f", symbolFont_);
+            out_.append("\\'B7\\tab}{\\*\\pn\\pnlvlblt");
+            word("pnf", symbolFont_);
+            out_.append("\\pnindent0{\\pntxtb\\'B7}}");
+        } else {
+            const char* kind = style == QTextListFormat::ListLowerAlpha   ? "pnlcltr"
+                               : style == QTextListFormat::ListUpperAlpha ? "pnucltr"
+                               : style == QTextListFormat::ListLowerRoman ? "pnlcrm"
+                               : style == QTextListFormat::ListUpperRoman ? "pnucrm"
+                                                                          : "pndec";
+            out_.append("{\\pntext ");
+            writeText(list->itemText(block));
+            out_.append("\\tab}{\\*\\pn\\pnlvlbody");
+            word(kind);
+            out_.append("\\pnstart1\\pnindent0{\\pntxta .}}");
+        }
+    }
+}
+
+void Writer::writeCharFormat(const QTextCharFormat& format)
+{
+    word("plain");
+    word("f", fontIndex(familyOf(format)));
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        word("fs", qBound(2, qRound(format.fontPointSize() * 2), 3276));
+    if (format.fontWeight() >= QFont::DemiBold)
+        word("b");
+    if (format.fontItalic())
+        word("i");
+    switch (format.underlineStyle()) {
+    case QTextCharFormat::NoUnderline:
+        if (format.fontUnderline())
+            word("ul");
+        break;
+    case QTextCharFormat::WaveUnderline:
+    case QTextCharFormat::SpellCheckUnderline:
+        word("ulwave");
+        break;
+    case QTextCharFormat::DotLine:
+        word("uld");
+        break;
+    case QTextCharFormat::DashUnderline:
+        word("uldash");
+        break;
+    case QTextCharFormat::DashDotLine:
+        word("uldashd");
+        break;
+    case QTextCharFormat::DashDotDotLine:
+        word("uldashdd");
+        break;
+    default:
+        word("ul");
+        break;
+    }
+    if (format.fontStrikeOut())
+        word("strike");
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        word("cf", colorIndex(format.foreground().color()));
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+        word("highlight", colorIndex(format.background().color()));
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        word("super");
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        word("sub");
+    if (format.property(RichProtected).toBool())
+        word("protect");
+    out_.append(' ');
+}
+
+void Writer::writeText(QStringView text)
+{
+    static const char hexDigits[] = "0123456789ABCDEF";
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '\\' || c == '{' || c == '}')
+                out_.append('\\');
+            out_.append(char(c));
+            continue;
+        }
+        switch (c) {
+        case u'\t':
+            out_.append("\\tab ");
+            continue;
+        case 0x2028:
+        case u'\n':
+            out_.append("\\line ");
+            continue;
+        case 0x2029:
+            out_.append("\\par ");
+            continue;
+        case 0x00A0:
+            out_.append("\\~");
+            continue;
+        case 0x00AD:
+            out_.append("\\-");
+            continue;
+        case 0x2011:
+            out_.append("\\_");
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20 || c == 0x7F || c == QChar::ObjectReplacementCharacter)
+            continue;
+        if (const uchar byte = RtfCodePage::windows1252Byte(c)) {
+            out_.append("\\'").append(hexDigits[byte >> 4]).append(hexDigits[byte & 15]);
+            continue;
+        }
+        word("u", qint16(c));
+        out_.append('?');
+    }
+}
+
+void Writer::writeImage(const QTextImageFormat& format)
+{
+    const QByteArray raw = format.property(RichRawRtf).toByteArray();
+    if (!raw.isEmpty()) {
+        out_.append(raw);
+        return;
+    }
+    QByteArray data = format.property(RichImageData).toByteArray();
+    QString kind = format.property(RichImageKind).toString();
+    QImage image;
+    const QVariant resource = document_.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    if (resource.typeId() == QMetaType::QImage)
+        image = resource.value<QImage>();
+    else if (resource.typeId() == QMetaType::QPixmap)
+        image = resource.value<QPixmap>().toImage();
+    else if (resource.typeId() == QMetaType::QByteArray)
+        image.loadFromData(resource.toByteArray());
+    if (data.isEmpty() || (kind != QLatin1String("png") && kind != QLatin1String("jpeg"))) {
+        if (image.isNull())
+            return;
+        data.clear();
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        kind = QStringLiteral("png");
+    }
+    out_.append("{\\pict");
+    word(kind == QLatin1String("png") ? "pngblip" : "jpegblip");
+    if (!image.isNull()) {
+        word("picw", image.width());
+        word("pich", image.height());
+    }
+    if (format.hasProperty(QTextFormat::ImageWidth))
+        word("picwgoal", twipsFromUnits(format.width()));
+    if (format.hasProperty(QTextFormat::ImageHeight))
+        word("pichgoal", twipsFromUnits(format.height()));
+    out_.append("\r\n");
+    const QByteArray hex = data.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128)
+        out_.append(hex.mid(i, 128)).append("\r\n");
+    out_.append('}');
+}
+
+void Writer::writeBlock(const QTextBlock& block, bool last)
+{
+    writeParagraphFormat(block);
+    QString href;
+    bool wroteText = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        const QString fragmentHref = format.isAnchor() ? format.anchorHref() : QString();
+        if (fragmentHref != href) {
+            if (!href.isEmpty())
+                out_.append("}}}");
+            href = fragmentHref;
+            if (!href.isEmpty()) {
+                out_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
+                writeText(href);
+                out_.append("\"}}{\\fldrslt{");
+            }
+        }
+        const QString text = fragment.text();
+        if (format.isImageFormat()) {
+            for (QChar c : text) {
+                if (c == QChar::ObjectReplacementCharacter)
+                    writeImage(format.toImageFormat());
+            }
+            continue;
+        }
+        writeCharFormat(format);
+        writeText(text);
+        wroteText = true;
+    }
+    if (!href.isEmpty())
+        out_.append("}}}");
+    if (!wroteText)
+        writeCharFormat(block.charFormat());
+    if (!last)
+        out_.append("\\par\r\n");
+}
+
+} // namespace
+
+QByteArray RtfWriter::write(const QTextDocument& document)
+{
+    return Writer(document).run();
+}
+
+} // namespace nw

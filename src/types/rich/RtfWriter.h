@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+
+class QTextDocument;
+
+namespace nw {
+
+// Writes a QTextDocument as RTF that RtfReader reads back to the same text and formatting and that
+// word processors open. The output is pure ASCII: characters beyond it are written as "\'hh"
+// (Windows-1252) or "\uN", since protected documents encipher the RTF text as ASCII.
+class RtfWriter
+{
+public:
+    static QByteArray write(const QTextDocument& document);
+};
+
+} // namespace nw

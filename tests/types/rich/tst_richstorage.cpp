@@ -1,0 +1,180 @@
+#include "TestPackages.h"
+
+#include "types/rich/RichStorage.h"
+#include "types/rich/RtfReader.h"
+#include "types/rich/RtfWriter.h"
+
+#include "store/Base64.h"
+#include "store/Ciphers.h"
+#include "store/PackageArchive.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace nw;
+
+namespace {
+
+QByteArray boldHello()
+{
+    return QByteArrayLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\b Hello\\b0  world\\par}");
+}
+
+bool firstWordIsBold(const QByteArray& rtf)
+{
+    QTextDocument document;
+    RtfReader::read(rtf, document);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::NextCharacter);
+    return cursor.charFormat().fontWeight() >= QFont::Bold;
+}
+
+QString textOf(const QByteArray& rtf)
+{
+    QTextDocument document;
+    RtfReader::read(rtf, document);
+    return document.toPlainText();
+}
+
+} // namespace
+
+class TestRichStorage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void storeThenReadKeepsContentAndCaret();
+    void storingTwiceLeavesOneRecordAtTheEnd();
+    void protectedItemKeepsItsFormatting();
+    void protectedMemberOfAnOlderWriterReadsAsText();
+    void legacyFieldIsTheFallBack_data();
+    void legacyFieldIsTheFallBack();
+    void failedWriteKeepsTheRecord();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<Package> package_;
+    TNodeData item_;
+};
+
+void TestRichStorage::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    package_ = std::make_unique<Package>(test::packageOptions());
+    const QString path = dir_->filePath(QStringLiteral("rich.zxx"));
+    package_->OpenPackage(path);
+    item_ = test::addItem(*package_, QStringLiteral("doc"));
+    QVERIFY(package_->SavePackage(withoutExtension(path)).saved);
+}
+
+void TestRichStorage::storeThenReadKeepsContentAndCaret()
+{
+    RichStorage storage(*package_);
+    QVERIFY(!storage.readItem(item_).found);
+    storage.StoreItem(item_, boldHello(), 0, 5);
+
+    const RichStorage::Content content = storage.readItem(item_);
+    QVERIFY(content.found);
+    QCOMPARE(content.rtf, boldHello());
+    QCOMPARE(content.caretLine, std::optional<int>(0));
+    QCOMPARE(content.caretColumn, std::optional<int>(5));
+    QVERIFY(package_->archive().hasMember(QStringLiteral("Rich/rch1.Mzx")));
+    QCOMPARE(storage.LoadPart().storedForm(),
+             QByteArray("<NWRichList><NWRoot><nwItemID>1</nwItemID><nwLastPositionX>5</nwLastPositionX>"
+                        "<nwLastPositionY>0</nwLastPositionY></NWRoot></NWRichList>\r\n"));
+}
+
+void TestRichStorage::storingTwiceLeavesOneRecordAtTheEnd()
+{
+    RichStorage storage(*package_);
+    const TNodeData other = test::addItem(*package_, QStringLiteral("other"));
+    storage.StoreItem(item_, boldHello(), 0, 1);
+    storage.StoreItem(other, boldHello(), 0, 2);
+    storage.StoreItem(item_, boldHello(), 0, 3);
+    int records = 0;
+    qint32 last = 0;
+    forEachRecord(storage.LoadPart().root(), "NWRoot", [&](pugi::xml_node record) {
+        ++records;
+        last = childInt(record, "nwItemID").value_or(0);
+    });
+    QCOMPARE(records, 2);
+    QCOMPARE(last, item_.ItemID);
+    QCOMPARE(package_->archive().memberNames().count(QStringLiteral("Rich/rch1.Mzx")), 1);
+}
+
+void TestRichStorage::protectedItemKeepsItsFormatting()
+{
+    TNodeData locked = test::addItem(*package_, QStringLiteral("secret"), QStringLiteral("Document"), 0,
+                                     QStringLiteral("pw"));
+    RichStorage storage(*package_);
+    storage.StoreItem(locked, boldHello(), 0, 0);
+
+    // On disk: an RTF document whose text is the cipher's Base64, not the words.
+    const QByteArray member = test::readMember(package_->path(), RichStorage::memberName(locked.ItemID));
+    QVERIFY(looksLikeRtf(member));
+    QVERIFY(!member.contains("Hello"));
+    QVERIFY(!textOf(member).contains(QLatin1String("Hello")));
+
+    const RichStorage::Content content = storage.readItem(locked);
+    QVERIFY(firstWordIsBold(content.rtf));
+    QCOMPARE(textOf(content.rtf).trimmed(), QStringLiteral("Hello world"));
+}
+
+void TestRichStorage::protectedMemberOfAnOlderWriterReadsAsText()
+{
+    TNodeData locked = test::addItem(*package_, QStringLiteral("old secret"), QStringLiteral("Document"), 0,
+                                     QStringLiteral("pw"));
+    QTextDocument wrapper;
+    wrapper.setPlainText(EncipherContent(QStringLiteral("first line\r\nsecond line"), QStringLiteral("pw")));
+    test::writeMembers(package_->path(), {{RichStorage::memberName(locked.ItemID), RtfWriter::write(wrapper)}});
+
+    const RichStorage::Content content = RichStorage(*package_).readItem(locked);
+    QVERIFY(content.rtf.isEmpty());
+    QCOMPARE(content.text, QStringLiteral("first line\r\nsecond line"));
+}
+
+void TestRichStorage::legacyFieldIsTheFallBack_data()
+{
+    QTest::addColumn<QByteArray>("member"); // empty: no member
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no member") << QByteArray() << QStringLiteral("from the record");
+    QTest::newRow("member with an empty document") << QByteArray("{\\rtf1\\ansi }")
+                                                    << QStringLiteral("from the record");
+    QTest::newRow("member with content wins") << QByteArray("{\\rtf1\\ansi from the member\\par}")
+                                              << QStringLiteral("from the member");
+}
+
+void TestRichStorage::legacyFieldIsTheFallBack()
+{
+    QFETCH(QByteArray, member);
+    QFETCH(QString, expected);
+    const QByteArray legacyRtf("{\\rtf1\\ansi from the record\\par}");
+    test::writeMembers(package_->path(),
+                       {{"Rich.xml", "<NWRichList><NWRoot><nwItemID>1</nwItemID><nwMemo2>" +
+                                         base64TextForm(legacyRtf).toLatin1() + "</nwMemo2></NWRoot></NWRichList>"}});
+    if (!member.isEmpty())
+        test::writeMembers(package_->path(), {{RichStorage::memberName(1), member}});
+    Package reopened(test::packageOptions());
+    reopened.OpenPackage(package_->path());
+    const RichStorage::Content content = RichStorage(reopened).readItem(item_);
+    QVERIFY(content.found);
+    QCOMPARE(textOf(content.rtf).trimmed(), expected);
+}
+
+void TestRichStorage::failedWriteKeepsTheRecord()
+{
+    RichStorage storage(*package_);
+    storage.StoreItem(item_, boldHello(), 0, 1);
+    PackageArchive::failWritesAfterForTesting(0);
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, storage.StoreItem(item_, "{\\rtf1 changed}", 0, 9));
+    PackageArchive::failWritesAfterForTesting(-1);
+    QCOMPARE(storage.readItem(item_).caretColumn, std::optional<int>(1));
+    QCOMPARE(storage.readItem(item_).rtf, boldHello());
+}
+
+QTEST_MAIN(TestRichStorage)
+#include "tst_richstorage.moc"
