@@ -26,6 +26,7 @@
 #include "store/StoredDate.h"
 
 #include "BenchNames.h"
+#include "BenchTiming.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +47,8 @@
 namespace nw {
 using nw::bench::itemName;
 using nw::bench::nextRandom;
+using nw::bench::Timing;
+using nw::bench::summarise;
 
 namespace {
 
@@ -63,21 +66,6 @@ struct BenchOptions
 // -------------------------------------------------------------------------------------------
 // Timing
 
-struct Timing
-{
-    double best = 0;
-    double median = 0;
-};
-
-Timing summarise(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    Timing t;
-    t.best = ms.front();
-    const size_t n = ms.size();
-    t.median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2.0;
-    return t;
-}
 
 double elapsedMs(const QElapsedTimer& timer)
 {

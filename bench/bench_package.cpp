@@ -19,6 +19,7 @@
 #include "store/StoredDate.h"
 
 #include "BenchNames.h"
+#include "BenchTiming.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +44,10 @@
 namespace nw {
 using nw::bench::itemName;
 using nw::bench::nextRandom;
+using nw::bench::Timing;
+using nw::bench::elapsedMs;
+using nw::bench::summarise;
+using nw::bench::timeRuns;
 
 namespace {
 
@@ -85,45 +90,6 @@ double mib(qint64 kib)
 
 // -------------------------------------------------------------------------------------------
 // Timing
-
-struct Timing
-{
-    double best = 0;
-    double median = 0;
-};
-
-Timing summarise(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    Timing t;
-    t.best = ms.front();
-    const size_t n = ms.size();
-    t.median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2.0;
-    return t;
-}
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// Runs the step R times; before() and after() are not timed.
-Timing timeRuns(int runs, const std::function<void()>& step, const std::function<void()>& before = {},
-                const std::function<void()>& after = {})
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        if (before)
-            before();
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        ms.push_back(elapsedMs(timer));
-        if (after)
-            after();
-    }
-    return summarise(std::move(ms));
-}
 
 [[noreturn]] void fail(const QString& what)
 {

@@ -52,6 +52,8 @@ bool ItemNavigator::leaveShownItem()
         if (!activeFrame_->StoreItem())
             return false;
         TouchItem(shown->ItemID);
+    } else if (shown && activeFrame_->dropsChangesOnLeave()) {
+        TouchItem(shown->ItemID);
     }
     activeFrame_->ClearEditor();
     activeFrame_ = nullptr;

@@ -12,6 +12,7 @@
 #include "dialogs/SettingsDialog.h"
 #include "frames/EmptyFrame.h"
 #include "frames/folder/FolderFrame.h"
+#include "frames/rich/RichFrame.h"
 
 #include "store/ItemTypes.h"
 
@@ -97,6 +98,8 @@ void MainWindow::buildLayout()
         ItemFrame* frame = nullptr;
         if (type == FolderItem)
             frame = new FolderFrame(context, page);
+        else if (type == DocumentItem)
+            frame = new RichFrame(context, page);
         else
             frame = new EmptyFrame(context, page);
         layout->addWidget(frame);
@@ -109,6 +112,12 @@ void MainWindow::buildLayout()
     }
     if (auto* folder = qobject_cast<FolderFrame*>(frames[FolderItem]))
         connect(folder, &FolderFrame::hideToTrayRequested, this, &MainWindow::hideToTray);
+    if (auto* rich = qobject_cast<RichFrame*>(frames[DocumentItem])) {
+        rich->setProgramFolder(programFolder_);
+        connect(rich, &RichFrame::hideToTrayRequested, this, &MainWindow::hideToTray);
+        // A store the editor makes on its own (focus leaving it, its save button) touches the item.
+        connect(rich, &RichFrame::itemStored, this, [this](qint32 id) { navigator_->TouchItem(id); });
+    }
 
     edtTreeFilter_ = new QLineEdit(tree_);
     edtTreeFilter_->setObjectName(QStringLiteral("edtTreeFilter"));

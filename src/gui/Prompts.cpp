@@ -1,8 +1,11 @@
 #include "Prompts.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 
 namespace nw::gui {
 
@@ -64,6 +67,21 @@ public:
         if (chosen)
             font = answer;
         return chosen;
+    }
+
+    bool chooseColor(QWidget* parent, QColor& color) override
+    {
+        const QColor answer = QColorDialog::getColor(color, parent);
+        if (!answer.isValid())
+            return false;
+        color = answer;
+        return true;
+    }
+
+    QString inputText(QWidget* parent, const QString& title, const QString& label, const QString& text,
+                      bool* ok) override
+    {
+        return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, ok);
     }
 
     int execDialog(QDialog& dialog) override { return dialog.exec(); }

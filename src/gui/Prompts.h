@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QMessageBox>
 #include <QString>
@@ -36,6 +37,11 @@ public:
     virtual QString existingFolder(QWidget* parent, const QString& caption, const QString& path) = 0;
     // True when a font was chosen; it is then in `font`.
     virtual bool chooseFont(QWidget* parent, QFont& font) = 0;
+    // True when a colour was chosen; it is then in `color`.
+    virtual bool chooseColor(QWidget* parent, QColor& color) = 0;
+    // One line of text; `ok` (when given) tells whether the user confirmed.
+    virtual QString inputText(QWidget* parent, const QString& title, const QString& label, const QString& text,
+                              bool* ok) = 0;
     // Runs a modal dialog and gives its result (QDialog::Accepted or Rejected). A scripted
     // implementation may fill the dialog's fields before deciding.
     virtual int execDialog(QDialog& dialog) = 0;

@@ -59,6 +59,28 @@ bool ScriptedPrompts::chooseFont(QWidget*, QFont& font)
     return true;
 }
 
+bool ScriptedPrompts::chooseColor(QWidget*, QColor& color)
+{
+    if (colorAnswers.empty())
+        return false;
+    color = colorAnswers.front();
+    colorAnswers.pop_front();
+    return true;
+}
+
+QString ScriptedPrompts::inputText(QWidget*, const QString& title, const QString& label, const QString&, bool* ok)
+{
+    inputCaptions << title + QLatin1Char('|') + label;
+    QString answer;
+    if (!textAnswers.empty()) {
+        answer = textAnswers.front();
+        textAnswers.pop_front();
+    }
+    if (ok)
+        *ok = !answer.isNull();
+    return answer;
+}
+
 int ScriptedPrompts::execDialog(QDialog& dialog)
 {
     ++dialogsRun;

@@ -29,11 +29,15 @@ public:
     std::deque<QMessageBox::StandardButton> questionAnswers;
     std::deque<QString> fileAnswers;   // open, save and folder choosers, in call order
     std::deque<QFont> fontAnswers;
+    std::deque<QColor> colorAnswers;
+    // Input boxes: each answer is the text entered; a null QString cancels.
+    std::deque<QString> textAnswers;
     // Runs on the dialog before it "closes": fill fields, then return the result.
     std::deque<std::function<int(QDialog&)>> dialogAnswers;
 
     QList<Message> messages;
     QStringList fileCaptions;
+    QStringList inputCaptions; // "title|label" of every input box
     int dialogsRun = 0;
 
     void information(QWidget*, const QString& title, const QString& text) override;
@@ -46,6 +50,8 @@ public:
                          const QString& defaultSuffix) override;
     QString existingFolder(QWidget*, const QString& caption, const QString& path) override;
     bool chooseFont(QWidget*, QFont& font) override;
+    bool chooseColor(QWidget*, QColor& color) override;
+    QString inputText(QWidget*, const QString& title, const QString& label, const QString& text, bool* ok) override;
     int execDialog(QDialog& dialog) override;
 
     QString lastMessageText() const { return messages.isEmpty() ? QString() : messages.last().text; }

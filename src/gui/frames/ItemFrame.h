@@ -48,6 +48,9 @@ public:
     virtual void SavePart() {}
     // Whether the shown item has changes not stored yet.
     virtual bool isChanged() const { return false; }
+    // Changes the user chose not to keep (the document editor's "Save" unticked): leaving the item
+    // drops them, but the item still counts as changed and gets a new modify time.
+    virtual bool dropsChangesOnLeave() const { return false; }
 
     std::optional<TNodeData> shownItem() const { return shown_; }
 

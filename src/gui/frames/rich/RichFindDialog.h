@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <QTextDocument>
+
+class QCheckBox;
+class QLineEdit;
+class QTextEdit;
+
+namespace nw::gui {
+
+// The find and replace dialogs of the document editor: modeless, bound to one editor. Both share
+// the last text searched for.
+class RichFindDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Mode
+    {
+        Find,
+        Replace
+    };
+
+    RichFindDialog(QTextEdit& editor, Mode mode, QWidget* parent = nullptr);
+
+    // Takes the editor's selected text (or the last text searched for) and shows the dialog.
+    void start();
+
+    void setFindText(const QString& text);
+    void setReplaceText(const QString& text);
+    void setMatchCase(bool on);
+    void setWholeWord(bool on);
+
+    // Selects the next occurrence after the selection, from the start when none follows. False
+    // (with a message) when the text does not occur.
+    bool findNext();
+    // Replaces the selected occurrence, then finds the next one.
+    bool replaceOne();
+    // Replaces every occurrence in one undo step; gives the number replaced.
+    int replaceAll();
+
+    static QString lastSearchText();
+
+private:
+    QTextDocument::FindFlags flags() const;
+    bool selectionMatches() const;
+
+    QTextEdit& editor_;
+    Mode mode_;
+    QLineEdit* findText_ = nullptr;
+    QLineEdit* replaceText_ = nullptr;
+    QCheckBox* matchCase_ = nullptr;
+    QCheckBox* wholeWord_ = nullptr;
+};
+
+} // namespace nw::gui
