@@ -1163,7 +1163,14 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument& into, QString* warnin
     const bool undo = into.isUndoRedoEnabled();
     into.setUndoRedoEnabled(false);
     Reader reader(rtf, into);
-    reader.run();
+    {
+        // One edit block: a document shown in an editor is laid out once at the end, not after
+        // every run of text.
+        QTextCursor batch(&into);
+        batch.beginEditBlock();
+        reader.run();
+        batch.endEditBlock();
+    }
     into.setUndoRedoEnabled(undo);
     if (warning)
         *warning = reader.warning();
