@@ -1,4 +1,5 @@
 #include "PackageCommands.h"
+#include "WaitCursor.h"
 
 #include "BalloonHint.h"
 #include "ItemNavigator.h"
@@ -16,13 +17,6 @@
 namespace nw::gui {
 
 namespace {
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString title()
 {

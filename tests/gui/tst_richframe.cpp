@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QAbstractSpinBox>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -141,6 +142,7 @@ class TestRichFrame : public QObject
 
 private slots:
     void showPlacesTheCaretWithoutChanging();
+    void paragraphDialogSetsModifiedOnlyForAChange();
     void typedTextIsStoredWhenLeaving();
     void focusLeavingTheEditorStoresOnce();
     void leavingWithoutAChangeWritesNothing();
@@ -305,6 +307,30 @@ void TestRichFrame::failedStoreReportsAndKeepsTheChange()
     QCOMPARE(textOf(session.member(1)), QStringLiteral("before after"));
     QVERIFY(session.record(1).ModifyDate != oldDate);
     QCOMPARE(session.prompts.messages.size(), 1);
+}
+
+void TestRichFrame::paragraphDialogSetsModifiedOnlyForAChange()
+{
+    Session session;
+    session.build(QStringLiteral("first paragraph"), 0, 0);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+
+    session.prompts.dialogAnswers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    session.button("btnParagraph")->click();
+    QVERIFY(!session.frame->isModified());
+
+    session.prompts.dialogAnswers.push_back([](QDialog& dialog) {
+        auto* left = dialog.findChild<QAbstractSpinBox*>(QStringLiteral("LeftIndent"));
+        left->setFocus();
+        left->selectAll();
+        QTest::keyClicks(left, QStringLiteral("36"));
+        left->interpretText();
+        return int(QDialog::Accepted);
+    });
+    session.button("btnParagraph")->click();
+    QVERIFY(session.frame->isModified());
+    QVERIFY(session.editor().document()->firstBlock().blockFormat().leftMargin() > 0);
 }
 
 void TestRichFrame::grepMarksEveryOccurrenceUntilTheNextKey()

@@ -184,16 +184,6 @@ int clampInt(int value, int low, int high)
     return std::clamp(value, low, high);
 }
 
-int hexNibble(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The target of a HYPERLINK field instruction: its first quoted argument (or first word), or
 // "#name" for a link within the document ("\l").
@@ -488,7 +478,7 @@ void Reader::handleText(QByteArrayView text)
         return;
     case Dest::Pict:
         for (char c : text) {
-            const int nibble = hexNibble(c);
+            const int nibble = hexDigitValue(c);
             if (nibble < 0)
                 continue;
             if (pict_.pendingNibble < 0) {

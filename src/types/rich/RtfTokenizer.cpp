@@ -5,6 +5,17 @@
 
 namespace nw {
 
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 namespace {
 
 bool isLetter(char c)
@@ -15,17 +26,6 @@ bool isLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Longer names are no RTF words; the extra letters are consumed but not kept.
@@ -103,8 +103,8 @@ RtfTokenizer::Token RtfTokenizer::next()
         }
         if (s == '\'') {
             ++pos_;
-            const int high = pos_ < size ? hexValue(data[pos_]) : -1;
-            const int low = pos_ + 1 < size ? hexValue(data[pos_ + 1]) : -1;
+            const int high = pos_ < size ? hexDigitValue(data[pos_]) : -1;
+            const int low = pos_ + 1 < size ? hexDigitValue(data[pos_ + 1]) : -1;
             if (high < 0) // a broken escape: drop it, keep what follows
                 continue;
             ++pos_;

@@ -4,6 +4,9 @@
 
 namespace nw {
 
+// The value of a hexadecimal digit, or -1 for any other character.
+int hexDigitValue(char c);
+
 // Splits RTF bytes into groups, control words, control symbols, "\'hh" bytes and text runs in one
 // pass. It never fails: whatever the input holds, each call moves forward, and the end of the input
 // is the End token.

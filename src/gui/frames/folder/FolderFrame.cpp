@@ -1,4 +1,5 @@
 #include "FolderFrame.h"
+#include "gui/WaitCursor.h"
 
 #include "gui/FontSettings.h"
 #include "gui/ItemTreeModel.h"
@@ -19,15 +20,6 @@ namespace {
 enum Column { CaptionColumn, TypeColumn, ItemIdColumn, ParentIdColumn, XmlIdColumn, ColumnCount };
 constexpr int visibleColumnWidth = 250;
 constexpr int rowHeight = 18;
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

@@ -1,5 +1,10 @@
 #include "RichFrame.h"
 
+#include "gui/dialogs/ParagraphDialog.h"
+#include "gui/dialogs/TabStopDialog.h"
+#include "gui/spell/SpellCheckDialog.h"
+#include "gui/WaitCursor.h"
+
 #include "RichEditor.h"
 #include "RichExport.h"
 #include "RichFindDialog.h"
@@ -48,15 +53,6 @@ namespace nw::gui {
 namespace {
 
 const QString programTitle = QStringLiteral("Nodewright");
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Sets a flag for a scope and restores what it was.
 class FlagScope
@@ -216,20 +212,17 @@ void RichFrame::buildToolbars()
         addButton(toolBar2_, "btnGrep", QStringLiteral("Grep"), QStringLiteral("Underline Grep Search"));
     QToolButton* replace =
         addButton(toolBar2_, "btnSReplace", QStringLiteral("Replace"), QStringLiteral("Search & Replace"));
-    // The paragraph and tab-stop dialogs come with their own piece of work.
     QToolButton* paragraph =
         addButton(toolBar2_, "btnParagraph", QStringLiteral("Para"), QStringLiteral("Paragraph Properties"));
-    paragraph->setEnabled(false);
+    connect(paragraph, &QToolButton::clicked, this, &RichFrame::editParagraphs);
     QToolButton* tabs = addButton(toolBar2_, "btnTabs", QStringLiteral("Tabs"), QStringLiteral("Script"));
-    tabs->setEnabled(false);
+    connect(tabs, &QToolButton::clicked, this, &RichFrame::editTabStops);
     QToolButton* objects =
         addButton(toolBar2_, "btnObjects", QStringLiteral("Object"), QStringLiteral("Insert Object"));
     btnUndo_ = addButton(toolBar2_, "btnUndo", QStringLiteral("Undo"), QStringLiteral("Undo"));
     btnRedo_ = addButton(toolBar2_, "btnRedo", QStringLiteral("Redo"), QStringLiteral("Redo"));
     QToolButton* spell = addButton(toolBar2_, "ToolButton25", QStringLiteral("Spell"), QStringLiteral("Spell Checker"));
-    spellLanguages_ = new QComboBox(toolBar2_);
-    spellLanguages_->setObjectName(QStringLiteral("SpellLanguageComboBox1"));
-    spellLanguages_->setFocusPolicy(Qt::NoFocus);
+    spellLanguages_ = new SpellLanguageComboBox(toolBar2_);
     toolBar2_->addWidget(spellLanguages_);
 
     connect(btnSave, &QToolButton::clicked, this, [this] { SaveIfModified(); });
@@ -492,6 +485,7 @@ void RichFrame::ClearEditor()
     {
         FlagScope updating(updating_);
         wordList_->hide();
+        SpellCheckDialog::cancel(editor_);
         if (findDialog_)
             findDialog_->hide();
         if (replaceDialog_)
@@ -530,6 +524,23 @@ bool RichFrame::SaveIfModified()
         return false;
     emit itemStored(shown->ItemID);
     return true;
+}
+
+void RichFrame::editParagraphs()
+{
+    // Modified follows the document: a confirmed dialog that changed nothing leaves it as it was.
+    QTextCursor cursor = editor_->textCursor();
+    if (ParagraphDialog::edit(this, cursor) && editor_->document()->isModified())
+        setModified(true);
+    editor_->setFocus();
+}
+
+void RichFrame::editTabStops()
+{
+    QTextCursor cursor = editor_->textCursor();
+    if (TabStopDialog::edit(this, cursor) && editor_->document()->isModified())
+        setModified(true);
+    editor_->setFocus();
 }
 
 void RichFrame::setModified(bool modified)
@@ -983,11 +994,8 @@ void RichFrame::openReplaceDialog()
 
 void RichFrame::checkSpelling()
 {
-    if (spellLanguages_->count() == 0) {
-        Prompts::instance().information(this, programTitle,
-                                        QStringLiteral("Please download the dictionary from ") +
-                                            QString::fromLatin1(dictionaryPage));
-    }
+    // Without any dictionary this tells where to get one.
+    SpellCheckDialog::checkEditor(editor_, *spellLanguages_, spellChecker_);
 }
 
 // ---- files -------------------------------------------------------------------------------------

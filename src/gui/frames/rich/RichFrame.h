@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gui/frames/ItemFrame.h"
+#include "gui/spell/SpellChecker.h"
+#include "gui/spell/SpellLanguageComboBox.h"
 
 #include <QTextCharFormat>
 
@@ -32,7 +34,6 @@ class RichFrame : public ItemFrame
 
 public:
     static constexpr const char* mainHost = "NWMAIN";
-    static constexpr const char* dictionaryPage = "https://extensions.libreoffice.org/?Tags%5B%5D=50";
 
     explicit RichFrame(const FrameContext& context, QWidget* parent = nullptr);
 
@@ -58,7 +59,12 @@ public:
     const QString& hostTag() const { return hostTag_; }
     void setHostTag(const QString& tag) { hostTag_ = tag; }
     // The folder "|" in file links and the word list's file are relative to.
-    void setProgramFolder(const QString& folder) { programFolder_ = folder; }
+    // Links with "|" and the word list are found here; the spelling user list is kept here too.
+    void setProgramFolder(const QString& folder)
+    {
+        programFolder_ = folder;
+        spellChecker_.setUserWordsFile(folder + QStringLiteral("/userwords.dic"));
+    }
 
     RichEditor& editor() const { return *editor_; }
     QString statusText(int panel) const;
@@ -91,6 +97,8 @@ public:
     void openFindDialog();
     void openReplaceDialog();
     void checkSpelling();
+    void editParagraphs();
+    void editTabStops();
     void followLink(const QString& link);
 
 signals:
@@ -136,7 +144,8 @@ private:
     QFontComboBox* cbFontName_ = nullptr;
     QSpinBox* spnFontSize_ = nullptr;
     QComboBox* cbColor_ = nullptr;
-    QComboBox* spellLanguages_ = nullptr;
+    SpellLanguageComboBox* spellLanguages_ = nullptr;
+    SpellChecker spellChecker_;
     QMenu* popRich_ = nullptr;
     RichFindDialog* findDialog_ = nullptr;
     RichFindDialog* replaceDialog_ = nullptr;
