@@ -11,6 +11,7 @@
 #include "store/PackageLock.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -148,6 +149,7 @@ void PackageCommands::newPackage()
 {
     if (!confirmLeavingPackage())
         return;
+    setAsideLeftoverPlaceholder();
     {
         ItemNavigator::BusyScope busy(window_.navigator());
         window_.navigator().ClearEditors();
@@ -162,6 +164,25 @@ void PackageCommands::newPackage()
     window_.setModified(false);
     window_.RefreshStatus();
     save();
+}
+
+void PackageCommands::setAsideLeftoverPlaceholder()
+{
+    // Content stored in an untitled package that was never saved under a name (the program ended,
+    // a Save As was cancelled) is kept under a name of its own: never taken for the new package,
+    // never thrown away.
+    const QString placeholder = placeholderPath();
+    if (!QFileInfo::exists(placeholder))
+        return;
+    const QString kept = QDir(window_.programFolder())
+                             .filePath(QStringLiteral("New (unsaved %1).zxx")
+                                           .arg(QDateTime::currentDateTime().toString(
+                                               QStringLiteral("yyyy-MM-dd hh-mm-ss-zzz"))));
+    if (QFile::rename(placeholder, kept)) {
+        Prompts::instance().information(
+            &window_, title(),
+            QStringLiteral("An untitled package that was never saved has been kept as %1.").arg(kept));
+    }
 }
 
 bool PackageCommands::save()
@@ -205,8 +226,8 @@ bool PackageCommands::saveTo(const QString& path, bool asNewName)
         ItemNavigator::BusyScope busy(navigator);
         window_.package().setOptions(window_.packageOptions());
         const bool untitled = isUntitled();
-        if (asNewName && untitled)
-            window_.package().SetPackagePath(QString()); // nothing on disk to carry over
+        // An untitled package's content members already sit in the placeholder file; Save As
+        // carries them over from there.
         outcome = asNewName ? window_.package().savePackageAs(path)
                             : window_.package().SavePackage(withoutExtension(path));
         if (!outcome.saved && asNewName && untitled)

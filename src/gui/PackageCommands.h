@@ -50,6 +50,7 @@ private:
     // another program has the package open.
     bool lockPackage(const QString& path, std::unique_ptr<PackageLock>& taken);
     bool saveTo(const QString& path, bool asNewName);
+    void setAsideLeftoverPlaceholder();
     void reopenAfterPurge(qint32 focusedItemId);
     void showReadWarnings();
 

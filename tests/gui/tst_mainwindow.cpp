@@ -13,10 +13,12 @@
 #include "gui/dialogs/NewItemDialog.h"
 
 #include "store/ItemRecords.h"
+#include "types/rich/RichStorage.h"
 #include "store/PackageArchive.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,6 +144,8 @@ private slots:
     void openRefusesAFileThatIsNotAPackage();
     void closingAsksToSaveAModifiedPackage();
     void aSecondWindowCannotOpenTheSamePackage();
+    void untitledPackageCarriesItsContentThroughSaveAs();
+    void leftoverUntitledPackageIsKeptAside();
     void treeShortcuts_data();
     void treeShortcuts();
 };
@@ -534,6 +538,43 @@ void TestMainWindow::aSecondWindowCannotOpenTheSamePackage()
     QVERIFY(session.window->close());
     session.window.reset();
     QVERIFY(second.packageCommands().openPackageAt(session.packagePath));
+}
+
+void TestMainWindow::untitledPackageCarriesItsContentThroughSaveAs()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.trigger("mnuNew"); // the Save As is cancelled: the package stays untitled
+    QVERIFY(session.window->packageCommands().isUntitled());
+
+    // A document stored before the package has a name lands in the placeholder file.
+    Package& package = session.window->package();
+    const TNodeData document = nw::test::addItem(package, QStringLiteral("early"));
+    RichStorage(package).StoreItem(document, "{\\rtf1\\ansi written early\\par}", 0, 0);
+
+    const QString named = session.work.filePath(QStringLiteral("named.zxx"));
+    session.prompts.fileAnswers.push_back(named);
+    session.trigger("mnuSave");
+    QCOMPARE(package.path(), named);
+    QCOMPARE(nw::test::readMember(named, RichStorage::memberName(document.ItemID)),
+             QByteArray("{\\rtf1\\ansi written early\\par}"));
+    QVERIFY(!QFile::exists(session.window->packageCommands().placeholderPath()));
+}
+
+void TestMainWindow::leftoverUntitledPackageIsKeptAside()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    const QString placeholder = session.window->packageCommands().placeholderPath();
+    QFile::copy(session.packagePath, placeholder); // as a session that ended before saving left it
+    session.trigger("mnuNew");
+    QCOMPARE(session.model().rowCount(), 0);
+    QVERIFY(session.prompts.messages.first().text.contains(QLatin1String("never saved")));
+    const QStringList kept = QDir(session.program.path())
+                                 .entryList({QStringLiteral("New (unsaved *).zxx")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
 }
 
 void TestMainWindow::treeShortcuts_data()
