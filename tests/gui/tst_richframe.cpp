@@ -24,6 +24,13 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QAbstractSpinBox>
+#include <QClipboard>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QImage>
+#include <QFileInfo>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -143,6 +150,9 @@ class TestRichFrame : public QObject
 private slots:
     void showPlacesTheCaretWithoutChanging();
     void paragraphDialogSetsModifiedOnlyForAChange();
+    void insertObjectInsertsAPictureThatIsStored();
+    void pasteSpecialOffersTheClipboardsFormats();
+    void printWritesTheDocumentToThePrinter();
     void typedTextIsStoredWhenLeaving();
     void focusLeavingTheEditorStoresOnce();
     void leavingWithoutAChangeWritesNothing();
@@ -331,6 +341,84 @@ void TestRichFrame::paragraphDialogSetsModifiedOnlyForAChange()
     session.button("btnParagraph")->click();
     QVERIFY(session.frame->isModified());
     QVERIFY(session.editor().document()->firstBlock().blockFormat().leftMargin() > 0);
+}
+
+void TestRichFrame::insertObjectInsertsAPictureThatIsStored()
+{
+    Session session;
+    session.build(QStringLiteral("before the picture"), 0, 0);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString picturePath = session.work.filePath(QStringLiteral("picture.png"));
+    QVERIFY(picture.save(picturePath));
+    session.prompts.fileAnswers.push_back(picturePath);
+    session.button("btnObjects")->click();
+    QVERIFY(session.frame->isModified());
+    bool hasImage = false;
+    for (QTextBlock block = session.editor().document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            hasImage = hasImage || it.fragment().charFormat().isImageFormat();
+    }
+    QVERIFY(hasImage);
+    QVERIFY(session.frame->StoreItem());
+    QVERIFY(session.member(1).contains("\\pngblip"));
+
+    const QString notAPicture = session.work.filePath(QStringLiteral("notes.txt"));
+    QFile text(notAPicture);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("just text");
+    text.close();
+    session.prompts.fileAnswers.push_back(notAPicture);
+    session.button("btnObjects")->click();
+    QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("is not a PNG or JPEG picture")));
+}
+
+void TestRichFrame::pasteSpecialOffersTheClipboardsFormats()
+{
+    Session session;
+    session.build(QString(), 0, 0);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<b>bold words</b>"));
+    data->setText(QStringLiteral("plain words"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QStringList offered;
+    session.prompts.dialogAnswers.push_back([&offered](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lstFormats"));
+        for (int row = 0; row < list->count(); ++row)
+            offered << list->item(row)->text();
+        list->setCurrentRow(int(offered.indexOf(QStringLiteral("Unformatted Text"))));
+        return int(QDialog::Accepted);
+    });
+    session.frame->pasteSpecial();
+    QCOMPARE(offered, (QStringList{QStringLiteral("HTML Format"), QStringLiteral("Unformatted Text")}));
+    QCOMPARE(session.editor().toPlainText(), QStringLiteral("plain words"));
+    QTextCursor cursor(session.editor().document());
+    cursor.movePosition(QTextCursor::NextCharacter);
+    QVERIFY(cursor.charFormat().fontWeight() < QFont::Bold);
+}
+
+void TestRichFrame::printWritesTheDocumentToThePrinter()
+{
+    Session session;
+    session.build(QStringLiteral("a page to print"), 0, 0);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    const QString pdf = session.work.filePath(QStringLiteral("printed.pdf"));
+    session.prompts.dialogAnswers.push_back([&pdf](QDialog& dialog) {
+        auto& print = static_cast<QPrintDialog&>(dialog);
+        print.printer()->setOutputFormat(QPrinter::PdfFormat);
+        print.printer()->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    session.frame->print();
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY(!session.frame->isModified());
 }
 
 void TestRichFrame::grepMarksEveryOccurrenceUntilTheNextKey()

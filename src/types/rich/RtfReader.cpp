@@ -38,6 +38,7 @@ namespace {
 constexpr int maxDepth = 512;
 constexpr int maxTwips = 31680; // 22 inches, the widest page RTF readers accept
 constexpr int maxTabStops = 32;
+constexpr std::size_t maxCachedFormats = 4096;
 
 enum class Kw {
     // destinations
@@ -138,6 +139,20 @@ struct ParaState
     int tabAlignment = RichTabStop::Left;
     int tabLeader = RichTabStop::NoLeader;
     int list = 0; // a QTextListFormat::Style, 0: no list item
+
+    bool operator==(const ParaState&) const = default;
+};
+
+struct CharStateHash
+{
+    std::size_t operator()(const CharState& s) const noexcept
+    {
+        std::size_t h = std::size_t(s.bold) | std::size_t(s.italic) << 1 | std::size_t(s.strike) << 2 |
+                        std::size_t(s.protect) << 3 | std::size_t(s.underline) << 4 | std::size_t(s.vertical) << 8;
+        for (const int field : {s.font, s.halfPoints, s.foreground, s.background, s.href})
+            h = h * 1000003u ^ std::size_t(unsigned(field));
+        return h;
+    }
 };
 
 struct State
@@ -242,6 +257,8 @@ private:
     void finish(qsizetype end, bool closed);
     const RtfCodePage& codePage();
     QTextCharFormat charFormat(const CharState& state);
+    const QTextCharFormat& cachedCharFormat(const CharState& state);
+    void forgetFormats() { formats_.clear(); }
     QTextBlockFormat blockFormat(const ParaState& para) const;
     void finishPict(qsizetype end, bool closed);
     void finishObject(const ObjectInfo& object, qsizetype end, bool closed);
@@ -277,9 +294,11 @@ private:
 
     QString run_;
     CharState runState_;
-    bool haveFormat_ = false;
-    CharState formatState_;
-    QTextCharFormat format_;
+    // Documents switch among a handful of formats; building each once keeps QTextFormat's property
+    // work and hashing out of the per-run path.
+    std::unordered_map<CharState, QTextCharFormat, CharStateHash> formats_;
+    ParaState blockFormatPara_;
+    QTextBlockFormat blockFormat_;
     QTextList* list_ = nullptr;
     int listStyle_ = 0;
     QString warning_;
@@ -472,6 +491,7 @@ void Reader::handleText(QByteArrayView text)
             if (c != ';')
                 continue;
             colors_.push_back(colorSet_ ? QColor(red_, green_, blue_) : QColor());
+            forgetFormats();
             red_ = green_ = blue_ = 0;
             colorSet_ = false;
         }
@@ -561,6 +581,7 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
     case Kw::ColorTable:
         state.dest = Dest::ColorTable;
         colors_.clear();
+        forgetFormats();
         return;
     case Kw::SkipDest:
         state.dest = Dest::Skip;
@@ -683,6 +704,7 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
     case Kw::Deff:
         defaultFont_ = p;
         cachedCodePage_ = nullptr;
+        forgetFormats();
         return;
     case Kw::F:
         if (state.dest == Dest::FontTable) {
@@ -963,13 +985,19 @@ void Reader::flushRun()
 {
     if (run_.isEmpty())
         return;
-    if (!haveFormat_ || !(formatState_ == runState_)) {
-        format_ = charFormat(runState_);
-        formatState_ = runState_;
-        haveFormat_ = true;
-    }
-    cursor_.insertText(run_, format_);
+    cursor_.insertText(run_, cachedCharFormat(runState_));
     run_.clear();
+}
+
+const QTextCharFormat& Reader::cachedCharFormat(const CharState& ch)
+{
+    auto found = formats_.find(ch);
+    if (found == formats_.end()) {
+        if (formats_.size() >= maxCachedFormats) // input that never repeats a format
+            formats_.clear();
+        found = formats_.emplace(ch, charFormat(ch)).first;
+    }
+    return found->second;
 }
 
 QTextCharFormat Reader::charFormat(const CharState& ch)
@@ -1047,7 +1075,14 @@ void Reader::finish(qsizetype end, bool closed)
 void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)
 {
     flushRun();
-    cursor_.setBlockFormat(blockFormat(para));
+    // Every paragraph starts with the default format: only others need setting.
+    if (!(para == ParaState{})) {
+        if (!(para == blockFormatPara_)) {
+            blockFormat_ = blockFormat(para);
+            blockFormatPara_ = para;
+        }
+        cursor_.setBlockFormat(blockFormat_);
+    }
     if (para.list != 0) {
         if (list_ && listStyle_ == para.list && list_->count() > 0
             && list_->item(list_->count() - 1) == cursor_.block().previous()) {
@@ -1063,7 +1098,7 @@ void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)
         list_ = nullptr;
     }
     if (!last)
-        cursor_.insertBlock(QTextBlockFormat(), charFormat(ch));
+        cursor_.insertBlock(QTextBlockFormat(), cachedCharFormat(ch));
 }
 
 void Reader::commitFontName()
@@ -1077,7 +1112,7 @@ void Reader::commitFontName()
         name.append(QChar(page.decode(uchar(c))));
     found->name = name.trimmed();
     found->pendingName.clear();
-    haveFormat_ = false;
+    forgetFormats();
 }
 
 void Reader::insertImage(const QImage& image, const PictInfo& pict, const QByteArray& raw, const char* kind)

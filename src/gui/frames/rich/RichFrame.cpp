@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
@@ -47,6 +48,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace nw::gui {
 
@@ -397,13 +399,33 @@ void RichFrame::LoadPart()
 
 void RichFrame::loadContent(const QByteArray& rtf, const QString& text)
 {
-    QTextDocument* document = editor_->document();
+    // The content is read into a document of its own and handed to the editor complete. Read into
+    // the editor's document, it was laid out in full as it came in, and again when the caret, which
+    // the insertions had carried to the end, was put back; a document handed over whole is laid
+    // out lazily, from the top, as far as it is shown.
+    QTextDocument* previous = editor_->document();
+    auto fresh = std::make_unique<QTextDocument>();
+    fresh->setDefaultFont(previous->defaultFont());
+    fresh->setDocumentMargin(previous->documentMargin());
+    fresh->setIndentWidth(previous->indentWidth());
+    fresh->setUseDesignMetrics(previous->useDesignMetrics());
+    fresh->setDefaultStyleSheet(previous->defaultStyleSheet());
     if (!rtf.isEmpty()) {
-        if (!RtfReader::read(rtf, *document))
-            editor_->setPlainText(fromCodePage(rtf));
+        if (!RtfReader::read(rtf, *fresh))
+            fresh->setPlainText(fromCodePage(rtf));
     } else if (!text.isEmpty()) {
-        editor_->setPlainText(text);
+        fresh->setPlainText(text);
     }
+
+    // A spelling check keeps its own pointer to the document it works through.
+    SpellCheckDialog::cancel(editor_);
+    editor_->setExtraSelections({});
+    // The editor deletes the document it made itself; the ones given to it are ours.
+    const QPointer<QTextDocument> given = previous->parent() == editor_ ? previous : nullptr;
+    fresh->setParent(editor_);
+    editor_->setDocument(fresh.release());
+    delete given.data();
+    connect(editor_->document(), &QTextDocument::contentsChanged, this, &RichFrame::contentChanged);
 }
 
 void RichFrame::ShowItem(const TNodeData& item)
@@ -415,14 +437,16 @@ void RichFrame::ShowItem(const TNodeData& item)
         FlagScope updating(updating_);
         grepMarked_ = false;
         editor_->clearGrepMarks();
-        editor_->clear();
         try {
-            if (context().package) {
+            if (context().package)
                 content = RichStorage(*context().package).readItem(item);
-                loadContent(content.rtf, content.text);
-            }
         } catch (const std::exception&) {
             // An unreadable document shows what could be read; nothing is reported.
+        }
+        try {
+            loadContent(content.rtf, content.text);
+        } catch (const std::exception&) {
+            editor_->clear();
         }
         QTextCursor cursor(editor_->document());
         if (content.caretLine && content.caretColumn) {
@@ -1077,7 +1101,6 @@ void RichFrame::importFile()
         FlagScope updating(updating_);
         grepMarked_ = false;
         editor_->clearGrepMarks();
-        editor_->clear();
         if (looksLikeRtf(bytes))
             loadContent(bytes, {});
         else
