@@ -57,15 +57,15 @@ QString todayStoredDate()
     return storedDateText(QDate::currentDate());
 }
 
-QByteArray mainListWith(const QList<RecordSpec>& records)
+QByteArray mainListWith(const QList<RecordFixture>& records)
 {
     TXMLNWRootListDef list = NewMainList();
-    for (const RecordSpec& spec : records) {
+    for (const RecordFixture& wanted : records) {
         TNodeData data;
-        data.Caption = spec.caption;
-        data.ItemID = spec.id;
-        data.ParentID = spec.parentId;
-        data.ItemType = spec.type;
+        data.Caption = wanted.caption;
+        data.ItemID = wanted.id;
+        data.ParentID = wanted.parentId;
+        data.ItemType = wanted.type;
         data.CreationDate = todayStoredDate();
         data.ModifyDate = data.CreationDate;
         AppendRawRecord(data, list, -1);

@@ -33,14 +33,14 @@ QString todayStoredDate();
 
 // One Main.xml record for fixtures that the store would never write (duplicate IDs, parents
 // that do not exist, records out of ID order). The name is stored as plain text (marker 0).
-struct RecordSpec
+struct RecordFixture
 {
     qint32 id = 0;
     qint32 parentId = 0;
     QString caption;
     qint32 type = 0;
 };
-QByteArray mainListWith(const QList<RecordSpec>& records);
+QByteArray mainListWith(const QList<RecordFixture>& records);
 
 // Flips a byte inside the stored (encrypted, compressed) data of the member, so the archive
 // still opens but reading that member fails its check. False when the member is not found.
