@@ -1,0 +1,92 @@
+#include "SheetCells.h"
+
+#include <algorithm>
+
+namespace nw {
+
+SheetCells::SheetCells()
+{
+    reset();
+}
+
+void SheetCells::reset()
+{
+    texts_.clear();
+    columnCount_ = 0;
+    columnWidths_.clear();
+    rowHeights_.clear();
+    setColumnCount(initialColumns);
+    setRowCount(initialRows);
+}
+
+void SheetCells::setRowCount(int rows)
+{
+    rows = std::max(rows, 1);
+    texts_.resize(static_cast<size_t>(rows), std::vector<QString>(static_cast<size_t>(columnCount_)));
+    rowHeights_.resize(static_cast<size_t>(rows), defaultRowHeight_);
+}
+
+void SheetCells::setColumnCount(int columns)
+{
+    columns = std::max(columns, 1);
+    for (std::vector<QString>& row : texts_)
+        row.resize(static_cast<size_t>(columns));
+    for (int column = columnCount_; column < columns; ++column)
+        columnWidths_.push_back(defaultWidthOf(column));
+    columnWidths_.resize(static_cast<size_t>(columns));
+    columnCount_ = columns;
+}
+
+QString SheetCells::text(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount_)
+        return {};
+    return texts_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+void SheetCells::setText(int row, int column, const QString& text)
+{
+    if (row < 0 || column < 0)
+        return;
+    if (column >= columnCount_)
+        setColumnCount(column + 1);
+    if (row >= rowCount())
+        setRowCount(row + 1);
+    texts_[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
+}
+
+int SheetCells::columnWidth(int column) const
+{
+    if (column < 0 || column >= columnCount_)
+        return defaultWidthOf(column);
+    return columnWidths_[static_cast<size_t>(column)];
+}
+
+void SheetCells::setColumnWidth(int column, int width)
+{
+    if (column >= 0 && column < columnCount_)
+        columnWidths_[static_cast<size_t>(column)] = width;
+}
+
+int SheetCells::rowHeight(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return defaultRowHeight_;
+    return rowHeights_[static_cast<size_t>(row)];
+}
+
+void SheetCells::setRowHeight(int row, int height)
+{
+    if (row >= 0 && row < rowCount())
+        rowHeights_[static_cast<size_t>(row)] = height;
+}
+
+QString SheetCells::columnLetters(int column)
+{
+    QString letters;
+    for (int rest = column; rest > 0; rest = (rest - 1) / 26)
+        letters.prepend(QChar(u'A' + (rest - 1) % 26));
+    return letters;
+}
+
+} // namespace nw

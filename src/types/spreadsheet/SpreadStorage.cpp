@@ -1,0 +1,184 @@
+#include "SpreadStorage.h"
+
+#include "CellsMember.h"
+#include "SheetCells.h"
+
+#include "store/ArchiveError.h"
+#include "store/Base64.h"
+#include "store/Package.h"
+#include "store/PackageArchive.h"
+
+#include <QRegularExpression>
+
+namespace nw {
+
+namespace {
+
+pugi::xml_node findRecordNode(const XmlPart& part, qint32 treeId)
+{
+    pugi::xml_node found;
+    forEachRecord(part.root(), SpreadStorage::recordElement, [&](pugi::xml_node record) {
+        if (found)
+            return;
+        const pugi::xml_node id = record.child("nwTreeID");
+        if (id && parseStoredInt(id.child_value()) == treeId)
+            found = record;
+    });
+    return found;
+}
+
+QString memberLabel()
+{
+    return QString::fromLatin1(SpreadStorage::partMemberName);
+}
+
+} // namespace
+
+SpreadStorage::SpreadStorage(Package& package) : package_(package) {}
+
+QString SpreadStorage::memberName(qint32 itemId)
+{
+    return QStringLiteral("Spr\\spr%1").arg(itemId);
+}
+
+QString SpreadStorage::memberWriterName(qint32 itemId)
+{
+    return QLatin1Char('\\') + memberName(itemId);
+}
+
+QString SpreadStorage::encodeWidths(const std::vector<int>& widths)
+{
+    QStringList lines;
+    for (const int width : widths)
+        lines << QString::number(width);
+    return Base64EncodeLines(lines);
+}
+
+QStringList SpreadStorage::decodeWidths(const QString& widthText)
+{
+    const QString text = Base64DecodeText(widthText);
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void SpreadStorage::applyWidths(const QStringList& lines, SheetCells& cells)
+{
+    const int count = std::min(static_cast<int>(lines.size()), cells.columnCount());
+    for (int column = 0; column < count; ++column) {
+        const std::optional<qint32> width = parseStoredInt(QStringView(lines[column]));
+        cells.setColumnWidth(
+            column, width && *width >= 0 && *width <= maxColumnWidth ? *width : SheetCells::defaultWidthOf(column));
+    }
+}
+
+void SpreadStorage::StoreRecord(XmlPart& part, const rSpread& record)
+{
+    pugi::xml_node node = findRecordNode(part, record.TreeID);
+    if (!node) {
+        node = part.root().append_child(recordElement);
+        setChildInt(node, "nwItemID", record.ItemID);
+        setChildInt(node, "nwTreeID", record.TreeID);
+        setChildText(node, "nwWidths", record.Widths);
+        return;
+    }
+    setChildInt(node, "nwItemID", record.ItemID);
+    setChildText(node, "nwWidths", record.Widths);
+}
+
+rSpread SpreadStorage::FindRecord(const XmlPart& part, qint32 treeId)
+{
+    const pugi::xml_node node = findRecordNode(part, treeId);
+    if (!node)
+        return {};
+    rSpread record;
+    record.TreeID = treeId;
+    record.ItemID = parseStoredInt(node.child("nwItemID").child_value()).value_or(0);
+    record.Widths = QString::fromUtf8(node.child("nwWidths").child_value());
+    return record;
+}
+
+QString SpreadStorage::LoadPart()
+{
+    if (part_)
+        return {};
+    XmlPart loaded(documentElement);
+    const PackageArchive archive = package_.archive();
+    if (!package_.path().isEmpty() && archive.exists()) {
+        try {
+            if (const std::optional<QByteArray> bytes = archive.readMember(memberLabel()))
+                loaded = XmlPart::fromStoredBytes(*bytes, documentElement);
+        } catch (const ArchiveError& error) {
+            loaded.markDamaged(error.problem());
+        }
+    }
+    part_.emplace(std::move(loaded));
+    if (!part_->isDamaged())
+        return {};
+    return QStringLiteral("%1: %2 cannot be read (%3); it is kept unchanged and not saved over")
+        .arg(package_.path(), memberLabel(), part_->parseError());
+}
+
+bool SpreadStorage::SavePart(QString* error)
+{
+    if (!part_ || part_->isDamaged())
+        return true;
+    try {
+        PackageArchive archive = package_.archive();
+        archive.SelectZipMode(ZipMode::Parts);
+        archive.writeMembers({{memberLabel(), part_->storedForm()}});
+    } catch (const ArchiveError& failure) {
+        if (error)
+            *error = failure.message();
+        return false;
+    }
+    return true;
+}
+
+SpreadStorage::StoreOutcome SpreadStorage::StoreItem(qint32 itemId, const SheetCells& cells)
+{
+    StoreOutcome outcome;
+    if (!saveEnabled_)
+        return outcome;
+    try {
+        PackageArchive archive = package_.archive();
+        archive.SelectZipMode(ZipMode::Members);
+        archive.writeMembers({{memberWriterName(itemId), CellsMember::write(cells)}});
+    } catch (const ArchiveError& failure) {
+        outcome.error = failure.message();
+        return outcome;
+    }
+    outcome.stored = true;
+    LoadPart(); // a damaged part was reported when the sheet was shown
+    if (!part_->isDamaged())
+        StoreRecord(*part_, {itemId, 0, encodeWidths(cells.columnWidths())});
+    return outcome;
+}
+
+SpreadStorage::LoadOutcome SpreadStorage::LoadItem(qint32 itemId, SheetCells& cells)
+{
+    LoadOutcome outcome;
+    std::optional<QByteArray> bytes;
+    try {
+        PackageArchive archive = package_.archive();
+        archive.SelectZipMode(ZipMode::Members);
+        if (!package_.path().isEmpty() && archive.exists())
+            bytes = archive.readMember(memberName(itemId));
+    } catch (const ArchiveError& failure) {
+        cells.reset();
+        outcome.error = failure.message();
+        return outcome;
+    }
+    outcome.memberFound = bytes.has_value();
+    CellsMember::read(bytes.value_or(QByteArray()), cells);
+    LoadPart();
+    applyWidths(decodeWidths(FindRecord(*part_, itemId).Widths), cells);
+    outcome.loaded = true;
+    return outcome;
+}
+
+} // namespace nw

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "store/XmlPart.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace nw {
+
+class Package;
+class SheetCells;
+
+// One record of the spreadsheet part: the column widths of one sheet.
+struct rSpread
+{
+    qint32 TreeID = 0;
+    qint32 ItemID = 0; // always 0
+    QString Widths;    // the width text, Base64
+};
+
+// The storage of spreadsheet items. The cells of each sheet live in their own member
+// ("Spr\spr" + item ID), written at once when the sheet is stored; the column widths of every
+// sheet live in the shared part "Spread.xml", kept in memory from the first display of a sheet
+// and written at the package save.
+//
+// The part belongs to the package it was loaded from: whoever opens another package or starts a
+// new one calls ResetPart(), so a part is never written into another package. A part that is
+// present but does not parse is reported once and kept as it is: cells are still stored, width
+// records are skipped, and the member is never written back.
+class SpreadStorage
+{
+public:
+    static constexpr const char* partMemberName = "Spread.xml";
+    static constexpr const char* documentElement = "NWSpreadList";
+    static constexpr const char* recordElement = "NWRoot";
+    static constexpr int maxColumnWidth = 2000;
+
+    explicit SpreadStorage(Package& package);
+
+    static QString memberName(qint32 itemId);       // as read: "Spr\spr12"
+    static QString memberWriterName(qint32 itemId); // as written: "\Spr\spr12"
+
+    // The width text: one decimal line per column, each ended by CR LF, the whole in Base64.
+    static QString encodeWidths(const std::vector<int>& widths);
+    // The lines of the decoded text; the break after the last line adds no empty line.
+    static QStringList decodeWidths(const QString& widthText);
+    // Column i gets line i for every column both have. A line that is not a whole number from 0
+    // to 2000 leaves its column at the default width; the lines after it still apply.
+    static void applyWidths(const QStringList& lines, SheetCells& cells);
+
+    // The first record of the tree ID gets the item ID and widths; without one a record is
+    // appended.
+    static void StoreRecord(XmlPart& part, const rSpread& record);
+    // The first record of the tree ID; without one a record with both IDs 0 and no widths.
+    static rSpread FindRecord(const XmlPart& part, qint32 treeId);
+
+    // Loads the part from the package file unless it is loaded; a missing package or member
+    // gives an empty part. Gives the problem, ready for a message, when the part was loaded now
+    // and cannot be read (it is then empty and damaged); otherwise an empty text.
+    QString LoadPart();
+    bool isPartLoaded() const { return part_.has_value(); }
+    bool isPartDamaged() const { return part_ && part_->isDamaged(); }
+    XmlPart* part() { return part_ ? &*part_ : nullptr; }
+    // Drops the part; the next use loads the part of the package then open.
+    void ResetPart() { part_.reset(); }
+
+    // Writes the part as the member "Spread.xml". True at once when no part is loaded, and when
+    // the part is damaged (the member stays as it was). False with the problem in `error` when
+    // the package cannot be written.
+    bool SavePart(QString* error = nullptr);
+
+    // Mirrors the frame's "Save" box: while it is off, StoreItem stores nothing.
+    bool saveEnabled() const { return saveEnabled_; }
+    void setSaveEnabled(bool enabled) { saveEnabled_ = enabled; }
+
+    struct StoreOutcome
+    {
+        bool stored = false; // the member was written (false also when saving is off)
+        QString error;       // the member could not be written; the package is as it was
+    };
+    // Writes the cells member at once and records the widths in the part (unless it is damaged).
+    StoreOutcome StoreItem(qint32 itemId, const SheetCells& cells);
+
+    struct LoadOutcome
+    {
+        bool loaded = false;      // false: the member could not be read; the sheet is reset
+        bool memberFound = false; // a new sheet has no member yet
+        QString error;
+    };
+    // Resets the sheet, reads the cells member (none gives 5 empty rows of 6 columns) and applies
+    // the widths of the item's record. Recalculating the formulas is the caller's next step,
+    // whatever the widths held.
+    LoadOutcome LoadItem(qint32 itemId, SheetCells& cells);
+
+private:
+    Package& package_;
+    std::optional<XmlPart> part_;
+    bool saveEnabled_ = true;
+};
+
+} // namespace nw

@@ -1,0 +1,230 @@
+#include "TestPackages.h"
+
+#include "types/spreadsheet/SheetCells.h"
+#include "types/spreadsheet/SpreadStorage.h"
+
+#include "store/Base64.h"
+#include "store/PackageArchive.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nw;
+
+namespace {
+
+SheetCells sampleSheet()
+{
+    SheetCells cells;
+    cells.setText(0, 1, QStringLiteral("Name"));
+    cells.setText(1, 1, QStringLiteral("caf\u00e9"));
+    cells.setText(1, 2, QStringLiteral("=2*3"));
+    cells.setText(6, 7, QStringLiteral("corner")); // 7 rows, 8 columns
+    cells.setColumnWidth(1, 120);
+    cells.setColumnWidth(7, 33);
+    return cells;
+}
+
+} // namespace
+
+class TestSpreadStorage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void widthTextIsBase64OfCrLfLines();
+    void applyingWidths_data();
+    void applyingWidths();
+    void sheetSurvivesThePackage();
+    void storingAgainUpdatesTheFirstRecord();
+    void newSheetIsFiveBySixWithItsRecordWidths();
+    void saveUntickedStoresNothing();
+    void failedMemberWriteLeavesTheRecord();
+    void unparsablePartIsKeptByteForByte();
+
+private:
+    QString path() const { return dir_->filePath(QStringLiteral("sheets.zxx")); }
+    QByteArray spreadXml() const { return test::readMember(path(), QStringLiteral("Spread.xml")); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<Package> package_;
+    qint32 itemId_ = 0;
+};
+
+void TestSpreadStorage::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    package_ = std::make_unique<Package>(test::packageOptions());
+    package_->OpenPackage(path());
+    itemId_ = test::addItem(*package_, QStringLiteral("sheet"), QStringLiteral("Spreadsheet")).ItemID;
+    QVERIFY(package_->SavePackage(withoutExtension(path())).saved);
+}
+
+void TestSpreadStorage::widthTextIsBase64OfCrLfLines()
+{
+    const QString text = SpreadStorage::encodeWidths({20, 64, 120});
+    QCOMPARE(base64Bytes(text), QByteArray("20\r\n64\r\n120\r\n"));
+    QCOMPARE(SpreadStorage::decodeWidths(text), QStringList({"20", "64", "120"}));
+
+    // MIME lines: at most 76 characters, CR LF between them, none after the last.
+    const std::vector<int> many(60, 1234);
+    const QString wrapped = SpreadStorage::encodeWidths(many);
+    const QStringList lines = wrapped.split(QStringLiteral("\r\n"));
+    QVERIFY(lines.size() > 1);
+    for (const QString& line : lines)
+        QVERIFY(line.size() <= 76 && !line.isEmpty());
+    QCOMPARE(SpreadStorage::decodeWidths(wrapped).size(), 60);
+    QCOMPARE(SpreadStorage::decodeWidths(QString()), QStringList());
+}
+
+void TestSpreadStorage::applyingWidths_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("widths"); // of a 6-column sheet
+
+    QTest::newRow("all columns") << QStringList{"25", "70", "80", "90", "100", "110"}
+                                 << QList<int>{25, 70, 80, 90, 100, 110};
+    QTest::newRow("fewer lines") << QStringList{"25", "70"} << QList<int>{25, 70, 64, 64, 64, 64};
+    QTest::newRow("more lines") << QStringList{"1", "2", "3", "4", "5", "6", "7"} << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("bad widths keep the default, later ones apply")
+        << QStringList{"x", "", "-5", "99999", "12.5", " 77 "} << QList<int>{20, 64, 64, 64, 64, 77};
+}
+
+void TestSpreadStorage::applyingWidths()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, widths);
+    SheetCells cells;
+    SpreadStorage::applyWidths(lines, cells);
+    QCOMPARE(QList<int>(cells.columnWidths().begin(), cells.columnWidths().end()), widths);
+}
+
+void TestSpreadStorage::sheetSurvivesThePackage()
+{
+    const SheetCells stored = sampleSheet();
+    {
+        SpreadStorage storage(*package_);
+        QCOMPARE(storage.LoadPart(), QString());
+        QVERIFY(storage.StoreItem(itemId_, stored).stored);
+        QVERIFY(storage.SavePart());
+    }
+    QVERIFY(test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_)).endsWith("corner\x01"));
+    QVERIFY(spreadXml().startsWith("<NWSpreadList><NWRoot><nwItemID>0</nwItemID><nwTreeID>"));
+
+    Package reopened(test::packageOptions());
+    reopened.OpenPackage(path());
+    SpreadStorage storage(reopened);
+    QCOMPARE(storage.LoadPart(), QString());
+    SheetCells loaded;
+    const SpreadStorage::LoadOutcome outcome = storage.LoadItem(itemId_, loaded);
+    QVERIFY(outcome.loaded);
+    QVERIFY(outcome.memberFound);
+    QCOMPARE(loaded, stored);
+}
+
+void TestSpreadStorage::storingAgainUpdatesTheFirstRecord()
+{
+    // An older writer left two records for the sheet: the first one is read and updated.
+    const QString first = SpreadStorage::encodeWidths({20, 11});
+    const QString second = SpreadStorage::encodeWidths({20, 22});
+    test::writeMembers(path(), {{QStringLiteral("Spread.xml"),
+                                 QStringLiteral("<NWSpreadList><NWRoot><nwItemID>0</nwItemID><nwTreeID>%1</nwTreeID>"
+                                                "<nwWidths>%2</nwWidths></NWRoot><NWRoot><nwItemID>0</nwItemID>"
+                                                "<nwTreeID>%1</nwTreeID><nwWidths>%3</nwWidths></NWRoot>"
+                                                "</NWSpreadList>")
+                                     .arg(itemId_)
+                                     .arg(first, second)
+                                     .toUtf8()}});
+    SpreadStorage storage(*package_);
+    QCOMPARE(storage.LoadPart(), QString());
+    QCOMPARE(SpreadStorage::FindRecord(*storage.part(), itemId_).Widths, first);
+    QCOMPARE(SpreadStorage::FindRecord(*storage.part(), itemId_ + 1).TreeID, 0);
+
+    SheetCells cells;
+    cells.setColumnWidth(1, 99);
+    storage.StoreItem(itemId_, cells);
+    cells.setColumnWidth(1, 98);
+    storage.StoreItem(itemId_, cells);
+    QVERIFY(storage.SavePart());
+
+    const QByteArray xml = spreadXml();
+    QCOMPARE(xml.count("<NWRoot>"), 2);
+    QVERIFY(xml.contains(SpreadStorage::encodeWidths(cells.columnWidths()).toLatin1()));
+    QVERIFY(xml.contains(second.toLatin1()));
+    QVERIFY(!xml.contains(first.toLatin1()));
+}
+
+void TestSpreadStorage::newSheetIsFiveBySixWithItsRecordWidths()
+{
+    SpreadStorage storage(*package_);
+    storage.LoadPart();
+    SpreadStorage::StoreRecord(*storage.part(), {itemId_, 0, SpreadStorage::encodeWidths({20, 150})});
+
+    SheetCells cells = sampleSheet();
+    const SpreadStorage::LoadOutcome outcome = storage.LoadItem(itemId_, cells);
+    QVERIFY(outcome.loaded);
+    QVERIFY(!outcome.memberFound);
+    QCOMPARE(cells.rowCount(), 5);
+    QCOMPARE(cells.columnCount(), 6);
+    QCOMPARE(cells.text(1, 1), QString());
+    QCOMPARE(cells.columnWidth(1), 150);
+    QCOMPARE(cells.columnWidth(2), 64);
+}
+
+void TestSpreadStorage::saveUntickedStoresNothing()
+{
+    SpreadStorage storage(*package_);
+    storage.LoadPart();
+    QVERIFY(storage.StoreItem(itemId_, sampleSheet()).stored);
+    QVERIFY(storage.SavePart());
+    const QByteArray member = test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_));
+    const QByteArray part = spreadXml();
+
+    SheetCells changed = sampleSheet();
+    changed.setText(1, 1, QStringLiteral("changed"));
+    changed.setColumnWidth(1, 7);
+    storage.setSaveEnabled(false);
+    const SpreadStorage::StoreOutcome outcome = storage.StoreItem(itemId_, changed);
+    QVERIFY(!outcome.stored);
+    QVERIFY(outcome.error.isEmpty());
+    QVERIFY(storage.SavePart());
+    QCOMPARE(test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_)), member);
+    QCOMPARE(spreadXml(), part);
+}
+
+void TestSpreadStorage::failedMemberWriteLeavesTheRecord()
+{
+    SpreadStorage storage(*package_);
+    storage.LoadPart();
+    PackageArchive::failWritesAfterForTesting(0);
+    const SpreadStorage::StoreOutcome outcome = storage.StoreItem(itemId_, sampleSheet());
+    PackageArchive::failWritesAfterForTesting(-1);
+    QVERIFY(!outcome.stored);
+    QVERIFY(outcome.error.contains(QStringLiteral("sheets.zxx")));
+    QCOMPARE(SpreadStorage::FindRecord(*storage.part(), itemId_).TreeID, 0);
+    QVERIFY(test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_)).isEmpty());
+}
+
+void TestSpreadStorage::unparsablePartIsKeptByteForByte()
+{
+    const QByteArray damaged("<NWSpreadList><NWRoot><nwTreeID>1</nwTre");
+    test::writeMembers(path(), {{QStringLiteral("Spread.xml"), damaged}});
+
+    SpreadStorage storage(*package_);
+    const QString problem = storage.LoadPart();
+    QVERIFY(problem.contains(QStringLiteral("Spread.xml")));
+    QVERIFY(storage.isPartDamaged());
+    QCOMPARE(storage.LoadPart(), QString()); // reported once
+
+    QVERIFY(storage.StoreItem(itemId_, sampleSheet()).stored);
+    QVERIFY(storage.SavePart());
+    QCOMPARE(spreadXml(), damaged);
+
+    SheetCells loaded;
+    QVERIFY(storage.LoadItem(itemId_, loaded).loaded);
+    QCOMPARE(loaded.text(6, 7), QStringLiteral("corner"));
+}
+
+QTEST_MAIN(TestSpreadStorage)
+#include "tst_spreadstorage.moc"
