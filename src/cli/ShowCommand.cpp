@@ -8,6 +8,11 @@
 #include "store/Passwords.h"
 #include "types/rich/RichStorage.h"
 #include "types/rich/RtfReader.h"
+#include "types/spreadsheet/FormulaEvaluator.h"
+#include "types/spreadsheet/FormulaNumber.h"
+#include "types/spreadsheet/FormulaValues.h"
+#include "types/spreadsheet/SheetFormulaGrid.h"
+#include "types/spreadsheet/SpreadStorage.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -26,20 +31,53 @@ QString paragraphs(QString text)
     return text;
 }
 
+// One line per row from row 1 to the last, the cells of columns 1 to the last joined by tabs: a
+// formula as its value in the grid's number format (or its text with --formulas), any other cell
+// as its text.
+int showSheet(Package& package, const TNodeData& item, bool formulas, const CommandIo& io)
+{
+    SheetCells cells;
+    const SpreadStorage::LoadOutcome loaded = SpreadStorage(package).LoadItem(item.ItemID, cells);
+    if (!loaded.loaded) {
+        io.error(loaded.error);
+        return ExitFailure;
+    }
+    FormulaValues values;
+    if (!formulas) {
+        FormulaEvaluator evaluator;
+        const Recalculation result = evaluator.recalculate(SheetFormulaGrid(cells), values);
+        if (!result.ok)
+            io.error(result.message);
+    }
+    for (int row = 1; row < cells.rowCount(); ++row) {
+        QStringList line;
+        for (int column = 1; column < cells.columnCount(); ++column) {
+            const QString text = cells.text(row, column);
+            line << escapeTsv(!formulas && isFormulaText(text) ? formatValue(values.value(column, row)) : text);
+        }
+        io.printLine(line.join(QLatin1Char('\t')));
+    }
+    return ExitOk;
+}
+
 } // namespace
 
 QString ShowCommand::usage() const
 {
-    return QStringLiteral("Usage: nwtool show PACKAGE ID [--rtf] [--password-fd N | --password-file F]\n"
+    return QStringLiteral("Usage: nwtool show PACKAGE ID [--rtf | --formulas] [--password-fd N | --password-file F]\n"
                           "Prints the text of document item ID, each paragraph ended by a line feed. With --rtf\n"
                           "it prints the item's member as stored instead. A protected item needs its password:\n"
-                          "a line \"ID=password\" in the password source, as for nwtool tree.\n");
+                          "a line \"ID=password\" in the password source, as for nwtool tree.\n"
+                          "For a spreadsheet item: one line per row, the cells joined by tabs, formulas as their\n"
+                          "values (a syntax error is reported on standard error); with --formulas the stored\n"
+                          "texts.\n");
 }
 
 int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
 {
     QList<QCommandLineOption> optionList{
         QCommandLineOption(QStringLiteral("rtf"), QStringLiteral("Print the member as stored.")),
+        QCommandLineOption(QStringLiteral("formulas"), QStringLiteral("Print a sheet's stored texts.")),
     };
     optionList << passwordSourceOptions();
     CommandOptions options(*this, optionList, 2);
@@ -67,6 +105,8 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(itemId));
         return ExitFailure;
     }
+    if (item->ItemType == SpreadsheetItem)
+        return showSheet(package, *item, options.parser().isSet(QStringLiteral("formulas")), io);
     if (item->ItemType != DocumentItem) {
         io.error(QStringLiteral("%1: item %2 is a %3, not a document")
                      .arg(path)

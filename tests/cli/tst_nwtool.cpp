@@ -9,6 +9,8 @@
 #include "store/PackageArchive.h"
 #include "store/PackageLock.h"
 #include "store/Passwords.h"
+#include "types/spreadsheet/SheetCells.h"
+#include "types/spreadsheet/SpreadStorage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -178,6 +180,7 @@ private slots:
     void showPrintsTheDocumentAddedFromAFile();
     void showNeedsTheProtectedItemsPassword();
     void showAndFromRefuseWhatIsNoDocument();
+    void showPrintsASheetsValuesOrFormulas();
     void realProgramReadsPasswordDescriptor();
 
 private:
@@ -1037,6 +1040,47 @@ void TestNwtool::showAndFromRefuseWhatIsNoDocument()
         QVERIFY(run.out.isEmpty());
     }
     QCOMPARE(test::fileBytes(package), before);
+}
+
+void TestNwtool::showPrintsASheetsValuesOrFormulas()
+{
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Spreadsheet"), QStringLiteral("--name"),
+                           QStringLiteral("sheet")}),
+             1);
+    {
+        Package opened(test::packageOptions());
+        opened.OpenPackage(package);
+        SheetCells cells;
+        cells.setText(1, 1, QStringLiteral("1.5"));
+        cells.setText(1, 2, QStringLiteral("2"));
+        cells.setText(1, 3, QStringLiteral("=A1+B1"));
+        cells.setText(2, 1, QStringLiteral("tab\there"));
+        QVERIFY(SpreadStorage(opened).StoreItem(1, cells).stored);
+    }
+
+    const ToolRun values = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(values.exitCode, int(cli::ExitOk));
+    QVERIFY(values.err.isEmpty());
+    QVERIFY2(values.outLines().value(0).startsWith(QStringLiteral("1.5\t2\t3")), values.out.constData());
+    QVERIFY(values.outLines().value(0).split(QLatin1Char('\t')).value(2).endsWith(QStringLiteral("50")));
+    QVERIFY(values.outLines().value(1).startsWith(QStringLiteral("tab\\there\t")));
+
+    const ToolRun formulas =
+        nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--formulas")});
+    QVERIFY(formulas.outLines().value(0).startsWith(QStringLiteral("1.5\t2\t=A1+B1")));
+
+    {
+        Package opened(test::packageOptions());
+        opened.OpenPackage(package);
+        SheetCells cells;
+        cells.setText(1, 1, QStringLiteral("=1+"));
+        QVERIFY(SpreadStorage(opened).StoreItem(1, cells).stored);
+    }
+    const ToolRun broken = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(broken.exitCode, int(cli::ExitOk));
+    QVERIFY(broken.err.contains("Error in: "));
 }
 
 void TestNwtool::realProgramReadsPasswordDescriptor()
