@@ -102,6 +102,22 @@ void ItemNavigator::ClearEditors()
     activeFrame_ = nullptr;
 }
 
+void ItemNavigator::savePartsOfFrames()
+{
+    for (ItemFrame* each : frames_) {
+        if (each)
+            each->SavePart();
+    }
+}
+
+void ItemNavigator::resetPartsOfFrames()
+{
+    for (ItemFrame* each : frames_) {
+        if (each)
+            each->ResetPart();
+    }
+}
+
 void ItemNavigator::forgetItems(const std::set<qint32>& itemIds)
 {
     const std::optional<TNodeData> shown = shownItem();

@@ -43,6 +43,10 @@ public:
     // Before a save or a command that replaces the package: store the shown item if changed.
     bool StoreCurrentItem();
     void ClearEditors();
+    // At the package save: the frames that keep a part of their own write it into the package.
+    void savePartsOfFrames();
+    // Another package was opened or a new one started: parts loaded from the old one are dropped.
+    void resetPartsOfFrames();
     // Items being deleted: a frame that shows one is cleared without storing it.
     void forgetItems(const std::set<qint32>& itemIds);
 

@@ -13,6 +13,7 @@
 #include "frames/EmptyFrame.h"
 #include "frames/folder/FolderFrame.h"
 #include "frames/rich/RichFrame.h"
+#include "frames/spreadsheet/SpreadFrame.h"
 
 #include "store/ItemTypes.h"
 
@@ -100,6 +101,8 @@ void MainWindow::buildLayout()
             frame = new FolderFrame(context, page);
         else if (type == DocumentItem)
             frame = new RichFrame(context, page);
+        else if (type == SpreadsheetItem)
+            frame = new SpreadFrame(context, page);
         else
             frame = new EmptyFrame(context, page);
         layout->addWidget(frame);

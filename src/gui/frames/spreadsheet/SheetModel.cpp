@@ -1,0 +1,232 @@
+#include "SheetModel.h"
+
+#include "types/spreadsheet/FormulaNumber.h"
+#include "types/spreadsheet/SheetFormulaGrid.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+
+#include <algorithm>
+
+namespace nw::gui {
+
+namespace {
+
+constexpr int minimumKeptCount = 3;
+// The band colour of every second row (Windows colour 15654348: red CC, green DD, blue EE).
+const QColor bandColor(0xCC, 0xDD, 0xEE);
+
+} // namespace
+
+SheetModel::SheetModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    values_.reset(cells_.columnCount(), cells_.rowCount());
+}
+
+int SheetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : cells_.rowCount();
+}
+
+int SheetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : cells_.columnCount();
+}
+
+bool SheetModel::isLinkText(const QString& text)
+{
+    return text.startsWith(QLatin1String("http:"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+}
+
+QString SheetModel::displayText(int row, int column) const
+{
+    const QString text = cells_.text(row, column);
+    if (column == 0 && row > 0 && text.isEmpty())
+        return QString::number(row);
+    if (row == 0 || column == 0)
+        return text;
+    if (isFormulaText(text))
+        return formatValue(values_.value(column, row), evaluator_.decimalPoint());
+    if (const std::optional<long double> number = parseCellNumber(text, evaluator_.decimalPoint()))
+        return formatValue(*number, evaluator_.decimalPoint());
+    return text;
+}
+
+QVariant SheetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row();
+    const int column = index.column();
+    const bool fixed = row == 0 || column == 0;
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(row, column);
+    case Qt::EditRole:
+        return cells_.text(row, column);
+    case Qt::FontRole: {
+        const QString text = cells_.text(row, column);
+        if (row == 0 || (!fixed && isLinkText(text))) {
+            QFont font;
+            font.setBold(row == 0);
+            font.setUnderline(row != 0);
+            return font;
+        }
+        return {};
+    }
+    case Qt::ForegroundRole: {
+        if (fixed)
+            return {};
+        const QString text = cells_.text(row, column);
+        if (isFormulaText(text))
+            return QBrush(Qt::red);
+        if (isLinkText(text))
+            return QBrush(Qt::blue);
+        return {};
+    }
+    case Qt::BackgroundRole:
+        if (fixed)
+            return QBrush(QColor(0xF0, 0xF0, 0xF0));
+        return row % 2 == 0 ? QVariant(QBrush(bandColor)) : QVariant();
+    case Qt::TextAlignmentRole: {
+        if (fixed)
+            return {};
+        const QString text = cells_.text(row, column);
+        if (isFormulaText(text) || parseCellNumber(text, evaluator_.decimalPoint()))
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return SheetCells::columnLetters(section);
+    return section > 0 ? QVariant(QString::number(section)) : QVariant(QString());
+}
+
+Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.row() > 0 && index.column() > 0)
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    setCellText(index.row(), index.column(), value.toString());
+    return true;
+}
+
+void SheetModel::setCellText(int row, int column, const QString& text)
+{
+    if (row < 0 || column < 0 || row >= cells_.rowCount() || column >= cells_.columnCount())
+        return;
+    cells_.setText(row, column, text);
+    emit dataChanged(index(row, column), index(row, column));
+    emit sheetEdited();
+    recalculate();
+}
+
+void SheetModel::insertSheetRow(int row)
+{
+    row = std::clamp(row, 1, cells_.rowCount());
+    const int rows = cells_.rowCount();
+    beginInsertRows({}, row, row);
+    cells_.setRowCount(rows + 1);
+    for (int moved = rows; moved > row; --moved) {
+        for (int column = 0; column < cells_.columnCount(); ++column)
+            cells_.setText(moved, column, cells_.text(moved - 1, column));
+        cells_.setRowHeight(moved, cells_.rowHeight(moved - 1));
+    }
+    for (int column = 0; column < cells_.columnCount(); ++column)
+        cells_.setText(row, column, QString());
+    cells_.setRowHeight(row, cells_.defaultRowHeight());
+    values_.reset(cells_.columnCount(), cells_.rowCount());
+    endInsertRows();
+    emit sheetEdited();
+    recalculate();
+}
+
+bool SheetModel::removeSheetRow(int row)
+{
+    const int rows = cells_.rowCount();
+    if (rows < minimumKeptCount || row < 1 || row >= rows)
+        return false;
+    beginRemoveRows({}, row, row);
+    for (int moved = row; moved + 1 < rows; ++moved) {
+        for (int column = 0; column < cells_.columnCount(); ++column)
+            cells_.setText(moved, column, cells_.text(moved + 1, column));
+        cells_.setRowHeight(moved, cells_.rowHeight(moved + 1));
+    }
+    cells_.setRowCount(rows - 1);
+    values_.reset(cells_.columnCount(), cells_.rowCount());
+    endRemoveRows();
+    emit sheetEdited();
+    recalculate();
+    return true;
+}
+
+void SheetModel::insertSheetColumn(int column)
+{
+    column = std::clamp(column, 1, cells_.columnCount());
+    const int columns = cells_.columnCount();
+    beginInsertColumns({}, column, column);
+    cells_.setColumnCount(columns + 1);
+    for (int moved = columns; moved > column; --moved) {
+        for (int row = 0; row < cells_.rowCount(); ++row)
+            cells_.setText(row, moved, cells_.text(row, moved - 1));
+        cells_.setColumnWidth(moved, cells_.columnWidth(moved - 1));
+    }
+    for (int row = 0; row < cells_.rowCount(); ++row)
+        cells_.setText(row, column, QString());
+    cells_.setColumnWidth(column, SheetCells::defaultWidthOf(column));
+    values_.reset(cells_.columnCount(), cells_.rowCount());
+    endInsertColumns();
+    emit sheetEdited();
+    recalculate();
+}
+
+bool SheetModel::removeSheetColumn(int column)
+{
+    const int columns = cells_.columnCount();
+    if (columns < minimumKeptCount || column < 1 || column >= columns)
+        return false;
+    beginRemoveColumns({}, column, column);
+    for (int moved = column; moved + 1 < columns; ++moved) {
+        for (int row = 0; row < cells_.rowCount(); ++row)
+            cells_.setText(row, moved, cells_.text(row, moved + 1));
+        cells_.setColumnWidth(moved, cells_.columnWidth(moved + 1));
+    }
+    cells_.setColumnCount(columns - 1);
+    values_.reset(cells_.columnCount(), cells_.rowCount());
+    endRemoveColumns();
+    emit sheetEdited();
+    recalculate();
+    return true;
+}
+
+Recalculation SheetModel::recalculate()
+{
+    const SheetFormulaGrid grid(cells_);
+    const Recalculation result = evaluator_.recalculate(grid, values_);
+    if (cells_.rowCount() > 0 && cells_.columnCount() > 0)
+        emit dataChanged(index(0, 0), index(cells_.rowCount() - 1, cells_.columnCount() - 1));
+    if (!result.ok)
+        emit recalculationFailed(result);
+    return result;
+}
+
+} // namespace nw::gui

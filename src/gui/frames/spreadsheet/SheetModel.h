@@ -1,0 +1,81 @@
+#pragma once
+
+#include "types/spreadsheet/FormulaEvaluator.h"
+#include "types/spreadsheet/FormulaValues.h"
+#include "types/spreadsheet/SheetCells.h"
+
+#include <QAbstractTableModel>
+
+namespace nw::gui {
+
+// The grid of one spreadsheet as the table view shows it: model row and column are the sheet's
+// row and column, the fixed header row 0 and row-number column 0 included (both read-only here).
+// Formula cells and numbers show their value in the grid's number format; the edit role gives the
+// stored text, formulas as written.
+//
+// Every change the user makes (cell texts, rows and columns added or removed) recalculates and
+// emits sheetEdited(); loading and clearing go through resetSheet() and emit nothing of the kind.
+class SheetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit SheetModel(QObject* parent = nullptr);
+
+    const SheetCells& cells() const { return cells_; }
+    const FormulaValues& values() const { return values_; }
+
+    // Replaces the sheet wholesale (load, clear): no sheetEdited(), no recalculation.
+    template <typename Change> void resetSheet(Change&& change)
+    {
+        beginResetModel();
+        change(cells_);
+        values_.reset(cells_.columnCount(), cells_.rowCount());
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // Sets a cell's stored text as the user typed it (the formula box, the editor in the cell).
+    void setCellText(int row, int column, const QString& text);
+
+    // Structural commands; each recalculates. Removing refuses below 3 rows or columns, as the
+    // fixed row or column and one more always stay; inserting at the fixed row or column inserts
+    // after it.
+    void insertSheetRow(int row);
+    bool removeSheetRow(int row);
+    void insertSheetColumn(int column);
+    bool removeSheetColumn(int column);
+    void appendSheetRow() { insertSheetRow(cells_.rowCount()); }
+    void appendSheetColumn() { insertSheetColumn(cells_.columnCount()); }
+
+    // Keeps the sheet's widths in step with the view's (widths changed by the mouse are stored
+    // with the sheet but do not count as a change).
+    void setColumnWidthQuietly(int column, int width) { cells_.setColumnWidth(column, width); }
+    void setDefaultRowHeight(int height) { cells_.setDefaultRowHeight(height); }
+
+    // Recalculates every formula and refreshes the shown values. On a syntax error the evaluation
+    // stops there and recalculationFailed() tells where.
+    Recalculation recalculate();
+
+    QString decimalPoint() const { return evaluator_.decimalPoint(); }
+    static bool isLinkText(const QString& text);
+
+signals:
+    void sheetEdited();
+    void recalculationFailed(const nw::Recalculation& result);
+
+private:
+    QString displayText(int row, int column) const;
+
+    SheetCells cells_;
+    FormulaValues values_;
+    FormulaEvaluator evaluator_;
+};
+
+} // namespace nw::gui
