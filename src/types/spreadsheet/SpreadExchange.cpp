@@ -4,12 +4,12 @@
 #include "SheetCells.h"
 
 #include "store/CodePage.h"
+#include "store/TextLines.h"
 #include "store/XmlPart.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -53,18 +53,6 @@ std::optional<QString> readText(const QString& path, QString& problem)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes);
-}
-
-// The lines of a text; the break after the last line adds no empty line.
-QStringList textLines(const QString& text)
-{
-    if (text.isEmpty())
-        return {};
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)

@@ -7,8 +7,7 @@
 #include "store/Base64.h"
 #include "store/Package.h"
 #include "store/PackageArchive.h"
-
-#include <QRegularExpression>
+#include "store/TextLines.h"
 
 namespace nw {
 
@@ -56,14 +55,7 @@ QString SpreadStorage::encodeWidths(const std::vector<int>& widths)
 
 QStringList SpreadStorage::decodeWidths(const QString& widthText)
 {
-    const QString text = Base64DecodeText(widthText);
-    if (text.isEmpty())
-        return {};
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return textLines(Base64DecodeText(widthText));
 }
 
 void SpreadStorage::applyWidths(const QStringList& lines, SheetCells& cells)
