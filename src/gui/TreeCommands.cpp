@@ -51,8 +51,11 @@ int bookmarkSlot(const QKeyEvent* event)
     int digit = -1;
     if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9)
         digit = event->key() - Qt::Key_0;
-    else if (const qsizetype at = shiftedDigits.indexOf(QChar(event->key())); event->key() < 0x80 && at >= 0)
-        digit = int(at);
+    else if (event->key() < 0x80) {
+        // Only ASCII keys can be a shifted digit; larger key codes do not fit a QChar.
+        if (const qsizetype at = shiftedDigits.indexOf(QChar(event->key())); at >= 0)
+            digit = int(at);
+    }
     if (digit < 0)
         return -1;
     return digit == 0 ? 9 : digit - 1;
