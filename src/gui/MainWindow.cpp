@@ -112,12 +112,10 @@ void MainWindow::buildLayout()
     navigator_ = std::make_unique<ItemNavigator>(*this, *pg_, frames);
     for (ItemFrame* frame : frames) {
         connect(frame, &ItemFrame::goToItemRequested, this, [this](qint32 id) { navigator_->GoToItem(id); });
+        connect(frame, &ItemFrame::hideToTrayRequested, this, &MainWindow::hideToTray);
     }
-    if (auto* folder = qobject_cast<FolderFrame*>(frames[FolderItem]))
-        connect(folder, &FolderFrame::hideToTrayRequested, this, &MainWindow::hideToTray);
     if (auto* rich = qobject_cast<RichFrame*>(frames[DocumentItem])) {
         rich->setProgramFolder(programFolder_);
-        connect(rich, &RichFrame::hideToTrayRequested, this, &MainWindow::hideToTray);
         // A store the editor makes on its own (focus leaving it, its save button) touches the item.
         connect(rich, &RichFrame::itemStored, this, [this](qint32 id) { navigator_->TouchItem(id); });
     }

@@ -60,6 +60,8 @@ public:
 signals:
     // The frame asks the main window to focus another item (a double click on a child, a link).
     void goToItemRequested(qint32 itemId);
+    // Escape on the frame's main control hides the main window to the tray.
+    void hideToTrayRequested();
 
 protected:
     void setShownItem(const TNodeData& item) { shown_ = item; }

@@ -21,9 +21,6 @@ public:
     // The name the list gives an item type; empty for kinds it does not name.
     static QString typeText(qint32 itemType);
 
-signals:
-    void hideToTrayRequested();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

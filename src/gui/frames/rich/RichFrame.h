@@ -102,7 +102,6 @@ public:
     void followLink(const QString& link);
 
 signals:
-    void hideToTrayRequested();
     // A store that the frame made on its own (focus left it, `btnSave`): the item is touched.
     void itemStored(qint32 itemId);
 
