@@ -1,10 +1,12 @@
 #include "FormulaNumber.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace nw {
 
@@ -92,12 +94,22 @@ std::optional<long double> parseCellNumber(QStringView text)
     return parseCellNumber(text, systemDecimalPoint());
 }
 
-QString formatValue(long double value, QStringView decimalPoint)
+int decimalsOfNumberFormat(const QString& format)
+{
+    static const QRegularExpression pattern(QStringLiteral("^%\\.(\\d{1,2})f$"));
+    const QRegularExpressionMatch match = pattern.match(format.trimmed());
+    if (!match.hasMatch())
+        return 2;
+    const int decimals = match.captured(1).toInt();
+    return decimals <= 15 ? decimals : 2;
+}
+
+QString formatValue(long double value, QStringView decimalPoint, int decimals)
 {
     char buffer[128];
     std::to_chars_result result;
     if (std::fabs(value) < 1e15L)
-        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     else
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     if (result.ec != std::errc())
@@ -124,6 +136,42 @@ QString formatValue(long double value, QStringView decimalPoint)
             text.append(decimalPoint);
         else
             text.append(QLatin1Char(*p));
+    }
+    return text;
+}
+
+QString formatGeneralValue(long double value, QStringView decimalPoint)
+{
+    char buffer[128];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    if (result.ec != std::errc())
+        return QString();
+    const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    if (digits == "-0")
+        return QStringLiteral("0");
+
+    QString text;
+    text.reserve(static_cast<qsizetype>(digits.size()) + decimalPoint.size());
+    std::size_t i = 0;
+    for (; i < digits.size() && digits[i] != 'e'; ++i) {
+        if (digits[i] == '.')
+            text.append(decimalPoint);
+        else
+            text.append(QLatin1Char(digits[i]));
+    }
+    if (i < digits.size()) {
+        // "e+15" and "e-07" are written as "E15" and "E-7".
+        text.append(QLatin1Char('E'));
+        ++i;
+        if (digits[i] == '-')
+            text.append(QLatin1Char('-'));
+        if (digits[i] == '+' || digits[i] == '-')
+            ++i;
+        while (i + 1 < digits.size() && digits[i] == '0')
+            ++i;
+        for (; i < digits.size(); ++i)
+            text.append(QLatin1Char(digits[i]));
     }
     return text;
 }

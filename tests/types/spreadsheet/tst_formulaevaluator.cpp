@@ -81,6 +81,8 @@ private slots:
     void parseCellNumber();
     void formatValue_data();
     void formatValue();
+    void formatGeneralValue_data();
+    void formatGeneralValue();
     void columnNames_data();
     void columnNames();
 };
@@ -420,6 +422,29 @@ void TestFormulaEvaluator::formatValue()
     QFETCH(QString, decimalPoint);
     QFETCH(QString, text);
     QCOMPARE(nw::formatValue(value, decimalPoint), text);
+}
+
+void TestFormulaEvaluator::formatGeneralValue_data()
+{
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<QString>("decimalPoint");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("whole") << 6.0L << "." << "6";
+    QTest::newRow("no trailing zeros") << 2.5L << "," << "2,5";
+    QTest::newRow("15 significant digits") << 2.0L / 3.0L << "." << "0.666666666666667";
+    QTest::newRow("negative zero") << -0.0L << "." << "0";
+    QTest::newRow("large") << 1e15L << "." << "1E15";
+    QTest::newRow("small") << -1.5e-7L << "." << "-1.5E-7";
+    QTest::newRow("huge exponent") << 1e4000L << "." << "1E4000";
+}
+
+void TestFormulaEvaluator::formatGeneralValue()
+{
+    QFETCH(long double, value);
+    QFETCH(QString, decimalPoint);
+    QFETCH(QString, text);
+    QCOMPARE(nw::formatGeneralValue(value, decimalPoint), text);
 }
 
 void TestFormulaEvaluator::columnNames_data()
