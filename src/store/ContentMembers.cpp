@@ -17,7 +17,7 @@ const QList<Pattern>& patterns()
     static const QList<Pattern> list{
         {ContentMemberKind::Rich, QRegularExpression(QStringLiteral(R"(^Rich[/\\]rch(\d{1,10})\.Mzx$)"))},
         {ContentMemberKind::Syn, QRegularExpression(QStringLiteral(R"(^Syn[/\\]syn(\d{1,10})\.syn$)"))},
-        {ContentMemberKind::Any, QRegularExpression(QStringLiteral(R"(^Spr[/\\]spr(\d{1,10})$)"))},
+        {ContentMemberKind::Spread, QRegularExpression(QStringLiteral(R"(^Spr[/\\]spr(\d{1,10})$)"))},
         {ContentMemberKind::Any, QRegularExpression(QStringLiteral(R"(^Cat[/\\]ct(\d{1,10})\.xml$)"))},
     };
     return list;

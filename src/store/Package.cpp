@@ -277,7 +277,9 @@ CompactOutcome Package::CompactPackage()
                 itemIds.insert(*id);
         }
 
-        for (TypePart part : {TypePart::Rich, TypePart::Contacts, TypePart::Calendar}) {
+        // Sheets too: neither the purge nor a delete touches a sheet's record and cells member,
+        // so without this they would stay in the package for good.
+        for (TypePart part : {TypePart::Rich, TypePart::Contacts, TypePart::Calendar, TypePart::Spread}) {
             XmlPart& loaded = LoadTypePart(part);
             if (loaded.isDamaged())
                 continue;
@@ -295,7 +297,8 @@ CompactOutcome Package::CompactPackage()
 
         QStringList deletions;
         for (const QString& name : memberNames) {
-            for (ContentMemberKind kind : {ContentMemberKind::Rich, ContentMemberKind::Syn}) {
+            for (ContentMemberKind kind :
+                 {ContentMemberKind::Rich, ContentMemberKind::Syn, ContentMemberKind::Spread}) {
                 const std::optional<qint32> id = itemIdOfContentMember(name, kind);
                 if (id && !itemIds.count(*id))
                     deletions << name;

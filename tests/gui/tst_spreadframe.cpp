@@ -13,9 +13,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using namespace nw;
 using namespace nw::gui;
@@ -59,6 +64,21 @@ public:
         grid->setCurrentIndex(sheet().index(row, column));
         QTest::keyClick(grid, key, modifiers);
     }
+    void selectRange(int top, int left, int bottom, int right)
+    {
+        grid->setFocus();
+        grid->setCurrentIndex(sheet().index(top, left));
+        grid->selectionModel()->select(QItemSelection(sheet().index(top, left), sheet().index(bottom, right)),
+                                       QItemSelectionModel::ClearAndSelect);
+    }
+    QAction* menuAction(const QString& menu, const QString& text)
+    {
+        for (QAction* action : frame->findChild<QMenu*>(menu)->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
     QByteArray cellsMember() { return nw::test::readMember(packagePath, QStringLiteral("Spr/spr1")); }
 
     nw::test::ProgramFolderScope program;
@@ -89,6 +109,18 @@ private slots:
     void uncheckedSaveStoresNothing();
     void syntaxErrorIsReportedOnce();
     void packageSaveWritesTheWidths();
+    void clipboardKeysCopyCutAndDelete();
+    void pasteOfABlockGrowsTheSheetAndFitsColumns();
+    void enterMovesToTheNextCell_data();
+    void enterMovesToTheNextCell();
+    void enterInACellEditorStoresAndMovesRight();
+    void controlHCopiesTheRowIntoTheHeader();
+    void escapeHidesToTrayUnlessItClosedAnEditor();
+    void longTextGrowsItsRow();
+    void exportWritesTheChosenKind_data();
+    void exportWritesTheChosenKind();
+    void importReplacesTheSheet();
+    void failedImportKeepsTheSheet();
     void widthsOfOnePackageNeverReachAnother();
 };
 
@@ -317,6 +349,227 @@ void TestSpreadFrame::widthsOfOnePackageNeverReachAnother()
     QCOMPARE(session.frame->shownItem()->ItemID, 1);
     QCOMPARE(session.grid->columnWidth(2), SheetCells::defaultColumnWidth);
     QCOMPARE(session.sheet().cells().text(1, 1), QString());
+}
+
+void TestSpreadFrame::clipboardKeysCopyCutAndDelete()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    session.edit(1, 1, QStringLiteral("=2*3"));
+    session.edit(1, 2, QStringLiteral("a b"));
+    session.edit(2, 1, QStringLiteral("x"));
+    session.edit(2, 2, QStringLiteral("y"));
+    session.window->package().setModified(false);
+
+    session.selectRange(1, 1, 2, 2);
+    QTest::keyClick(session.grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("=2*3,\"a b\"\r\nx,y"));
+    QCOMPARE(session.sheet().cells().text(1, 1), QStringLiteral("=2*3"));
+
+    session.selectRange(2, 1, 2, 2);
+    QTest::keyClick(session.grid, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x,y"));
+    QCOMPARE(session.sheet().cells().text(2, 1), QString());
+    QCOMPARE(session.sheet().cells().text(2, 2), QString());
+
+    session.selectRange(1, 2, 1, 2);
+    QTest::keyClick(session.grid, Qt::Key_Delete);
+    QCOMPARE(session.sheet().cells().text(1, 2), QString());
+    QCOMPARE(session.sheet().cells().text(1, 1), QStringLiteral("=2*3"));
+    QVERIFY(session.frame->isChanged());
+    QCOMPARE(session.sheet().values().value(1, 1), 6.0L);
+}
+
+void TestSpreadFrame::pasteOfABlockGrowsTheSheetAndFitsColumns()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    SheetModel& sheet = session.sheet();
+    while (sheet.rowCount() < 6)
+        sheet.appendSheetRow();
+    const QString wide = QStringLiteral("a text far wider than any default column");
+    QApplication::clipboard()->setText(QStringLiteral("1,2,\"%1\"\r\n4,=E5+F5,6\r\n").arg(wide));
+
+    session.grid->setFocus();
+    session.grid->setCurrentIndex(sheet.index(5, 5)); // E5
+    QTest::keyClick(session.grid, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(sheet.columnCount(), 8);
+    QCOMPARE(sheet.rowCount(), 7);
+    QCOMPARE(sheet.cells().text(5, 7), wide);
+    QCOMPARE(sheet.cells().text(6, 6), QStringLiteral("=E5+F5"));
+    QCOMPARE(sheet.values().value(6, 6), 3.0L);
+    QCOMPARE(session.grid->currentIndex(), sheet.index(5, 5));
+    QVERIFY(session.frame->isChanged());
+
+    QVERIFY(session.grid->columnWidth(7) > SheetCells::defaultColumnWidth);
+    QCOMPARE(sheet.cells().columnWidth(7), session.grid->columnWidth(7));
+    QCOMPARE(session.grid->columnWidth(5), SheetCells::defaultColumnWidth);
+    QCOMPARE(session.grid->columnWidth(0), SheetCells::rowNumberColumnWidth);
+}
+
+void TestSpreadFrame::enterMovesToTheNextCell_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("nextRow");
+    QTest::addColumn<int>("nextColumn");
+
+    QTest::newRow("to the right") << 1 << 1 << 1 << 2;
+    QTest::newRow("last column to the next row") << 2 << 5 << 3 << 1;
+    QTest::newRow("last cell stays") << 4 << 5 << 4 << 5;
+}
+
+void TestSpreadFrame::enterMovesToTheNextCell()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, nextRow);
+    QFETCH(int, nextColumn);
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    QCOMPARE(session.sheet().rowCount(), 5);
+    session.press(row, column, Qt::Key_Return);
+    QCOMPARE(session.grid->currentIndex(), session.sheet().index(nextRow, nextColumn));
+}
+
+void TestSpreadFrame::enterInACellEditorStoresAndMovesRight()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    session.grid->setFocus();
+    session.grid->setCurrentIndex(session.sheet().index(2, 2));
+    session.grid->edit(session.grid->currentIndex());
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != session.grid);
+    QTest::keyClicks(editor, QStringLiteral("=7*6"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor commits after it has handled the key.
+    QTRY_COMPARE(session.sheet().cells().text(2, 2), QStringLiteral("=7*6"));
+    QCOMPARE(session.sheet().values().value(2, 2), 42.0L);
+    QCOMPARE(session.grid->currentIndex(), session.sheet().index(2, 3));
+    QVERIFY(session.frame->isChanged());
+}
+
+void TestSpreadFrame::controlHCopiesTheRowIntoTheHeader()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    session.edit(3, 1, QStringLiteral("Name"));
+    session.edit(3, 2, QStringLiteral("Price"));
+    const QString packagePath = session.window->package().path();
+    session.press(3, 2, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(session.sheet().cells().text(0, 1), QStringLiteral("Name"));
+    QCOMPARE(session.sheet().cells().text(0, 2), QStringLiteral("Price"));
+    QVERIFY(session.sheet().index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(session.window->package().path(), packagePath);
+}
+
+void TestSpreadFrame::escapeHidesToTrayUnlessItClosedAnEditor()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    QSignalSpy hide(session.frame, &ItemFrame::hideToTrayRequested);
+
+    session.grid->setFocus();
+    session.grid->setCurrentIndex(session.sheet().index(1, 1));
+    session.grid->edit(session.grid->currentIndex());
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != session.grid);
+    QTest::keyPress(editor, Qt::Key_Escape);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(hide.count(), 0);
+
+    QTest::keyPress(session.grid, Qt::Key_Escape);
+    QCOMPARE(hide.count(), 0);
+    QTest::keyRelease(session.grid, Qt::Key_Escape);
+    QCOMPARE(hide.count(), 1);
+}
+
+void TestSpreadFrame::longTextGrowsItsRow()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    const int height = session.grid->rowHeight(2);
+    session.edit(2, 1, QStringLiteral("many words that wrap inside one narrow column of the grid"));
+    QVERIFY(session.grid->rowHeight(2) > height);
+    session.edit(2, 1, QStringLiteral("short"));
+    QCOMPARE(session.grid->rowHeight(2), height);
+}
+
+void TestSpreadFrame::exportWritesTheChosenKind_data()
+{
+    QTest::addColumn<QString>("menuText");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("csv keeps the formula") << "Csv" << "out.csv" << QByteArray("=2*3");
+    QTest::newRow("html writes the value") << "Html" << "out.htm" << QByteArray("<td>6</td>");
+    QTest::newRow("xml writes the value") << "Xml" << "out.xml" << QByteArray(">6</");
+}
+
+void TestSpreadFrame::exportWritesTheChosenKind()
+{
+    QFETCH(QString, menuText);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, expected);
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    session.edit(2, 2, QStringLiteral("=2*3"));
+    const QString path = session.work.filePath(fileName);
+    session.prompts.fileAnswers.push_back(path);
+    session.menuAction(QStringLiteral("popExport"), menuText)->trigger();
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY2(written.contains(expected), written.constData());
+    QVERIFY(session.prompts.messages.isEmpty());
+}
+
+void TestSpreadFrame::importReplacesTheSheet()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    session.edit(1, 1, QStringLiteral("before"));
+    // A sheet exported and changed comes back as it was exported, layout file included.
+    session.grid->setColumnWidth(2, 150);
+    const QString path = session.work.filePath(QStringLiteral("round.csv"));
+    session.prompts.fileAnswers.push_back(path);
+    session.frame->findChild<QToolButton*>(QStringLiteral("btnExport"))->click();
+    QVERIFY(QFile::exists(path));
+    QVERIFY(QFile::exists(session.work.filePath(QStringLiteral("round.cvf"))));
+
+    session.edit(1, 1, QStringLiteral("after"));
+    session.grid->setColumnWidth(2, 70);
+    session.window->package().setModified(false);
+    session.prompts.fileAnswers.push_back(path);
+    session.frame->findChild<QToolButton*>(QStringLiteral("btnImport"))->click();
+    QCOMPARE(session.sheet().cells().text(1, 1), QStringLiteral("before"));
+    QCOMPARE(session.grid->columnWidth(2), 150);
+    QVERIFY(session.frame->isChanged());
+    QVERIFY(session.prompts.messages.isEmpty());
+}
+
+void TestSpreadFrame::failedImportKeepsTheSheet()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    session.edit(1, 1, QStringLiteral("kept"));
+    session.prompts.fileAnswers.push_back(session.work.filePath(QStringLiteral("missing.htm")));
+    session.menuAction(QStringLiteral("popImport"), QStringLiteral("Html"))->trigger();
+    QCOMPARE(session.prompts.messages.size(), 1);
+    QCOMPARE(session.sheet().cells().text(1, 1), QStringLiteral("kept"));
+    QCOMPARE(session.sheet().rowCount(), 5);
 }
 
 QTEST_MAIN(TestSpreadFrame)

@@ -11,8 +11,33 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <zip.h>
+
 using namespace nw;
 using namespace nw::test;
+
+namespace {
+
+// Adds a member under the name exactly as given, as older writers did with "\" between folders.
+bool addRawMember(const QString& packagePath, const QByteArray& name, const QByteArray& bytes)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(packagePath).constData(), 0, &error);
+    if (!za)
+        return false;
+    zip_source_t* source = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    const zip_int64_t index = zip_file_add(za, name.constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0)
+        zip_source_free(source);
+    const QByteArray password = AppSettings::defaultPackagePassword().toUtf8();
+    if (index < 0 || zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, password.constData()) != 0) {
+        zip_discard(za);
+        return false;
+    }
+    return zip_close(za) == 0;
+}
+
+} // namespace
 
 class TestPackage : public QObject
 {
@@ -41,6 +66,8 @@ private slots:
     void compactionDeletesLeftoverMembersAndRecords();
     void compactionDeletesTheLastMember();
     void compactionRefusesADamagedItemList();
+    void compactionKeepsOnlyLiveSheets_data();
+    void compactionKeepsOnlyLiveSheets();
     void resetDropsEverythingOfThePackage();
 
 private:
@@ -467,12 +494,67 @@ void TestPackage::resetDropsEverythingOfThePackage()
     Package package = openedPackage(file);
     const TNodeData item = addItem(package, QStringLiteral("x"));
     package.LoadTypePart(TypePart::Rich);
+    package.LoadTypePart(TypePart::Spread);
     package.markDeleted(item.ItemID);
     package.ResetPackage();
     QCOMPARE(package.mainList().count(), 0);
     QCOMPARE(package.counters().item, 0);
     QVERIFY(!package.isTypePartLoaded(TypePart::Rich));
+    QVERIFY(!package.isTypePartLoaded(TypePart::Spread));
     QVERIFY(package.deletedItems().empty());
+}
+
+void TestPackage::compactionKeepsOnlyLiveSheets_data()
+{
+    QTest::addColumn<QByteArray>("separator");
+    QTest::addColumn<QByteArray>("spreadXml");
+    QTest::addColumn<QByteArray>("savedSpreadXml");
+
+    // Every record's nwItemID is 0: the item is named by nwTreeID alone.
+    const QByteArray records("<NWSpreadList>"
+                             "<NWRoot><nwItemID>0</nwItemID><nwTreeID>12</nwTreeID><nwWidths>MTIK</nwWidths></NWRoot>"
+                             "<NWRoot><nwItemID>0</nwItemID><nwTreeID>1</nwTreeID><nwWidths>MjAK</nwWidths></NWRoot>"
+                             "<NWRoot><nwItemID>0</nwItemID><nwTreeID>12</nwTreeID></NWRoot>"
+                             "</NWSpreadList>");
+    const QByteArray compacted("<NWSpreadList><NWRoot><nwItemID>0</nwItemID><nwTreeID>1</nwTreeID>"
+                               "<nwWidths>MjAK</nwWidths></NWRoot></NWSpreadList>\r\n");
+    const QByteArray damaged("<NWSpreadList><NWRoot><nwTreeID>12</nwTre");
+
+    QTest::newRow("members with /") << QByteArray("/") << records << compacted;
+    QTest::newRow("members with \\ of older writers") << QByteArray("\\") << records << compacted;
+    QTest::newRow("damaged part is kept, members still go") << QByteArray("/") << damaged << damaged;
+}
+
+void TestPackage::compactionKeepsOnlyLiveSheets()
+{
+    QFETCH(QByteArray, separator);
+    QFETCH(QByteArray, spreadXml);
+    QFETCH(QByteArray, savedSpreadXml);
+
+    const QString file = path(QStringLiteral("sheets.zxx"));
+    {
+        Package package = openedPackage(file);
+        QCOMPARE(addItem(package, QStringLiteral("sheet"), QStringLiteral("Spreadsheet")).ItemID, 1);
+        QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    }
+    writeMembers(file, {{"Spread.xml", spreadXml}});
+    QVERIFY(addRawMember(file, "Spr" + separator + "spr1", "live\x01"));
+    QVERIFY(addRawMember(file, "Spr" + separator + "spr12", "leftover\x01"));
+    QVERIFY(addRawMember(file, "Spr" + separator + "spr12.old", "not a cells member"));
+    QVERIFY(addRawMember(file, "xSpr" + separator + "spr13", "not a cells member"));
+
+    Package package = openedPackage(file);
+    const CompactOutcome outcome = package.CompactPackage();
+    QVERIFY2(outcome.succeeded, qPrintable(outcome.problem));
+    QCOMPARE(outcome.deletedMembers, QStringList{QStringLiteral("Spr/spr12")});
+    QCOMPARE(package.archive().memberNames().size(), 6);
+    QVERIFY(!package.archive().hasMember(QStringLiteral("Spr/spr12")));
+    QVERIFY(package.archive().hasMember(QStringLiteral("Spr/spr12.old")));
+    QVERIFY(package.archive().hasMember(QStringLiteral("xSpr/spr13")));
+    QCOMPARE(readMember(file, QStringLiteral("Spr/spr1")), QByteArray("live\x01"));
+
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QCOMPARE(readMember(file, QStringLiteral("Spread.xml")), savedSpreadXml);
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -96,39 +96,38 @@ rSpread SpreadStorage::FindRecord(const XmlPart& part, qint32 treeId)
 
 QString SpreadStorage::LoadPart()
 {
-    if (part_)
+    if (package_.isTypePartLoaded(TypePart::Spread))
         return {};
-    XmlPart loaded(documentElement);
-    const PackageArchive archive = package_.archive();
-    if (!package_.path().isEmpty() && archive.exists()) {
-        try {
-            if (const std::optional<QByteArray> bytes = archive.readMember(memberLabel()))
-                loaded = XmlPart::fromStoredBytes(*bytes, documentElement);
-        } catch (const ArchiveError& error) {
-            loaded.markDamaged(error.problem());
-        }
-    }
-    part_.emplace(std::move(loaded));
-    if (!part_->isDamaged())
+    const XmlPart& loaded = package_.LoadTypePart(TypePart::Spread);
+    if (!loaded.isDamaged())
         return {};
+    // The package lists the same problem among its read warnings; this text is for the frame,
+    // which shows it at once.
     return QStringLiteral("%1: %2 cannot be read (%3); it is kept unchanged and not saved over")
-        .arg(package_.path(), memberLabel(), part_->parseError());
+        .arg(package_.path(), memberLabel(), loaded.parseError());
 }
 
-bool SpreadStorage::SavePart(QString* error)
+bool SpreadStorage::isPartLoaded() const
 {
-    if (!part_ || part_->isDamaged())
-        return true;
-    try {
-        PackageArchive archive = package_.archive();
-        archive.SelectZipMode(ZipMode::Parts);
-        archive.writeMembers({{memberLabel(), part_->storedForm()}});
-    } catch (const ArchiveError& failure) {
-        if (error)
-            *error = failure.message();
-        return false;
-    }
-    return true;
+    return package_.isTypePartLoaded(TypePart::Spread);
+}
+
+bool SpreadStorage::isPartDamaged() const
+{
+    const XmlPart* loaded = package_.loadedTypePart(TypePart::Spread);
+    return loaded && loaded->isDamaged();
+}
+
+XmlPart* SpreadStorage::part()
+{
+    return package_.loadedTypePart(TypePart::Spread);
+}
+
+XmlPart& SpreadStorage::loadedPart()
+{
+    // Loaded here only when the caller skipped LoadPart (nwtool reads cells without the frame);
+    // the package still lists a damaged part among its read warnings.
+    return package_.LoadTypePart(TypePart::Spread);
 }
 
 SpreadStorage::StoreOutcome SpreadStorage::StoreItem(qint32 itemId, const SheetCells& cells)
@@ -145,9 +144,9 @@ SpreadStorage::StoreOutcome SpreadStorage::StoreItem(qint32 itemId, const SheetC
         return outcome;
     }
     outcome.stored = true;
-    LoadPart(); // a damaged part was reported when the sheet was shown
-    if (!part_->isDamaged())
-        StoreRecord(*part_, {itemId, 0, encodeWidths(cells.columnWidths())});
+    XmlPart& part = loadedPart();
+    if (!part.isDamaged())
+        StoreRecord(part, {itemId, 0, encodeWidths(cells.columnWidths())});
     return outcome;
 }
 
@@ -167,8 +166,7 @@ SpreadStorage::LoadOutcome SpreadStorage::LoadItem(qint32 itemId, SheetCells& ce
     }
     outcome.memberFound = bytes.has_value();
     CellsMember::read(bytes.value_or(QByteArray()), cells);
-    LoadPart();
-    applyWidths(decodeWidths(FindRecord(*part_, itemId).Widths), cells);
+    applyWidths(decodeWidths(FindRecord(loadedPart(), itemId).Widths), cells);
     outcome.loaded = true;
     return outcome;
 }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <vector>
 
 namespace nw {
@@ -23,13 +22,13 @@ struct rSpread
 
 // The storage of spreadsheet items. The cells of each sheet live in their own member
 // ("Spr\spr" + item ID), written at once when the sheet is stored; the column widths of every
-// sheet live in the shared part "Spread.xml", kept in memory from the first display of a sheet
-// and written at the package save.
+// sheet live in the shared part "Spread.xml", one of the package's type parts: loaded on the
+// first display of a sheet and written by the package save in the same commit as Main.xml.
 //
-// The part belongs to the package it was loaded from: whoever opens another package or starts a
-// new one calls ResetPart(), so a part is never written into another package. A part that is
-// present but does not parse is reported once and kept as it is: cells are still stored, width
-// records are skipped, and the member is never written back.
+// The part belongs to the package, which drops it when another package is opened or a new one
+// started, so a part is never written into another package. A part that is present but does not
+// parse is reported once and kept as it is: cells are still stored, width records are skipped,
+// and the member is never written back.
 class SpreadStorage
 {
 public:
@@ -57,20 +56,14 @@ public:
     // The first record of the tree ID; without one a record with both IDs 0 and no widths.
     static rSpread FindRecord(const XmlPart& part, qint32 treeId);
 
-    // Loads the part from the package file unless it is loaded; a missing package or member
-    // gives an empty part. Gives the problem, ready for a message, when the part was loaded now
-    // and cannot be read (it is then empty and damaged); otherwise an empty text.
+    // Loads the package's part unless it is loaded; a missing package or member gives an empty
+    // part. Gives the problem, ready for a message, when the part was loaded now and cannot be
+    // read (it is then empty and damaged); otherwise an empty text.
     QString LoadPart();
-    bool isPartLoaded() const { return part_.has_value(); }
-    bool isPartDamaged() const { return part_ && part_->isDamaged(); }
-    XmlPart* part() { return part_ ? &*part_ : nullptr; }
-    // Drops the part; the next use loads the part of the package then open.
-    void ResetPart() { part_.reset(); }
-
-    // Writes the part as the member "Spread.xml". True at once when no part is loaded, and when
-    // the part is damaged (the member stays as it was). False with the problem in `error` when
-    // the package cannot be written.
-    bool SavePart(QString* error = nullptr);
+    bool isPartLoaded() const;
+    bool isPartDamaged() const;
+    // The package's part; null while it is not loaded.
+    XmlPart* part();
 
     // Mirrors the frame's "Save" box: while it is off, StoreItem stores nothing.
     bool saveEnabled() const { return saveEnabled_; }
@@ -81,7 +74,8 @@ public:
         bool stored = false; // the member was written (false also when saving is off)
         QString error;       // the member could not be written; the package is as it was
     };
-    // Writes the cells member at once and records the widths in the part (unless it is damaged).
+    // Writes the cells member at once and records the widths in the package's part (unless it is
+    // damaged); the record reaches the file at the next package save.
     StoreOutcome StoreItem(qint32 itemId, const SheetCells& cells);
 
     struct LoadOutcome
@@ -96,8 +90,9 @@ public:
     LoadOutcome LoadItem(qint32 itemId, SheetCells& cells);
 
 private:
+    XmlPart& loadedPart();
+
     Package& package_;
-    std::optional<XmlPart> part_;
     bool saveEnabled_ = true;
 };
 

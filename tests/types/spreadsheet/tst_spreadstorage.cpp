@@ -4,6 +4,7 @@
 #include "types/spreadsheet/SpreadStorage.h"
 
 #include "store/Base64.h"
+#include "store/ItemRecords.h"
 #include "store/PackageArchive.h"
 
 #include <QTemporaryDir>
@@ -42,10 +43,15 @@ private slots:
     void saveUntickedStoresNothing();
     void failedMemberWriteLeavesTheRecord();
     void unparsablePartIsKeptByteForByte();
+    void widthsAndItemListShareTheSaveCommit_data();
+    void widthsAndItemListShareTheSaveCommit();
+    void widthsNeverReachAnotherPackage_data();
+    void widthsNeverReachAnotherPackage();
 
 private:
     QString path() const { return dir_->filePath(QStringLiteral("sheets.zxx")); }
     QByteArray spreadXml() const { return test::readMember(path(), QStringLiteral("Spread.xml")); }
+    bool savePackage() { return package_->SavePackage(withoutExtension(path())).saved; }
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Package> package_;
@@ -107,7 +113,7 @@ void TestSpreadStorage::sheetSurvivesThePackage()
         SpreadStorage storage(*package_);
         QCOMPARE(storage.LoadPart(), QString());
         QVERIFY(storage.StoreItem(itemId_, stored).stored);
-        QVERIFY(storage.SavePart());
+        QVERIFY(savePackage());
     }
     QVERIFY(test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_)).endsWith("corner\x01"));
     QVERIFY(spreadXml().startsWith("<NWSpreadList><NWRoot><nwItemID>0</nwItemID><nwTreeID>"));
@@ -146,7 +152,7 @@ void TestSpreadStorage::storingAgainUpdatesTheFirstRecord()
     storage.StoreItem(itemId_, cells);
     cells.setColumnWidth(1, 98);
     storage.StoreItem(itemId_, cells);
-    QVERIFY(storage.SavePart());
+    QVERIFY(savePackage());
 
     const QByteArray xml = spreadXml();
     QCOMPARE(xml.count("<NWRoot>"), 2);
@@ -177,7 +183,7 @@ void TestSpreadStorage::saveUntickedStoresNothing()
     SpreadStorage storage(*package_);
     storage.LoadPart();
     QVERIFY(storage.StoreItem(itemId_, sampleSheet()).stored);
-    QVERIFY(storage.SavePart());
+    QVERIFY(savePackage());
     const QByteArray member = test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_));
     const QByteArray part = spreadXml();
 
@@ -188,7 +194,7 @@ void TestSpreadStorage::saveUntickedStoresNothing()
     const SpreadStorage::StoreOutcome outcome = storage.StoreItem(itemId_, changed);
     QVERIFY(!outcome.stored);
     QVERIFY(outcome.error.isEmpty());
-    QVERIFY(storage.SavePart());
+    QVERIFY(savePackage());
     QCOMPARE(test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_)), member);
     QCOMPARE(spreadXml(), part);
 }
@@ -216,14 +222,95 @@ void TestSpreadStorage::unparsablePartIsKeptByteForByte()
     QVERIFY(problem.contains(QStringLiteral("Spread.xml")));
     QVERIFY(storage.isPartDamaged());
     QCOMPARE(storage.LoadPart(), QString()); // reported once
+    // Once per package, however many users the part has.
+    QCOMPARE(SpreadStorage(*package_).LoadPart(), QString());
 
     QVERIFY(storage.StoreItem(itemId_, sampleSheet()).stored);
-    QVERIFY(storage.SavePart());
+    QVERIFY(savePackage());
     QCOMPARE(spreadXml(), damaged);
 
     SheetCells loaded;
     QVERIFY(storage.LoadItem(itemId_, loaded).loaded);
     QCOMPARE(loaded.text(6, 7), QStringLiteral("corner"));
+}
+
+void TestSpreadStorage::widthsAndItemListShareTheSaveCommit_data()
+{
+    QTest::addColumn<qint64>("failAfter"); // bytes written before the disk fills
+
+    QTest::newRow("at the first byte") << qint64(0);
+    QTest::newRow("part way") << qint64(300);
+    QTest::newRow("at the commit") << (qint64(1) << 30);
+}
+
+void TestSpreadStorage::widthsAndItemListShareTheSaveCommit()
+{
+    QFETCH(qint64, failAfter);
+
+    SpreadStorage storage(*package_);
+    QCOMPARE(storage.LoadPart(), QString());
+    const SheetCells cells = sampleSheet();
+    QVERIFY(storage.StoreItem(itemId_, cells).stored);
+    const qint32 second = test::addItem(*package_, QStringLiteral("second"), QStringLiteral("Spreadsheet")).ItemID;
+    QVERIFY(spreadXml().isEmpty()); // the widths wait for the package save
+    const QByteArray before = test::fileBytes(path());
+
+    PackageArchive::failWritesAfterForTesting(failAfter);
+    const SaveOutcome failed = package_->SavePackage(withoutExtension(path()));
+    PackageArchive::failWritesAfterForTesting(-1);
+    QVERIFY(!failed.saved);
+    QCOMPARE(test::fileBytes(path()), before);
+
+    // The change stayed in memory: the next save writes both parts.
+    QVERIFY(savePackage());
+    const XmlPart written = XmlPart::fromStoredBytes(spreadXml(), SpreadStorage::documentElement);
+    QVERIFY(!written.isDamaged());
+    QCOMPARE(SpreadStorage::FindRecord(written, itemId_).Widths, SpreadStorage::encodeWidths(cells.columnWidths()));
+    Package reopened(test::packageOptions());
+    reopened.OpenPackage(path());
+    QCOMPARE(FindItemRecord(second, reopened.mainList()).ItemID, second);
+}
+
+void TestSpreadStorage::widthsNeverReachAnotherPackage_data()
+{
+    QTest::addColumn<bool>("startNew"); // the New command's way, or Open's
+
+    QTest::newRow("another package opened") << false;
+    QTest::newRow("a new package started") << true;
+}
+
+void TestSpreadStorage::widthsNeverReachAnotherPackage()
+{
+    QFETCH(bool, startNew);
+
+    // The other package's sheet has the same ID.
+    const QString otherPath = dir_->filePath(startNew ? QStringLiteral("new.zxx") : QStringLiteral("other.zxx"));
+    if (!startNew) {
+        Package other(test::packageOptions());
+        other.OpenPackage(otherPath);
+        QCOMPARE(test::addItem(other, QStringLiteral("other"), QStringLiteral("Spreadsheet")).ItemID, itemId_);
+        QVERIFY(other.SavePackage(withoutExtension(otherPath)).saved);
+    }
+    SpreadStorage storage(*package_);
+    storage.LoadPart();
+    SheetCells cells;
+    cells.setColumnWidth(2, 133);
+    QVERIFY(storage.StoreItem(itemId_, cells).stored);
+
+    if (startNew)
+        package_->ResetPackage();
+    package_->OpenPackage(otherPath);
+    QVERIFY(!storage.isPartLoaded());
+    QCOMPARE(storage.part(), nullptr);
+    if (startNew)
+        QCOMPARE(test::addItem(*package_, QStringLiteral("new"), QStringLiteral("Spreadsheet")).ItemID, itemId_);
+
+    SheetCells loaded;
+    QVERIFY(storage.LoadItem(itemId_, loaded).loaded);
+    QCOMPARE(loaded.columnWidth(2), SheetCells::defaultColumnWidth);
+    QVERIFY(package_->SavePackage(withoutExtension(otherPath)).saved);
+    QCOMPARE(test::readMember(otherPath, QStringLiteral("Spread.xml")), QByteArray("<NWSpreadList/>\r\n"));
+    QVERIFY(spreadXml().isEmpty()); // the first package was never saved with them either
 }
 
 QTEST_MAIN(TestSpreadStorage)

@@ -1,5 +1,6 @@
 #include "SheetModel.h"
 
+#include "types/common/DelphiColor.h"
 #include "types/spreadsheet/FormulaNumber.h"
 #include "types/spreadsheet/SheetFormulaGrid.h"
 
@@ -14,14 +15,29 @@ namespace nw::gui {
 namespace {
 
 constexpr int minimumKeptCount = 3;
-// The band colour of every second row (Windows colour 15654348: red CC, green DD, blue EE).
-const QColor bandColor(0xCC, 0xDD, 0xEE);
+// The band colour of every second row unless a layout says otherwise (Windows colour 15654348).
+const QColor defaultBandColor(0xCC, 0xDD, 0xEE);
 
 } // namespace
 
 SheetModel::SheetModel(QObject* parent) : QAbstractTableModel(parent)
 {
     values_.reset(cells_.columnCount(), cells_.rowCount());
+    setLayout(SheetLayout());
+}
+
+void SheetModel::setLayout(const SheetLayout& layout)
+{
+    layout_ = layout;
+    bandColor_ = colorFromStored(layout.bandColour, defaultBandColor);
+    decimals_ = decimalsOfNumberFormat(layout.numberFormat);
+    if (cells_.rowCount() > 0 && cells_.columnCount() > 0)
+        emit dataChanged(index(0, 0), index(cells_.rowCount() - 1, cells_.columnCount() - 1));
+}
+
+bool SheetModel::isBanded(int row) const
+{
+    return layout_.bandsShown && layout_.bandInterval > 0 && row % layout_.bandInterval == 0;
 }
 
 int SheetModel::rowCount(const QModelIndex& parent) const
@@ -48,9 +64,18 @@ QString SheetModel::displayText(int row, int column) const
     if (row == 0 || column == 0)
         return text;
     if (isFormulaText(text))
-        return formatValue(values_.value(column, row), evaluator_.decimalPoint());
+        return layout_.showValues ? formatValue(values_.value(column, row), evaluator_.decimalPoint(), decimals_)
+                                  : text;
     if (const std::optional<long double> number = parseCellNumber(text, evaluator_.decimalPoint()))
-        return formatValue(*number, evaluator_.decimalPoint());
+        return formatValue(*number, evaluator_.decimalPoint(), decimals_);
+    return text;
+}
+
+QString SheetModel::exportedValue(int row, int column) const
+{
+    const QString text = cells_.text(row, column);
+    if (row > 0 && column > 0 && isFormulaText(text))
+        return formatGeneralValue(values_.value(column, row), evaluator_.decimalPoint());
     return text;
 }
 
@@ -89,12 +114,12 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
         if (fixed)
             return QBrush(QColor(0xF0, 0xF0, 0xF0));
-        return row % 2 == 0 ? QVariant(QBrush(bandColor)) : QVariant();
+        return isBanded(row) ? QVariant(QBrush(bandColor_)) : QVariant();
     case Qt::TextAlignmentRole: {
         if (fixed)
             return {};
         const QString text = cells_.text(row, column);
-        if (isFormulaText(text) || parseCellNumber(text, evaluator_.decimalPoint()))
+        if (layout_.numbersRightAligned && (isFormulaText(text) || parseCellNumber(text, evaluator_.decimalPoint())))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
@@ -220,7 +245,7 @@ bool SheetModel::removeSheetColumn(int column)
 
 Recalculation SheetModel::recalculate()
 {
-    const SheetFormulaGrid grid(cells_);
+    const SheetFormulaGrid grid(cells_, layout_.cellNames);
     const Recalculation result = evaluator_.recalculate(grid, values_);
     if (cells_.rowCount() > 0 && cells_.columnCount() > 0)
         emit dataChanged(index(0, 0), index(cells_.rowCount() - 1, cells_.columnCount() - 1));

@@ -3,6 +3,9 @@
 #include "types/spreadsheet/FormulaEvaluator.h"
 #include "types/spreadsheet/FormulaValues.h"
 #include "types/spreadsheet/SheetCells.h"
+#include "types/spreadsheet/SheetLayout.h"
+
+#include <QColor>
 
 #include <QAbstractTableModel>
 
@@ -41,6 +44,21 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // A change the user makes to many cells at once (paste, cut, delete, import): the sheet is
+    // replaced in one step, then recalculated, and counts as edited.
+    template <typename Change> void editSheet(Change&& change)
+    {
+        resetSheet(std::forward<Change>(change));
+        emit sheetEdited();
+        recalculate();
+    }
+
+    // The look of the grid (bands, number display) and its cell names, which formulas resolve.
+    // Kept across the sheets shown, as the grid keeps them; a CSV import's layout file sets them.
+    // The caller recalculates, as new cell names may change every formula.
+    const SheetLayout& layout() const { return layout_; }
+    void setLayout(const SheetLayout& layout);
+
     // Sets a cell's stored text as the user typed it (the formula box, the editor in the cell).
     void setCellText(int row, int column, const QString& text);
 
@@ -57,11 +75,18 @@ public:
     // Keeps the sheet's widths in step with the view's (widths changed by the mouse are stored
     // with the sheet but do not count as a change).
     void setColumnWidthQuietly(int column, int width) { cells_.setColumnWidth(column, width); }
+    void setRowHeightQuietly(int row, int height) { cells_.setRowHeight(row, height); }
     void setDefaultRowHeight(int height) { cells_.setDefaultRowHeight(height); }
 
     // Recalculates every formula and refreshes the shown values. On a syntax error the evaluation
     // stops there and recalculationFailed() tells where.
     Recalculation recalculate();
+
+    // A cell as the XML and HTML exports write it: a formula's value in the general number form
+    // (show values is on), any other cell its text.
+    QString exportedValue(int row, int column) const;
+    // What the grid shows in a cell: values of formulas and numbers in the number format.
+    QString shownText(int row, int column) const { return displayText(row, column); }
 
     QString decimalPoint() const { return evaluator_.decimalPoint(); }
     static bool isLinkText(const QString& text);
@@ -72,10 +97,14 @@ signals:
 
 private:
     QString displayText(int row, int column) const;
+    bool isBanded(int row) const;
 
     SheetCells cells_;
     FormulaValues values_;
     FormulaEvaluator evaluator_;
+    SheetLayout layout_;
+    QColor bandColor_;
+    int decimals_ = 2;
 };
 
 } // namespace nw::gui

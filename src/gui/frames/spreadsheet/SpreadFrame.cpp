@@ -1,16 +1,22 @@
 #include "SpreadFrame.h"
 
+#include "SheetFileCommands.h"
 #include "SheetModel.h"
+#include "SheetView.h"
 
 #include "gui/Prompts.h"
 #include "gui/WaitCursor.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTableView>
+#include <QMenu>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace nw::gui {
@@ -33,7 +39,7 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
     edtSpread_ = new QLineEdit(this);
     edtSpread_->setObjectName(QStringLiteral("edtSpread"));
 
-    grdSpread_ = new QTableView(this);
+    grdSpread_ = new SheetView(this);
     grdSpread_->setObjectName(QStringLiteral("grdSpread"));
     grdSpread_->setModel(model_);
     grdSpread_->setFont(QFont(QStringLiteral("Arial"), cellFontPoints));
@@ -46,11 +52,20 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
     grdSpread_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
     grdSpread_->setWordWrap(true);
+    grdSpread_->setContextMenuPolicy(Qt::CustomContextMenu);
     grdSpread_->installEventFilter(this);
+    files_ = std::make_unique<SheetFileCommands>(*this, *model_);
+    buildMenus();
 
     auto* top = new QHBoxLayout;
     top->addWidget(chkSave_);
     top->addWidget(edtSpread_, 1);
+    top->addWidget(exchangeButton(QStringLiteral("btnExport"), QStringLiteral("Save As"),
+                                  style()->standardIcon(QStyle::SP_DialogSaveButton), popExport_,
+                                  [this] { exportSheet(SpreadExchange::Kind::Csv); }));
+    top->addWidget(exchangeButton(QStringLiteral("btnImport"), QStringLiteral("Import"),
+                                  style()->standardIcon(QStyle::SP_DialogOpenButton), popImport_,
+                                  [this] { importSheet(SpreadExchange::Kind::Csv); }));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
@@ -60,6 +75,14 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
     connect(edtSpread_, &QLineEdit::returnPressed, this, &SpreadFrame::formulaEntered);
     connect(grdSpread_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { showCurrentCellText(); });
+    connect(grdSpread_, &SheetView::enterCommitted, this, &SpreadFrame::Recalculate);
+    connect(grdSpread_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popSpread_->popup(grdSpread_->viewport()->mapToGlobal(at)); });
+    // A cell's new text may need more lines than its row shows.
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& first, const QModelIndex& last) {
+        if (first == last)
+            fitRowHeight(first.row());
+    });
     connect(model_, &SheetModel::sheetEdited, this, [this] { changed_ = true; });
     connect(model_, &SheetModel::recalculationFailed, this, &SpreadFrame::reportFormulaError);
     // Inserted or removed columns take their widths from the sheet.
@@ -76,14 +99,80 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
 
 SpreadFrame::~SpreadFrame() = default;
 
+void SpreadFrame::buildMenus()
+{
+    popSpread_ = new QMenu(this);
+    popSpread_->setObjectName(QStringLiteral("popSpread"));
+    const auto gridAction = [this](const QString& text, const QKeySequence& keys, void (SpreadFrame::*command)()) {
+        QAction* action = popSpread_->addAction(text, this, command);
+        action->setShortcut(keys);
+        // Keys reach the grid alone, so a cell editor keeps its own cut, copy and paste.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        grdSpread_->addAction(action);
+        return action;
+    };
+    gridAction(QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), &SpreadFrame::cutCells);
+    gridAction(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), &SpreadFrame::copyCells);
+    gridAction(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &SpreadFrame::pasteCells);
+    gridAction(QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), &SpreadFrame::deleteCells);
+    popSpread_->addSeparator();
+
+    // The row and column keys are the grid's own (see handleGridKey); the menu only shows them.
+    QMenu* rows = popSpread_->addMenu(QStringLiteral("Rows"));
+    for (const QString& hidden : {QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste")}) {
+        QAction* action = rows->addAction(hidden);
+        action->setVisible(false);
+        action->setEnabled(false);
+    }
+    rows->addSeparator()->setVisible(false);
+    rows->addAction(QStringLiteral("Insert Row"), this, &SpreadFrame::insertRow)
+        ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    rows->addAction(QStringLiteral("Delete Row"), this, &SpreadFrame::deleteRow)
+        ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    QMenu* columns = popSpread_->addMenu(QStringLiteral("Columns"));
+    columns->addAction(QStringLiteral("Insert Column"), this, &SpreadFrame::insertColumn)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert));
+    columns->addAction(QStringLiteral("Delete Column"), this, &SpreadFrame::deleteColumn)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+
+    using Kind = SpreadExchange::Kind;
+    popExport_ = new QMenu(this);
+    popExport_->setObjectName(QStringLiteral("popExport"));
+    popExport_->addAction(QStringLiteral("Csv"), this, [this] { exportSheet(Kind::Csv); });
+    popExport_->addAction(QStringLiteral("Html"), this, [this] { exportSheet(Kind::Html); });
+    popExport_->addAction(QStringLiteral("Xml"), this, [this] { exportSheet(Kind::Xml); });
+    popImport_ = new QMenu(this);
+    popImport_->setObjectName(QStringLiteral("popImport"));
+    popImport_->addAction(QStringLiteral("Csv"), this, [this] { importSheet(Kind::Csv); });
+    popImport_->addAction(QStringLiteral("Html"), this, [this] { importSheet(Kind::Html); });
+}
+
+QToolButton* SpreadFrame::exchangeButton(const QString& name, const QString& hint, const QIcon& icon, QMenu* menu,
+                                         const std::function<void()>& inCsv)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setText(hint);
+    button->setIcon(icon);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The button itself works in CSV; its arrow offers the other kinds.
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setMenu(menu);
+    connect(button, &QToolButton::clicked, this, inCsv);
+    return button;
+}
+
 void SpreadFrame::LoadPart()
 {
-    if (storage_.isPartLoaded())
-        return;
-    const QString problem = storage_.LoadPart();
-    if (!problem.isEmpty())
-        Prompts::instance().warning(this, messageTitle, problem);
-    changed_ = false;
+    // The package may have loaded the part already (compaction does), so the grid's own set-up
+    // does not depend on this call loading it.
+    if (!storage_.isPartLoaded()) {
+        const QString problem = storage_.LoadPart();
+        if (!problem.isEmpty())
+            Prompts::instance().warning(this, messageTitle, problem);
+        changed_ = false;
+    }
     const int rowHeight = 2 * cellFontPoints + 2;
     model_->setDefaultRowHeight(rowHeight);
     grdSpread_->verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -103,6 +192,7 @@ void SpreadFrame::ShowItem(const TNodeData& item)
                 QStringLiteral("The sheet could not be read; it will not be saved.\n%1").arg(outcome.error));
         else
             Recalculate();
+        fitRowHeights();
     }
     setCurrentCell(1, 1);
     showCurrentCellText();
@@ -132,28 +222,6 @@ void SpreadFrame::ClearEditor()
     forgetShownItem();
     loadFailed_ = false;
     changed_ = false;
-}
-
-void SpreadFrame::SavePart()
-{
-    savePartReported();
-}
-
-bool SpreadFrame::savePartReported()
-{
-    QString error;
-    if (!storage_.SavePart(&error)) {
-        Prompts::instance().warning(this, messageTitle,
-                                    QStringLiteral("The sheet column widths could not be saved.\n%1").arg(error));
-        return false;
-    }
-    changed_ = false;
-    return true;
-}
-
-void SpreadFrame::ResetPart()
-{
-    storage_.ResetPart();
 }
 
 void SpreadFrame::ClearGrid()
@@ -241,48 +309,225 @@ void SpreadFrame::deleteColumn()
         setCurrentCell(current.row(), current.column());
 }
 
-bool SpreadFrame::handleGridKey(QKeyEvent* event, bool overrideOnly)
+CellRange SpreadFrame::selectedRange() const
+{
+    const QItemSelection selection = grdSpread_->selectionModel()->selection();
+    if (!selection.isEmpty()) {
+        const QItemSelectionRange& range = selection.first();
+        return {range.top(), range.left(), range.bottom(), range.right()};
+    }
+    const QModelIndex current = grdSpread_->currentIndex();
+    if (!current.isValid())
+        return {1, 1, 0, 0}; // nothing
+    return {current.row(), current.column(), current.row(), current.column()};
+}
+
+void SpreadFrame::copyCells()
+{
+    const CellRange range = selectedRange();
+    if (range.rowCount() <= 0 || range.columnCount() <= 0)
+        return;
+    QApplication::clipboard()->setText(SheetClipboard::copyText(model_->cells(), range));
+    Recalculate();
+}
+
+void SpreadFrame::cutCells()
+{
+    const CellRange range = selectedRange();
+    if (range.rowCount() <= 0 || range.columnCount() <= 0)
+        return;
+    QApplication::clipboard()->setText(SheetClipboard::copyText(model_->cells(), range));
+    deleteCells();
+}
+
+void SpreadFrame::deleteCells()
+{
+    const CellRange range = selectedRange();
+    if (range.rowCount() <= 0 || range.columnCount() <= 0)
+        return;
+    const QModelIndex current = grdSpread_->currentIndex();
+    model_->editSheet([&](SheetCells& cells) { SheetClipboard::clear(cells, range); });
+    setCurrentCell(current.row(), current.column());
+}
+
+void SpreadFrame::pasteCells()
+{
+    const QModelIndex current = grdSpread_->currentIndex();
+    if (!current.isValid())
+        return;
+    // The fixed row and column take no pasted block; it starts at the first data cell instead.
+    const int row = std::max(current.row(), 1);
+    const int column = std::max(current.column(), 1);
+    const QString text = QApplication::clipboard()->text();
+    SheetClipboard::Pasted pasted;
+    {
+        WaitCursor wait;
+        SheetCells cells = model_->cells();
+        pasted = SheetClipboard::paste(cells, row, column, text);
+        if (pasted.rows == 0)
+            return;
+        model_->editSheet([&](SheetCells& shown) { shown = std::move(cells); });
+        fitSizesToTexts();
+    }
+    setCurrentCell(row, column);
+}
+
+void SpreadFrame::copyRowToHeader()
+{
+    const QModelIndex current = grdSpread_->currentIndex();
+    if (!current.isValid() || current.row() < 1)
+        return;
+    model_->editSheet([&](SheetCells& cells) { SheetClipboard::copyRowToHeader(cells, current.row()); });
+    setCurrentCell(current.row(), current.column());
+}
+
+void SpreadFrame::exportSheet(SpreadExchange::Kind kind)
+{
+    files_->exportSheet(kind);
+}
+
+void SpreadFrame::importSheet(SpreadExchange::Kind kind)
+{
+    const SheetFileCommands::Imported imported = files_->importSheet(kind);
+    if (imported == SheetFileCommands::Imported::Nothing)
+        return;
+    grdSpread_->setFont(QFont(model_->layout().fontName, model_->layout().fontSize));
+    if (imported == SheetFileCommands::Imported::Unsized)
+        fitSizesToTexts();
+    else
+        applyColumnWidths();
+    setCurrentCell(1, 1);
+}
+
+void SpreadFrame::fitSizesToTexts()
+{
+    const SheetCells& cells = model_->cells();
+    const QFontMetrics metrics(grdSpread_->font());
+    const QFontMetrics boldMetrics([&] {
+        QFont bold = grdSpread_->font();
+        bold.setBold(true);
+        return bold;
+    }());
+    constexpr int cellPadding = 8;
+    applyingWidths_ = true;
+    for (int column = 0; column < cells.columnCount(); ++column) {
+        int width = SheetCells::defaultWidthOf(column);
+        if (column > 0) {
+            for (int row = 0; row < cells.rowCount(); ++row) {
+                const QString shown = model_->shownText(row, column);
+                if (!shown.isEmpty())
+                    width = std::max(width, (row == 0 ? boldMetrics : metrics).horizontalAdvance(shown) + cellPadding);
+            }
+        }
+        model_->setColumnWidthQuietly(column, width);
+        grdSpread_->setColumnWidth(column, width);
+    }
+    applyingWidths_ = false;
+    fitRowHeights();
+}
+
+void SpreadFrame::fitRowHeight(int row)
+{
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const int height = std::max(model_->cells().defaultRowHeight(), grdSpread_->wrappedRowHeight(row));
+    model_->setRowHeightQuietly(row, height);
+    grdSpread_->setRowHeight(row, height);
+}
+
+void SpreadFrame::fitRowHeights()
+{
+    for (int row = 0; row < model_->rowCount(); ++row)
+        fitRowHeight(row);
+}
+
+std::function<void()> SpreadFrame::gridCommandFor(const QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    const bool insertOrDelete = key == Qt::Key_Insert || key == Qt::Key_Delete;
-    // The grid sees keys only while no cell editor is open, so the row commands never take
-    // Shift+Insert or Shift+Delete from an editor.
-    if (insertOrDelete && (modifiers == Qt::ShiftModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))) {
-        if (overrideOnly)
-            return true;
-        const bool columns = modifiers & Qt::ControlModifier;
-        if (key == Qt::Key_Insert)
-            columns ? insertColumn() : insertRow();
-        else
-            columns ? deleteColumn() : deleteRow();
+    constexpr Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    constexpr Qt::KeyboardModifiers controlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    if (key == Qt::Key_Insert && modifiers == shift)
+        return [this] { insertRow(); };
+    if (key == Qt::Key_Delete && modifiers == shift)
+        return [this] { deleteRow(); };
+    if (key == Qt::Key_Insert && modifiers == controlShift)
+        return [this] { insertColumn(); };
+    if (key == Qt::Key_Delete && modifiers == controlShift)
+        return [this] { deleteColumn(); };
+    if (modifiers == Qt::ControlModifier && key == Qt::Key_H)
+        return [this] { copyRowToHeader(); };
+    return {};
+}
+
+bool SpreadFrame::handleGridKey(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (const std::function<void()> command = gridCommandFor(event)) {
+        command();
         return true;
     }
-    if (overrideOnly || modifiers != Qt::NoModifier)
+    if (modifiers != Qt::NoModifier)
         return false;
     const QModelIndex current = grdSpread_->currentIndex();
     if (!current.isValid())
         return false;
-    if (key == Qt::Key_Right && current.column() == model_->columnCount() - 1)
-        model_->appendSheetColumn();
-    else if (key == Qt::Key_Down && current.row() == model_->rowCount() - 1)
-        model_->appendSheetRow();
-    // The view itself then moves into the new cell.
-    return false;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Recalculate();
+        grdSpread_->moveToNextCell();
+        return true;
+    case Qt::Key_Right:
+        if (current.column() == model_->columnCount() - 1)
+            model_->appendSheetColumn();
+        return false; // the view itself then moves into the new cell
+    case Qt::Key_Down:
+        if (current.row() == model_->rowCount() - 1)
+            model_->appendSheetRow();
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool SpreadFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grdSpread_) {
-        if (event->type() == QEvent::ShortcutOverride) {
-            // Shift+Delete and the like are bound by Qt elsewhere; the grid takes them first.
-            if (handleGridKey(static_cast<QKeyEvent*>(event), true)) {
+    // Keys a cell editor leaves unhandled reach the grid too; they are the editor's, not the grid's.
+    if (watched == grdSpread_ && !grdSpread_->isEditing()) {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Main window keys such as Ctrl+N and Shift+Delete belong to the grid while it has the focus.
+            if (gridCommandFor(static_cast<QKeyEvent*>(event))) {
                 event->accept();
                 return true;
             }
-        } else if (event->type() == QEvent::KeyPress) {
-            if (handleGridKey(static_cast<QKeyEvent*>(event), false))
+            break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            escapePressedOnGrid_ = key->key() == Qt::Key_Escape;
+            if (handleGridKey(key))
                 return true;
+            break;
+        }
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat())
+                break;
+            changed_ = true;
+            if (key->key() == Qt::Key_Escape && escapePressedOnGrid_) {
+                escapePressedOnGrid_ = false;
+                emit hideToTrayRequested();
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+            showCurrentCellText();
+            break;
+        default:
+            break;
         }
     }
     return ItemFrame::eventFilter(watched, event);

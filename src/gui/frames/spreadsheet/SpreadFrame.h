@@ -1,11 +1,18 @@
 #pragma once
 
 #include "gui/frames/ItemFrame.h"
+#include "types/spreadsheet/SheetClipboard.h"
+#include "types/spreadsheet/SpreadExchange.h"
 #include "types/spreadsheet/SpreadStorage.h"
 
+#include <functional>
+#include <memory>
+
 class QCheckBox;
+class QIcon;
 class QLineEdit;
-class QTableView;
+class QMenu;
+class QToolButton;
 
 namespace nw {
 struct Recalculation;
@@ -13,7 +20,9 @@ struct Recalculation;
 
 namespace nw::gui {
 
+class SheetFileCommands;
 class SheetModel;
+class SheetView;
 
 // The editor of spreadsheet items: the grid, the formula box above it and the "Save" box. The
 // cells of the shown sheet are written to their member when the sheet is stored; the widths of
@@ -30,13 +39,7 @@ public:
     void ShowItem(const TNodeData& item) override;
     bool StoreItem() override;
     void ClearEditor() override;
-    void SavePart() override;
     bool isChanged() const override { return changed_; }
-
-    // The package the part came from is gone (another package opened, a new one started).
-    void ResetPart() override;
-    // Writes the part into the package; false after a failure, which has been reported.
-    bool savePartReported();
 
     void ClearGrid();
     void Recalculate();
@@ -47,25 +50,52 @@ public:
     void insertColumn();
     void deleteColumn();
 
+    // The clipboard commands act on the selected range, or the current cell without one.
+    void cutCells();
+    void copyCells();
+    void pasteCells();
+    void deleteCells();
+    // The current row's cells from column 1 on become the header texts.
+    void copyRowToHeader();
+
+    void exportSheet(SpreadExchange::Kind kind);
+    void importSheet(SpreadExchange::Kind kind);
+
     SheetModel& model() const { return *model_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool handleGridKey(QKeyEvent* event, bool overrideOnly);
+    // The command a key gives on the grid, taken before the main window's keys; none: empty.
+    std::function<void()> gridCommandFor(const QKeyEvent* event);
+    bool handleGridKey(QKeyEvent* event);
     void showCurrentCellText();
     void formulaEntered();
     void reportFormulaError(const nw::Recalculation& result);
     void applyColumnWidths();
     void setCurrentCell(int row, int column);
+    void buildMenus();
+    QToolButton* exchangeButton(const QString& name, const QString& hint, const QIcon& icon, QMenu* menu,
+                                const std::function<void()>& inCsv);
+    CellRange selectedRange() const;
+    // Columns as wide as their longest text (at least the default), rows as high as their
+    // wrapped texts, column 0 at its fixed width: after a paste or an import without layout.
+    void fitSizesToTexts();
+    void fitRowHeight(int row);
+    void fitRowHeights();
 
     SpreadStorage storage_;
     SheetModel* model_;
-    QTableView* grdSpread_;
+    SheetView* grdSpread_;
     QLineEdit* edtSpread_;
     QCheckBox* chkSave_;
+    QMenu* popSpread_ = nullptr;
+    QMenu* popExport_ = nullptr;
+    QMenu* popImport_ = nullptr;
+    std::unique_ptr<SheetFileCommands> files_;
     bool changed_ = false;
+    bool escapePressedOnGrid_ = false; // an Escape that closed a cell editor never hides the window
     bool loadFailed_ = false; // the shown sheet could not be read: it is not written back
     bool applyingWidths_ = false;
 };
