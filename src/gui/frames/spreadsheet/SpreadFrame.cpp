@@ -1,6 +1,7 @@
 #include "SpreadFrame.h"
 
 #include "SheetFileCommands.h"
+#include "SheetFitting.h"
 #include "SheetModel.h"
 #include "SheetView.h"
 
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -55,6 +55,7 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
     grdSpread_->setContextMenuPolicy(Qt::CustomContextMenu);
     grdSpread_->installEventFilter(this);
     files_ = std::make_unique<SheetFileCommands>(*this, *model_);
+    fitting_ = std::make_unique<SheetFitting>(*grdSpread_, *model_);
     buildMenus();
 
     auto* top = new QHBoxLayout;
@@ -81,7 +82,7 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
     // A cell's new text may need more lines than its row shows.
     connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& first, const QModelIndex& last) {
         if (first == last)
-            fitRowHeight(first.row());
+            fitting_->fitRowHeight(first.row());
     });
     connect(model_, &SheetModel::sheetEdited, this, [this] { changed_ = true; });
     connect(model_, &SheetModel::recalculationFailed, this, &SpreadFrame::reportFormulaError);
@@ -192,7 +193,7 @@ void SpreadFrame::ShowItem(const TNodeData& item)
                 QStringLiteral("The sheet could not be read; it will not be saved.\n%1").arg(outcome.error));
         else
             Recalculate();
-        fitRowHeights();
+        fitting_->fitRowHeights();
     }
     setCurrentCell(1, 1);
     showCurrentCellText();
@@ -401,44 +402,8 @@ void SpreadFrame::importSheet(SpreadExchange::Kind kind)
 
 void SpreadFrame::fitSizesToTexts()
 {
-    const SheetCells& cells = model_->cells();
-    const QFontMetrics metrics(grdSpread_->font());
-    const QFontMetrics boldMetrics([&] {
-        QFont bold = grdSpread_->font();
-        bold.setBold(true);
-        return bold;
-    }());
-    constexpr int cellPadding = 8;
-    applyingWidths_ = true;
-    for (int column = 0; column < cells.columnCount(); ++column) {
-        int width = SheetCells::defaultWidthOf(column);
-        if (column > 0) {
-            for (int row = 0; row < cells.rowCount(); ++row) {
-                const QString shown = model_->shownText(row, column);
-                if (!shown.isEmpty())
-                    width = std::max(width, (row == 0 ? boldMetrics : metrics).horizontalAdvance(shown) + cellPadding);
-            }
-        }
-        model_->setColumnWidthQuietly(column, width);
-        grdSpread_->setColumnWidth(column, width);
-    }
-    applyingWidths_ = false;
-    fitRowHeights();
-}
-
-void SpreadFrame::fitRowHeight(int row)
-{
-    if (row < 0 || row >= model_->rowCount())
-        return;
-    const int height = std::max(model_->cells().defaultRowHeight(), grdSpread_->wrappedRowHeight(row));
-    model_->setRowHeightQuietly(row, height);
-    grdSpread_->setRowHeight(row, height);
-}
-
-void SpreadFrame::fitRowHeights()
-{
-    for (int row = 0; row < model_->rowCount(); ++row)
-        fitRowHeight(row);
+    fitting_->fitColumnWidths();
+    fitting_->fitRowHeights();
 }
 
 std::function<void()> SpreadFrame::gridCommandFor(const QKeyEvent* event)

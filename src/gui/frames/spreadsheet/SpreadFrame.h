@@ -21,6 +21,7 @@ struct Recalculation;
 namespace nw::gui {
 
 class SheetFileCommands;
+class SheetFitting;
 class SheetModel;
 class SheetView;
 
@@ -82,8 +83,6 @@ private:
     // Columns as wide as their longest text (at least the default), rows as high as their
     // wrapped texts, column 0 at its fixed width: after a paste or an import without layout.
     void fitSizesToTexts();
-    void fitRowHeight(int row);
-    void fitRowHeights();
 
     SpreadStorage storage_;
     SheetModel* model_;
@@ -94,6 +93,7 @@ private:
     QMenu* popExport_ = nullptr;
     QMenu* popImport_ = nullptr;
     std::unique_ptr<SheetFileCommands> files_;
+    std::unique_ptr<SheetFitting> fitting_;
     bool changed_ = false;
     bool escapePressedOnGrid_ = false; // an Escape that closed a cell editor never hides the window
     bool loadFailed_ = false; // the shown sheet could not be read: it is not written back

@@ -1,0 +1,124 @@
+// Times the spreadsheet frame of the program on a sheet of 1,000 rows by 26 columns whose last
+// 10 columns are formulas: showing it (member read, recalculation, rows fitted, first paint) and
+// storing it after an edit. Goals: showing under 200 ms, storing under 100 ms.
+//
+//   bench_sheetframe [--rows N] [--runs R]
+
+#include "CliTestSupport.h"
+#include "ScriptedPrompts.h"
+#include "TestPackages.h"
+
+#include "gui/ItemTreeModel.h"
+#include "gui/ItemTreeView.h"
+#include "gui/MainWindow.h"
+#include "gui/frames/spreadsheet/SheetModel.h"
+#include "gui/frames/spreadsheet/SpreadFrame.h"
+
+#include "store/Package.h"
+#include "types/spreadsheet/SpreadStorage.h"
+
+#include "BenchSheet.h"
+#include "BenchTiming.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace nw {
+namespace {
+
+using bench::Timing;
+using bench::timeRuns;
+
+void printRow(const char* step, const Timing& t, double goal)
+{
+    std::printf("%-40s %10.1f %10.1f   %s\n", step, t.best, t.median, t.median <= goal ? "PASS" : "OVER");
+}
+
+int run(int rows, int runs)
+{
+    // A package with a folder and the sheet, to move the focus to and fro.
+    test::ProgramFolderScope program;
+    gui::test::ScriptedPrompts prompts;
+    const QString path = program.path() + QStringLiteral("/sheet.zxx");
+    {
+        Package package(test::packageOptions());
+        package.OpenPackage(path);
+        test::addItem(package, QStringLiteral("A folder"), QStringLiteral("Folder/Directory"));
+        const TNodeData sheet = test::addItem(package, QStringLiteral("B sheet"), QStringLiteral("Spreadsheet"));
+        package.SavePackage(withoutExtension(path));
+        SpreadStorage storage(package);
+        storage.LoadPart();
+        if (!storage.StoreItem(sheet.ItemID, bench::makeSheet(rows)).stored) {
+            std::fprintf(stderr, "bench_sheetframe: the sheet could not be stored\n");
+            return 1;
+        }
+        package.SavePackage(withoutExtension(path));
+    }
+    program.writeSettings(QStringLiteral("[General]\nLastFile=%1\n").arg(path));
+    gui::MainWindow window(program.path());
+    window.resize(1200, 800);
+    window.show();
+    while (window.package().path() != path)
+        QCoreApplication::processEvents();
+    auto& tree = window.tree();
+    const QModelIndex folder = window.model().index(0, 0);
+    const QModelIndex sheet = window.model().index(1, 0);
+    auto* frame = window.findChild<gui::SpreadFrame*>();
+
+    std::printf("bench_sheetframe: %d rows x %d columns, the last %d formulas; %d runs\n\n", rows, bench::columns,
+                bench::formulaColumns, runs);
+    std::printf("%-40s %10s %10s\n", "step", "best ms", "median ms");
+    const Timing show = timeRuns(
+        runs,
+        [&] {
+            tree.setCurrentIndex(sheet);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            tree.setCurrentIndex(folder);
+            QCoreApplication::processEvents();
+        });
+    printRow("show in the grid (load, recalc, paint)", show, 200);
+    if (frame->model().rowCount() != rows + 1) {
+        std::fprintf(stderr, "bench_sheetframe: the sheet was not shown\n");
+        return 1;
+    }
+
+    int edits = 0;
+    const Timing store = timeRuns(
+        runs, [&] { frame->StoreItem(); },
+        [&] { frame->model().setCellText(1, 1, QString::number(++edits)); });
+    printRow("store after an edit (member written)", store, 100);
+
+    const Timing edit = timeRuns(runs, [&] {
+        frame->model().setCellText(2, 1, QString::number(++edits));
+        QCoreApplication::processEvents();
+    });
+    printRow("edit a cell (recalc, repaint)", edit, 100);
+    return 0;
+}
+
+} // namespace
+} // namespace nw
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rows = 1000;
+    int runs = 5;
+    const QStringList arguments = app.arguments();
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--rows"))
+            rows = arguments[i + 1].toInt();
+        else if (arguments[i] == QLatin1String("--runs"))
+            runs = arguments[i + 1].toInt();
+    }
+    if (rows <= 0 || runs <= 0) {
+        std::fprintf(stderr, "usage: bench_sheetframe [--rows N] [--runs R]\n");
+        return 2;
+    }
+    return nw::run(rows, runs);
+}
