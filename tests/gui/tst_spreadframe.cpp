@@ -6,6 +6,7 @@
 #include "gui/ItemTreeView.h"
 #include "gui/MainWindow.h"
 #include "gui/frames/spreadsheet/SheetModel.h"
+#include "gui/frames/spreadsheet/SheetRowFilter.h"
 #include "gui/frames/spreadsheet/SpreadFrame.h"
 
 #include "store/Package.h"
@@ -14,6 +15,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,6 +125,11 @@ private slots:
     void exportWritesTheChosenKind();
     void importReplacesTheSheet();
     void failedImportKeepsTheSheet();
+    void gridKeysOpenTheGridsDialogs_data();
+    void gridKeysOpenTheGridsDialogs();
+    void rowFilterHidesRowsUntilAnotherSheetIsShown();
+    void cellNamesReachTheFormulas();
+    void formulaDialogSetsTheCell();
     void widthsOfOnePackageNeverReachAnother();
 };
 
@@ -570,6 +579,101 @@ void TestSpreadFrame::failedImportKeepsTheSheet()
     QCOMPARE(session.prompts.messages.size(), 1);
     QCOMPARE(session.sheet().cells().text(1, 1), QStringLiteral("kept"));
     QCOMPARE(session.sheet().rowCount(), 5);
+}
+
+void TestSpreadFrame::gridKeysOpenTheGridsDialogs_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("dialog");
+
+    // Ctrl+N and F3 are also the main window's New and Search Again: the grid takes them first.
+    QTest::newRow("print preview") << int(Qt::Key_P) << int(Qt::ControlModifier) << "SheetPrintPreview";
+    QTest::newRow("row filter") << int(Qt::Key_Q) << int(Qt::ControlModifier) << "SheetQuery";
+    QTest::newRow("cell names") << int(Qt::Key_N) << int(Qt::ControlModifier) << "SheetCellNames";
+    QTest::newRow("formula") << int(Qt::Key_F3) << int(Qt::NoModifier) << "SheetFormula";
+}
+
+void TestSpreadFrame::gridKeysOpenTheGridsDialogs()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, dialog);
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    QStringList opened;
+    session.prompts.dialogAnswers.push_back([&](QDialog& shown) {
+        opened << shown.objectName();
+        return int(QDialog::Rejected);
+    });
+    session.press(2, 2, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(opened, QStringList{dialog});
+    QCOMPARE(session.window->package().path(), session.packagePath);
+    QCOMPARE(session.frame->shownItem()->ItemID, 1);
+}
+
+void TestSpreadFrame::rowFilterHidesRowsUntilAnotherSheetIsShown()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    for (int row = 1; row <= 4; ++row)
+        session.edit(row, 1, QString::number(row * 10));
+    session.prompts.dialogAnswers.push_back([](QDialog& dialog) {
+        auto* condition = dialog.findChild<QComboBox*>(QStringLiteral("cmbCondition"));
+        condition->setCurrentIndex(condition->findData(int(SheetRowFilter::GreaterThan)));
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtValue"))->setText(QStringLiteral("25"));
+        dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        return dialog.result();
+    });
+    session.press(4, 1, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!session.grid->isRowHidden(0));
+    QVERIFY(session.grid->isRowHidden(1));
+    QVERIFY(session.grid->isRowHidden(2));
+    QVERIFY(!session.grid->isRowHidden(3));
+    QVERIFY(!session.grid->isRowHidden(4));
+
+    session.select(QStringLiteral("Notes"));
+    session.select(QStringLiteral("Sheet"));
+    QVERIFY(!session.grid->isRowHidden(1));
+    QCOMPARE(session.sheet().cells().text(1, 1), QStringLiteral("10"));
+}
+
+void TestSpreadFrame::cellNamesReachTheFormulas()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    session.edit(2, 2, QStringLiteral("21"));
+    session.prompts.dialogAnswers.push_back([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("net"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtReference"))->setText(QStringLiteral("B2"));
+        dialog.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        return dialog.result();
+    });
+    session.press(1, 1, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(session.sheet().layout().cellNames, QStringList{QStringLiteral("net=B2")});
+    session.edit(1, 1, QStringLiteral("=net*2"));
+    QCOMPARE(session.sheet().values().value(1, 1), 42.0L);
+    QVERIFY(session.prompts.messages.isEmpty());
+}
+
+void TestSpreadFrame::formulaDialogSetsTheCell()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    session.prompts.dialogAnswers.push_back([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtFormula"))->setText(QStringLiteral("=6*7"));
+        dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        return dialog.result();
+    });
+    session.press(3, 2, Qt::Key_F3);
+    QCOMPARE(session.sheet().cells().text(3, 2), QStringLiteral("=6*7"));
+    QCOMPARE(session.sheet().values().value(2, 3), 42.0L);
+    QVERIFY(session.frame->isChanged());
 }
 
 QTEST_MAIN(TestSpreadFrame)

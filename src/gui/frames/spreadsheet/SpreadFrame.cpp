@@ -1,5 +1,6 @@
 #include "SpreadFrame.h"
 
+#include "SheetDialogCommands.h"
 #include "SheetFileCommands.h"
 #include "SheetFitting.h"
 #include "SheetModel.h"
@@ -56,6 +57,7 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
     grdSpread_->installEventFilter(this);
     files_ = std::make_unique<SheetFileCommands>(*this, *model_);
     fitting_ = std::make_unique<SheetFitting>(*grdSpread_, *model_);
+    dialogs_ = std::make_unique<SheetDialogCommands>(*this, *grdSpread_, *model_);
     buildMenus();
 
     auto* top = new QHBoxLayout;
@@ -90,6 +92,8 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
     connect(model_, &QAbstractItemModel::columnsInserted, this, &SpreadFrame::applyColumnWidths);
     connect(model_, &QAbstractItemModel::columnsRemoved, this, &SpreadFrame::applyColumnWidths);
     connect(model_, &QAbstractItemModel::modelReset, this, &SpreadFrame::applyColumnWidths);
+    // A paste or an import replaces the sheet; the rows the filter hides are chosen again.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { dialogs_->reapplyFilter(); });
     connect(grdSpread_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (!applyingWidths_)
             model_->setColumnWidthQuietly(column, width);
@@ -182,6 +186,7 @@ void SpreadFrame::LoadPart()
 void SpreadFrame::ShowItem(const TNodeData& item)
 {
     setShownItem(item);
+    dialogs_->clearFilter();
     {
         WaitCursor wait;
         SpreadStorage::LoadOutcome outcome;
@@ -229,6 +234,7 @@ void SpreadFrame::ClearGrid()
 {
     // A cell editor left open would write its text into the emptied grid.
     grdSpread_->setCurrentIndex({});
+    dialogs_->clearFilter();
     model_->resetSheet([](SheetCells& cells) { cells.reset(); });
     edtSpread_->clear();
 }
@@ -422,6 +428,14 @@ std::function<void()> SpreadFrame::gridCommandFor(const QKeyEvent* event)
         return [this] { deleteColumn(); };
     if (modifiers == Qt::ControlModifier && key == Qt::Key_H)
         return [this] { copyRowToHeader(); };
+    if (modifiers == Qt::ControlModifier && key == Qt::Key_P)
+        return [this] { dialogs_->printPreview(); };
+    if (modifiers == Qt::ControlModifier && key == Qt::Key_Q)
+        return [this] { dialogs_->query(); };
+    if (modifiers == Qt::ControlModifier && key == Qt::Key_N)
+        return [this] { dialogs_->editCellNames(); };
+    if (modifiers == Qt::NoModifier && key == Qt::Key_F3)
+        return [this] { dialogs_->editFormula(); };
     return {};
 }
 

@@ -20,6 +20,7 @@ struct Recalculation;
 
 namespace nw::gui {
 
+class SheetDialogCommands;
 class SheetFileCommands;
 class SheetFitting;
 class SheetModel;
@@ -94,6 +95,7 @@ private:
     QMenu* popImport_ = nullptr;
     std::unique_ptr<SheetFileCommands> files_;
     std::unique_ptr<SheetFitting> fitting_;
+    std::unique_ptr<SheetDialogCommands> dialogs_;
     bool changed_ = false;
     bool escapePressedOnGrid_ = false; // an Escape that closed a cell editor never hides the window
     bool loadFailed_ = false; // the shown sheet could not be read: it is not written back
