@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -130,6 +131,8 @@ private slots:
     void rowFilterHidesRowsUntilAnotherSheetIsShown();
     void cellNamesReachTheFormulas();
     void formulaDialogSetsTheCell();
+    void draggedSectionsMoveTheSheet_data();
+    void draggedSectionsMoveTheSheet();
     void widthsOfOnePackageNeverReachAnother();
 };
 
@@ -415,7 +418,7 @@ void TestSpreadFrame::pasteOfABlockGrowsTheSheetAndFitsColumns()
     QVERIFY(session.grid->columnWidth(7) > SheetCells::defaultColumnWidth);
     QCOMPARE(sheet.cells().columnWidth(7), session.grid->columnWidth(7));
     QCOMPARE(session.grid->columnWidth(5), SheetCells::defaultColumnWidth);
-    QCOMPARE(session.grid->columnWidth(0), SheetCells::rowNumberColumnWidth);
+    QCOMPARE(sheet.cells().columnWidth(0), SheetCells::rowNumberColumnWidth);
 }
 
 void TestSpreadFrame::enterMovesToTheNextCell_data()
@@ -674,6 +677,40 @@ void TestSpreadFrame::formulaDialogSetsTheCell()
     QCOMPARE(session.sheet().cells().text(3, 2), QStringLiteral("=6*7"));
     QCOMPARE(session.sheet().values().value(2, 3), 42.0L);
     QVERIFY(session.frame->isChanged());
+}
+
+void TestSpreadFrame::draggedSectionsMoveTheSheet_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("markerRow"); // where the marker placed at row 2, column 3 ends up
+    QTest::addColumn<int>("markerColumn");
+
+    QTest::newRow("row down") << true << 2 << 4 << 4 << 3;
+    QTest::newRow("row onto the header row stays") << true << 2 << 0 << 2 << 3;
+    QTest::newRow("column left") << false << 3 << 1 << 2 << 1;
+    QTest::newRow("column onto the row numbers stays") << false << 3 << 0 << 2 << 3;
+}
+
+void TestSpreadFrame::draggedSectionsMoveTheSheet()
+{
+    QFETCH(bool, rows);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, markerRow);
+    QFETCH(int, markerColumn);
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    session.edit(2, 3, QStringLiteral("marker"));
+    session.window->package().setModified(false);
+    QHeaderView* header = rows ? session.grid->verticalHeader() : session.grid->horizontalHeader();
+    header->moveSection(from, to); // what a drag with the mouse ends in
+
+    QCOMPARE(session.sheet().cells().text(markerRow, markerColumn), QStringLiteral("marker"));
+    for (int section = 0; section < header->count(); ++section)
+        QCOMPARE(header->logicalIndex(section), section);
 }
 
 QTEST_MAIN(TestSpreadFrame)

@@ -55,6 +55,37 @@ void SheetCells::setText(int row, int column, const QString& text)
     texts_[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
 }
 
+namespace {
+
+// Moves the element at `from` to `to`, shifting the ones between.
+template <typename Vector> void moveElement(Vector& elements, int from, int to)
+{
+    const auto first = elements.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else if (to < from)
+        std::rotate(first + to, first + from, first + from + 1);
+}
+
+} // namespace
+
+void SheetCells::moveRow(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= rowCount() || to >= rowCount())
+        return;
+    moveElement(texts_, from, to);
+    moveElement(rowHeights_, from, to);
+}
+
+void SheetCells::moveColumn(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= columnCount_ || to >= columnCount_)
+        return;
+    for (std::vector<QString>& row : texts_)
+        moveElement(row, from, to);
+    moveElement(columnWidths_, from, to);
+}
+
 int SheetCells::columnWidth(int column) const
 {
     if (column < 0 || column >= columnCount_)

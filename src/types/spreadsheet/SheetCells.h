@@ -35,6 +35,11 @@ public:
     // Grows the grid when the cell lies outside it; negative positions are ignored.
     void setText(int row, int column, const QString& text);
 
+    // Moves a row (with its height) or a column (with its width) so that it ends at `to`; the
+    // ones between shift by one. Positions outside the grid are ignored.
+    void moveRow(int from, int to);
+    void moveColumn(int from, int to);
+
     int columnWidth(int column) const;
     void setColumnWidth(int column, int width);
     const std::vector<int>& columnWidths() const { return columnWidths_; }

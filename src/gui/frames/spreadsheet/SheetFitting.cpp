@@ -51,7 +51,8 @@ void SheetFitting::fitColumnWidths()
 bool SheetFitting::mayWrap(int row, const QFontMetrics& metrics, const QFontMetrics& boldMetrics) const
 {
     const QFontMetrics& used = row == 0 ? boldMetrics : metrics;
-    for (int column = 0; column < model_.columnCount(); ++column) {
+    // Column 0 is shown by the row header, which takes its own width.
+    for (int column = 1; column < model_.columnCount(); ++column) {
         const QString shown = model_.shownText(row, column);
         if (shown.isEmpty() || isNumberShape(shown))
             continue;

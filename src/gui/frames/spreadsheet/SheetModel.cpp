@@ -134,7 +134,8 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     if (orientation == Qt::Horizontal)
         return SheetCells::columnLetters(section);
-    return section > 0 ? QVariant(QString::number(section)) : QVariant(QString());
+    // The row header stands for column 0: its text, or the row number.
+    return displayText(section, 0);
 }
 
 Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const
@@ -238,6 +239,32 @@ bool SheetModel::removeSheetColumn(int column)
     cells_.setColumnCount(columns - 1);
     values_.reset(cells_.columnCount(), cells_.rowCount());
     endRemoveColumns();
+    emit sheetEdited();
+    recalculate();
+    return true;
+}
+
+bool SheetModel::moveSheetRow(int from, int to)
+{
+    const int rows = cells_.rowCount();
+    if (from < 1 || to < 1 || from >= rows || to >= rows || from == to)
+        return false;
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    cells_.moveRow(from, to);
+    endMoveRows();
+    emit sheetEdited();
+    recalculate();
+    return true;
+}
+
+bool SheetModel::moveSheetColumn(int from, int to)
+{
+    const int columns = cells_.columnCount();
+    if (from < 1 || to < 1 || from >= columns || to >= columns || from == to)
+        return false;
+    beginMoveColumns({}, from, from, {}, to > from ? to + 1 : to);
+    cells_.moveColumn(from, to);
+    endMoveColumns();
     emit sheetEdited();
     recalculate();
     return true;

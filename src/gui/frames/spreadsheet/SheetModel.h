@@ -69,6 +69,9 @@ public:
     bool removeSheetRow(int row);
     void insertSheetColumn(int column);
     bool removeSheetColumn(int column);
+    // A row or column dragged to another place by the mouse; the fixed ones stay where they are.
+    bool moveSheetRow(int from, int to);
+    bool moveSheetColumn(int from, int to);
     void appendSheetRow() { insertSheetRow(cells_.rowCount()); }
     void appendSheetColumn() { insertSheetColumn(cells_.columnCount()); }
 

@@ -25,7 +25,6 @@ namespace nw::gui {
 namespace {
 
 const QString messageTitle = QStringLiteral("Nodewright");
-constexpr int cellFontPoints = 8;
 
 } // namespace
 
@@ -43,17 +42,6 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
     grdSpread_ = new SheetView(this);
     grdSpread_->setObjectName(QStringLiteral("grdSpread"));
     grdSpread_->setModel(model_);
-    grdSpread_->setFont(QFont(QStringLiteral("Arial"), cellFontPoints));
-    grdSpread_->verticalHeader()->hide();
-    grdSpread_->horizontalHeader()->setSectionsMovable(false);
-    grdSpread_->horizontalHeader()->setMinimumSectionSize(1);
-    grdSpread_->verticalHeader()->setMinimumSectionSize(1);
-    grdSpread_->verticalHeader()->setDefaultSectionSize(SheetCells::initialRowHeight);
-    grdSpread_->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    grdSpread_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                QAbstractItemView::AnyKeyPressed);
-    grdSpread_->setWordWrap(true);
-    grdSpread_->setContextMenuPolicy(Qt::CustomContextMenu);
     grdSpread_->installEventFilter(this);
     files_ = std::make_unique<SheetFileCommands>(*this, *model_);
     fitting_ = std::make_unique<SheetFitting>(*grdSpread_, *model_);
@@ -94,9 +82,23 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
     connect(model_, &QAbstractItemModel::modelReset, this, &SpreadFrame::applyColumnWidths);
     // A paste or an import replaces the sheet; the rows the filter hides are chosen again.
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { dialogs_->reapplyFilter(); });
+    connect(grdSpread_, &SheetView::rowDragged, this, [this](int from, int to) {
+        if (model_->moveSheetRow(from, to))
+            setCurrentCell(to, std::max(grdSpread_->currentIndex().column(), 1));
+    });
+    connect(grdSpread_, &SheetView::columnDragged, this, [this](int from, int to) {
+        if (model_->moveSheetColumn(from, to))
+            setCurrentCell(std::max(grdSpread_->currentIndex().row(), 1), to);
+    });
+    // Sizes the user drags are the sheet's, stored with it, yet no change of its own. Column 0
+    // and rows the filter hides are shown at no size; theirs stay as they were.
     connect(grdSpread_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (!applyingWidths_)
+        if (column > 0 && !grdSpread_->isColumnHidden(column))
             model_->setColumnWidthQuietly(column, width);
+    });
+    connect(grdSpread_->verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int height) {
+        if (!grdSpread_->isRowHidden(row))
+            model_->setRowHeightQuietly(row, height);
     });
 
     ClearGrid();
@@ -178,7 +180,7 @@ void SpreadFrame::LoadPart()
             Prompts::instance().warning(this, messageTitle, problem);
         changed_ = false;
     }
-    const int rowHeight = 2 * cellFontPoints + 2;
+    const int rowHeight = 2 * grdSpread_->font().pointSize() + 2;
     model_->setDefaultRowHeight(rowHeight);
     grdSpread_->verticalHeader()->setDefaultSectionSize(rowHeight);
 }
@@ -246,18 +248,13 @@ void SpreadFrame::Recalculate()
 
 void SpreadFrame::applyColumnWidths()
 {
-    applyingWidths_ = true;
-    for (int column = 0; column < model_->cells().columnCount(); ++column)
-        grdSpread_->setColumnWidth(column, model_->cells().columnWidth(column));
-    for (int row = 0; row < model_->cells().rowCount(); ++row)
-        grdSpread_->setRowHeight(row, model_->cells().rowHeight(row));
-    applyingWidths_ = false;
+    grdSpread_->showSizesOf(model_->cells());
 }
 
 void SpreadFrame::setCurrentCell(int row, int column)
 {
     row = std::clamp(row, 0, model_->rowCount() - 1);
-    column = std::clamp(column, 0, model_->columnCount() - 1);
+    column = std::clamp(column, 1, model_->columnCount() - 1);
     grdSpread_->setCurrentIndex(model_->index(row, column));
 }
 

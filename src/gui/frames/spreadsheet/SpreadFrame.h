@@ -99,7 +99,6 @@ private:
     bool changed_ = false;
     bool escapePressedOnGrid_ = false; // an Escape that closed a cell editor never hides the window
     bool loadFailed_ = false; // the shown sheet could not be read: it is not written back
-    bool applyingWidths_ = false;
 };
 
 } // namespace nw::gui
