@@ -1,6 +1,7 @@
 #include "BenchTiming.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace nw::bench {
 
@@ -36,6 +37,24 @@ Timing timeRuns(int runs, const std::function<void()>& step, const std::function
             after();
     }
     return summarise(std::move(ms));
+}
+
+bool readCounts(const QStringList& arguments, const std::vector<std::pair<const char*, int*>>& counts,
+                const char* usage)
+{
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        for (const auto& [name, count] : counts) {
+            if (arguments[i] == QLatin1String(name))
+                *count = arguments[i + 1].toInt();
+        }
+    }
+    for (const auto& [name, count] : counts) {
+        if (*count <= 0) {
+            std::fprintf(stderr, "usage: %s\n", usage);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace nw::bench

@@ -36,8 +36,8 @@
 namespace nw {
 namespace {
 
-using bench::Timing;
 using bench::timeRuns;
+using bench::Timing;
 
 // Paragraphs of mixed formatting until the RTF reaches the size, with one photo-sized picture.
 QByteArray makeDocumentRtf(qint64 targetBytes)
@@ -154,18 +154,10 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    qint64 kib = 1024;
+    int kib = 1024;
     int runs = 5;
-    const QStringList arguments = app.arguments();
-    for (int i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QLatin1String("--kib"))
-            kib = arguments[i + 1].toLongLong();
-        else if (arguments[i] == QLatin1String("--runs"))
-            runs = arguments[i + 1].toInt();
-    }
-    if (kib <= 0 || runs <= 0) {
-        std::fprintf(stderr, "usage: bench_rich [--kib N] [--runs R]\n");
+    if (!nw::bench::readCounts(app.arguments(), {{"--kib", &kib}, {"--runs", &runs}},
+                               "bench_rich [--kib N] [--runs R]"))
         return 2;
-    }
     return nw::run(kib, runs);
 }

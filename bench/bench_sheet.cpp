@@ -27,8 +27,8 @@ namespace {
 using bench::columns;
 using bench::formulaColumns;
 using bench::makeSheet;
-using bench::Timing;
 using bench::timeRuns;
+using bench::Timing;
 
 void printRow(const char* step, const Timing& t, double goal)
 {
@@ -50,8 +50,8 @@ int run(int rows, int runs)
         std::fprintf(stderr, "bench_sheet: the sheet could not be stored\n");
         return 1;
     }
-    std::printf("bench_sheet: %d rows x %d columns, the last %d formulas; %d runs\n\n", rows, columns,
-                formulaColumns, runs);
+    std::printf("bench_sheet: %d rows x %d columns, the last %d formulas; %d runs\n\n", rows, columns, formulaColumns,
+                runs);
     std::printf("%-36s %10s %10s\n", "step", "best ms", "median ms");
 
     SheetCells loaded;
@@ -79,16 +79,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int rows = 1000;
     int runs = 5;
-    const QStringList arguments = app.arguments();
-    for (int i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QLatin1String("--rows"))
-            rows = arguments[i + 1].toInt();
-        else if (arguments[i] == QLatin1String("--runs"))
-            runs = arguments[i + 1].toInt();
-    }
-    if (rows <= 0 || runs <= 0) {
-        std::fprintf(stderr, "usage: bench_sheet [--rows N] [--runs R]\n");
+    if (!nw::bench::readCounts(app.arguments(), {{"--rows", &rows}, {"--runs", &runs}},
+                               "bench_sheet [--rows N] [--runs R]"))
         return 2;
-    }
     return nw::run(rows, runs);
 }

@@ -27,8 +27,8 @@
 namespace nw {
 namespace {
 
-using bench::Timing;
 using bench::timeRuns;
+using bench::Timing;
 
 void printRow(const char* step, const Timing& t, double goal)
 {
@@ -87,8 +87,7 @@ int run(int rows, int runs)
 
     int edits = 0;
     const Timing store = timeRuns(
-        runs, [&] { frame->StoreItem(); },
-        [&] { frame->model().setCellText(1, 1, QString::number(++edits)); });
+        runs, [&] { frame->StoreItem(); }, [&] { frame->model().setCellText(1, 1, QString::number(++edits)); });
     printRow("store after an edit (member written)", store, 100);
 
     const Timing edit = timeRuns(runs, [&] {
@@ -109,16 +108,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int rows = 1000;
     int runs = 5;
-    const QStringList arguments = app.arguments();
-    for (int i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QLatin1String("--rows"))
-            rows = arguments[i + 1].toInt();
-        else if (arguments[i] == QLatin1String("--runs"))
-            runs = arguments[i + 1].toInt();
-    }
-    if (rows <= 0 || runs <= 0) {
-        std::fprintf(stderr, "usage: bench_sheetframe [--rows N] [--runs R]\n");
+    if (!nw::bench::readCounts(app.arguments(), {{"--rows", &rows}, {"--runs", &runs}},
+                               "bench_sheetframe [--rows N] [--runs R]"))
         return 2;
-    }
     return nw::run(rows, runs);
 }

@@ -1,5 +1,6 @@
 #include "TabStopDialog.h"
 
+#include "NamedButton.h"
 #include "SelectedParagraphs.h"
 #include "gui/Prompts.h"
 #include "types/rich/MeasureUnits.h"
@@ -26,14 +27,6 @@ namespace {
 
 const QString errorTitle = QStringLiteral("Nodewright");
 const QString invalidTabStop = QStringLiteral("This is not a valid tab stop.");
-
-QPushButton* button(QWidget* parent, const QString& text, const char* name)
-{
-    auto* pushButton = new QPushButton(text, parent);
-    pushButton->setObjectName(QLatin1String(name));
-    pushButton->setAutoDefault(false);
-    return pushButton;
-}
 
 QGroupBox* radioGroup(QWidget* parent, const QString& title, const char* name, QButtonGroup* group,
                       std::initializer_list<std::tuple<const char*, const char*, int>> radios)
@@ -92,12 +85,12 @@ TabStopDialog::TabStopDialog(const QList<RichTabStop>& stops, QWidget* parent) :
                                          {"&4 ____", "rbLeaderUnderline", RichTabStop::Underline},
                                          {"&5 ====", "rbLeaderEquals", RichTabStop::Equals}});
 
-    btnSet_ = button(this, QStringLiteral("&Set"), "btnSet");
-    btnClear_ = button(this, QStringLiteral("Cl&ear"), "btnClear");
-    btnClearAll_ = button(this, QStringLiteral("Clear &All"), "btnClearAll");
-    btnOK_ = button(this, QStringLiteral("OK"), "btnOK");
+    btnSet_ = namedButton(this, QStringLiteral("&Set"), "btnSet");
+    btnClear_ = namedButton(this, QStringLiteral("Cl&ear"), "btnClear");
+    btnClearAll_ = namedButton(this, QStringLiteral("Clear &All"), "btnClearAll");
+    btnOK_ = namedButton(this, QStringLiteral("OK"), "btnOK");
     btnOK_->setDefault(true);
-    btnCancel_ = button(this, QStringLiteral("Cancel"), "btnCancel");
+    btnCancel_ = namedButton(this, QStringLiteral("Cancel"), "btnCancel");
 
     auto* left = new QVBoxLayout;
     left->addWidget(positionLabel);

@@ -60,10 +60,9 @@ void SheetDialogCommands::editFormula()
     const QModelIndex current = view_.currentIndex();
     if (!current.isValid() || current.row() < 1 || current.column() < 1)
         return;
-    const std::optional<QString> formula =
-        SheetFormulaDialog::edit(&parent_, current.row(), current.column(),
-                                 model_.cells().text(current.row(), current.column()), model_.values(),
-                                 model_.layout().cellNames, model_.decimalPoint());
+    const std::optional<QString> formula = SheetFormulaDialog::edit(
+        &parent_, current.row(), current.column(), model_.cells().text(current.row(), current.column()),
+        model_.values(), model_.layout().cellNames, model_.decimalPoint());
     if (formula)
         model_.setCellText(current.row(), current.column(), *formula);
 }

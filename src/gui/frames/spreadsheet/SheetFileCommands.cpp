@@ -28,9 +28,9 @@ void SheetFileCommands::remember(const QString& path)
 
 void SheetFileCommands::exportSheet(SpreadExchange::Kind kind)
 {
-    const QString path = Prompts::instance().saveFileName(&parent_, QStringLiteral("Save As"), startPath(),
-                                                          SpreadExchange::fileFilter(kind),
-                                                          SpreadExchange::defaultSuffix(kind));
+    const QString path =
+        Prompts::instance().saveFileName(&parent_, QStringLiteral("Save As"), startPath(),
+                                         SpreadExchange::fileFilter(kind), SpreadExchange::defaultSuffix(kind));
     if (path.isEmpty())
         return;
     remember(path);

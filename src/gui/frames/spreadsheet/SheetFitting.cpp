@@ -18,8 +18,7 @@ constexpr int cellPadding = 8;
 bool isNumberShape(const QString& text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' || c == u'e' ||
-               c == u'E';
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
     });
 }
 

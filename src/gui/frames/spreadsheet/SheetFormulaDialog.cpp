@@ -3,6 +3,7 @@
 #include "SheetCellNames.h"
 
 #include "gui/Prompts.h"
+#include "gui/dialogs/NamedButton.h"
 #include "types/spreadsheet/FormulaNumber.h"
 #include "types/spreadsheet/FormulaReference.h"
 #include "types/spreadsheet/SheetFormulaGrid.h"
@@ -28,14 +29,6 @@ enum Role
     InsertedRole = Qt::UserRole,
     DescriptionRole
 };
-
-QPushButton* button(QWidget* parent, const QString& text, const char* name)
-{
-    auto* pushButton = new QPushButton(text, parent);
-    pushButton->setObjectName(QLatin1String(name));
-    pushButton->setAutoDefault(false);
-    return pushButton;
-}
 
 QString syntaxProblem(int code)
 {
@@ -108,10 +101,10 @@ SheetFormulaDialog::SheetFormulaDialog(int row, int column, const QString& text,
     lblDescription_ = new QLabel(this);
     lblDescription_->setObjectName(QStringLiteral("lblDescription"));
     lblDescription_->setWordWrap(true);
-    btnInsert_ = button(this, QStringLiteral("&Insert"), "btnInsert");
-    btnOK_ = button(this, QStringLiteral("OK"), "btnOK");
+    btnInsert_ = namedButton(this, QStringLiteral("&Insert"), "btnInsert");
+    btnOK_ = namedButton(this, QStringLiteral("OK"), "btnOK");
     btnOK_->setDefault(true);
-    btnCancel_ = button(this, QStringLiteral("Cancel"), "btnCancel");
+    btnCancel_ = namedButton(this, QStringLiteral("Cancel"), "btnCancel");
     fillList(cellNames);
 
     auto* listSide = new QVBoxLayout;

@@ -3,6 +3,7 @@
 #include "SheetCellNames.h"
 
 #include "gui/Prompts.h"
+#include "gui/dialogs/NamedButton.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,14 +19,6 @@ namespace nw::gui {
 namespace {
 
 const QString title = QStringLiteral("Cell Names");
-
-QPushButton* button(QWidget* parent, const QString& text, const char* name)
-{
-    auto* pushButton = new QPushButton(text, parent);
-    pushButton->setObjectName(QLatin1String(name));
-    pushButton->setAutoDefault(false);
-    return pushButton;
-}
 
 } // namespace
 
@@ -49,12 +42,12 @@ SheetNamesDialog::SheetNamesDialog(const QStringList& entries, QWidget* parent) 
     edtReference_->setObjectName(QStringLiteral("edtReference"));
     edtReference_->setPlaceholderText(QStringLiteral("D12"));
 
-    btnAdd_ = button(this, QStringLiteral("&Add"), "btnAdd");
-    btnChange_ = button(this, QStringLiteral("C&hange"), "btnChange");
-    btnRemove_ = button(this, QStringLiteral("&Remove"), "btnRemove");
-    btnOK_ = button(this, QStringLiteral("OK"), "btnOK");
+    btnAdd_ = namedButton(this, QStringLiteral("&Add"), "btnAdd");
+    btnChange_ = namedButton(this, QStringLiteral("C&hange"), "btnChange");
+    btnRemove_ = namedButton(this, QStringLiteral("&Remove"), "btnRemove");
+    btnOK_ = namedButton(this, QStringLiteral("OK"), "btnOK");
     btnOK_->setDefault(true);
-    btnCancel_ = button(this, QStringLiteral("Cancel"), "btnCancel");
+    btnCancel_ = namedButton(this, QStringLiteral("Cancel"), "btnCancel");
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Name:"), edtName_);

@@ -1,6 +1,7 @@
 #include "SheetQueryDialog.h"
 
 #include "gui/Prompts.h"
+#include "gui/dialogs/NamedButton.h"
 #include "types/spreadsheet/FormulaReference.h"
 
 #include <QComboBox>
@@ -23,14 +24,6 @@ namespace {
 
 // Enough to cover what a column holds without flooding the suggestion list.
 constexpr int maxSuggestions = 200;
-
-QPushButton* button(QWidget* parent, const QString& text, const char* name)
-{
-    auto* pushButton = new QPushButton(text, parent);
-    pushButton->setObjectName(QLatin1String(name));
-    pushButton->setAutoDefault(false);
-    return pushButton;
-}
 
 } // namespace
 
@@ -64,11 +57,11 @@ SheetQueryDialog::SheetQueryDialog(const SheetCells& cells, SheetDisplayText dis
     lblMatches_ = new QLabel(this);
     lblMatches_->setObjectName(QStringLiteral("lblMatches"));
 
-    btnOK_ = button(this, QStringLiteral("OK"), "btnOK");
+    btnOK_ = namedButton(this, QStringLiteral("OK"), "btnOK");
     btnOK_->setDefault(true);
-    btnShowAll_ = button(this, QStringLiteral("Show &All"), "btnShowAll");
+    btnShowAll_ = namedButton(this, QStringLiteral("Show &All"), "btnShowAll");
     btnShowAll_->setToolTip(QStringLiteral("End the query and show every row"));
-    btnCancel_ = button(this, QStringLiteral("Cancel"), "btnCancel");
+    btnCancel_ = namedButton(this, QStringLiteral("Cancel"), "btnCancel");
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Column:"), cmbColumn_);

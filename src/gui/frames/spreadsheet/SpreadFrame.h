@@ -98,7 +98,7 @@ private:
     std::unique_ptr<SheetDialogCommands> dialogs_;
     bool changed_ = false;
     bool escapePressedOnGrid_ = false; // an Escape that closed a cell editor never hides the window
-    bool loadFailed_ = false; // the shown sheet could not be read: it is not written back
+    bool loadFailed_ = false;          // the shown sheet could not be read: it is not written back
 };
 
 } // namespace nw::gui
