@@ -64,7 +64,6 @@ int run(int rows, int runs)
     auto& tree = window.tree();
     const QModelIndex folder = window.model().index(0, 0);
     const QModelIndex sheet = window.model().index(1, 0);
-    auto* frame = window.findChild<gui::SpreadFrame*>();
 
     std::printf("bench_sheetframe: %d rows x %d columns, the last %d formulas; %d runs\n\n", rows, bench::columns,
                 bench::formulaColumns, runs);
@@ -80,7 +79,8 @@ int run(int rows, int runs)
             QCoreApplication::processEvents();
         });
     printRow("show in the grid (load, recalc, paint)", show, 200);
-    if (frame->model().rowCount() != rows + 1) {
+    auto* frame = window.findChild<gui::SpreadFrame*>(); // made with the first sheet shown
+    if (!frame || frame->model().rowCount() != rows + 1) {
         std::fprintf(stderr, "bench_sheetframe: the sheet was not shown\n");
         return 1;
     }

@@ -13,13 +13,22 @@
 
 namespace nw::gui {
 
-ItemNavigator::ItemNavigator(MainWindow& window, QStackedWidget& pages,
-                             const std::array<ItemFrame*, kindCount>& frames)
-    : window_(window), pages_(pages), frames_(frames)
+ItemNavigator::ItemNavigator(MainWindow& window, QStackedWidget& pages, FrameFactory createFrame)
+    : window_(window), pages_(pages), createFrame_(std::move(createFrame))
 {
 }
 
-ItemFrame* ItemNavigator::frame(int itemType) const
+ItemFrame* ItemNavigator::frame(int itemType)
+{
+    if (itemType < 0 || itemType >= kindCount)
+        return nullptr;
+    ItemFrame*& frame = frames_[size_t(itemType)];
+    if (!frame)
+        frame = createFrame_(itemType);
+    return frame;
+}
+
+ItemFrame* ItemNavigator::existingFrame(int itemType) const
 {
     return itemType >= 0 && itemType < kindCount ? frames_[size_t(itemType)] : nullptr;
 }
@@ -100,22 +109,6 @@ void ItemNavigator::ClearEditors()
             each->ClearEditor();
     }
     activeFrame_ = nullptr;
-}
-
-void ItemNavigator::savePartsOfFrames()
-{
-    for (ItemFrame* each : frames_) {
-        if (each)
-            each->SavePart();
-    }
-}
-
-void ItemNavigator::resetPartsOfFrames()
-{
-    for (ItemFrame* each : frames_) {
-        if (each)
-            each->ResetPart();
-    }
 }
 
 void ItemNavigator::forgetItems(const std::set<qint32>& itemIds)

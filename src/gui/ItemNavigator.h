@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <array>
+#include <functional>
 #include <set>
 
 class QStackedWidget;
@@ -28,7 +29,10 @@ class ItemNavigator : public QObject
 public:
     static constexpr int kindCount = 8;
 
-    ItemNavigator(MainWindow& window, QStackedWidget& pages, const std::array<ItemFrame*, kindCount>& frames);
+    // Makes the frame of an item type in its page; asked once per type, when first needed.
+    using FrameFactory = std::function<ItemFrame*(int itemType)>;
+
+    ItemNavigator(MainWindow& window, QStackedWidget& pages, FrameFactory createFrame);
 
     bool isBusy() const { return busy_ > 0; }
     bool keyboardNavigation() const { return keyboardNavigation_; }
@@ -43,10 +47,6 @@ public:
     // Before a save or a command that replaces the package: store the shown item if changed.
     bool StoreCurrentItem();
     void ClearEditors();
-    // At the package save: the frames that keep a part of their own write it into the package.
-    void savePartsOfFrames();
-    // Another package was opened or a new one started: parts loaded from the old one are dropped.
-    void resetPartsOfFrames();
     // Items being deleted: a frame that shows one is cleared without storing it.
     void forgetItems(const std::set<qint32>& itemIds);
 
@@ -55,7 +55,10 @@ public:
     // New modify time in the node and the record; the package is modified.
     bool TouchItem(qint32 itemId);
 
-    ItemFrame* frame(int itemType) const;
+    // The frame of the type, made now if it does not exist yet.
+    ItemFrame* frame(int itemType);
+    // Null while the type's frame has not been made.
+    ItemFrame* existingFrame(int itemType) const;
     std::optional<TNodeData> shownItem() const;
 
     // Marks the program's own changes of the tree; nests.
@@ -74,7 +77,8 @@ public:
 private:
     MainWindow& window_;
     QStackedWidget& pages_;
-    std::array<ItemFrame*, kindCount> frames_;
+    FrameFactory createFrame_;
+    std::array<ItemFrame*, kindCount> frames_{};
     ItemFrame* activeFrame_ = nullptr; // the frame that shows an item, if any
     int busy_ = 0;
     bool keyboardNavigation_ = false;

@@ -64,6 +64,30 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+ItemFrame* MainWindow::createFrame(int type)
+{
+    QWidget* page = pg_->widget(type);
+    const FrameContext context{package_.get(), model_, &settings_};
+    ItemFrame* frame = nullptr;
+    if (type == FolderItem)
+        frame = new FolderFrame(context, page);
+    else if (type == DocumentItem)
+        frame = new RichFrame(context, page);
+    else if (type == SpreadsheetItem)
+        frame = new SpreadFrame(context, page);
+    else
+        frame = new EmptyFrame(context, page);
+    page->layout()->addWidget(frame);
+    connect(frame, &ItemFrame::goToItemRequested, this, [this](qint32 id) { navigator_->GoToItem(id); });
+    connect(frame, &ItemFrame::hideToTrayRequested, this, &MainWindow::hideToTray);
+    if (auto* rich = qobject_cast<RichFrame*>(frame)) {
+        rich->setProgramFolder(programFolder_);
+        // A store the editor makes on its own (focus leaving it, its save button) touches the item.
+        connect(rich, &RichFrame::itemStored, this, [this](qint32 id) { navigator_->TouchItem(id); });
+    }
+    return frame;
+}
+
 PackageOptions MainWindow::packageOptions() const
 {
     PackageOptions options;
@@ -89,35 +113,19 @@ void MainWindow::buildLayout()
     splitter->setSizes({230, 600});
     setCentralWidget(splitter);
 
-    const FrameContext context{package_.get(), model_, &settings_};
-    std::array<ItemFrame*, ItemNavigator::kindCount> frames{};
     for (int type = 0; type < ItemNavigator::kindCount; ++type) {
         auto* page = new QWidget(pg_);
         page->setObjectName(QString::fromLatin1(pageNames[type]));
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
-        ItemFrame* frame = nullptr;
-        if (type == FolderItem)
-            frame = new FolderFrame(context, page);
-        else if (type == DocumentItem)
-            frame = new RichFrame(context, page);
-        else if (type == SpreadsheetItem)
-            frame = new SpreadFrame(context, page);
-        else
-            frame = new EmptyFrame(context, page);
-        layout->addWidget(frame);
         pg_->addWidget(page);
-        frames[size_t(type)] = frame;
     }
-    navigator_ = std::make_unique<ItemNavigator>(*this, *pg_, frames);
-    for (ItemFrame* frame : frames) {
-        connect(frame, &ItemFrame::goToItemRequested, this, [this](qint32 id) { navigator_->GoToItem(id); });
-        connect(frame, &ItemFrame::hideToTrayRequested, this, &MainWindow::hideToTray);
-    }
-    if (auto* rich = qobject_cast<RichFrame*>(frames[DocumentItem])) {
-        rich->setProgramFolder(programFolder_);
-        // A store the editor makes on its own (focus leaving it, its save button) touches the item.
-        connect(rich, &RichFrame::itemStored, this, [this](qint32 id) { navigator_->TouchItem(id); });
+    navigator_ = std::make_unique<ItemNavigator>(*this, *pg_, [this](int type) { return createFrame(type); });
+    // The spreadsheet frame comes with the first sheet shown; every other kind's frame is there
+    // from the start.
+    for (int type = 0; type < ItemNavigator::kindCount; ++type) {
+        if (type != SpreadsheetItem)
+            navigator_->frame(type);
     }
 
     edtTreeFilter_ = new QLineEdit(tree_);

@@ -16,6 +16,7 @@ class QSystemTrayIcon;
 
 namespace nw::gui {
 
+class ItemFrame;
 class ItemNavigator;
 class ItemTreeModel;
 class ItemTreeView;
@@ -75,6 +76,8 @@ protected:
 
 private:
     void buildLayout();
+    // The frame of an item type, placed in the type's page and connected to the window.
+    ItemFrame* createFrame(int type);
     void buildMenus();
     void buildStatusBar();
     void buildTray();

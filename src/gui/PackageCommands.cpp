@@ -101,7 +101,6 @@ bool PackageCommands::openPackageAt(const QString& path)
             return false;
         }
         navigator.ClearEditors();
-        navigator.resetPartsOfFrames();
         window_.model().clear();
         window_.package() = std::move(candidate);
         window_.model().resetTopLevel(topLevel);
@@ -154,7 +153,6 @@ void PackageCommands::newPackage()
     {
         ItemNavigator::BusyScope busy(window_.navigator());
         window_.navigator().ClearEditors();
-        window_.navigator().resetPartsOfFrames();
         window_.package().setOptions(window_.packageOptions());
         window_.package().ResetPackage();
         window_.package().OpenPackage(placeholderPath());
@@ -216,8 +214,6 @@ bool PackageCommands::saveTo(const QString& path, bool asNewName)
     ItemNavigator& navigator = window_.navigator();
     if (!navigator.StoreCurrentItem())
         return false;
-    // Type parts kept in memory go into the package file before it is saved (or copied).
-    navigator.savePartsOfFrames();
     std::unique_ptr<PackageLock> lock;
     if (!lockPackage(packageFileFor(withoutExtension(path)), lock))
         return false;

@@ -50,6 +50,9 @@ public:
         window = std::make_unique<MainWindow>(program.path());
         window->show();
         ok = QTest::qWaitForWindowExposed(window.get()) && window->package().path() == packagePath;
+        // The grid is made when the first sheet is shown.
+        ok = ok && !window->findChild<SpreadFrame*>();
+        select(QStringLiteral("Sheet"));
         frame = window->findChild<SpreadFrame*>();
         grid = frame ? frame->findChild<QTableView*>(QStringLiteral("grdSpread")) : nullptr;
         ok = ok && grid;

@@ -44,11 +44,6 @@ public:
     virtual bool StoreItem() { return true; }
     // Empties the editor when the user leaves the item; never sets the changed state.
     virtual void ClearEditor() = 0;
-    // Kinds that write their own part at package save.
-    virtual void SavePart() {}
-    // Kinds that hold their own part drop it when another package is opened or a new one started,
-    // so nothing of one package is used for, or written into, another.
-    virtual void ResetPart() {}
     // Whether the shown item has changes not stored yet.
     virtual bool isChanged() const { return false; }
     // Changes the user chose not to keep (the document editor's "Save" unticked): leaving the item
