@@ -136,6 +136,7 @@ private slots:
     void formulaDialogSetsTheCell();
     void draggedSectionsMoveTheSheet_data();
     void draggedSectionsMoveTheSheet();
+    void undoAndRedoOnTheGrid();
     void widthsOfOnePackageNeverReachAnother();
 };
 
@@ -714,6 +715,32 @@ void TestSpreadFrame::draggedSectionsMoveTheSheet()
     QCOMPARE(session.sheet().cells().text(markerRow, markerColumn), QStringLiteral("marker"));
     for (int section = 0; section < header->count(); ++section)
         QCOMPARE(header->logicalIndex(section), section);
+}
+
+void TestSpreadFrame::undoAndRedoOnTheGrid()
+{
+    Session session;
+    QVERIFY(session.ok);
+    SheetModel& sheet = session.sheet();
+    session.edit(1, 1, QStringLiteral("4"));
+    session.edit(1, 2, QStringLiteral("=A1*2"));
+    session.press(1, 1, Qt::Key_Insert, Qt::ShiftModifier); // a row above: the texts move down
+    QCOMPARE(sheet.cells().text(2, 2), QStringLiteral("=A1*2"));
+
+    QTest::keyClick(session.grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(sheet.cells().text(1, 2), QStringLiteral("=A1*2"));
+    QCOMPARE(sheet.values().value(2, 1), 8.0L);
+    QTest::keyClick(session.grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(sheet.cells().text(1, 2), QString());
+    QTest::keyClick(session.grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(sheet.cells().text(1, 2), QStringLiteral("=A1*2"));
+    QVERIFY(session.frame->isChanged());
+
+    // Another sheet shown starts with nothing to undo.
+    session.select(QStringLiteral("Notes"));
+    session.select(QStringLiteral("Sheet"));
+    QVERIFY(!sheet.undo());
+    QCOMPARE(sheet.cells().text(1, 2), QStringLiteral("=A1*2"));
 }
 
 QTEST_MAIN(TestSpreadFrame)

@@ -160,6 +160,8 @@ void SheetModel::setCellText(int row, int column, const QString& text)
 {
     if (row < 0 || column < 0 || row >= cells_.rowCount() || column >= cells_.columnCount())
         return;
+    if (cells_.text(row, column) != text)
+        history_.record(cells_);
     cells_.setText(row, column, text);
     emit dataChanged(index(row, column), index(row, column));
     emit sheetEdited();
@@ -170,6 +172,7 @@ void SheetModel::insertSheetRow(int row)
 {
     row = std::clamp(row, 1, cells_.rowCount());
     const int rows = cells_.rowCount();
+    history_.record(cells_);
     beginInsertRows({}, row, row);
     cells_.setRowCount(rows + 1);
     for (int moved = rows; moved > row; --moved) {
@@ -191,6 +194,7 @@ bool SheetModel::removeSheetRow(int row)
     const int rows = cells_.rowCount();
     if (rows < minimumKeptCount || row < 1 || row >= rows)
         return false;
+    history_.record(cells_);
     beginRemoveRows({}, row, row);
     for (int moved = row; moved + 1 < rows; ++moved) {
         for (int column = 0; column < cells_.columnCount(); ++column)
@@ -209,6 +213,7 @@ void SheetModel::insertSheetColumn(int column)
 {
     column = std::clamp(column, 1, cells_.columnCount());
     const int columns = cells_.columnCount();
+    history_.record(cells_);
     beginInsertColumns({}, column, column);
     cells_.setColumnCount(columns + 1);
     for (int moved = columns; moved > column; --moved) {
@@ -230,6 +235,7 @@ bool SheetModel::removeSheetColumn(int column)
     const int columns = cells_.columnCount();
     if (columns < minimumKeptCount || column < 1 || column >= columns)
         return false;
+    history_.record(cells_);
     beginRemoveColumns({}, column, column);
     for (int moved = column; moved + 1 < columns; ++moved) {
         for (int row = 0; row < cells_.rowCount(); ++row)
@@ -249,6 +255,7 @@ bool SheetModel::moveSheetRow(int from, int to)
     const int rows = cells_.rowCount();
     if (from < 1 || to < 1 || from >= rows || to >= rows || from == to)
         return false;
+    history_.record(cells_);
     beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     cells_.moveRow(from, to);
     endMoveRows();
@@ -262,12 +269,38 @@ bool SheetModel::moveSheetColumn(int from, int to)
     const int columns = cells_.columnCount();
     if (from < 1 || to < 1 || from >= columns || to >= columns || from == to)
         return false;
+    history_.record(cells_);
     beginMoveColumns({}, from, from, {}, to > from ? to + 1 : to);
     cells_.moveColumn(from, to);
     endMoveColumns();
     emit sheetEdited();
     recalculate();
     return true;
+}
+
+bool SheetModel::undo()
+{
+    std::optional<SheetCells> previous = history_.undo(cells_);
+    if (!previous)
+        return false;
+    restore(std::move(*previous));
+    return true;
+}
+
+bool SheetModel::redo()
+{
+    std::optional<SheetCells> next = history_.redo(cells_);
+    if (!next)
+        return false;
+    restore(std::move(*next));
+    return true;
+}
+
+void SheetModel::restore(SheetCells cells)
+{
+    replaceCells([&](SheetCells& shown) { shown = std::move(cells); });
+    emit sheetEdited();
+    recalculate();
 }
 
 Recalculation SheetModel::recalculate()

@@ -3,6 +3,7 @@
 #include "types/spreadsheet/FormulaEvaluator.h"
 #include "types/spreadsheet/FormulaValues.h"
 #include "types/spreadsheet/SheetCells.h"
+#include "types/spreadsheet/SheetHistory.h"
 #include "types/spreadsheet/SheetLayout.h"
 
 #include <QColor>
@@ -28,13 +29,12 @@ public:
     const SheetCells& cells() const { return cells_; }
     const FormulaValues& values() const { return values_; }
 
-    // Replaces the sheet wholesale (load, clear): no sheetEdited(), no recalculation.
+    // Replaces the sheet wholesale (load, clear): no sheetEdited(), no recalculation, and the
+    // steps to undo belong to the sheet that was there.
     template <typename Change> void resetSheet(Change&& change)
     {
-        beginResetModel();
-        change(cells_);
-        values_.reset(cells_.columnCount(), cells_.rowCount());
-        endResetModel();
+        history_.clear();
+        replaceCells(std::forward<Change>(change));
     }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -48,10 +48,16 @@ public:
     // replaced in one step, then recalculated, and counts as edited.
     template <typename Change> void editSheet(Change&& change)
     {
-        resetSheet(std::forward<Change>(change));
+        history_.record(cells_);
+        replaceCells(std::forward<Change>(change));
         emit sheetEdited();
         recalculate();
     }
+
+    // Every change the user makes can be undone, the last 50 of them; false when there is
+    // nothing to undo or redo.
+    bool undo();
+    bool redo();
 
     // The look of the grid (bands, number display) and its cell names, which formulas resolve.
     // Kept across the sheets shown, as the grid keeps them; a CSV import's layout file sets them.
@@ -99,10 +105,19 @@ signals:
     void recalculationFailed(const nw::Recalculation& result);
 
 private:
+    template <typename Change> void replaceCells(Change&& change)
+    {
+        beginResetModel();
+        change(cells_);
+        values_.reset(cells_.columnCount(), cells_.rowCount());
+        endResetModel();
+    }
+    void restore(SheetCells cells);
     QString displayText(int row, int column) const;
     bool isBanded(int row) const;
 
     SheetCells cells_;
+    SheetHistory history_;
     FormulaValues values_;
     FormulaEvaluator evaluator_;
     SheetLayout layout_;

@@ -9,6 +9,7 @@
 #include "gui/Prompts.h"
 #include "gui/WaitCursor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -123,6 +124,16 @@ void SpreadFrame::buildMenus()
     gridAction(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &SpreadFrame::pasteCells);
     gridAction(QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), &SpreadFrame::deleteCells);
     popSpread_->addSeparator();
+
+    // Undo and redo by key alone; the menu keeps the grid's own entries.
+    for (const auto& [keys, command] :
+         {std::pair{QKeySequence::Undo, &SpreadFrame::undo}, std::pair{QKeySequence::Redo, &SpreadFrame::redo}}) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, command);
+        grdSpread_->addAction(action);
+    }
 
     // The row and column keys are the grid's own (see handleGridKey); the menu only shows them.
     QMenu* rows = popSpread_->addMenu(QStringLiteral("Rows"));
@@ -374,6 +385,20 @@ void SpreadFrame::pasteCells()
         fitSizesToTexts();
     }
     setCurrentCell(row, column);
+}
+
+void SpreadFrame::undo()
+{
+    const QModelIndex current = grdSpread_->currentIndex();
+    if (model_->undo())
+        setCurrentCell(current.row(), current.column());
+}
+
+void SpreadFrame::redo()
+{
+    const QModelIndex current = grdSpread_->currentIndex();
+    if (model_->redo())
+        setCurrentCell(current.row(), current.column());
 }
 
 void SpreadFrame::copyRowToHeader()

@@ -57,6 +57,9 @@ public:
     void copyCells();
     void pasteCells();
     void deleteCells();
+    // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) on the grid; a cell editor keeps its own.
+    void undo();
+    void redo();
     // The current row's cells from column 1 on become the header texts.
     void copyRowToHeader();
 
