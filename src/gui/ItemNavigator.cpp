@@ -111,6 +111,14 @@ void ItemNavigator::ClearEditors()
     activeFrame_ = nullptr;
 }
 
+void ItemNavigator::savePartsOfFrames()
+{
+    for (ItemFrame* each : frames_) {
+        if (each)
+            each->SavePart();
+    }
+}
+
 void ItemNavigator::forgetItems(const std::set<qint32>& itemIds)
 {
     const std::optional<TNodeData> shown = shownItem();

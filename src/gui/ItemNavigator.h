@@ -47,6 +47,8 @@ public:
     // Before a save or a command that replaces the package: store the shown item if changed.
     bool StoreCurrentItem();
     void ClearEditors();
+    // At the package save: the frames that keep a part of their own write it.
+    void savePartsOfFrames();
     // Items being deleted: a frame that shows one is cleared without storing it.
     void forgetItems(const std::set<qint32>& itemIds);
 

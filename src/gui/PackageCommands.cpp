@@ -214,6 +214,7 @@ bool PackageCommands::saveTo(const QString& path, bool asNewName)
     ItemNavigator& navigator = window_.navigator();
     if (!navigator.StoreCurrentItem())
         return false;
+    navigator.savePartsOfFrames();
     std::unique_ptr<PackageLock> lock;
     if (!lockPackage(packageFileFor(withoutExtension(path)), lock))
         return false;

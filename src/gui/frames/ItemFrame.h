@@ -44,6 +44,9 @@ public:
     virtual bool StoreItem() { return true; }
     // Empties the editor when the user leaves the item; never sets the changed state.
     virtual void ClearEditor() = 0;
+    // Kinds that write a part of their own at the package save, before the package's parts; the
+    // type parts the package holds are written by the package itself.
+    virtual void SavePart() {}
     // Whether the shown item has changes not stored yet.
     virtual bool isChanged() const { return false; }
     // Changes the user chose not to keep (the document editor's "Save" unticked): leaving the item
