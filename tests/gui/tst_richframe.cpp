@@ -5,10 +5,14 @@
 #include "gui/ItemTreeModel.h"
 #include "gui/ItemTreeView.h"
 #include "gui/MainWindow.h"
+#include "gui/frames/rich/RichContextMenu.h"
 #include "gui/frames/rich/RichEditor.h"
-#include "gui/frames/rich/RichExport.h"
+#include "gui/frames/rich/RichFileCommands.h"
+#include "gui/frames/rich/RichFormatBar.h"
 #include "gui/frames/rich/RichFrame.h"
 #include "gui/frames/rich/RichLinks.h"
+#include "gui/frames/rich/RichSearch.h"
+#include "gui/frames/rich/RichStatusBar.h"
 
 #include "store/ItemRecords.h"
 #include "store/PackageArchive.h"
@@ -17,20 +21,20 @@
 #include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
-#include <QSignalSpy>
-#include <QSpinBox>
-#include <QAbstractSpinBox>
-#include <QClipboard>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QImage>
-#include <QFileInfo>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -191,8 +195,8 @@ void TestRichFrame::showPlacesTheCaretWithoutChanging()
     QVERIFY(!session.editor().document()->isModified());
     QVERIFY(!session.editor().document()->isUndoAvailable());
     QVERIFY(!session.frame->isChanged());
-    QCOMPARE(session.frame->statusText(0), QStringLiteral("Line Count: 2"));
-    QCOMPARE(session.frame->statusText(2), QString());
+    QCOMPARE(session.frame->statusBar().panelText(0), QStringLiteral("Line Count: 2"));
+    QCOMPARE(session.frame->statusBar().panelText(2), QString());
     QVERIFY(!session.window->package().isModified());
 }
 
@@ -206,7 +210,7 @@ void TestRichFrame::typedTextIsStoredWhenLeaving()
     QTest::keyClicks(&session.editor(), QStringLiteral(" typed"));
     QTest::keyClick(&session.editor(), Qt::Key_Return);
     QTest::keyClicks(&session.editor(), QStringLiteral("more"));
-    QCOMPARE(session.frame->statusText(2), QStringLiteral("Modified"));
+    QCOMPARE(session.frame->statusBar().panelText(2), QStringLiteral("Modified"));
     QVERIFY(session.frame->isChanged());
     QVERIFY(session.button("btnUndo")->isEnabled());
 
@@ -395,7 +399,7 @@ void TestRichFrame::pasteSpecialOffersTheClipboardsFormats()
         list->setCurrentRow(int(offered.indexOf(QStringLiteral("Unformatted Text"))));
         return int(QDialog::Accepted);
     });
-    session.frame->pasteSpecial();
+    session.frame->contextMenu().pasteSpecial();
     QCOMPARE(offered, (QStringList{QStringLiteral("HTML Format"), QStringLiteral("Unformatted Text")}));
     QCOMPARE(session.editor().toPlainText(), QStringLiteral("plain words"));
     QTextCursor cursor(session.editor().document());
@@ -416,7 +420,7 @@ void TestRichFrame::printWritesTheDocumentToThePrinter()
         print.printer()->setOutputFileName(pdf);
         return int(QDialog::Accepted);
     });
-    session.frame->print();
+    session.frame->files().print();
     QVERIFY(QFileInfo(pdf).size() > 0);
     QVERIFY(!session.frame->isModified());
 }
@@ -431,7 +435,7 @@ void TestRichFrame::grepMarksEveryOccurrenceUntilTheNextKey()
     session.prompts.textAnswers.push_back(QStringLiteral("abc"));
     session.button("btnGrep")->click();
     QCOMPARE(session.prompts.inputCaptions, QStringList{QStringLiteral("Grep Search|Search for:")});
-    QVERIFY(session.frame->grepMarked());
+    QVERIFY(session.frame->search().grepMarked());
     QList<QPair<int, int>> marked;
     for (const QTextEdit::ExtraSelection& each : session.editor().extraSelections()) {
         if (each.format.underlineStyle() == QTextCharFormat::WaveUnderline)
@@ -446,13 +450,13 @@ void TestRichFrame::grepMarksEveryOccurrenceUntilTheNextKey()
 
     session.caretTo(0, 9);
     QTest::keyClick(&session.editor(), Qt::Key_Z);
-    QVERIFY(!session.frame->grepMarked());
+    QVERIFY(!session.frame->search().grepMarked());
     for (const QTextEdit::ExtraSelection& each : session.editor().extraSelections())
         QVERIFY(each.format.underlineStyle() != QTextCharFormat::WaveUnderline);
 
     // A cancelled box marks nothing.
     session.button("btnGrep")->click();
-    QVERIFY(!session.frame->grepMarked());
+    QVERIFY(!session.frame->search().grepMarked());
 }
 
 void TestRichFrame::itemLinkFocusesTheItem()
@@ -579,17 +583,17 @@ void TestRichFrame::statusBarCountsWithGroups()
     session.build(lines.join(QLatin1Char('\n')), 0, 0);
     session.start();
     session.select(QStringLiteral("Notes"));
-    QCOMPARE(session.frame->statusText(0), QStringLiteral("Line Count: 1,000"));
-    QCOMPARE(session.frame->statusText(1), QStringLiteral("Character Count: 4,999"));
+    QCOMPARE(session.frame->statusBar().panelText(0), QStringLiteral("Line Count: 1,000"));
+    QCOMPARE(session.frame->statusBar().panelText(1), QStringLiteral("Character Count: 4,999"));
 
     // Typing shows in the status bar at the next Enter.
     session.caretTo(0, 0);
     QTest::keyClick(&session.editor(), Qt::Key_X);
-    QCOMPARE(session.frame->statusText(2), QString());
+    QCOMPARE(session.frame->statusBar().panelText(2), QString());
     QTest::keyClick(&session.editor(), Qt::Key_Return);
-    QCOMPARE(session.frame->statusText(0), QStringLiteral("Line Count: 1,001"));
-    QCOMPARE(session.frame->statusText(1), QStringLiteral("Character Count: 5,001"));
-    QCOMPARE(session.frame->statusText(2), QStringLiteral("Modified"));
+    QCOMPARE(session.frame->statusBar().panelText(0), QStringLiteral("Line Count: 1,001"));
+    QCOMPARE(session.frame->statusBar().panelText(1), QStringLiteral("Character Count: 5,001"));
+    QCOMPARE(session.frame->statusBar().panelText(2), QStringLiteral("Modified"));
 }
 
 void TestRichFrame::exportsWriteTheFiles()
@@ -601,10 +605,10 @@ void TestRichFrame::exportsWriteTheFiles()
     const QString folder = session.work.path();
     session.prompts.fileAnswers = {folder + QStringLiteral("/out.txt"), folder + QStringLiteral("/out.rtf"),
                                    folder + QStringLiteral("/out.htm"), folder + QStringLiteral("/out.bmp")};
-    session.frame->exportText();
-    session.frame->exportRtf();
-    session.frame->exportHtml();
-    session.frame->exportBitmap();
+    session.frame->files().exportText();
+    session.frame->files().exportRtf();
+    session.frame->files().exportHtml();
+    session.frame->files().exportBitmap();
 
     QCOMPARE(nw::test::fileBytes(folder + QStringLiteral("/out.txt")), QByteArray("H\xe9llo <b>\r\nworld \x80\r\n"));
     QCOMPARE(textOf(nw::test::fileBytes(folder + QStringLiteral("/out.rtf"))),
@@ -698,9 +702,9 @@ void TestRichFrame::toolbarFollowsTheSelectionWithoutChanging()
     session.prompts.colorAnswers.push_back(QColor(1, 2, 3));
     auto* colors = session.frame->findChild<QComboBox*>(QStringLiteral("cbColor"));
     QCOMPARE(colors->itemText(colors->count() - 1), QStringLiteral("Other Colors..."));
-    session.frame->applyColorChoice(colors->count() - 1);
+    session.frame->formatBar().applyColorChoice(colors->count() - 1);
     QCOMPARE(session.editor().textCursor().charFormat().foreground().color(), QColor(1, 2, 3));
-    session.frame->applyColorChoice(colors->findText(QStringLiteral("Automatic")));
+    session.frame->formatBar().applyColorChoice(colors->findText(QStringLiteral("Automatic")));
     QVERIFY(!session.editor().textCursor().charFormat().hasProperty(QTextFormat::ForegroundBrush));
 }
 

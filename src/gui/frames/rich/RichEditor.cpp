@@ -68,6 +68,28 @@ bool RichEditor::touchesProtected(int from, int to) const
     return false;
 }
 
+void RichEditor::deleteCaretLine()
+{
+    QTextDocument* doc = document();
+    const QTextBlock block = textCursor().block();
+    QTextCursor cursor(doc);
+    if (block.next().isValid()) {
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    } else if (block.previous().isValid()) {
+        // The last line takes the break before it along.
+        cursor.setPosition(block.position() - 1);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    } else {
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    }
+    if (!cursor.hasSelection() || touchesProtected(cursor.selectionStart(), cursor.selectionEnd()))
+        return;
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+}
+
 bool RichEditor::selectionRefused() const
 {
     const QTextCursor cursor = textCursor();

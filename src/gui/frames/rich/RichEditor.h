@@ -39,6 +39,10 @@ public:
     // Whether a change of the range (or typing at `from` when it is empty) would touch protected text.
     bool touchesProtected(int from, int to) const;
 
+    // Deletes the caret's line and its line break (Ctrl+Y, Shift+Delete); nothing when that would
+    // touch protected text.
+    void deleteCaretLine();
+
 signals:
     void linkClicked(const QString& link);
 

@@ -36,14 +36,6 @@ QString asciiOnly(const QString& text)
 
 } // namespace
 
-QString groupedNumber(qint64 number)
-{
-    QString digits = QString::number(number < 0 ? -number : number);
-    for (int at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return number < 0 ? QLatin1Char('-') + digits : digits;
-}
-
 QStringList documentLines(const QTextDocument& document)
 {
     QStringList lines;

@@ -10,9 +10,6 @@ class QTextDocument;
 
 namespace nw::gui {
 
-// A count as the status bar shows it: "," between groups of three digits (1234567 as 1,234,567).
-QString groupedNumber(qint64 number);
-
 // The document's lines: paragraphs, and soft line breaks within them, each a line of its own.
 QStringList documentLines(const QTextDocument& document);
 

@@ -1,14 +1,18 @@
 #include "RichFrame.h"
 
+#include "gui/WaitCursor.h"
 #include "gui/dialogs/ParagraphDialog.h"
 #include "gui/dialogs/TabStopDialog.h"
 #include "gui/spell/SpellCheckDialog.h"
-#include "gui/WaitCursor.h"
 
+#include "RichContextMenu.h"
 #include "RichEditor.h"
-#include "RichExport.h"
-#include "RichFindDialog.h"
+#include "RichFileCommands.h"
+#include "RichFormatBar.h"
 #include "RichLinks.h"
+#include "RichSearch.h"
+#include "RichStatusBar.h"
+#include "RichToolBar.h"
 #include "WordList.h"
 
 #include "gui/Prompts.h"
@@ -21,29 +25,14 @@
 #include "types/rich/RtfWriter.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
-#include <QClipboard>
-#include <QComboBox>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
-#include <QFile>
-#include <QFontComboBox>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QSaveFile>
-#include <QSpinBox>
-#include <QStatusBar>
+#include <QScopedValueRollback>
 #include <QTextBlock>
-#include <QTextList>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,53 +44,6 @@ namespace nw::gui {
 namespace {
 
 const QString programTitle = QStringLiteral("Nodewright");
-
-// Sets a flag for a scope and restores what it was.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = previous_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
-
-struct NamedColor
-{
-    const char* name;
-    QColor color;
-};
-
-// The colour list between "Automatic" and "Other Colors...".
-const QList<NamedColor>& standardColors()
-{
-    static const QList<NamedColor> colors{
-        {"Black", QColor(0, 0, 0)},       {"Maroon", QColor(128, 0, 0)},    {"Green", QColor(0, 128, 0)},
-        {"Olive", QColor(128, 128, 0)},   {"Navy", QColor(0, 0, 128)},      {"Purple", QColor(128, 0, 128)},
-        {"Teal", QColor(0, 128, 128)},    {"Gray", QColor(128, 128, 128)},  {"Silver", QColor(192, 192, 192)},
-        {"Red", QColor(255, 0, 0)},       {"Lime", QColor(0, 255, 0)},      {"Yellow", QColor(255, 255, 0)},
-        {"Blue", QColor(0, 0, 255)},      {"Fuchsia", QColor(255, 0, 255)}, {"Aqua", QColor(0, 255, 255)},
-        {"White", QColor(255, 255, 255)},
-    };
-    return colors;
-}
-
-constexpr int automaticIndex = 1;
-constexpr int firstStandardIndex = 2;
-
-QIcon swatch(const QColor& color)
-{
-    QPixmap pixmap(14, 14);
-    pixmap.fill(color);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::gray);
-    painter.drawRect(0, 0, 13, 13);
-    return QIcon(pixmap);
-}
 
 bool onlyModifier(const QKeyEvent* event, Qt::KeyboardModifiers modifiers)
 {
@@ -119,21 +61,13 @@ RichFrame::RichFrame(const FrameContext& context, QWidget* parent) : ItemFrame(c
     font.setPointSize(10);
     editor_->document()->setDefaultFont(font);
     editor_->installEventFilter(this);
-    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    buildToolbars();
-    buildMenus();
-
-    sbInfo_ = new QStatusBar(this);
-    sbInfo_->setObjectName(QStringLiteral("sbInfo"));
-    sbInfo_->setSizeGripEnabled(false);
-    const int widths[3] = {100, 150, 80};
-    for (int panel = 0; panel < 3; ++panel) {
-        panels_[panel] = new QLabel(sbInfo_);
-        panels_[panel]->setObjectName(QStringLiteral("sbInfoPanel%1").arg(panel));
-        panels_[panel]->setMinimumWidth(widths[panel]);
-        sbInfo_->addWidget(panels_[panel], panel == 2 ? 1 : 0);
-    }
+    search_ = new RichSearch(*this, *editor_, updating_);
+    files_ = new RichFileCommands(*this, *editor_);
+    buildCommandBar();
+    formatBar_ = new RichFormatBar(*editor_, updating_, this);
+    popRich_ = new RichContextMenu(*editor_, this);
+    sbInfo_ = new RichStatusBar(this);
 
     wordList_ = new WordList(this);
 
@@ -146,18 +80,17 @@ RichFrame::RichFrame(const FrameContext& context, QWidget* parent) : ItemFrame(c
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar2_);
-    layout->addWidget(toolBar1_);
+    layout->addWidget(formatBar_);
     layout->addWidget(editor_, 1);
     layout->addWidget(sbInfo_);
 
     connect(editor_->document(), &QTextDocument::contentsChanged, this, &RichFrame::contentChanged);
-    connect(editor_, &QTextEdit::cursorPositionChanged, this, &RichFrame::selectionChanged);
-    connect(editor_, &QTextEdit::selectionChanged, this, &RichFrame::selectionChanged);
+    connect(editor_, &QTextEdit::cursorPositionChanged, formatBar_, &RichFormatBar::followSelection);
+    connect(editor_, &QTextEdit::selectionChanged, formatBar_, &RichFormatBar::followSelection);
     connect(editor_, &QTextEdit::undoAvailable, btnUndo_, &QWidget::setEnabled);
     connect(editor_, &QTextEdit::redoAvailable, btnRedo_, &QWidget::setEnabled);
     connect(editor_, &RichEditor::linkClicked, this, &RichFrame::followLink);
-    connect(editor_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popRich_->exec(editor_->viewport()->mapToGlobal(at)); });
+    connect(files_, &RichFileCommands::aboutToExport, this, &RichFrame::contentChanged);
     connect(wordList_, &WordList::wordChosen, this, [this](const QString& word) {
         editor_->textCursor().insertText(word);
         editor_->setFocus(Qt::OtherFocusReason);
@@ -168,225 +101,62 @@ RichFrame::RichFrame(const FrameContext& context, QWidget* parent) : ItemFrame(c
 
     btnUndo_->setEnabled(false);
     btnRedo_->setEnabled(false);
-    selectionChanged();
+    formatBar_->followSelection();
     RefreshStatus();
 }
 
-QToolButton* RichFrame::addButton(QToolBar* bar, const char* name, const QString& text, const QString& hint)
+void RichFrame::buildCommandBar()
 {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(text);
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    bar->addWidget(button);
-    return button;
-}
-
-void RichFrame::buildToolbars()
-{
-    toolBar2_ = new QToolBar(this);
-    toolBar2_->setObjectName(QStringLiteral("JvToolBar2"));
-    toolBar2_->setIconSize(QSize(16, 16));
+    toolBar2_ = new RichToolBar(QStringLiteral("JvToolBar2"), this);
     cbSave_ = new QCheckBox(QStringLiteral("Save"), toolBar2_);
     cbSave_->setObjectName(QStringLiteral("cbSave"));
     cbSave_->setChecked(true);
     cbSave_->setFocusPolicy(Qt::NoFocus);
     toolBar2_->addWidget(cbSave_);
-    QToolButton* btnSave = addButton(toolBar2_, "btnSave", QStringLiteral("Save"), QStringLiteral("Save"));
+    QToolButton* btnSave = toolBar2_->addButton("btnSave", QStringLiteral("Save"), QStringLiteral("Save"));
     btnSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 
     auto* popRichExport = new QMenu(this);
     popRichExport->setObjectName(QStringLiteral("popRichExport"));
-    popRichExport->addAction(QStringLiteral("Export Txt"), this, &RichFrame::exportText);
-    popRichExport->addAction(QStringLiteral("Export Rtf"), this, &RichFrame::exportRtf);
-    popRichExport->addAction(QStringLiteral("Export Html"), this, &RichFrame::exportHtml);
-    popRichExport->addAction(QStringLiteral("Export Bmp"), this, &RichFrame::exportBitmap);
-    QToolButton* exportButton = addButton(toolBar2_, "JvArrowButton1", QStringLiteral("Export"), {});
+    popRichExport->addAction(QStringLiteral("Export Txt"), files_, &RichFileCommands::exportText);
+    popRichExport->addAction(QStringLiteral("Export Rtf"), files_, &RichFileCommands::exportRtf);
+    popRichExport->addAction(QStringLiteral("Export Html"), files_, &RichFileCommands::exportHtml);
+    popRichExport->addAction(QStringLiteral("Export Bmp"), files_, &RichFileCommands::exportBitmap);
+    QToolButton* exportButton = toolBar2_->addButton("JvArrowButton1", QStringLiteral("Export"), {});
     exportButton->setMenu(popRichExport);
     exportButton->setPopupMode(QToolButton::MenuButtonPopup);
 
-    QToolButton* import = addButton(toolBar2_, "ToolButton14", QStringLiteral("Import"), QStringLiteral("Import"));
-    QToolButton* print = addButton(toolBar2_, "ToolButton16", QStringLiteral("Print"), QStringLiteral("Print"));
-    QToolButton* search = addButton(toolBar2_, "btnSearch", QStringLiteral("Find"), QStringLiteral("Search"));
+    QToolButton* import = toolBar2_->addButton("ToolButton14", QStringLiteral("Import"), QStringLiteral("Import"));
+    QToolButton* print = toolBar2_->addButton("ToolButton16", QStringLiteral("Print"), QStringLiteral("Print"));
+    QToolButton* search = toolBar2_->addButton("btnSearch", QStringLiteral("Find"), QStringLiteral("Search"));
     QToolButton* grep =
-        addButton(toolBar2_, "btnGrep", QStringLiteral("Grep"), QStringLiteral("Underline Grep Search"));
+        toolBar2_->addButton("btnGrep", QStringLiteral("Grep"), QStringLiteral("Underline Grep Search"));
     QToolButton* replace =
-        addButton(toolBar2_, "btnSReplace", QStringLiteral("Replace"), QStringLiteral("Search & Replace"));
+        toolBar2_->addButton("btnSReplace", QStringLiteral("Replace"), QStringLiteral("Search & Replace"));
     QToolButton* paragraph =
-        addButton(toolBar2_, "btnParagraph", QStringLiteral("Para"), QStringLiteral("Paragraph Properties"));
+        toolBar2_->addButton("btnParagraph", QStringLiteral("Para"), QStringLiteral("Paragraph Properties"));
     connect(paragraph, &QToolButton::clicked, this, &RichFrame::editParagraphs);
-    QToolButton* tabs = addButton(toolBar2_, "btnTabs", QStringLiteral("Tabs"), QStringLiteral("Script"));
+    QToolButton* tabs = toolBar2_->addButton("btnTabs", QStringLiteral("Tabs"), QStringLiteral("Script"));
     connect(tabs, &QToolButton::clicked, this, &RichFrame::editTabStops);
     QToolButton* objects =
-        addButton(toolBar2_, "btnObjects", QStringLiteral("Object"), QStringLiteral("Insert Object"));
-    btnUndo_ = addButton(toolBar2_, "btnUndo", QStringLiteral("Undo"), QStringLiteral("Undo"));
-    btnRedo_ = addButton(toolBar2_, "btnRedo", QStringLiteral("Redo"), QStringLiteral("Redo"));
-    QToolButton* spell = addButton(toolBar2_, "ToolButton25", QStringLiteral("Spell"), QStringLiteral("Spell Checker"));
+        toolBar2_->addButton("btnObjects", QStringLiteral("Object"), QStringLiteral("Insert Object"));
+    btnUndo_ = toolBar2_->addButton("btnUndo", QStringLiteral("Undo"), QStringLiteral("Undo"));
+    btnRedo_ = toolBar2_->addButton("btnRedo", QStringLiteral("Redo"), QStringLiteral("Redo"));
+    QToolButton* spell = toolBar2_->addButton("ToolButton25", QStringLiteral("Spell"), QStringLiteral("Spell Checker"));
     spellLanguages_ = new SpellLanguageComboBox(toolBar2_);
     toolBar2_->addWidget(spellLanguages_);
 
     connect(btnSave, &QToolButton::clicked, this, [this] { SaveIfModified(); });
-    connect(exportButton, &QToolButton::clicked, this, &RichFrame::exportRtf);
+    connect(exportButton, &QToolButton::clicked, files_, &RichFileCommands::exportRtf);
     connect(import, &QToolButton::clicked, this, &RichFrame::importFile);
-    connect(print, &QToolButton::clicked, this, &RichFrame::print);
-    connect(search, &QToolButton::clicked, this, &RichFrame::openFindDialog);
-    connect(grep, &QToolButton::clicked, this, &RichFrame::grepSearch);
-    connect(replace, &QToolButton::clicked, this, &RichFrame::openReplaceDialog);
-    connect(objects, &QToolButton::clicked, this, &RichFrame::insertObject);
+    connect(print, &QToolButton::clicked, files_, &RichFileCommands::print);
+    connect(search, &QToolButton::clicked, search_, &RichSearch::openFindDialog);
+    connect(grep, &QToolButton::clicked, search_, &RichSearch::grepSearch);
+    connect(replace, &QToolButton::clicked, search_, &RichSearch::openReplaceDialog);
+    connect(objects, &QToolButton::clicked, files_, &RichFileCommands::insertObject);
     connect(btnUndo_, &QToolButton::clicked, this, &RichFrame::undo);
     connect(btnRedo_, &QToolButton::clicked, this, &RichFrame::redo);
     connect(spell, &QToolButton::clicked, this, &RichFrame::checkSpelling);
-
-    toolBar1_ = new QToolBar(this);
-    toolBar1_->setObjectName(QStringLiteral("JvToolBar1"));
-    toolBar1_->setIconSize(QSize(16, 16));
-    cbFontName_ = new QFontComboBox(toolBar1_);
-    cbFontName_->setObjectName(QStringLiteral("cbFontName"));
-    cbFontName_->setFocusPolicy(Qt::ClickFocus);
-    toolBar1_->addWidget(cbFontName_);
-    spnFontSize_ = new QSpinBox(toolBar1_);
-    spnFontSize_->setObjectName(QStringLiteral("spnFontSize"));
-    spnFontSize_->setRange(1, 1638);
-    spnFontSize_->setValue(10);
-    spnFontSize_->setFocusPolicy(Qt::ClickFocus);
-    toolBar1_->addWidget(spnFontSize_);
-    btnBold_ = addButton(toolBar1_, "btnBold", QStringLiteral("B"), QStringLiteral("Bold"));
-    btnUnderLine_ = addButton(toolBar1_, "btnUnderLine", QStringLiteral("U"), QStringLiteral("Underline"));
-    btnItalic_ = addButton(toolBar1_, "btnItalic", QStringLiteral("I"), QStringLiteral("Italic"));
-    btnBullet_ = addButton(toolBar1_, "BtnBullet", QStringLiteral("•"), QStringLiteral("Bullet"));
-    for (QToolButton* toggle : {btnBold_, btnUnderLine_, btnItalic_, btnBullet_})
-        toggle->setCheckable(true);
-    QFont bold = btnBold_->font();
-    bold.setBold(true);
-    btnBold_->setFont(bold);
-    QFont italic = btnItalic_->font();
-    italic.setItalic(true);
-    btnItalic_->setFont(italic);
-    QFont underline = btnUnderLine_->font();
-    underline.setUnderline(true);
-    btnUnderLine_->setFont(underline);
-
-    cbColor_ = new QComboBox(toolBar1_);
-    cbColor_->setObjectName(QStringLiteral("cbColor"));
-    cbColor_->setToolTip(QStringLiteral("Color Window"));
-    cbColor_->setFocusPolicy(Qt::ClickFocus);
-    cbColor_->addItem(QStringLiteral("No Color"));
-    cbColor_->addItem(QStringLiteral("Automatic"));
-    for (const NamedColor& each : standardColors())
-        cbColor_->addItem(swatch(each.color), QString::fromLatin1(each.name), each.color);
-    cbColor_->addItem(QStringLiteral("Other Colors..."));
-    toolBar1_->addWidget(cbColor_);
-
-    auto* popColorize = new QMenu(this);
-    popColorize->setObjectName(QStringLiteral("PopColorize"));
-    for (const char* entry : {"Text", "Delphi (Pas)", "C++", "C#", "Sql", "Ini", "Html", "Java", "Java Script", "VB",
-                              "Vb Script", "Css", "Php", "XML", "Perl", "Python", "FoxPro"})
-        popColorize->addAction(QString::fromLatin1(entry));
-    popColorize->setEnabled(false);
-    QToolButton* syn = addButton(toolBar1_, "JvArrowButton2", QStringLiteral("Syn"), {});
-    syn->setMenu(popColorize);
-    syn->setPopupMode(QToolButton::MenuButtonPopup);
-    // Source colouring needs the syntax editor, which is not part of the program yet.
-    syn->setEnabled(false);
-
-    btnAlnLeft_ = addButton(toolBar1_, "btnAlnLeft", QStringLiteral("Left"), QStringLiteral("Left"));
-    btnAlnCenter_ = addButton(toolBar1_, "BtnAlnCenter", QStringLiteral("Centre"), QStringLiteral("Centre"));
-    btnAlnRight_ = addButton(toolBar1_, "BtnAlnRight", QStringLiteral("Right"), QStringLiteral("Right"));
-    for (QToolButton* toggle : {btnAlnLeft_, btnAlnCenter_, btnAlnRight_})
-        toggle->setCheckable(true);
-    const QList<QAction*> barActions = toolBar1_->actions();
-    for (QAction* action : barActions) {
-        if (toolBar1_->widgetForAction(action) == btnAlnCenter_)
-            action->setVisible(false);
-    }
-    QToolButton* up = addButton(toolBar1_, "btnVUp", QStringLiteral("x²"), QStringLiteral("Superscript"));
-    QToolButton* normal = addButton(toolBar1_, "ToolButton2", QStringLiteral("x"), QStringLiteral("Normal"));
-    QToolButton* down = addButton(toolBar1_, "btnVDown", QStringLiteral("x₂"), QStringLiteral("Subscript"));
-    QToolButton* fontDialog = addButton(toolBar1_, "ToolButton18", QStringLiteral("Font..."), QStringLiteral("Font"));
-
-    // Only the user's own actions reach these: clicked and activated are not raised by the
-    // program's updates, and every handler checks Updating as well.
-    connect(btnBold_, &QToolButton::clicked, this, [this] {
-        if (!updating_)
-            toggleBold();
-    });
-    connect(btnItalic_, &QToolButton::clicked, this, [this] {
-        if (!updating_)
-            toggleItalic();
-    });
-    connect(btnUnderLine_, &QToolButton::clicked, this, [this] {
-        if (!updating_)
-            toggleUnderline();
-    });
-    connect(btnBullet_, &QToolButton::clicked, this, [this] {
-        if (!updating_)
-            toggleBullet();
-    });
-    connect(btnAlnLeft_, &QToolButton::clicked, this, [this] {
-        if (!updating_)
-            setAlignment(Qt::AlignLeft);
-    });
-    connect(btnAlnRight_, &QToolButton::clicked, this, [this] {
-        if (!updating_)
-            setAlignment(Qt::AlignRight);
-    });
-    // "Centre" is hidden and does nothing.
-    connect(btnAlnCenter_, &QToolButton::clicked, this, [this] { selectionChanged(); });
-    connect(up, &QToolButton::clicked, this, [this] {
-        if (!updating_)
-            setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    });
-    connect(normal, &QToolButton::clicked, this, [this] {
-        if (!updating_)
-            setVerticalAlignment(QTextCharFormat::AlignNormal);
-    });
-    connect(down, &QToolButton::clicked, this, [this] {
-        if (!updating_)
-            setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    });
-    connect(fontDialog, &QToolButton::clicked, this, &RichFrame::chooseFont);
-    connect(cbFontName_, qOverload<int>(&QComboBox::activated), this, [this] {
-        if (updating_)
-            return;
-        QTextCharFormat format;
-        format.setFontFamilies(QStringList{cbFontName_->currentFont().family()});
-        mergeFormat(format);
-        editor_->setFocus(Qt::OtherFocusReason);
-    });
-    connect(spnFontSize_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int size) {
-        if (updating_)
-            return;
-        QTextCharFormat format;
-        format.setFontPointSize(size);
-        mergeFormat(format);
-    });
-    connect(cbColor_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        if (!updating_)
-            applyColorChoice(index);
-    });
-}
-
-void RichFrame::buildMenus()
-{
-    popRich_ = new QMenu(this);
-    popRich_->setObjectName(QStringLiteral("PopRich"));
-    popRich_->addAction(QStringLiteral("Undo"), editor_, &QTextEdit::undo);
-    popRich_->addSeparator();
-    QAction* cut = popRich_->addAction(QStringLiteral("Cut"), editor_, &QTextEdit::cut);
-    cut->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-    QAction* copy = popRich_->addAction(QStringLiteral("Copy"), editor_, &QTextEdit::copy);
-    copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    QAction* paste = popRich_->addAction(QStringLiteral("Paste"), editor_, &QTextEdit::paste);
-    paste->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    // The editor binds cut, copy and paste itself; only the shortcut of "Paste Special" is ours.
-    for (QAction* own : {cut, copy, paste})
-        own->setShortcutContext(Qt::WidgetShortcut);
-    QAction* special = popRich_->addAction(QStringLiteral("Paste Special"), this, &RichFrame::pasteSpecial);
-    special->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+V")));
-    special->setShortcutContext(Qt::WidgetShortcut);
-    editor_->addAction(special);
 }
 
 // ---- the frame protocol ------------------------------------------------------------------------
@@ -434,9 +204,8 @@ void RichFrame::ShowItem(const TNodeData& item)
     setShownItem(item);
     RichStorage::Content content;
     {
-        FlagScope updating(updating_);
-        grepMarked_ = false;
-        editor_->clearGrepMarks();
+        const QScopedValueRollback<bool> updating(updating_, true);
+        search_->clearGrepMarks();
         try {
             if (context().package)
                 content = RichStorage(*context().package).readItem(item);
@@ -465,7 +234,7 @@ void RichFrame::ShowItem(const TNodeData& item)
     btnRedo_->setEnabled(false);
     editor_->refreshLinks();
     editor_->ensureCursorVisible();
-    selectionChanged();
+    formatBar_->followSelection();
     RefreshStatus();
 }
 
@@ -474,10 +243,7 @@ bool RichFrame::StoreItem()
     const std::optional<TNodeData> shown = shownItem();
     if (hostTag_ != QLatin1String(mainHost) || !shown || !context().package || failureJustReported_)
         return false;
-    if (grepMarked_) {
-        editor_->clearGrepMarks();
-        grepMarked_ = false;
-    }
+    search_->clearGrepMarks();
     const QTextCursor cursor = editor_->textCursor();
     const QTextBlock block = editor_->document()->findBlock(cursor.selectionEnd());
     const int line = block.blockNumber();
@@ -507,15 +273,11 @@ bool RichFrame::StoreItem()
 void RichFrame::ClearEditor()
 {
     {
-        FlagScope updating(updating_);
+        const QScopedValueRollback<bool> updating(updating_, true);
         wordList_->hide();
         SpellCheckDialog::cancel(editor_);
-        if (findDialog_)
-            findDialog_->hide();
-        if (replaceDialog_)
-            replaceDialog_->hide();
-        grepMarked_ = false;
-        editor_->clearGrepMarks();
+        search_->hideDialogs();
+        search_->clearGrepMarks();
         editor_->clear();
         editor_->document()->clearUndoRedoStacks();
         editor_->document()->setModified(false);
@@ -525,7 +287,7 @@ void RichFrame::ClearEditor()
     btnUndo_->setEnabled(false);
     btnRedo_->setEnabled(false);
     editor_->refreshLinks();
-    selectionChanged();
+    formatBar_->followSelection();
     RefreshStatus();
 }
 
@@ -573,245 +335,40 @@ void RichFrame::setModified(bool modified)
     modified_ = modified;
 }
 
-// ---- change and selection handling -------------------------------------------------------------
+// ---- change handling ---------------------------------------------------------------------------
 
 void RichFrame::contentChanged()
 {
     if (updating_)
         return;
-    if (grepMarked_) {
-        editor_->clearGrepMarks();
-        grepMarked_ = false;
-    }
+    search_->clearGrepMarks();
     modified_ = editor_->document()->isModified();
     btnUndo_->setEnabled(editor_->document()->isUndoAvailable());
     btnRedo_->setEnabled(editor_->document()->isRedoAvailable());
     linkTimer_->start();
 }
 
-void RichFrame::selectionChanged()
-{
-    FlagScope updating(updating_);
-    const QTextCharFormat format = editor_->currentCharFormat();
-    const QTextCursor cursor = editor_->textCursor();
-    const QSignalBlocker blockers[] = {QSignalBlocker(btnBold_),      QSignalBlocker(btnItalic_),
-                                       QSignalBlocker(btnUnderLine_), QSignalBlocker(btnBullet_),
-                                       QSignalBlocker(btnAlnLeft_),   QSignalBlocker(btnAlnCenter_),
-                                       QSignalBlocker(btnAlnRight_),  QSignalBlocker(cbColor_),
-                                       QSignalBlocker(spnFontSize_),  QSignalBlocker(cbFontName_)};
-    btnBold_->setChecked(format.fontWeight() >= QFont::Bold);
-    btnItalic_->setChecked(format.fontItalic());
-    btnUnderLine_->setChecked(format.fontUnderline());
-    btnBullet_->setChecked(cursor.currentList() != nullptr);
-    const Qt::Alignment alignment = cursor.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    const bool right = alignment & Qt::AlignRight;
-    const bool centre = alignment & Qt::AlignHCenter;
-    btnAlnRight_->setChecked(right);
-    btnAlnCenter_->setChecked(centre);
-    btnAlnLeft_->setChecked(!right && !centre);
-
-    int colorIndex = automaticIndex;
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush) {
-        colorIndex = -1;
-        const QColor color = format.foreground().color();
-        for (int i = 0; i < standardColors().size(); ++i) {
-            if (standardColors().at(i).color.rgb() == color.rgb())
-                colorIndex = firstStandardIndex + i;
-        }
-    }
-    cbColor_->setCurrentIndex(colorIndex);
-    const QFont font = format.font();
-    if (font.pointSizeF() > 0)
-        spnFontSize_->setValue(qRound(font.pointSizeF()));
-    cbFontName_->setCurrentFont(font);
-    dialogFont_ = font;
-}
-
-void RichFrame::mergeFormat(const QTextCharFormat& format)
-{
-    const QTextCursor cursor = editor_->textCursor();
-    if (cursor.hasSelection() && editor_->touchesProtected(cursor.selectionStart(), cursor.selectionEnd()))
-        return;
-    editor_->mergeCurrentCharFormat(format);
-    selectionChanged();
-}
-
-// ---- formatting commands -----------------------------------------------------------------------
-
-void RichFrame::toggleBold()
-{
-    QTextCharFormat format;
-    format.setFontWeight(editor_->currentCharFormat().fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
-    mergeFormat(format);
-}
-
-void RichFrame::toggleItalic()
-{
-    QTextCharFormat format;
-    format.setFontItalic(!editor_->currentCharFormat().fontItalic());
-    mergeFormat(format);
-}
-
-void RichFrame::toggleUnderline()
-{
-    QTextCharFormat format;
-    if (editor_->currentCharFormat().fontUnderline()) {
-        format.setFontUnderline(false);
-        format.setUnderlineStyle(QTextCharFormat::NoUnderline);
-    } else {
-        format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-    }
-    mergeFormat(format);
-}
-
-void RichFrame::toggleBullet()
-{
-    QTextCursor cursor = editor_->textCursor();
-    cursor.beginEditBlock();
-    if (cursor.currentList()) {
-        const QTextBlock first = editor_->document()->findBlock(cursor.selectionStart());
-        const QTextBlock last = editor_->document()->findBlock(cursor.selectionEnd());
-        for (QTextBlock block = first; block.isValid(); block = block.next()) {
-            if (block.textList())
-                block.textList()->remove(block);
-            QTextCursor each(block);
-            QTextBlockFormat format = block.blockFormat();
-            format.setIndent(0);
-            each.setBlockFormat(format);
-            if (block == last)
-                break;
-        }
-    } else {
-        QTextListFormat format;
-        format.setStyle(QTextListFormat::ListDisc);
-        cursor.createList(format);
-    }
-    cursor.endEditBlock();
-    editor_->setFocus(Qt::OtherFocusReason);
-    selectionChanged();
-}
-
-void RichFrame::setAlignment(Qt::Alignment alignment)
-{
-    editor_->setAlignment(alignment | Qt::AlignAbsolute);
-    selectionChanged();
-}
-
-void RichFrame::setVerticalAlignment(QTextCharFormat::VerticalAlignment alignment)
-{
-    QTextCharFormat format;
-    format.setVerticalAlignment(alignment);
-    mergeFormat(format);
-}
-
-void RichFrame::chooseFont()
-{
-    QFont font = dialogFont_;
-    if (!Prompts::instance().chooseFont(this, font))
-        return;
-    QTextCharFormat format;
-    format.setFont(font);
-    mergeFormat(format);
-}
-
-void RichFrame::applyColorChoice(int index)
-{
-    QColor chosen;
-    if (index == cbColor_->count() - 1) {
-        chosen = editor_->currentCharFormat().foreground().color();
-        if (!Prompts::instance().chooseColor(this, chosen)) {
-            selectionChanged();
-            return;
-        }
-    } else if (index >= firstStandardIndex) {
-        chosen = cbColor_->itemData(index).value<QColor>();
-    }
-    if (chosen.isValid()) {
-        QTextCharFormat format;
-        format.setForeground(chosen);
-        mergeFormat(format);
-        return;
-    }
-    // "No Color" and "Automatic": the text takes the editor's own colour again.
-    QTextCursor cursor = editor_->textCursor();
-    if (!cursor.hasSelection()) {
-        QTextCharFormat format = editor_->currentCharFormat();
-        format.clearForeground();
-        editor_->setCurrentCharFormat(format);
-    } else if (!editor_->touchesProtected(cursor.selectionStart(), cursor.selectionEnd())) {
-        const int from = cursor.selectionStart();
-        const int to = cursor.selectionEnd();
-        cursor.beginEditBlock();
-        for (QTextBlock block = editor_->document()->findBlock(from); block.isValid() && block.position() < to;
-             block = block.next()) {
-            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-                const QTextFragment piece = fragment.fragment();
-                const int start = qMax(from, piece.position());
-                const int end = qMin(to, piece.position() + piece.length());
-                if (start >= end)
-                    continue;
-                QTextCharFormat format = piece.charFormat();
-                format.clearForeground();
-                QTextCursor part(editor_->document());
-                part.setPosition(start);
-                part.setPosition(end, QTextCursor::KeepAnchor);
-                part.setCharFormat(format);
-            }
-        }
-        cursor.endEditBlock();
-    }
-    selectionChanged();
-}
+// ---- editing commands --------------------------------------------------------------------------
 
 void RichFrame::undo()
 {
     editor_->undo();
     contentChanged();
-    selectionChanged();
+    formatBar_->followSelection();
 }
 
 void RichFrame::redo()
 {
     editor_->redo();
     contentChanged();
-    selectionChanged();
-}
-
-void RichFrame::deleteCaretLine()
-{
-    QTextDocument* document = editor_->document();
-    const QTextBlock block = editor_->textCursor().block();
-    QTextCursor cursor(document);
-    if (block.next().isValid()) {
-        cursor.setPosition(block.position());
-        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
-    } else if (block.previous().isValid()) {
-        // The last line takes the break before it along.
-        cursor.setPosition(block.position() - 1);
-        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-    } else {
-        cursor.setPosition(block.position());
-        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-    }
-    if (!cursor.hasSelection() || editor_->touchesProtected(cursor.selectionStart(), cursor.selectionEnd()))
-        return;
-    cursor.removeSelectedText();
-    editor_->setTextCursor(cursor);
+    formatBar_->followSelection();
 }
 
 // ---- status bar --------------------------------------------------------------------------------
 
-QString RichFrame::statusText(int panel) const
-{
-    return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
-}
-
 void RichFrame::RefreshStatus()
 {
-    const QTextDocument* document = editor_->document();
-    panels_[0]->setText(QStringLiteral("Line Count: ") + groupedNumber(document->blockCount()));
-    panels_[1]->setText(QStringLiteral("Character Count: ") + groupedNumber(document->characterCount() - 1));
-    panels_[2]->setText(modified_ ? QStringLiteral("Modified") : QString());
+    sbInfo_->refresh(*editor_->document(), modified_);
 }
 
 // ---- keys and focus ----------------------------------------------------------------------------
@@ -858,37 +415,37 @@ bool RichFrame::keyPressed(QKeyEvent* event)
             action = [this] { showWordList(); };
             break;
         case Qt::Key_B:
-            action = [this] { toggleBold(); };
+            action = [this] { formatBar_->toggleBold(); };
             break;
         case Qt::Key_I:
-            action = [this] { toggleItalic(); };
+            action = [this] { formatBar_->toggleItalic(); };
             break;
         case Qt::Key_U:
-            action = [this] { toggleUnderline(); };
+            action = [this] { formatBar_->toggleUnderline(); };
             break;
         case Qt::Key_Y:
-            action = [this] { deleteCaretLine(); };
+            action = [this] { editor_->deleteCaretLine(); };
             break;
         default:
             break;
         }
         if (action) {
             {
-                FlagScope updating(updating_);
+                const QScopedValueRollback<bool> updating(updating_, true);
                 action();
             }
             contentChanged();
-            selectionChanged();
+            formatBar_->followSelection();
             return true;
         }
     }
     if (key == Qt::Key_Delete && onlyModifier(event, Qt::ShiftModifier)) {
         {
-            FlagScope updating(updating_);
-            deleteCaretLine();
+            const QScopedValueRollback<bool> updating(updating_, true);
+            editor_->deleteCaretLine();
         }
         contentChanged();
-        selectionChanged();
+        formatBar_->followSelection();
         return true;
     }
     return false;
@@ -904,7 +461,7 @@ bool RichFrame::keyReleased(QKeyEvent* event)
         RefreshStatus();
         return false;
     case Qt::Key_F7:
-        openFindDialog();
+        search_->openFindDialog();
         return true;
     case Qt::Key_Escape:
         if (editor_->hasFocus()) {
@@ -935,35 +492,7 @@ void RichFrame::focusMoved(QWidget* from, QWidget* to)
     SaveIfModified();
 }
 
-// ---- search, word list, links ------------------------------------------------------------------
-
-void RichFrame::grepSearch()
-{
-    bool ok = false;
-    const QString term =
-        Prompts::instance().inputText(this, QStringLiteral("Grep Search"), QStringLiteral("Search for:"), {}, &ok);
-    if (!ok || term.isEmpty())
-        return;
-    markGrep(term);
-}
-
-void RichFrame::markGrep(const QString& term)
-{
-    FlagScope updating(updating_);
-    grepMarked_ = false;
-    editor_->clearGrepMarks();
-    QTextDocument* document = editor_->document();
-    const QTextCursor first = document->find(term, 0);
-    if (first.isNull())
-        return;
-    QList<QPair<int, int>> ranges;
-    for (QTextCursor found = first; !found.isNull(); found = document->find(term, found.selectionStart() + 1))
-        ranges.append({found.selectionStart(), found.selectionEnd() - found.selectionStart()});
-    grepMarked_ = true;
-    editor_->setGrepMarks(ranges);
-    editor_->setTextCursor(first);
-    grepTerm_ = term;
-}
+// ---- word list, links, spelling, import --------------------------------------------------------
 
 void RichFrame::showWordList()
 {
@@ -1002,160 +531,28 @@ void RichFrame::followLink(const QString& link)
         Prompts::instance().warning(this, programTitle, QStringLiteral("\"%1\" could not be opened.").arg(link));
 }
 
-void RichFrame::openFindDialog()
-{
-    if (!findDialog_)
-        findDialog_ = new RichFindDialog(*editor_, RichFindDialog::Find, this);
-    findDialog_->start();
-}
-
-void RichFrame::openReplaceDialog()
-{
-    if (!replaceDialog_)
-        replaceDialog_ = new RichFindDialog(*editor_, RichFindDialog::Replace, this);
-    replaceDialog_->start();
-}
-
 void RichFrame::checkSpelling()
 {
     // Without any dictionary this tells where to get one.
     SpellCheckDialog::checkEditor(editor_, *spellLanguages_, spellChecker_);
 }
 
-// ---- files -------------------------------------------------------------------------------------
-
-QString RichFrame::caption() const
-{
-    const std::optional<TNodeData> shown = shownItem();
-    return shown ? shown->Caption : QString();
-}
-
-QString RichFrame::saveFile(const QString& filter, const QString& extension)
-{
-    return Prompts::instance().saveFileName(this, QStringLiteral("Save As"), {}, filter, extension);
-}
-
-bool RichFrame::writeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    Prompts::instance().warning(this, programTitle,
-                                QStringLiteral("\"%1\" could not be written: %2").arg(path, file.errorString()));
-    return false;
-}
-
-void RichFrame::exportText()
-{
-    const QString path = saveFile(QStringLiteral("Text Files (*.txt *.TXT);;All Files (*)"), QStringLiteral("txt"));
-    if (!path.isEmpty())
-        writeFile(path, textExport(*editor_->document()));
-}
-
-void RichFrame::exportRtf()
-{
-    contentChanged();
-    const QString path = saveFile(QStringLiteral("Rich Edit (*.rtf *.RTF);;All Files (*)"), QStringLiteral("rtf"));
-    if (!path.isEmpty())
-        writeFile(path, RtfWriter::write(*editor_->document()));
-}
-
-void RichFrame::exportHtml()
-{
-    contentChanged();
-    const QString path = saveFile(QStringLiteral("Html (*.htm *.HTM);;All Files (*)"), QStringLiteral("htm"));
-    if (!path.isEmpty())
-        writeFile(path, htmlExport(*editor_->document(), caption()));
-}
-
-void RichFrame::exportBitmap()
-{
-    contentChanged();
-    const QString path = saveFile(QStringLiteral("Bitmap Files (*.bmp *.BMP);;All Files (*)"), QStringLiteral("bmp"));
-    if (path.isEmpty())
-        return;
-    const QImage image = bitmapExport(*editor_->document(), QSize(editor_->viewport()->width(), editor_->height()));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    writeFile(path, bytes);
-}
-
 void RichFrame::importFile()
 {
-    const QString path = Prompts::instance().openFileName(
-        this, QStringLiteral("Open"), {},
-        QStringLiteral("Compatible Files (*.Mxz *.mxz *.MXZ *.rtf *.RTF *.txt *.TXT);;TNode File (*.Mxz *.mxz *.MXZ);;"
-                       "Rich File (*.rtf *.RTF);;Text File (*.txt *.TXT);;All Files (*)"));
-    if (path.isEmpty())
+    const std::optional<QByteArray> bytes = files_->readImportFile();
+    if (!bytes)
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Prompts::instance().warning(this, programTitle,
-                                    QStringLiteral("\"%1\" could not be read: %2").arg(path, file.errorString()));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
     {
-        FlagScope updating(updating_);
-        grepMarked_ = false;
-        editor_->clearGrepMarks();
-        if (looksLikeRtf(bytes))
-            loadContent(bytes, {});
+        const QScopedValueRollback<bool> updating(updating_, true);
+        search_->clearGrepMarks();
+        if (looksLikeRtf(*bytes))
+            loadContent(*bytes, {});
         else
-            loadContent({}, isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes));
+            loadContent({}, isValidUtf8(*bytes) ? QString::fromUtf8(*bytes) : fromCodePage(*bytes));
     }
     setModified(true);
     editor_->refreshLinks();
-    selectionChanged();
-}
-
-void RichFrame::print()
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (Prompts::instance().execDialog(dialog) != QDialog::Accepted)
-        return;
-    printer.setDocName(caption());
-    editor_->document()->print(&printer);
-}
-
-void RichFrame::pasteSpecial()
-{
-    const QStringList formats = RichEditor::pasteFormats(QGuiApplication::clipboard()->mimeData());
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("PasteSpecial"));
-    dialog.setWindowTitle(QStringLiteral("Paste Special"));
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("lstFormats"));
-    list->addItems(formats);
-    list->setCurrentRow(0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("As:"), &dialog));
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    if (Prompts::instance().execDialog(dialog) != QDialog::Accepted || !list->currentItem())
-        return;
-    editor_->pasteAs(list->currentItem()->text());
-}
-
-void RichFrame::insertObject()
-{
-    const QString path = Prompts::instance().openFileName(
-        this, QStringLiteral("Insert Object"), {},
-        QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG);;All Files (*)"));
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !editor_->insertPicture(file.readAll())) {
-        Prompts::instance().warning(this, programTitle,
-                                    QStringLiteral("\"%1\" is not a PNG or JPEG picture.").arg(path));
-    }
+    formatBar_->followSelection();
 }
 
 } // namespace nw::gui

@@ -4,23 +4,19 @@
 #include "gui/spell/SpellChecker.h"
 #include "gui/spell/SpellLanguageComboBox.h"
 
-#include <QTextCharFormat>
-
 class QCheckBox;
-class QComboBox;
-class QFontComboBox;
-class QLabel;
-class QMenu;
-class QSpinBox;
-class QStatusBar;
-class QToolBar;
 class QTimer;
 class QToolButton;
 
 namespace nw::gui {
 
+class RichContextMenu;
 class RichEditor;
-class RichFindDialog;
+class RichFileCommands;
+class RichFormatBar;
+class RichSearch;
+class RichStatusBar;
+class RichToolBar;
 class WordList;
 
 // The document editor: one rich text document at a time, stored as the item's rich member when
@@ -66,36 +62,20 @@ public:
         spellChecker_.setUserWordsFile(folder + QStringLiteral("/userwords.dic"));
     }
 
+    // The frame's parts; each runs its own commands.
     RichEditor& editor() const { return *editor_; }
-    QString statusText(int panel) const;
+    RichFormatBar& formatBar() const { return *formatBar_; }
+    RichStatusBar& statusBar() const { return *sbInfo_; }
+    RichSearch& search() const { return *search_; }
+    RichFileCommands& files() const { return *files_; }
+    RichContextMenu& contextMenu() const { return *popRich_; }
     void RefreshStatus();
 
     // Commands, as the buttons and keys run them.
-    void toggleBold();
-    void toggleItalic();
-    void toggleUnderline();
-    void toggleBullet();
-    void setAlignment(Qt::Alignment alignment);
-    void setVerticalAlignment(QTextCharFormat::VerticalAlignment alignment);
-    void chooseFont();
-    void applyColorChoice(int index);
     void undo();
     void redo();
-    void deleteCaretLine();
-    void grepSearch();
-    void markGrep(const QString& term);
-    bool grepMarked() const { return grepMarked_; }
     void showWordList();
     void importFile();
-    void print();
-    void exportText();
-    void exportRtf();
-    void exportHtml();
-    void exportBitmap();
-    void pasteSpecial();
-    void insertObject();
-    void openFindDialog();
-    void openReplaceDialog();
     void checkSpelling();
     void editParagraphs();
     void editTabStops();
@@ -109,57 +89,36 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildToolbars();
-    void buildMenus();
-    QToolButton* addButton(QToolBar* bar, const char* name, const QString& text, const QString& hint);
+    void buildCommandBar();
     void loadContent(const QByteArray& rtf, const QString& text);
     void contentChanged();
-    void selectionChanged();
-    void mergeFormat(const QTextCharFormat& format);
     bool keyPressed(QKeyEvent* event);
     bool keyReleased(QKeyEvent* event);
     bool ownsWidget(const QWidget* widget) const;
     void focusMoved(QWidget* from, QWidget* to);
-    QString caption() const;
-    QString saveFile(const QString& filter, const QString& extension);
-    bool writeFile(const QString& path, const QByteArray& bytes);
 
     RichEditor* editor_ = nullptr;
     WordList* wordList_ = nullptr;
-    QStatusBar* sbInfo_ = nullptr;
-    QLabel* panels_[3] = {};
-    QToolBar* toolBar2_ = nullptr;
-    QToolBar* toolBar1_ = nullptr;
+    RichStatusBar* sbInfo_ = nullptr;
+    RichToolBar* toolBar2_ = nullptr;
+    RichFormatBar* formatBar_ = nullptr;
+    RichContextMenu* popRich_ = nullptr;
+    RichSearch* search_ = nullptr;
+    RichFileCommands* files_ = nullptr;
     QCheckBox* cbSave_ = nullptr;
     QToolButton* btnUndo_ = nullptr;
     QToolButton* btnRedo_ = nullptr;
-    QToolButton* btnBold_ = nullptr;
-    QToolButton* btnItalic_ = nullptr;
-    QToolButton* btnUnderLine_ = nullptr;
-    QToolButton* btnBullet_ = nullptr;
-    QToolButton* btnAlnLeft_ = nullptr;
-    QToolButton* btnAlnCenter_ = nullptr;
-    QToolButton* btnAlnRight_ = nullptr;
-    QFontComboBox* cbFontName_ = nullptr;
-    QSpinBox* spnFontSize_ = nullptr;
-    QComboBox* cbColor_ = nullptr;
     SpellLanguageComboBox* spellLanguages_ = nullptr;
     SpellChecker spellChecker_;
-    QMenu* popRich_ = nullptr;
-    RichFindDialog* findDialog_ = nullptr;
-    RichFindDialog* replaceDialog_ = nullptr;
-    QFont dialogFont_;
     QTimer* linkTimer_ = nullptr; // links are found again once typing pauses
 
     QString hostTag_ = QString::fromLatin1(mainHost);
     QString programFolder_;
     bool modified_ = false;
     bool updating_ = false; // the frame itself changes the editor or its controls
-    bool grepMarked_ = false;
     // A store failed and was reported in this turn of the event loop: the focus leaving the editor
     // and the leaving step that follows in the same click try once, with one message.
     bool failureJustReported_ = false;
-    QString grepTerm_;
 };
 
 } // namespace nw::gui

@@ -1,0 +1,128 @@
+#include "RichFileCommands.h"
+
+#include "RichEditor.h"
+#include "RichExport.h"
+
+#include "gui/Prompts.h"
+#include "gui/frames/ItemFrame.h"
+#include "types/rich/RtfWriter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace nw::gui {
+
+namespace {
+
+const QString programTitle = QStringLiteral("Nodewright");
+
+} // namespace
+
+RichFileCommands::RichFileCommands(ItemFrame& frame, RichEditor& editor)
+    : QObject(&frame), frame_(frame), editor_(editor)
+{
+}
+
+QString RichFileCommands::caption() const
+{
+    const std::optional<TNodeData> shown = frame_.shownItem();
+    return shown ? shown->Caption : QString();
+}
+
+QString RichFileCommands::saveFile(const QString& filter, const QString& extension)
+{
+    return Prompts::instance().saveFileName(&frame_, QStringLiteral("Save As"), {}, filter, extension);
+}
+
+bool RichFileCommands::writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    Prompts::instance().warning(&frame_, programTitle,
+                                QStringLiteral("\"%1\" could not be written: %2").arg(path, file.errorString()));
+    return false;
+}
+
+void RichFileCommands::exportText()
+{
+    const QString path = saveFile(QStringLiteral("Text Files (*.txt *.TXT);;All Files (*)"), QStringLiteral("txt"));
+    if (!path.isEmpty())
+        writeFile(path, textExport(*editor_.document()));
+}
+
+void RichFileCommands::exportRtf()
+{
+    emit aboutToExport();
+    const QString path = saveFile(QStringLiteral("Rich Edit (*.rtf *.RTF);;All Files (*)"), QStringLiteral("rtf"));
+    if (!path.isEmpty())
+        writeFile(path, RtfWriter::write(*editor_.document()));
+}
+
+void RichFileCommands::exportHtml()
+{
+    emit aboutToExport();
+    const QString path = saveFile(QStringLiteral("Html (*.htm *.HTM);;All Files (*)"), QStringLiteral("htm"));
+    if (!path.isEmpty())
+        writeFile(path, htmlExport(*editor_.document(), caption()));
+}
+
+void RichFileCommands::exportBitmap()
+{
+    emit aboutToExport();
+    const QString path = saveFile(QStringLiteral("Bitmap Files (*.bmp *.BMP);;All Files (*)"), QStringLiteral("bmp"));
+    if (path.isEmpty())
+        return;
+    const QImage image = bitmapExport(*editor_.document(), QSize(editor_.viewport()->width(), editor_.height()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    writeFile(path, bytes);
+}
+
+std::optional<QByteArray> RichFileCommands::readImportFile()
+{
+    const QString path = Prompts::instance().openFileName(
+        &frame_, QStringLiteral("Open"), {},
+        QStringLiteral("Compatible Files (*.Mxz *.mxz *.MXZ *.rtf *.RTF *.txt *.TXT);;TNode File (*.Mxz *.mxz *.MXZ);;"
+                       "Rich File (*.rtf *.RTF);;Text File (*.txt *.TXT);;All Files (*)"));
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Prompts::instance().warning(&frame_, programTitle,
+                                    QStringLiteral("\"%1\" could not be read: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+void RichFileCommands::print()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, &frame_);
+    if (Prompts::instance().execDialog(dialog) != QDialog::Accepted)
+        return;
+    printer.setDocName(caption());
+    editor_.document()->print(&printer);
+}
+
+void RichFileCommands::insertObject()
+{
+    const QString path = Prompts::instance().openFileName(
+        &frame_, QStringLiteral("Insert Object"), {},
+        QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG);;All Files (*)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !editor_.insertPicture(file.readAll())) {
+        Prompts::instance().warning(&frame_, programTitle,
+                                    QStringLiteral("\"%1\" is not a PNG or JPEG picture.").arg(path));
+    }
+}
+
+} // namespace nw::gui

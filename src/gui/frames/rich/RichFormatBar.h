@@ -1,0 +1,57 @@
+#pragma once
+
+#include "RichToolBar.h"
+
+#include <QTextCharFormat>
+
+class QComboBox;
+class QFontComboBox;
+class QSpinBox;
+class QToolButton;
+
+namespace nw::gui {
+
+class RichEditor;
+
+// The formatting row `JvToolBar1` and its commands: font, size, style, bullet, colour, alignment
+// and position of the editor's selection, or of the typing position when nothing is selected.
+class RichFormatBar : public RichToolBar
+{
+    Q_OBJECT
+
+public:
+    // `updating` is the frame's flag, set while the frame itself changes the editor or its controls.
+    RichFormatBar(RichEditor& editor, bool& updating, QWidget* parent);
+
+    // The buttons and lists show the format of the selection; showing it changes nothing.
+    void followSelection();
+
+    // Commands, as the buttons and keys run them.
+    void toggleBold();
+    void toggleItalic();
+    void toggleUnderline();
+    void toggleBullet();
+    void setAlignment(Qt::Alignment alignment);
+    void setVerticalAlignment(QTextCharFormat::VerticalAlignment alignment);
+    void chooseFont();
+    void applyColorChoice(int index);
+
+private:
+    void mergeFormat(const QTextCharFormat& format);
+
+    RichEditor& editor_;
+    bool& updating_;
+    QFontComboBox* cbFontName_ = nullptr;
+    QSpinBox* spnFontSize_ = nullptr;
+    QToolButton* btnBold_ = nullptr;
+    QToolButton* btnItalic_ = nullptr;
+    QToolButton* btnUnderLine_ = nullptr;
+    QToolButton* btnBullet_ = nullptr;
+    QComboBox* cbColor_ = nullptr;
+    QToolButton* btnAlnLeft_ = nullptr;
+    QToolButton* btnAlnCenter_ = nullptr;
+    QToolButton* btnAlnRight_ = nullptr;
+    QFont dialogFont_;
+};
+
+} // namespace nw::gui
