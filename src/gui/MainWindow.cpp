@@ -324,10 +324,16 @@ void MainWindow::openStartPackage()
     if (path.isEmpty())
         path = QDir(programFolder_).filePath(QFileInfo(QApplication::applicationFilePath()).completeBaseName() +
                                             QStringLiteral(".zxx"));
-    if (!QFileInfo::exists(path) || !packageCommands_->openPackageAt(path))
-        packageCommands_->newPackage();
-    package_->setModified(false);
-    RefreshStatus();
+    const auto started = [this](bool opened) {
+        if (!opened)
+            packageCommands_->newPackage();
+        package_->setModified(false);
+        RefreshStatus();
+    };
+    if (QFileInfo::exists(path))
+        packageCommands_->openPackage(path, started);
+    else
+        started(false);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -1,4 +1,5 @@
 #include "PackageCommands.h"
+#include "PackageReading.h"
 #include "WaitCursor.h"
 
 #include "BalloonHint.h"
@@ -11,9 +12,11 @@
 #include "store/PackageLock.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressDialog>
 
 namespace nw::gui {
 
@@ -24,11 +27,33 @@ QString title()
     return QStringLiteral("Nodewright");
 }
 
+// Shows that a package is being read and keeps every other window still meanwhile. It cannot be
+// cancelled or closed: the read would go on and replace the package under the user's hands.
+class ReadingProgress : public QProgressDialog
+{
+public:
+    ReadingProgress(const QString& path, QWidget* parent)
+        : QProgressDialog(QStringLiteral("Opening %1 ...").arg(QDir::toNativeSeparators(path)), QString(), 0, 0, parent)
+    {
+        setObjectName(QStringLiteral("OpeningPackage"));
+        setWindowTitle(title());
+        setWindowModality(Qt::ApplicationModal);
+        setMinimumDuration(0);
+    }
+
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 } // namespace
 
 PackageCommands::PackageCommands(MainWindow& window) : window_(window) {}
 
 PackageCommands::~PackageCommands() = default;
+
+qint64 PackageCommands::backgroundReadBytes_ = PackageCommands::defaultBackgroundReadBytes;
 
 bool PackageCommands::lockPackage(const QString& path, std::unique_ptr<PackageLock>& taken)
 {
@@ -88,21 +113,49 @@ bool PackageCommands::openPackageAt(const QString& path)
     std::unique_ptr<PackageLock> lock;
     if (!lockPackage(path, lock))
         return false;
+    // Read into a fresh package first: a file that is not a package costs nothing.
+    return showReadPackage(path, readPackage(path, window_.packageOptions()), std::move(lock));
+}
+
+void PackageCommands::openPackage(const QString& path, const std::function<void(bool opened)>& then)
+{
+    if (QFileInfo(path).size() < backgroundReadBytes_) {
+        then(openPackageAt(path));
+        return;
+    }
+    auto lock = std::make_shared<std::unique_ptr<PackageLock>>();
+    if (!lockPackage(path, *lock)) {
+        then(false);
+        return;
+    }
+    auto* read = new BackgroundPackageRead(path, window_.packageOptions(), this);
+    reading_ = read;
+    // Modal, so nothing can change the package on show while the new one is read; the window
+    // still repaints and the bar moves.
+    auto* progress = new ReadingProgress(path, &window_);
+    progress->show();
+    connect(read, &BackgroundPackageRead::finished, this, [this, read, progress, lock, then] {
+        progress->deleteLater();
+        reading_ = nullptr;
+        read->deleteLater();
+        then(showReadPackage(read->path(), read->takeResult(), std::move(*lock)));
+    });
+    read->start();
+}
+
+bool PackageCommands::showReadPackage(const QString& path, ReadPackage read, std::unique_ptr<PackageLock> lock)
+{
+    if (!read.package) {
+        Prompts::instance().warning(&window_, title(), read.error);
+        return false;
+    }
     ItemNavigator& navigator = window_.navigator();
-    std::vector<LoadedItem> topLevel;
+    const std::vector<LoadedItem>& topLevel = read.topLevel;
     {
         ItemNavigator::BusyScope busy(navigator);
-        // Read into a fresh package first: a file that is not a package costs nothing.
-        Package candidate(window_.packageOptions());
-        try {
-            topLevel = candidate.OpenPackage(path);
-        } catch (const ArchiveError& error) {
-            Prompts::instance().warning(&window_, title(), error.message());
-            return false;
-        }
         navigator.ClearEditors();
         window_.model().clear();
-        window_.package() = std::move(candidate);
+        window_.package() = std::move(*read.package);
         window_.model().resetTopLevel(topLevel);
         window_.model().setBookmarks(window_.package().settings().bookmarks);
         window_.settings().lastFile = path;
@@ -142,7 +195,7 @@ void PackageCommands::open()
                                                           window_.package().path(), openFilter());
     if (path.isEmpty() || !confirmLeavingPackage())
         return;
-    openPackageAt(path);
+    openPackage(path, [](bool) {});
 }
 
 void PackageCommands::newPackage()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace nw {
@@ -11,7 +13,9 @@ class PackageLock;
 
 namespace nw::gui {
 
+class BackgroundPackageRead;
 class MainWindow;
+struct ReadPackage;
 
 // The File menu's commands and the Compact Data command. Every command that replaces or
 // writes the package stores the shown item first; one that replaces it asks to save a modified
@@ -30,6 +34,15 @@ public:
     // Opens the package at the path in place of the open one. A file that is not a readable
     // package is refused with a message and the open package stays. False when not opened.
     bool openPackageAt(const QString& path);
+    // The same for the start and the Open command: a large package is read in the background
+    // behind a modal progress window, so the program stays responsive and shows why it waits;
+    // `then` learns whether the package was opened.
+    void openPackage(const QString& path, const std::function<void(bool opened)>& then);
+    bool isReading() const { return !reading_.isNull(); }
+    // From this file size on, packages are read in the background (tests lower it). Parts pack
+    // about fifteen to one: half a megabyte of package takes about a tenth of a second to read.
+    static constexpr qint64 defaultBackgroundReadBytes = 512 * 1024;
+    static void setBackgroundReadBytes(qint64 bytes) { backgroundReadBytes_ = bytes; }
 
     void newPackage();
     void open();
@@ -53,10 +66,14 @@ private:
     void setAsideLeftoverPlaceholder();
     void reopenAfterPurge(qint32 focusedItemId);
     void showReadWarnings();
+    // Puts a package read into memory in place of the open one.
+    bool showReadPackage(const QString& path, ReadPackage read, std::unique_ptr<PackageLock> lock);
 
     MainWindow& window_;
     std::unique_ptr<PackageLock> lock_;
     QString lockedPath_;
+    QPointer<BackgroundPackageRead> reading_;
+    static qint64 backgroundReadBytes_;
 };
 
 } // namespace nw::gui

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace nw;
@@ -128,6 +130,9 @@ class TestMainWindow : public QObject
 
 private slots:
     void startOpensTheLastPackage();
+    void largePackagesAreReadBehindAProgressWindow_data();
+    void largePackagesAreReadBehindAProgressWindow();
+    void startReadsALargePackageInTheBackground();
     void addChildAndSiblingThroughTheDialog();
     void mismatchedPasswordsAddNothing();
     void quickInsertStartsRenaming();
@@ -162,6 +167,67 @@ void TestMainWindow::startOpensTheLastPackage()
     QCOMPARE(session.model().nodeData(session.tree().currentIndex())->Caption, QStringLiteral("Safe"));
     QVERIFY(session.status(0).isEmpty());
     QVERIFY(!session.window->package().isModified());
+}
+
+void TestMainWindow::largePackagesAreReadBehindAProgressWindow_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("package") << true;
+    QTest::newRow("not a package") << false;
+}
+
+void TestMainWindow::largePackagesAreReadBehindAProgressWindow()
+{
+    QFETCH(bool, readable);
+    Session session;
+    session.build(standardTree);
+    session.start();
+    const QString other = session.work.filePath(QStringLiteral("other.zxx"));
+    if (readable) {
+        Package package(nw::test::packageOptions());
+        package.OpenPackage(other);
+        nw::test::addItem(package, QStringLiteral("Elsewhere"));
+        QVERIFY(package.SavePackage(withoutExtension(other)).saved);
+    } else {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a package\n");
+    }
+
+    // Every package counts as large here.
+    PackageCommands::setBackgroundReadBytes(0);
+    const auto restore = qScopeGuard([] { PackageCommands::setBackgroundReadBytes(PackageCommands::defaultBackgroundReadBytes); });
+    std::optional<bool> opened;
+    session.window->packageCommands().openPackage(other, [&](bool result) { opened = result; });
+    QVERIFY(session.window->packageCommands().isReading());
+    auto* progress = session.window->findChild<QProgressDialog*>(QStringLiteral("OpeningPackage"));
+    QVERIFY(progress && progress->isVisible() && progress->isModal());
+    // Escape must not let the user back at a package about to be replaced.
+    QTest::keyClick(progress, Qt::Key_Escape);
+    QVERIFY(progress->isVisible());
+    // Until the read is done the open package is the one shown.
+    QCOMPARE(session.model().rowCount(), 3);
+
+    QTRY_VERIFY(opened.has_value());
+    QCOMPARE(*opened, readable);
+    QVERIFY(!session.window->packageCommands().isReading());
+    QTRY_VERIFY(!session.window->findChild<QProgressDialog*>(QStringLiteral("OpeningPackage")));
+    QCOMPARE(session.window->package().path(), readable ? other : session.packagePath);
+    QCOMPARE(session.model().rowCount(), readable ? 1 : 3);
+    QCOMPARE(session.prompts.lastMessageText().contains(other), !readable);
+}
+
+void TestMainWindow::startReadsALargePackageInTheBackground()
+{
+    PackageCommands::setBackgroundReadBytes(0);
+    const auto restore = qScopeGuard([] { PackageCommands::setBackgroundReadBytes(PackageCommands::defaultBackgroundReadBytes); });
+    Session session;
+    session.build(standardTree);
+    session.start(); // waits until the package is shown
+    QCOMPARE(session.model().rowCount(), 3);
+    QCOMPARE(session.model().nodeData(session.tree().currentIndex())->Caption, QStringLiteral("Safe"));
+    QVERIFY(!session.window->package().isModified());
+    QVERIFY(!session.window->packageCommands().isUntitled());
 }
 
 void TestMainWindow::addChildAndSiblingThroughTheDialog()
