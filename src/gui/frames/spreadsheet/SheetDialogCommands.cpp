@@ -29,16 +29,19 @@ void SheetDialogCommands::query()
         SheetQueryDialog::ask(&parent_, model_.cells(), shownText(), filter_, column, model_.decimalPoint());
     if (!chosen)
         return;
-    filter_ = *chosen;
-    reapplyFilter();
+    if (chosen->isActive()) {
+        filter_ = *chosen;
+        reapplyFilter();
+    } else {
+        clearFilter(); // "Show All"
+    }
 }
 
 void SheetDialogCommands::reapplyFilter()
 {
-    if (!filter_.isActive()) {
-        clearFilter();
+    // Without a filter no row is hidden, and a sheet replaced keeps it that way.
+    if (!filter_.isActive())
         return;
-    }
     const std::vector<bool> visible = filter_.visibleRows(model_.rowCount(), shownText());
     for (int row = 0; row < model_.rowCount(); ++row)
         view_.setRowHidden(row, !visible[size_t(row)]);
