@@ -254,7 +254,8 @@ bool saveAppSettings(const QString& programFolder, const AppSettings& settings)
     if (!existing.isEmpty() && !ini.load(existing))
         return false;
     WriteAppSettings(ini, settings, programFolder);
-    return ini.save(appSettingsPath(programFolder));
+    const bool holdsSecrets = ini.contains(security, packagePasswordKey) || ini.contains(security, passPhraseKey);
+    return ini.save(appSettingsPath(programFolder), holdsSecrets ? IniFile::Access::OwnerOnly : IniFile::Access::Kept);
 }
 
 QString expandProgramFolder(const QString& storedPath, const QString& programFolder)

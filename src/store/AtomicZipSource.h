@@ -1,7 +1,8 @@
 #pragma once
 
+#include "DurableFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <zip.h>
@@ -58,16 +59,14 @@ private:
     void rollbackWrite();
     zip_int64_t remove();
 
+    zip_int64_t failWriter(int zipError);
     zip_int64_t fail(int zipError, const QString& problem, int systemError = 0);
-    QString folderPath() const;
     QString cannotWrite(const QString& reason) const;
 
     QString filePath_;
     WhenEmptied whenEmptied_;
     QFile reader_;
-    std::unique_ptr<QSaveFile> writer_;
-    qint64 writeLimit_ = -1; // the test seam's budget for the current write cycle
-    qint64 written_ = 0;
+    std::unique_ptr<DurableFile> writer_;
     zip_error_t error_;
     QString problem_;
 };

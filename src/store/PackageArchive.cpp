@@ -2,11 +2,11 @@
 
 #include "AtomicZipSource.h"
 #include "CodePage.h"
+#include "DurableFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -226,13 +226,10 @@ QByteArray passwordBytes(const QString& password)
 
 void writeFile(const QString& filePath, const QByteArray& bytes)
 {
-    QSaveFile file(filePath);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw ArchiveError(
-            filePath,
-            QStringLiteral("cannot write %1: %2").arg(QFileInfo(filePath).absolutePath(), file.errorString()));
-    }
+    const QString problem = DurableFile::writeWholeFile(filePath, bytes);
+    if (!problem.isEmpty())
+        throw ArchiveError(filePath,
+                           QStringLiteral("cannot write %1: %2").arg(QFileInfo(filePath).absolutePath(), problem));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using nw::AppSettings;
 using nw::IniFile;
 
@@ -208,6 +210,8 @@ private slots:
     void defaultSecretsNotWritten();
     void changedSecretWritten();
     void secretsInFileKept();
+    void fileWithSecretsIsPrivate_data();
+    void fileWithSecretsIsPrivate();
     void emptySecretMeansDefault();
     void findsDifferentlyCasedFile();
     void keepsUnreadableFile();
@@ -582,6 +586,36 @@ void TestAppSettings::secretsInFileKept()
     IniFile ini;
     QVERIFY(ini.load(folder.filePath("nwConfig.ini")));
     QCOMPARE(ini.keys("Security"), QStringList({"PackagePassword", "PassPhrase"}));
+}
+
+void TestAppSettings::fileWithSecretsIsPrivate_data()
+{
+    QTest::addColumn<QString>("passPhrase");
+    QTest::addColumn<bool>("existingFile");
+    QTest::addColumn<int>("expectedMode");
+    QTest::newRow("own phrase, new file") << QStringLiteral("MyOwnPhrase") << false << 0600;
+    QTest::newRow("own phrase, readable old file") << QStringLiteral("MyOwnPhrase") << true << 0600;
+    QTest::newRow("default secrets, old file keeps its mode") << AppSettings::defaultPassPhrase() << true << 0644;
+}
+
+void TestAppSettings::fileWithSecretsIsPrivate()
+{
+    QFETCH(QString, passPhrase);
+    QFETCH(bool, existingFile);
+    QFETCH(int, expectedMode);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath("nwConfig.ini");
+    if (existingFile) {
+        QVERIFY(writeFile(file, "[General]\r\nSortType=Type\r\n"));
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    }
+    AppSettings settings;
+    settings.passPhrase = passPhrase;
+    QVERIFY(nw::saveAppSettings(folder.path(), settings));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), expectedMode);
 }
 
 void TestAppSettings::emptySecretMeansDefault()

@@ -1,5 +1,8 @@
 #include "TestPackages.h"
 
+#include "CliTestSupport.h"
+
+#include "store/FileCopy.h"
 #include "store/ItemRecords.h"
 #include "store/Package.h"
 #include "store/PackageArchive.h"
@@ -11,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <zip.h>
 
 using namespace nw;
@@ -37,6 +41,12 @@ bool addRawMember(const QString& packagePath, const QByteArray& name, const QByt
     return zip_close(za) == 0;
 }
 
+mode_t modeOf(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : 0;
+}
+
 } // namespace
 
 class TestPackage : public QObject
@@ -45,6 +55,7 @@ class TestPackage : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void newPackageStartsAtIdOneAndHasTwoParts();
     void roundTripKeepsItemsAndSettings();
     void idsKeepRisingAfterDeletion();
@@ -58,6 +69,9 @@ private slots:
     void failedSaveLeavesTheFileAndKeepsTheChange();
     void backupHoldsThePackageBeforeTheDaysLastSave();
     void missingBackupFolderMeansNoBackup();
+    void backupOnAFullDiskKeepsTheOldBackup();
+    void backupTakesThePackagesPermissions();
+    void fullDiskLeavesNoPackageUnderTheNewExtension();
     void saveUnderAnotherExtensionCarriesTheMembers();
     void saveAsCopiesContentMembers();
     void countersNeverFallBehind_data();
@@ -81,6 +95,12 @@ void TestPackage::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+}
+
+void TestPackage::cleanup()
+{
+    failNextCopyAfterForTesting(-1);
+    PackageArchive::failWritesAfterForTesting(-1);
 }
 
 Package TestPackage::openedPackage(const QString& file, int language)
@@ -341,6 +361,64 @@ void TestPackage::missingBackupFolderMeansNoBackup()
     QVERIFY(outcome.warnings.isEmpty());
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("backups"))));
     QCOMPARE(openedPackage(file).mainList().count(), 2);
+}
+
+void TestPackage::backupOnAFullDiskKeepsTheOldBackup()
+{
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("backups")));
+    const QString file = path(QStringLiteral("Notes.zxx"));
+    Package package = openedPackage(file);
+    addItem(package, QStringLiteral("one"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    addItem(package, QStringLiteral("two"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    const QMap<QString, QByteArray> backupsBefore = folderSnapshot(path(QStringLiteral("backups")));
+    QCOMPARE(backupsBefore.size(), 1);
+
+    addItem(package, QStringLiteral("three"));
+    failNextCopyAfterForTesting(100);
+    const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
+    // The package itself had room: the save went through, and says what it could not do.
+    QVERIFY(outcome.saved);
+    QCOMPARE(outcome.warnings.size(), 1);
+    QVERIFY2(outcome.warnings.first().contains(QLatin1String("No space left on device")),
+             qPrintable(outcome.warnings.first()));
+    QCOMPARE(folderSnapshot(path(QStringLiteral("backups"))), backupsBefore);
+    QCOMPARE(openedPackage(file).mainList().count(), 3);
+}
+
+void TestPackage::backupTakesThePackagesPermissions()
+{
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("backups")));
+    const QString file = path(QStringLiteral("Private.zxx"));
+    Package package = openedPackage(file);
+    addItem(package, QStringLiteral("one"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    addItem(package, QStringLiteral("two"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+
+    const QDir backups(path(QStringLiteral("backups")));
+    QCOMPARE(modeOf(backups.filePath(backups.entryList(QDir::Files).value(0))), mode_t(0600));
+    // The package keeps its own through the save's replacement.
+    QCOMPARE(modeOf(file), mode_t(0600));
+}
+
+void TestPackage::fullDiskLeavesNoPackageUnderTheNewExtension()
+{
+    const QString odd = path(QStringLiteral("notes.dat"));
+    writeMembers(odd, {{"Rich\\rch1.Mzx", "{\\rtf1 hello}"}});
+    const QByteArray before = fileBytes(odd);
+    Package package = openedPackage(odd);
+    addItem(package, QStringLiteral("doc"));
+
+    failNextCopyAfterForTesting(10);
+    const SaveOutcome outcome = package.SavePackage(withoutExtension(odd));
+    QVERIFY(!outcome.saved);
+    QVERIFY2(outcome.error.contains(QLatin1String("No space left on device")), qPrintable(outcome.error));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.dat"});
+    QCOMPARE(fileBytes(odd), before);
+    QVERIFY(package.isModified());
 }
 
 void TestPackage::saveUnderAnotherExtensionCarriesTheMembers()

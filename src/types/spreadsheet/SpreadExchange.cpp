@@ -4,13 +4,13 @@
 #include "SheetCells.h"
 
 #include "store/CodePage.h"
+#include "store/DurableFile.h"
 #include "store/TextLines.h"
 #include "store/XmlPart.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -57,9 +57,9 @@ std::optional<QString> readText(const QString& path, QString& problem)
 
 std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return writeProblem(path, file.errorString());
+    const QString problem = DurableFile::writeWholeFile(path, bytes);
+    if (!problem.isEmpty())
+        return writeProblem(path, problem);
     return std::nullopt;
 }
 
