@@ -119,6 +119,10 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
 
     const QString path = options.positional(0);
     const PackageLock lock(path);
+    if (!lock.isHeld() && !lock.problem().isEmpty()) {
+        io.error(QStringLiteral("%1: cannot be locked: %2").arg(path, lock.problem()));
+        return ExitFailure;
+    }
     if (!lock.isHeld()) {
         io.error(QStringLiteral("%1: is open in Nodewright; close it there first, or its next save would drop "
                                 "this item")
