@@ -3,6 +3,7 @@
 #include "ContentMembers.h"
 #include "DatedBackup.h"
 #include "FileCopy.h"
+#include "IdAllocation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -149,6 +150,54 @@ void Package::raiseCalendarCountersOverIdsInUse(const XmlPart& calendar)
     });
 }
 
+void Package::raiseItemCounterOverRecords(const XmlPart& part, const TypePartInfo& info)
+{
+    // A leftover record (its item deleted, the part not compacted) must not be found again by a
+    // new item that happened to get the same ID.
+    qint32& counter = settings_.counters.item;
+    forEachRecord(part.root(), info.recordElement, [&](pugi::xml_node record) {
+        const pugi::xml_node idNode = record.child(info.itemIdElement);
+        if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
+            counter = std::max(counter, *id);
+    });
+}
+
+std::optional<qint32> Package::AllocateItemID()
+{
+    return allocateId(settings_.counters.item, [this] { return itemIdsInUse(); });
+}
+
+std::set<qint32> Package::itemIdsInUse()
+{
+    std::set<qint32> ids;
+    for (int i = 0; i < mainList_.count(); ++i) {
+        const pugi::xml_node idNode = mainList_.record(i).node().child("nwItemID");
+        if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
+            ids.insert(*id);
+    }
+    try {
+        const PackageArchive source = archive();
+        if (source.exists()) {
+            for (const QString& name : source.memberNames()) {
+                if (const std::optional<qint32> id = itemIdOfContentMember(name))
+                    ids.insert(*id);
+            }
+        }
+    } catch (const ArchiveError&) {
+        // The package was readable when it opened; what cannot be listed now cannot be reused
+        // by mistake either, as nothing new can be written to it.
+    }
+    for (const TypePartInfo& info : typePartInfos) {
+        const XmlPart& part = LoadTypePart(info.part);
+        forEachRecord(part.root(), info.recordElement, [&](pugi::xml_node record) {
+            const pugi::xml_node idNode = record.child(info.itemIdElement);
+            if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
+                ids.insert(*id);
+        });
+    }
+    return ids;
+}
+
 XmlPart* Package::loadedTypePart(TypePart part)
 {
     const auto found = typeParts_.find(part);
@@ -174,6 +223,7 @@ XmlPart& Package::LoadTypePart(TypePart part)
                                  .arg(path_, QString::fromLatin1(info.memberName), loaded.parseError());
         }
     }
+    raiseItemCounterOverRecords(loaded, info);
     if (part == TypePart::Calendar)
         raiseCalendarCountersOverIdsInUse(loaded);
     return typeParts_.emplace(part, std::move(loaded)).first->second;

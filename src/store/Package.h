@@ -103,12 +103,18 @@ public:
 
     CompactOutcome CompactPackage();
 
-    // A new item's data; see ItemCreation for the whole step.
-    qint32 AllocateItemID() { return settings_.counters.AllocateItemID(); }
+    // A new item's ID: the next one from the item counter, or, once that has reached the largest
+    // ID, the lowest one that nothing in the package refers to; nullopt when there is none. A new
+    // package's first item gets 1. See ItemCreation for the whole step.
+    std::optional<qint32> AllocateItemID();
+    // Every item ID that Main.xml, a content member or a type record refers to (type parts are
+    // loaded for this).
+    std::set<qint32> itemIdsInUse();
 
 private:
     void raiseItemCounterOverIdsInUse(const QStringList& memberNames);
     void raiseCalendarCountersOverIdsInUse(const XmlPart& calendar);
+    void raiseItemCounterOverRecords(const XmlPart& part, const TypePartInfo& info);
 
     PackageOptions options_;
     QString path_;

@@ -76,6 +76,8 @@ private slots:
     void saveAsCopiesContentMembers();
     void countersNeverFallBehind_data();
     void countersNeverFallBehind();
+    void idsNeverPassTheLargest_data();
+    void idsNeverPassTheLargest();
     void unreadableConfigCountsRecords();
     void compactionDeletesLeftoverMembersAndRecords();
     void compactionDeletesTheLastMember();
@@ -482,6 +484,52 @@ void TestPackage::countersNeverFallBehind()
     writeMembers(file, members);
     Package package = openedPackage(file);
     QCOMPARE(addItem(package, QStringLiteral("new")).ItemID, nextId);
+}
+
+void TestPackage::idsNeverPassTheLargest_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QStringList>("extraMembers");
+    QTest::addColumn<QByteArray>("extraRecord");
+    QTest::addColumn<QList<int>>("newIds");
+
+    const QByteArray atLargest = "<Config><nwMainCount>2147483647</nwMainCount></Config>";
+    const QByteArray asUsual = "<Config><nwMainCount>7</nwMainCount></Config>";
+    const QByteArray largestRecord = "<NWRoot><nwItemID>2147483647</nwItemID><nwParentID>0</nwParentID></NWRoot>";
+    QTest::newRow("a stray member at the largest ID")
+        << asUsual << QStringList{"Rich/rch2147483647.Mzx"} << QByteArray() << QList<int>{1, 2, 3};
+    QTest::newRow("an item at the largest ID") << asUsual << QStringList() << largestRecord << QList<int>{1, 2, 3};
+    QTest::newRow("the counter at the largest ID") << atLargest << QStringList() << QByteArray() << QList<int>{1, 2, 3};
+    QTest::newRow("leftovers are not taken")
+        << atLargest << QStringList{"Rich/rch1.Mzx", "Spr/spr2", "Syn/syn4.syn"} << QByteArray() << QList<int>{3, 5, 6};
+    QTest::newRow("a counter below zero") << QByteArray("<Config><nwMainCount>-9</nwMainCount></Config>")
+                                          << QStringList() << QByteArray() << QList<int>{8, 9, 10};
+}
+
+void TestPackage::idsNeverPassTheLargest()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QStringList, extraMembers);
+    QFETCH(QByteArray, extraRecord);
+    QFETCH(QList<int>, newIds);
+
+    const QString file = path(QStringLiteral("largest.zxx"));
+    std::vector<std::pair<QString, QByteArray>> members{
+        {"Config.xml", config},
+        {"Main.xml", "<NWMainList><NWRoot><nwItemID>7</nwItemID><nwParentID>0</nwParentID></NWRoot>" + extraRecord +
+                         "</NWMainList>"},
+    };
+    for (const QString& name : extraMembers)
+        members.emplace_back(name, "left over");
+    writeMembers(file, members);
+    Package package = openedPackage(file);
+    QList<int> ids;
+    for (int i = 0; i < newIds.size(); ++i)
+        ids << addItem(package, QStringLiteral("new %1").arg(i)).ItemID;
+    QCOMPARE(ids, newIds);
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    for (const QString& name : extraMembers)
+        QCOMPARE(readMember(file, name), QByteArray("left over"));
 }
 
 void TestPackage::unreadableConfigCountsRecords()
