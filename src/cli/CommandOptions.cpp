@@ -1,5 +1,7 @@
 #include "CommandOptions.h"
 
+#include "TerminalText.h"
+
 #include <QFile>
 
 namespace nw::cli {
@@ -105,7 +107,8 @@ QString escapeTsv(const QString& field)
         case '\t': escaped += QStringLiteral("\\t"); break;
         case '\r': escaped += QStringLiteral("\\r"); break;
         case '\n': escaped += QStringLiteral("\\n"); break;
-        default: escaped += c;
+        default:
+            escaped += escapeControlCharacters(QString(c));
         }
     }
     return escaped;

@@ -96,8 +96,8 @@ std::vector<LoadedItem> Package::OpenPackage(const QString& path)
     ResetPackage();
     path_ = path;
     mainList_ = std::move(list);
-    std::vector<LoadedItem> topLevel = BuildTopLevel(mainList_);
     index_.FillItemIndex(mainList_);
+    std::vector<LoadedItem> topLevel = BuildTopLevel(mainList_, index_);
 
     if (!exists) {
         settings_.lastNode.clear();
