@@ -108,7 +108,10 @@ QString escapeTsv(const QString& field)
         case '\r': escaped += QStringLiteral("\\r"); break;
         case '\n': escaped += QStringLiteral("\\n"); break;
         default:
-            escaped += escapeControlCharacters(QString(c));
+            if (c.category() == QChar::Other_Control)
+                escaped += escapeControlCharacters(QString(c));
+            else
+                escaped += c;
         }
     }
     return escaped;
