@@ -145,14 +145,10 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("nwtool add: %1").arg(QString::fromUtf8(error.what())));
         return ExitFailure;
     }
-    if (content) {
-        try {
-            RichStorage(package).StoreItem(created, *content, 0, 0);
-        } catch (const ArchiveError& error) {
-            io.error(error.message());
-            return ExitFailure;
-        }
-    }
+    // The content goes in with the item list's save: one commit, so a failure or a kill leaves
+    // the package as it was, never a member without its item.
+    if (content)
+        RichStorage(package).StoreItemWithNextSave(created, *content, 0, 0);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(path));
     if (!outcome.saved) {
         io.error(outcome.error);

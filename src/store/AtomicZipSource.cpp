@@ -11,6 +11,7 @@ namespace nw {
 namespace {
 
 std::atomic<qint64> armedWriteLimit{-1};
+std::atomic<int> writesBeforeTheFault{0};
 
 // An end of central directory record and nothing else: a ZIP archive without members.
 const char emptyArchive[22] = {'P', 'K', 5, 6};
@@ -28,8 +29,9 @@ AtomicZipSource::~AtomicZipSource()
     zip_error_fini(&error_);
 }
 
-void AtomicZipSource::failWritesAfterForTesting(qint64 bytes)
+void AtomicZipSource::failWritesAfterForTesting(qint64 bytes, int passingWrites)
 {
+    writesBeforeTheFault = passingWrites;
     armedWriteLimit = bytes;
 }
 
@@ -163,7 +165,10 @@ zip_int64_t AtomicZipSource::beginWrite()
         writer_.reset();
         return fail(ZIP_ER_TMPOPEN, cannotWrite(reason));
     }
-    writer_->simulateFullDiskAfter(armedWriteLimit.exchange(-1));
+    if (writesBeforeTheFault > 0 && armedWriteLimit >= 0)
+        --writesBeforeTheFault;
+    else
+        writer_->simulateFullDiskAfter(armedWriteLimit.exchange(-1));
     return 0;
 }
 

@@ -41,9 +41,10 @@ public:
     // source has not failed.
     const QString& problem() const { return problem_; }
 
-    // Test seam: the next write cycle of any source fails once it has written this many bytes
-    // (or, when the archive is smaller, at its commit), as a full disk would. Negative disarms.
-    static void failWritesAfterForTesting(qint64 bytes);
+    // Test seam: the next write cycle of any source (after the given number of passing ones)
+    // fails once it has written this many bytes (or, when the archive is smaller, at its
+    // commit), as a full disk would. Negative disarms.
+    static void failWritesAfterForTesting(qint64 bytes, int passingWrites = 0);
 
 private:
     static zip_int64_t callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command);

@@ -61,8 +61,18 @@ void Package::ResetPackage()
     // A deleted list is about this package's records; applied to another it would purge the
     // wrong items.
     deleted_.clear();
+    stagedMembers_.clear();
     readWarnings_.clear();
     configDamaged_ = false;
+}
+
+void Package::stageMemberForSave(MemberWrite write)
+{
+    PackageArchive names(path_, options_.packagePassword);
+    names.SelectZipMode(ZipMode::Members);
+    const QString stored = names.storedName(write.name);
+    std::erase_if(stagedMembers_, [&](const MemberWrite& staged) { return names.storedName(staged.name) == stored; });
+    stagedMembers_.push_back(std::move(write));
 }
 
 std::vector<LoadedItem> Package::OpenPackage(const QString& path)
@@ -262,9 +272,12 @@ QStringList Package::WriteParts(const QString& pathWithoutExtension)
         if (part && !part->isDamaged())
             writes.push_back({QString::fromLatin1(info.memberName), part->storedForm()});
     }
+    writes.insert(writes.end(), stagedMembers_.begin(), stagedMembers_.end());
     PackageArchive target(file, options_.packagePassword);
-    target.SelectZipMode(ZipMode::Parts);
+    // The parts have no folders, so the content members' mode stores both as they are named.
+    target.SelectZipMode(ZipMode::Members);
     target.writeMembers(writes);
+    stagedMembers_.clear();
     return warnings;
 }
 

@@ -90,7 +90,14 @@ public:
     const std::set<qint32>& deletedItems() const { return deleted_; }
     bool PurgeDeletedItems();
 
-    // Backup, then Config.xml, Main.xml and every loaded type part in one atomic commit. Throws
+    // A content member that goes into the package with the next save, in the same commit as the
+    // parts: a new item and its content then reach the file together or not at all. A later
+    // member of the same name replaces an earlier one; a failed save keeps them for the next.
+    void stageMemberForSave(MemberWrite write);
+    bool hasStagedMembers() const { return !stagedMembers_.empty(); }
+
+    // Backup, then Config.xml, Main.xml, every loaded type part and the staged members in one
+    // atomic commit. Throws
     // ArchiveError; the package file is then as it was and the change stays in memory. Gives
     // the warnings of the backup step.
     QStringList WriteParts(const QString& pathWithoutExtension);
@@ -124,6 +131,7 @@ private:
     bool configDamaged_ = false; // Config.xml is present but unreadable: it is kept as it is
     std::map<TypePart, XmlPart> typeParts_;
     std::set<qint32> deleted_;
+    std::vector<MemberWrite> stagedMembers_;
     QStringList readWarnings_;
     bool modified_ = false;
 };

@@ -244,9 +244,9 @@ bool PackageArchive::exists() const
     return QFileInfo::exists(filePath_);
 }
 
-void PackageArchive::failWritesAfterForTesting(qint64 bytes)
+void PackageArchive::failWritesAfterForTesting(qint64 bytes, int passingWrites)
 {
-    AtomicZipSource::failWritesAfterForTesting(bytes);
+    AtomicZipSource::failWritesAfterForTesting(bytes, passingWrites);
 }
 
 QString PackageArchive::storedName(const QString& givenName) const

@@ -89,10 +89,11 @@ public:
     // The name a given member name is stored under in the current mode.
     QString storedName(const QString& givenName) const;
 
-    // Test seam: the next write of any package fails once this many bytes are written (at its
-    // commit when the archive is smaller), as on a full disk; negative disarms. Tests run as
-    // root, where permissions cannot make a write fail.
-    static void failWritesAfterForTesting(qint64 bytes);
+    // Test seam: the next write of any package (after the given number of writes that pass)
+    // fails once this many bytes are written (at its commit when the archive is smaller), as on
+    // a full disk; negative disarms. Tests run as root, where permissions cannot make a write
+    // fail.
+    static void failWritesAfterForTesting(qint64 bytes, int passingWrites = 0);
 
 private:
     QString filePath_;

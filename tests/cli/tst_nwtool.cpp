@@ -180,6 +180,8 @@ private slots:
     void addRefusesAPackageOpenInTheProgram();
     void showPrintsTheDocumentAddedFromAFile_data();
     void showPrintsTheDocumentAddedFromAFile();
+    void addFromFileIsOneChange_data();
+    void addFromFileIsOneChange();
     void showNeedsTheProtectedItemsPassword();
     void showAndFromRefuseWhatIsNoDocument();
     void showPrintsASheetsValuesOrFormulas();
@@ -1089,6 +1091,38 @@ void TestNwtool::showPrintsTheDocumentAddedFromAFile()
     const ToolRun rtf = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--rtf")});
     QVERIFY(rtf.out.startsWith("{\\rtf1"));
     QCOMPARE(rtf.out, test::readMember(package, QStringLiteral("Rich\\rch1.Mzx")));
+}
+
+void TestNwtool::addFromFileIsOneChange_data()
+{
+    QTest::addColumn<int>("passingWrites");
+    QTest::newRow("the first write fails") << 0;
+    QTest::newRow("a second write would fail") << 1;
+}
+
+void TestNwtool::addFromFileIsOneChange()
+{
+    QFETCH(int, passingWrites);
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("content.txt"));
+    QVERIFY(test::writeFileBytes(source, "the content"));
+    const QByteArray before = test::fileBytes(package);
+
+    PackageArchive::failWritesAfterForTesting(0, passingWrites);
+    const ToolRun run = nwtool({QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
+                                QStringLiteral("--name"), QStringLiteral("doc"), QStringLiteral("--from"), source});
+    PackageArchive::failWritesAfterForTesting(-1);
+
+    // The item and its content reach the package together, or the package stays as it was.
+    if (run.exitCode == int(cli::ExitOk)) {
+        QVERIFY(passingWrites > 0);
+        QCOMPARE(nwtool({QStringLiteral("verify"), package}).outLines().size(), 1);
+        QCOMPARE(nwtool({QStringLiteral("show"), package, QStringLiteral("1")}).out, QByteArray("the content\n"));
+    } else {
+        QCOMPARE(run.exitCode, int(cli::ExitFailure));
+        QCOMPARE(test::fileBytes(package), before);
+    }
 }
 
 void TestNwtool::showNeedsTheProtectedItemsPassword()

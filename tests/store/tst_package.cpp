@@ -67,6 +67,7 @@ private slots:
     void unreadablePackageIsRefusedAndTheOpenOneStays_data();
     void unreadablePackageIsRefusedAndTheOpenOneStays();
     void failedSaveLeavesTheFileAndKeepsTheChange();
+    void stagedMembersGoInWithTheParts();
     void backupHoldsThePackageBeforeTheDaysLastSave();
     void missingBackupFolderMeansNoBackup();
     void backupOnAFullDiskKeepsTheOldBackup();
@@ -324,6 +325,27 @@ void TestPackage::failedSaveLeavesTheFileAndKeepsTheChange()
 
     QVERIFY(package.SavePackage(withoutExtension(file)).saved);
     QCOMPARE(openedPackage(file).mainList().count(), 2);
+}
+
+void TestPackage::stagedMembersGoInWithTheParts()
+{
+    const QString file = path(QStringLiteral("staged.zxx"));
+    Package package = openedPackage(file);
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    const QByteArray before = fileBytes(file);
+    const TNodeData item = addItem(package, QStringLiteral("doc"));
+    package.stageMemberForSave({QStringLiteral("\\Rich\\rch%1.Mzx").arg(item.ItemID), "first"});
+    package.stageMemberForSave({QStringLiteral("Rich/rch%1.Mzx").arg(item.ItemID), "second"});
+
+    PackageArchive::failWritesAfterForTesting(0);
+    QVERIFY(!package.SavePackage(withoutExtension(file)).saved);
+    QCOMPARE(fileBytes(file), before);
+    QVERIFY(package.hasStagedMembers());
+
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(!package.hasStagedMembers());
+    QCOMPARE(readMember(file, QStringLiteral("Rich/rch%1.Mzx").arg(item.ItemID)), QByteArray("second"));
+    QCOMPARE(openedPackage(file).mainList().count(), 1);
 }
 
 void TestPackage::backupHoldsThePackageBeforeTheDaysLastSave()

@@ -126,25 +126,38 @@ RichStorage::Content RichStorage::readLegacy(const TNodeData& item)
     return contentOf(Base64DecodeToStream(memo));
 }
 
-void RichStorage::StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
+QByteArray RichStorage::memberBytes(const TNodeData& item, const QByteArray& rtf) const
 {
-    QByteArray member = rtf;
-    if (item.isProtected()) {
-        // The RTF is ASCII (everything else is escaped), so it passes the 8-bit cipher whole.
-        QTextDocument wrapper;
-        wrapper.setPlainText(EncipherContent(QString::fromLatin1(rtf), keyText(item)));
-        member = RtfWriter::write(wrapper);
-    }
-    PackageArchive archive = package_.archive();
-    archive.SelectZipMode(ZipMode::Members);
-    archive.writeMembers({{memberWriterName(item.ItemID), member}});
+    if (!item.isProtected())
+        return rtf;
+    // The RTF is ASCII (everything else is escaped), so it passes the 8-bit cipher whole.
+    QTextDocument wrapper;
+    wrapper.setPlainText(EncipherContent(QString::fromLatin1(rtf), keyText(item)));
+    return RtfWriter::write(wrapper);
+}
 
+void RichStorage::replaceRecord(const TNodeData& item, int caretLine, int caretColumn)
+{
     DeleteRichRecord(item.ItemID);
     XmlPart& part = LoadPart();
     pugi::xml_node record = part.root().append_child(recordElement);
     setChildInt(record, "nwItemID", item.ItemID);
     setChildInt(record, "nwLastPositionX", caretColumn);
     setChildInt(record, "nwLastPositionY", caretLine);
+}
+
+void RichStorage::StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
+{
+    PackageArchive archive = package_.archive();
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{memberWriterName(item.ItemID), memberBytes(item, rtf)}});
+    replaceRecord(item, caretLine, caretColumn);
+}
+
+void RichStorage::StoreItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
+{
+    package_.stageMemberForSave({memberWriterName(item.ItemID), memberBytes(item, rtf)});
+    replaceRecord(item, caretLine, caretColumn);
 }
 
 void RichStorage::DeleteRichRecord(qint32 itemId)
