@@ -182,6 +182,7 @@ private slots:
     void showPrintsTheDocumentAddedFromAFile();
     void addFromFileIsOneChange_data();
     void addFromFileIsOneChange();
+    void showReportsADamagedDocument();
     void showNeedsTheProtectedItemsPassword();
     void showAndFromRefuseWhatIsNoDocument();
     void showPrintsASheetsValuesOrFormulas();
@@ -1123,6 +1124,24 @@ void TestNwtool::addFromFileIsOneChange()
         QCOMPARE(run.exitCode, int(cli::ExitFailure));
         QCOMPARE(test::fileBytes(package), before);
     }
+}
+
+void TestNwtool::showReportsADamagedDocument()
+{
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("content.txt"));
+    QVERIFY(test::writeFileBytes(source, "words that are long enough to be compressed, words, words, words"));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("doc"), QStringLiteral("--from"), source}),
+             1);
+    QVERIFY(test::corruptMemberData(package, QStringLiteral("Rich/rch1.Mzx")));
+
+    const ToolRun run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY2(run.err.contains("Rich/rch1.Mzx"), run.err.constData());
 }
 
 void TestNwtool::showNeedsTheProtectedItemsPassword()

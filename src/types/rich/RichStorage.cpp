@@ -83,11 +83,13 @@ QString RichStorage::keyText(const TNodeData& item) const
 RichStorage::Content RichStorage::readItem(const TNodeData& item)
 {
     Content content = readMember(item);
+    const QString damage = content.damage;
     const pugi::xml_node record = findRecord(LoadPart(), item.ItemID);
     // An old package may hold the content in the record while the member is empty.
     const bool hasLegacy = record && record.child("nwMemo2") && *record.child("nwMemo2").child_value();
     if (!content.found || (hasLegacy && content.text.isEmpty() && (content.rtf.isEmpty() || isEmptyDocument(content.rtf))))
         content = hasLegacy ? readLegacy(item) : Content{};
+    content.damage = damage;
     if (record) {
         content.caretLine = childInt(record, "nwLastPositionY");
         content.caretColumn = childInt(record, "nwLastPositionX");
@@ -102,8 +104,12 @@ RichStorage::Content RichStorage::readMember(const TNodeData& item)
     try {
         archive.SelectZipMode(ZipMode::Members);
         bytes = archive.readMember(memberName(item.ItemID));
-    } catch (const ArchiveError&) {
-        return {}; // unreadable: the legacy field is the fall-back
+    } catch (const ArchiveError& error) {
+        // The legacy field is the fall-back, but the damage is told: an editor that showed an
+        // empty page here would store it over the damaged member at the first keystroke.
+        Content unreadable;
+        unreadable.damage = error.message();
+        return unreadable;
     }
     if (!bytes || bytes->isEmpty())
         return {};

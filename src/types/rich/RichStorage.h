@@ -39,6 +39,9 @@ public:
         bool found = false;
         std::optional<int> caretLine;
         std::optional<int> caretColumn;
+        // The member exists but cannot be read (named with the problem): the content shown is
+        // then the legacy field or nothing, and the member must not be stored over unasked.
+        QString damage;
     };
 
     // The member, deciphered for a protected item; when it is missing, unreadable or empty, the
