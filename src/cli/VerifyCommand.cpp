@@ -126,7 +126,7 @@ int VerifyCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("%1: no such package file").arg(path));
         return ExitFailure;
     }
-    PackageArchive archive(path, toolAppSettings().packagePassword);
+    PackageArchive archive = toolArchive(path, toolAppSettings());
     archive.SelectZipMode(ZipMode::Members);
     if (!probePackagePassword(archive, io))
         return ExitFailure;

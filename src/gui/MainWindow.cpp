@@ -95,6 +95,7 @@ PackageOptions MainWindow::packageOptions() const
     options.passPhrase = settings_.passPhrase;
     options.language = settings_.language;
     options.backupFolder = expandProgramFolder(settings_.backupDir, programFolder_);
+    options.memberSizeLimit = qint64(settings_.memberMB) << 20;
     return options;
 }
 

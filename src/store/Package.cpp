@@ -48,7 +48,7 @@ Package::Package(PackageOptions options) : options_(std::move(options)) {}
 
 PackageArchive Package::archive() const
 {
-    return PackageArchive(path_, options_.packagePassword);
+    return PackageArchive(path_, options_.packagePassword, options_.memberSizeLimit);
 }
 
 void Package::ResetPackage()
@@ -79,7 +79,7 @@ std::vector<LoadedItem> Package::OpenPackage(const QString& path)
 {
     // Everything is read before anything is replaced, so a file that is not a readable package
     // leaves the open package as it was.
-    PackageArchive source(path, options_.packagePassword);
+    PackageArchive source(path, options_.packagePassword, options_.memberSizeLimit);
     const bool exists = source.exists();
     QStringList memberNames;
     std::optional<QByteArray> mainBytes;

@@ -25,6 +25,7 @@ struct PackageOptions
     QString passPhrase;
     int language = 0;
     QString backupFolder; // absolute; a folder that does not exist means no backups
+    qint64 memberSizeLimit = PackageArchive::defaultMemberSizeLimit;
 };
 
 struct SaveOutcome

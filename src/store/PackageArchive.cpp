@@ -181,38 +181,66 @@ public:
         za_ = nullptr;
     }
 
-    QByteArray read(zip_uint64_t index, const QByteArray& password) const
+    QByteArray read(zip_uint64_t index, const QByteArray& password, qint64 sizeLimit) const
     {
         const QString member = memberKey(nameAt(za_, index));
+        zip_stat_t st;
+        if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            raise(member);
+        if (st.size > zip_uint64_t(sizeLimit)) {
+            throw ArchiveError(filePath_, QStringLiteral("member %1 states %2 MB, more than the %3 MB a member may "
+                                                         "have (setting MemberMB in nwConfig.ini)")
+                                              .arg(member)
+                                              .arg(st.size >> 20)
+                                              .arg(sizeLimit >> 20));
+        }
+        try {
+            return readStated(index, password, member, qint64(st.size));
+        } catch (const std::bad_alloc&) {
+            throw ArchiveError(
+                filePath_,
+                QStringLiteral("there is not enough memory to read member %1 (%2 MB)").arg(member).arg(st.size >> 20));
+        }
+    }
+
+private:
+    // The member's bytes, never more than it states: a damaged member that inflates beyond its
+    // size is refused instead of filling the memory.
+    QByteArray readStated(zip_uint64_t index, const QByteArray& password, const QString& member, qint64 size) const
+    {
         const char* key = password.isEmpty() ? nullptr : password.constData();
         zip_file_t* file = zip_fopen_index_encrypted(za_, index, 0, key);
         if (!file)
             raise(member);
-
-        QByteArray bytes;
-        zip_stat_t st;
-        // The size comes from the archive: a damaged one must not allocate gigabytes up front.
-        if (zip_stat_index(za_, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-            bytes.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 64 * 1024 * 1024)));
-        std::array<char, 64 * 1024> buffer;
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        qint64 got = 0;
         for (;;) {
-            const zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
-            if (got < 0) {
+            // One byte more than stated is asked for at the end, to see whether there is more.
+            char extra = 0;
+            char* into = got < size ? bytes.data() + got : &extra;
+            const zip_uint64_t wanted = got < size ? zip_uint64_t(std::min<qint64>(size - got, 1 << 20)) : 1;
+            const zip_int64_t read = zip_fread(file, into, wanted);
+            if (read < 0) {
                 const int code = zip_error_code_zip(zip_file_get_error(file));
                 zip_fclose(file);
                 throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
             }
-            if (got == 0)
+            if (read == 0)
                 break;
-            bytes.append(buffer.data(), qsizetype(got));
+            if (got >= size) {
+                zip_fclose(file);
+                throw ArchiveError(filePath_, QStringLiteral("member %1 holds more than its stated size").arg(member));
+            }
+            got += read;
         }
         const int code = zip_fclose(file);
         if (code != 0)
             throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
+        if (got < size)
+            throw ArchiveError(filePath_, QStringLiteral("member %1 is truncated or damaged").arg(member));
         return bytes;
     }
 
-private:
     QString filePath_;
     AtomicZipSource source_;
     zip_t* za_ = nullptr;
@@ -234,8 +262,8 @@ void writeFile(const QString& filePath, const QByteArray& bytes)
 
 } // namespace
 
-PackageArchive::PackageArchive(QString filePath, QString password)
-    : filePath_(std::move(filePath)), password_(std::move(password))
+PackageArchive::PackageArchive(QString filePath, QString password, qint64 memberSizeLimit)
+    : filePath_(std::move(filePath)), password_(std::move(password)), memberSizeLimit_(memberSizeLimit)
 {
 }
 
@@ -301,7 +329,7 @@ std::optional<QByteArray> PackageArchive::readMember(const QString& name) const
     const zip_int64_t index = findMember(zip.get(), name);
     if (index < 0)
         return std::nullopt;
-    return zip.read(zip_uint64_t(index), passwordBytes(password_));
+    return zip.read(zip_uint64_t(index), passwordBytes(password_), memberSizeLimit_);
 }
 
 void PackageArchive::writeMembers(const std::vector<MemberWrite>& writes, const QStringList& deletions)

@@ -45,7 +45,11 @@ struct MemberWrite
 class PackageArchive
 {
 public:
-    PackageArchive(QString filePath, QString password);
+    // Members read into memory may not state a size beyond the limit: a package of a megabyte
+    // can state a member of gigabytes, and reading it would take them.
+    static constexpr qint64 defaultMemberSizeLimit = qint64(512) << 20;
+
+    PackageArchive(QString filePath, QString password, qint64 memberSizeLimit = defaultMemberSizeLimit);
 
     const QString& filePath() const { return filePath_; }
     bool exists() const;
@@ -58,7 +62,9 @@ public:
     QList<MemberInfo> members() const;
     QStringList memberNames() const;
     bool hasMember(const QString& name) const;
-    // nullopt when the archive file or the member does not exist.
+    // nullopt when the archive file or the member does not exist. A member that states a size
+    // beyond the limit, holds more than it states, or does not fit in memory is refused with an
+    // ArchiveError naming it.
     std::optional<QByteArray> readMember(const QString& name) const;
 
     // Replaces or adds every given member and deletes the named ones in one commit. Creates the
@@ -98,6 +104,7 @@ public:
 private:
     QString filePath_;
     QString password_;
+    qint64 memberSizeLimit_;
     ZipMode mode_ = ZipMode::Parts;
 };
 

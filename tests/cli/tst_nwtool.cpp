@@ -183,6 +183,7 @@ private slots:
     void addFromFileIsOneChange_data();
     void addFromFileIsOneChange();
     void showReportsADamagedDocument();
+    void showRefusesAMemberBeyondTheLimit();
     void showNeedsTheProtectedItemsPassword();
     void showAndFromRefuseWhatIsNoDocument();
     void showPrintsASheetsValuesOrFormulas();
@@ -1142,6 +1143,22 @@ void TestNwtool::showReportsADamagedDocument()
     QVERIFY(run.out.isEmpty());
     QCOMPARE(run.errLines().size(), 1);
     QVERIFY2(run.err.contains("Rich/rch1.Mzx"), run.err.constData());
+}
+
+void TestNwtool::showRefusesAMemberBeyondTheLimit()
+{
+    QVERIFY(program_->writeSettings(QStringLiteral("[Limits]\nMemberMB=1\n")));
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("content.txt"));
+    QVERIFY(test::writeFileBytes(source, QByteArray("a line of a long text\n").repeated(100'000)));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("doc"), QStringLiteral("--from"), source}),
+             1);
+
+    const ToolRun run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QVERIFY2(run.err.contains("Rich/rch1.Mzx") && run.err.contains("MemberMB"), run.err.constData());
 }
 
 void TestNwtool::showNeedsTheProtectedItemsPassword()

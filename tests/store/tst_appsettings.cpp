@@ -210,6 +210,8 @@ private slots:
     void defaultSecretsNotWritten();
     void changedSecretWritten();
     void secretsInFileKept();
+    void memberLimit_data();
+    void memberLimit();
     void fileWithSecretsIsPrivate_data();
     void fileWithSecretsIsPrivate();
     void emptySecretMeansDefault();
@@ -586,6 +588,34 @@ void TestAppSettings::secretsInFileKept()
     IniFile ini;
     QVERIFY(ini.load(folder.filePath("nwConfig.ini")));
     QCOMPARE(ini.keys("Security"), QStringList({"PackagePassword", "PassPhrase"}));
+}
+
+void TestAppSettings::memberLimit_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("memberMB");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("not set") << QString() << AppSettings::defaultMemberMB << false;
+    QTest::newRow("set") << QStringLiteral("[Limits]\r\nMemberMB=2048\r\n") << 2048 << true;
+    QTest::newRow("not a number") << QStringLiteral("[Limits]\r\nMemberMB=lots\r\n") << AppSettings::defaultMemberMB
+                                  << true;
+    QTest::newRow("zero would refuse everything")
+        << QStringLiteral("[Limits]\r\nMemberMB=0\r\n") << AppSettings::defaultMemberMB << true;
+}
+
+void TestAppSettings::memberLimit()
+{
+    QFETCH(QString, file);
+    QFETCH(int, memberMB);
+    QFETCH(bool, written);
+    const AppSettings settings = readFrom(file.toUtf8(), true);
+    QCOMPARE(settings.memberMB, memberMB);
+
+    IniFile ini;
+    ini.parse(file.toUtf8());
+    nw::WriteAppSettings(ini, settings, programFolder);
+    QCOMPARE(ini.contains("Limits", "MemberMB"), written);
 }
 
 void TestAppSettings::fileWithSecretsIsPrivate_data()

@@ -38,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 
 namespace nw::gui {
 
@@ -212,8 +213,11 @@ void RichFrame::ShowItem(const TNodeData& item)
             content = RichStorage(*context().package).readItem(item);
         try {
             loadContent(content.rtf, content.text);
-        } catch (const std::exception&) {
+        } catch (const std::bad_alloc&) {
+            // Half a document shown as the whole would be stored over the whole at the first
+            // keystroke: the user decides, as for a member that cannot be read.
             editor_->clear();
+            content.damage = QStringLiteral("there is not enough memory to show it");
         }
         QTextCursor cursor(editor_->document());
         if (content.caretLine && content.caretColumn) {
