@@ -204,14 +204,43 @@ public:
     }
 
 private:
+    // A member's encryption header holds a check byte of the password. When it does not match
+    // but another member opens with the same password, the password is right and this member is
+    // damaged. (A wrong password passes one check in 256, so two members are asked when there
+    // are two.)
+    bool passwordOpensAnother(zip_uint64_t damaged, const char* key) const
+    {
+        int opened = 0;
+        int tried = 0;
+        const zip_int64_t count = zip_get_num_entries(za_, 0);
+        for (zip_int64_t i = 0; i < count && tried < 2; ++i) {
+            zip_stat_t st;
+            if (zip_uint64_t(i) == damaged || zip_stat_index(za_, zip_uint64_t(i), 0, &st) != 0 ||
+                !(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE)
+                continue;
+            ++tried;
+            if (zip_file_t* other = zip_fopen_index_encrypted(za_, zip_uint64_t(i), 0, key)) {
+                zip_fclose(other);
+                ++opened;
+            }
+        }
+        return tried > 0 && opened == tried;
+    }
+
     // The member's bytes, never more than it states: a damaged member that inflates beyond its
     // size is refused instead of filling the memory.
     QByteArray readStated(zip_uint64_t index, const QByteArray& password, const QString& member, qint64 size) const
     {
         const char* key = password.isEmpty() ? nullptr : password.constData();
         zip_file_t* file = zip_fopen_index_encrypted(za_, index, 0, key);
-        if (!file)
-            raise(member);
+        if (!file) {
+            const int code = zip_error_code_zip(zip_get_error(za_));
+            if (code == ZIP_ER_WRONGPASSWD && passwordOpensAnother(index, key))
+                throw ArchiveError(filePath_, QStringLiteral("member %1 is damaged (its encryption header does not "
+                                                             "match the package password, which opens the others)")
+                                                  .arg(member));
+            throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
+        }
         QByteArray bytes(qsizetype(size), Qt::Uninitialized);
         qint64 got = 0;
         for (;;) {

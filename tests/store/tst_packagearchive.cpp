@@ -129,6 +129,7 @@ private slots:
     void brokenFilesAreRefused_data();
     void brokenFilesAreRefused();
     void corruptMemberIsReported();
+    void damagedEncryptionHeaderIsNotAWrongPassword();
     void memberBeyondTheSizeLimitIsRefused();
     void memberHoldingMoreThanItStatesIsRefused();
     void deleteMember_data();
@@ -423,6 +424,36 @@ void TestPackageArchive::corruptMemberIsReported()
         QFAIL("a corrupt member was read");
     } catch (const ArchiveError& error) {
         QCOMPARE(error.problem(), QString("member a.png is corrupt or the package password is wrong"));
+    }
+}
+
+void TestPackageArchive::damagedEncryptionHeaderIsNotAWrongPassword()
+{
+    const QString file = path("p.zxx");
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"a.png", sampleBytes(1)}, {"Main.xml", "<NWMainList/>"}});
+
+    // The last byte of the first member's encryption header is the password's check byte.
+    QByteArray bytes = fileBytes(file);
+    const int nameLength = uchar(bytes[26]) | uchar(bytes[27]) << 8;
+    const int extraLength = uchar(bytes[28]) | uchar(bytes[29]) << 8;
+    const int at = 30 + nameLength + extraLength + 11;
+    bytes[at] = char(bytes[at] ^ 0x55);
+    writeBytes(file, bytes);
+
+    try {
+        archive.readMember("a.png");
+        QFAIL("a damaged member was read");
+    } catch (const ArchiveError& error) {
+        QVERIFY2(error.problem().startsWith("member a.png is damaged"), qPrintable(error.problem()));
+    }
+    // With a wrong password it is the password, and said so.
+    try {
+        PackageArchive(file, "not the password").readMember("a.png");
+        QFAIL("a member was read with a wrong password");
+    } catch (const ArchiveError& error) {
+        QCOMPARE(error.problem(), QString("wrong package password"));
     }
 }
 
