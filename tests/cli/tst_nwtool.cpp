@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -188,6 +189,7 @@ private slots:
     void showAndFromRefuseWhatIsNoDocument();
     void showPrintsASheetsValuesOrFormulas();
     void realProgramReadsPasswordDescriptor();
+    void killedAddsLeaveAWholePackage();
 
 private:
     QString workFile(const QString& name) const { return work_->filePath(name); }
@@ -1257,6 +1259,37 @@ void TestNwtool::showPrintsASheetsValuesOrFormulas()
     const ToolRun broken = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
     QCOMPARE(broken.exitCode, int(cli::ExitOk));
     QVERIFY(broken.err.contains("Error in: "));
+}
+
+void TestNwtool::killedAddsLeaveAWholePackage()
+{
+    // A short run of what scripts/kill-during-saves does at length.
+    if (qEnvironmentVariableIsEmpty("NW_TEST_TOOLS"))
+        QSKIP("NW_TEST_TOOLS is not set; CTest sets it to the folder of nwtool");
+    const QString tool = installedTool(program_->path());
+    QVERIFY2(!tool.isEmpty(), "nwtool could not be copied from NW_TEST_TOOLS");
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("content.txt"));
+    QVERIFY(test::writeFileBytes(source, QByteArray("some words for the document\n").repeated(2000)));
+
+    QRandomGenerator random(20261213);
+    int done = 0;
+    for (int run = 0; run < 12; ++run) {
+        QProcess process;
+        process.start(tool,
+                      {QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
+                       QStringLiteral("--name"), QStringLiteral("run %1").arg(run), QStringLiteral("--from"), source});
+        QVERIFY(process.waitForStarted());
+        if (!process.waitForFinished(random.bounded(10, 120)))
+            process.kill();
+        process.waitForFinished();
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            ++done;
+        const ToolRun verify = nwtool({QStringLiteral("verify"), package});
+        QVERIFY2(verify.exitCode == 0, verify.out.constData());
+    }
+    QVERIFY(nwtool({QStringLiteral("tree"), package}).outLines().size() >= done);
 }
 
 void TestNwtool::realProgramReadsPasswordDescriptor()
