@@ -23,12 +23,49 @@ struct ItemTreeModel::Node
     int row = 0;
     std::vector<std::unique_ptr<Node>> children;
 
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    // A chain of thousands of nodes is taken apart with a stack of its own, not by recursion.
+    ~Node()
+    {
+        std::vector<std::unique_ptr<Node>> pending = std::move(children);
+        while (!pending.empty()) {
+            std::unique_ptr<Node> node = std::move(pending.back());
+            pending.pop_back();
+            for (std::unique_ptr<Node>& child : node->children)
+                pending.push_back(std::move(child));
+            node->children.clear();
+        }
+    }
+
     void renumberFrom(int first)
     {
         for (int i = first; i < int(children.size()); ++i)
             children[i]->row = i;
     }
 };
+
+namespace {
+
+// Every node below `from`, parents before their children, with a stack of its own: a tree may be
+// as deep as the package is large. The walk stops when the visitor says false.
+template <typename Node, typename Visit> void walkBelow(Node* from, Visit&& visit)
+{
+    std::vector<Node*> pending;
+    for (auto it = from->children.rbegin(); it != from->children.rend(); ++it)
+        pending.push_back(it->get());
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        if (!visit(node))
+            return;
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            pending.push_back(it->get());
+    }
+}
+
+} // namespace
 
 ItemTreeModel::ItemTreeModel(Package& package, QObject* parent)
     : QAbstractItemModel(parent), package_(package), root_(std::make_unique<Node>()),
@@ -58,13 +95,13 @@ QModelIndex ItemTreeModel::indexOfNode(const Node* node) const
 
 ItemTreeModel::Node* ItemTreeModel::findNode(Node* from, qint32 itemId) const
 {
-    for (const std::unique_ptr<Node>& child : from->children) {
-        if (child->data.ItemID == itemId)
-            return child.get();
-        if (Node* found = findNode(child.get(), itemId))
-            return found;
-    }
-    return nullptr;
+    Node* found = nullptr;
+    walkBelow(from, [&](Node* node) {
+        if (node->data.ItemID == itemId)
+            found = node;
+        return found == nullptr;
+    });
+    return found;
 }
 
 ItemTreeModel::Node* ItemTreeModel::findChild(const Node* parent, qint32 itemId)
@@ -141,12 +178,16 @@ void ItemTreeModel::resortNode(Node* node)
 
 void ItemTreeModel::sortChildren(Node* parent)
 {
-    std::stable_sort(
-        parent->children.begin(), parent->children.end(),
-        [this](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) { return lessThan(a.get(), b.get()); });
-    parent->renumberFrom(0);
-    for (const std::unique_ptr<Node>& child : parent->children)
-        sortChildren(child.get());
+    const auto sortOne = [this](Node* node) {
+        std::stable_sort(node->children.begin(), node->children.end(),
+                         [this](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) {
+                             return lessThan(a.get(), b.get());
+                         });
+        node->renumberFrom(0);
+        return true;
+    };
+    sortOne(parent);
+    walkBelow(parent, sortOne);
 }
 
 void ItemTreeModel::markModified()
@@ -231,12 +272,10 @@ void ItemTreeModel::fetchChildren(const QModelIndex& parent)
     if (node->fetched || node->data.isLocked())
         return;
     node->fetched = true;
-    // An item whose ID an ancestor node has too (records with one ID twice) would show that
-    // ancestor's children again below itself, and so on without end.
-    for (const Node* above = node->parent; above && above != root_.get(); above = above->parent) {
-        if (above->data.ItemID == node->data.ItemID)
-            return;
-    }
+    // Of several records with one ID only one holds the children (see ItemIndex); fetching them
+    // for another as well would show them twice, and below each other without end.
+    if (!node->hasChildRecords)
+        return;
 
     const std::set<qint32>& deleted = package_.deletedItems();
     std::vector<std::unique_ptr<Node>> fresh;
@@ -416,12 +455,15 @@ void ItemTreeModel::sortAll()
 
 void ItemTreeModel::emitChangedEverywhere(const Node* parent, const QList<int>& roles)
 {
-    if (parent->children.empty())
-        return;
-    const QModelIndex parentIndex = indexOfNode(parent);
-    emit dataChanged(index(0, 0, parentIndex), index(int(parent->children.size()) - 1, 0, parentIndex), roles);
-    for (const std::unique_ptr<Node>& child : parent->children)
-        emitChangedEverywhere(child.get(), roles);
+    const auto emitForChildren = [&](const Node* node) {
+        if (!node->children.empty()) {
+            const QModelIndex nodeIndex = indexOfNode(node);
+            emit dataChanged(index(0, 0, nodeIndex), index(int(node->children.size()) - 1, 0, nodeIndex), roles);
+        }
+        return true;
+    };
+    emitForChildren(parent);
+    walkBelow(parent, emitForChildren);
 }
 
 void ItemTreeModel::setFonts(const QFont& mainFont, const QColor& mainColor, const QFont& highlightFont,

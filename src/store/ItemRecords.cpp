@@ -115,11 +115,7 @@ std::optional<TNodeData> ReadItemRecord(int position, TXMLNWRootListDef& list)
 
 int findRecordPosition(qint32 itemId, TXMLNWRootListDef& list)
 {
-    for (int i = 0; i < list.count(); ++i) {
-        if (list.record(i).getNwItemID() == itemId)
-            return i;
-    }
-    return -1;
+    return list.positionOf(itemId);
 }
 
 TNodeData FindItemRecord(qint32 itemId, TXMLNWRootListDef& list)

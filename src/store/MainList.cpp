@@ -9,6 +9,13 @@ void TXMLNWRootDef::setNwParentID(qint32 v)
         list_->parentsChanged();
 }
 
+void TXMLNWRootDef::setNwItemID(qint32 v)
+{
+    setChildInt(node_, "nwItemID", v);
+    if (list_)
+        list_->idsChanged();
+}
+
 TXMLNWRootListDef::TXMLNWRootListDef() : part_(documentElement) {}
 
 TXMLNWRootListDef::TXMLNWRootListDef(XmlPart part) : part_(std::move(part))
@@ -21,6 +28,7 @@ void TXMLNWRootListDef::indexRecords()
     records_.clear();
     forEachRecord(part_.root(), recordElement, [this](pugi::xml_node record) { records_.push_back(record); });
     parentsValid_ = false;
+    positionsValid_ = false;
 }
 
 TXMLNWRootDef TXMLNWRootListDef::record(int position)
@@ -35,6 +43,7 @@ TXMLNWRootDef TXMLNWRootListDef::append()
     pugi::xml_node node = part_.root().append_child(recordElement);
     records_.push_back(node);
     parentsValid_ = false;
+    positionsValid_ = false;
     return TXMLNWRootDef(node, this);
 }
 
@@ -47,6 +56,7 @@ TXMLNWRootDef TXMLNWRootListDef::insert(int position)
     pugi::xml_node node = part_.root().insert_child_before(recordElement, records_[size_t(position)]);
     records_.insert(records_.begin() + position, node);
     parentsValid_ = false;
+    positionsValid_ = false;
     return TXMLNWRootDef(node, this);
 }
 
@@ -57,6 +67,7 @@ void TXMLNWRootListDef::remove(int position)
     part_.root().remove_child(records_[size_t(position)]);
     records_.erase(records_.begin() + position);
     parentsValid_ = false;
+    positionsValid_ = false;
 }
 
 void TXMLNWRootListDef::clear()
@@ -65,6 +76,25 @@ void TXMLNWRootListDef::clear()
         part_.root().remove_child(node);
     records_.clear();
     parentsValid_ = false;
+    positionsValid_ = false;
+}
+
+int TXMLNWRootListDef::positionOf(qint32 itemId) const
+{
+    if (!positionsValid_) {
+        positions_.clear();
+        positions_.reserve(records_.size());
+        for (int position = 0; position < count(); ++position) {
+            pugi::xml_node id = records_[size_t(position)].child("nwItemID");
+            if (!id)
+                continue;
+            if (const auto value = parseStoredInt(id.child_value()))
+                positions_.emplace(*value, position); // the first record of an ID wins
+        }
+        positionsValid_ = true;
+    }
+    const auto found = positions_.find(itemId);
+    return found == positions_.end() ? -1 : found->second;
 }
 
 bool TXMLNWRootListDef::hasChildRecords(qint32 itemId) const

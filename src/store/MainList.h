@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
     std::optional<qint32> getNwEncoded() const { return childInt(node_, "nwEncoded"); }
 
     void setNwName(const QString& v) { setChildText(node_, "nwName", v); }
-    void setNwItemID(qint32 v) { setChildInt(node_, "nwItemID", v); }
+    void setNwItemID(qint32 v);
     void setNwItemType(qint32 v) { setChildInt(node_, "nwItemType", v); }
     void setNwForeignKeyID(qint32 v) { setChildInt(node_, "nwForeignKeyID", v); }
     void setNwCreationDate(const QString& v) { setChildText(node_, "nwCreationDate", v); }
@@ -74,6 +75,10 @@ public:
     // a change of records or parents, so building a large tree stays linear.
     bool hasChildRecords(qint32 itemId) const;
     void parentsChanged() { parentsValid_ = false; }
+    // The position of the first record with the ID, or -1. Answered from a table rebuilt after a
+    // change of records or IDs, so that walking up a long chain of parents stays linear.
+    int positionOf(qint32 itemId) const;
+    void idsChanged() { positionsValid_ = false; }
 
 private:
     void indexRecords();
@@ -82,6 +87,8 @@ private:
     std::vector<pugi::xml_node> records_;
     mutable std::unordered_set<qint32> parents_;
     mutable bool parentsValid_ = false;
+    mutable std::unordered_map<qint32, int> positions_;
+    mutable bool positionsValid_ = false;
 };
 
 // `NewMainList`, `LoadMainList` and `MainListText` of the binding.

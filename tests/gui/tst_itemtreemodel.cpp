@@ -1,3 +1,4 @@
+#include "CliTestSupport.h"
 #include "TestPackages.h"
 
 #include "gui/ItemTreeModel.h"
@@ -170,6 +171,7 @@ class TestItemTreeModel : public QObject
 
 private slots:
     void staysConsistentThroughEveryEdit();
+    void deepChainLoadsSortsAndGoes();
     void childrenAreLoadedLazilyAndOnce();
     void lockedNodeIsFetchedOnlyAfterUnlocking();
     void newItemsTakeTheirSortedPlace_data();
@@ -195,6 +197,31 @@ private slots:
     void viewDropMovesOneNodeAndKeepsTheSource();
     void viewRefusesToExpandALockedNode();
 };
+
+void TestItemTreeModel::deepChainLoadsSortsAndGoes()
+{
+    // Walks down, across and apart with stacks of their own: a chain as deep as this would take a
+    // recursion's stack.
+    constexpr int depth = 20'000;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("deep.zxx"));
+    QList<test::RecordFixture> chain;
+    for (int id = 1; id <= depth; ++id)
+        chain.append({id, id - 1, QStringLiteral("Level %1").arg(id)});
+    test::writeMembers(file, {{QStringLiteral("Main.xml"), test::mainListWith(chain)}});
+    Package package(test::packageOptions());
+    auto model = std::make_unique<ItemTreeModel>(package);
+    model->resetTopLevel(package.OpenPackage(file));
+
+    const QModelIndex deepest = model->loadItem(depth);
+    QVERIFY(deepest.isValid());
+    QCOMPARE(deepest.data().toString(), QStringLiteral("Level %1").arg(depth));
+    QCOMPARE(model->indexOfItem(depth), deepest);
+    model->setSortType(QStringLiteral("Type"));
+    model->sortAll();
+    model->clear();
+    model.reset();
+}
 
 void TestItemTreeModel::staysConsistentThroughEveryEdit()
 {
