@@ -14,9 +14,6 @@
 #include "types/spreadsheet/SheetFormulaGrid.h"
 #include "types/spreadsheet/SpreadStorage.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
-
 namespace nw::cli {
 
 namespace {
@@ -147,11 +144,8 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
     }
     const RichStorage::Content content = RichStorage(package).readItem(*item);
     QString text = content.text;
-    if (!content.rtf.isEmpty()) {
-        QTextDocument document;
-        RtfReader::read(content.rtf, document);
-        text = document.toPlainText();
-    }
+    if (!content.rtf.isEmpty())
+        RtfReader::readText(content.rtf, text);
     io.print(paragraphs(text));
     return ExitOk;
 }

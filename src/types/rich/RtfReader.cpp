@@ -232,8 +232,10 @@ QString hyperlinkTarget(const QString& instruction)
 class Reader
 {
 public:
-    Reader(const QByteArray& rtf, QTextDocument& document)
-        : input_(rtf), tokens_(rtf), document_(document), cursor_(&document)
+    // Reads into the document, or, with text given, only the text the document would show.
+    Reader(const QByteArray& rtf, QTextDocument* document, QString* text)
+        : input_(rtf), tokens_(rtf), document_(document), text_(text),
+          cursor_(document ? QTextCursor(document) : QTextCursor())
     {
     }
 
@@ -253,6 +255,8 @@ private:
     void appendText(QStringView text);
     void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
     void flushRun();
+    void appendShownText(QStringView run);
+    int position() const { return text_ ? int(text_->size()) : cursor_.position(); }
     void endParagraph(const ParaState& para, const CharState& ch, bool last);
     void finish(qsizetype end, bool closed);
     const RtfCodePage& codePage();
@@ -267,8 +271,10 @@ private:
 
     QByteArrayView input_;
     RtfTokenizer tokens_;
-    QTextDocument& document_;
+    QTextDocument* document_;
+    QString* text_;
     QTextCursor cursor_;
+    qsizetype lastImage_ = -1; // where the last picture went into the text
     std::vector<State> states_;
     int overflowDepth_ = 0;
     int skipDepth_ = 0; // groups nested inside a skipped group, counted instead of kept
@@ -605,7 +611,7 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
             return;
         state.ownsObject = true;
         flushRun();
-        objects_.push_back({state.groupStart, cursor_.position()});
+        objects_.push_back({state.groupStart, position()});
         return;
     case Kw::Field:
         if (!inText)
@@ -985,8 +991,43 @@ void Reader::flushRun()
 {
     if (run_.isEmpty())
         return;
-    cursor_.insertText(run_, cachedCharFormat(runState_));
+    if (text_)
+        appendShownText(run_);
+    else
+        cursor_.insertText(run_, cachedCharFormat(runState_));
     run_.clear();
+}
+
+// The text as QTextDocument::toPlainText gives it after QTextCursor::insertText: CR LF, CR, LF,
+// the paragraph separator and Qt's frame marks end a paragraph, a line separator reads as a line
+// end and a no-break space as a space.
+void Reader::appendShownText(QStringView run)
+{
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        const char16_t c = run[i].unicode();
+        char16_t shown = 0;
+        switch (c) {
+        case u'\r':
+        case u'\n':
+        case 0x2028:
+        case 0x2029:
+        case 0xFDD0:
+        case 0xFDD1:
+            shown = u'\n';
+            break;
+        case 0x00A0:
+            shown = u' ';
+            break;
+        default:
+            continue;
+        }
+        text_->append(run.sliced(copied, i - copied)).append(QChar(shown));
+        if (c == u'\r' && i + 1 < run.size() && run[i + 1] == u'\n')
+            ++i;
+        copied = i + 1;
+    }
+    text_->append(run.sliced(copied));
 }
 
 const QTextCharFormat& Reader::cachedCharFormat(const CharState& ch)
@@ -1075,6 +1116,11 @@ void Reader::finish(qsizetype end, bool closed)
 void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)
 {
     flushRun();
+    if (text_) {
+        if (!last)
+            text_->append(QLatin1Char('\n'));
+        return;
+    }
     // Every paragraph starts with the default format: only others need setting.
     if (!(para == ParaState{})) {
         if (!(para == blockFormatPara_)) {
@@ -1118,11 +1164,16 @@ void Reader::commitFontName()
 void Reader::insertImage(const QImage& image, const PictInfo& pict, const QByteArray& raw, const char* kind)
 {
     flushRun();
+    if (text_) {
+        lastImage_ = text_->size();
+        text_->append(QChar::ObjectReplacementCharacter);
+        return;
+    }
     QUrl url;
     do {
         url = QUrl(QStringLiteral("nwrtf:image/%1").arg(++imageCounter_));
-    } while (!document_.resource(QTextDocument::ImageResource, url).isNull());
-    document_.addResource(QTextDocument::ImageResource, url, image);
+    } while (!document_->resource(QTextDocument::ImageResource, url).isNull());
+    document_->addResource(QTextDocument::ImageResource, url, image);
     QTextImageFormat format;
     format.setName(url.toString());
     if (pict.widthGoal > 0)
@@ -1142,6 +1193,10 @@ void Reader::finishPict(qsizetype end, bool closed)
 {
     const PictInfo pict = std::move(pict_);
     pict_ = PictInfo{};
+    if (text_) { // a picture, shown or not, is one object character of the text
+        insertImage({}, pict, {}, nullptr);
+        return;
+    }
     QImage image;
     if (pict.kind == PictInfo::Png || pict.kind == PictInfo::Jpeg)
         image = QImage::fromData(pict.data, pict.kind == PictInfo::Png ? "PNG" : "JPEG");
@@ -1160,10 +1215,15 @@ void Reader::finishObject(const ObjectInfo& object, qsizetype end, bool closed)
     flushRun();
     if (!closed)
         return;
+    if (text_) {
+        if (lastImage_ < object.documentStart)
+            insertImage({}, PictInfo{}, {}, nullptr);
+        return;
+    }
     const QByteArray raw = input_.sliced(object.groupStart, end - object.groupStart).toByteArray();
     // The object's shown result is its first picture; the object itself is kept verbatim with it.
     for (int position = object.documentStart; position < cursor_.position(); ++position) {
-        QTextCursor probe(&document_);
+        QTextCursor probe(document_);
         probe.setPosition(position);
         probe.setPosition(position + 1, QTextCursor::KeepAnchor);
         if (probe.charFormat().isImageFormat() && probe.selectedText() == QString(QChar::ObjectReplacementCharacter)) {
@@ -1187,7 +1247,7 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument& into, QString* warnin
         return false;
     const bool undo = into.isUndoRedoEnabled();
     into.setUndoRedoEnabled(false);
-    Reader reader(rtf, into);
+    Reader reader(rtf, &into, nullptr);
     {
         // One edit block: a document shown in an editor is laid out once at the end, not after
         // every run of text.
@@ -1197,6 +1257,20 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument& into, QString* warnin
         batch.endEditBlock();
     }
     into.setUndoRedoEnabled(undo);
+    if (warning)
+        *warning = reader.warning();
+    return true;
+}
+
+bool RtfReader::readText(const QByteArray& rtf, QString& into, QString* warning)
+{
+    into.clear();
+    if (warning)
+        warning->clear();
+    if (!looksLikeRtf(rtf))
+        return false;
+    Reader reader(rtf, nullptr, &into);
+    reader.run();
     if (warning)
         *warning = reader.warning();
     return true;

@@ -23,6 +23,10 @@ public:
     // document is then left empty and the caller may take the bytes as plain text). A warning, when
     // asked for, tells what was wrong with input that still read.
     static bool read(const QByteArray& rtf, QTextDocument& into, QString* warning = nullptr);
+
+    // The text that reading into a document and QTextDocument::toPlainText would give, without the
+    // document: for printing and searching long documents, which Qt's document builds slowly.
+    static bool readText(const QByteArray& rtf, QString& into, QString* warning = nullptr);
 };
 
 } // namespace nw
