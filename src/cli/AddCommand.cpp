@@ -30,9 +30,11 @@ std::optional<QByteArray> documentContentFromFile(const QString& path, const Com
     }
     const QByteArray bytes = file.readAll();
     QTextDocument document;
-    if (!looksLikeRtf(bytes) || !RtfReader::read(bytes, document))
-        document.setPlainText(isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes));
-    return RtfWriter::write(document);
+    if (looksLikeRtf(bytes) && RtfReader::read(bytes, document))
+        return RtfWriter::write(document);
+    // Text goes straight to RTF: a document of a million lines takes Qt seconds to build.
+    const QString text = isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes);
+    return RtfWriter::writePlainText(text, document.defaultFont());
 }
 
 } // namespace

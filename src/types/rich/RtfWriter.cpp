@@ -19,13 +19,15 @@ namespace {
 class Writer
 {
 public:
-    explicit Writer(const QTextDocument& document) : document_(document) {}
+    explicit Writer(const QTextDocument* document) : document_(document) {}
     QByteArray run();
+    QByteArray runPlainText(QStringView text, const QString& defaultFamily);
 
 private:
     int fontIndex(const QString& family);
     int colorIndex(const QColor& color);
     void collect();
+    void writeHeader();
     void writeBlock(const QTextBlock& block, bool last);
     void writeParagraphFormat(const QTextBlock& block);
     void writeCharFormat(const QTextCharFormat& format);
@@ -34,7 +36,7 @@ private:
     void word(const char* name) { out_.append('\\').append(name); }
     void word(const char* name, qint64 value) { word(name); out_.append(QByteArray::number(value)); }
 
-    const QTextDocument& document_;
+    const QTextDocument* document_; // none for plain text
     QStringList fonts_;
     QList<QColor> colors_; // index 0 of the table is "automatic", so colour i is written as i + 1
     int symbolFont_ = -1;
@@ -73,9 +75,9 @@ int Writer::colorIndex(const QColor& color)
 
 void Writer::collect()
 {
-    fonts_.append(document_.defaultFont().family());
+    fonts_.append(document_->defaultFont().family());
     bool bullets = false;
-    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
         if (const QTextList* list = block.textList()) {
             const int style = list->format().style();
             bullets = bullets || style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
@@ -99,7 +101,47 @@ void Writer::collect()
 QByteArray Writer::run()
 {
     collect();
-    out_.reserve(document_.characterCount() * 2 + 256);
+    out_.reserve(document_->characterCount() * 2 + 256);
+    writeHeader();
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
+        writeBlock(block, !block.next().isValid());
+    out_.append("}\r\n");
+    return out_;
+}
+
+// The paragraphs are those QTextDocument::setPlainText makes, each written as writeBlock writes a
+// block of default formats, without building the document.
+QByteArray Writer::runPlainText(QStringView text, const QString& defaultFamily)
+{
+    fonts_.append(defaultFamily);
+    out_.reserve(text.size() * 2 + 256);
+    writeHeader();
+    // Every paragraph starts as an empty block of default formats does.
+    const qsizetype mark = out_.size();
+    word("pard");
+    writeCharFormat(QTextCharFormat());
+    const QByteArray paragraphStart = out_.sliced(mark);
+    out_.truncate(mark);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator && c != 0xFDD0 && c != 0xFDD1)
+            continue;
+        out_.append(paragraphStart);
+        writeText(text.sliced(start, i - start));
+        out_.append("\\par\r\n");
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    out_.append(paragraphStart);
+    writeText(text.sliced(start));
+    out_.append("}\r\n");
+    return out_;
+}
+
+void Writer::writeHeader()
+{
     out_.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
     for (qsizetype i = 0; i < fonts_.size(); ++i) {
         out_.append("{");
@@ -120,10 +162,6 @@ QByteArray Writer::run()
         out_.append("}\r\n");
     }
     out_.append("{\\*\\generator Nodewright;}\\viewkind4\r\n");
-    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
-        writeBlock(block, !block.next().isValid());
-    out_.append("}\r\n");
-    return out_;
 }
 
 void Writer::writeParagraphFormat(const QTextBlock& block)
@@ -137,9 +175,9 @@ void Writer::writeParagraphFormat(const QTextBlock& block)
         word("qr");
     else if (alignment & Qt::AlignJustify)
         word("qj");
-    double left = format.leftMargin() + format.indent() * document_.indentWidth();
+    double left = format.leftMargin() + format.indent() * document_->indentWidth();
     if (const QTextList* list = block.textList())
-        left += list->format().indent() * document_.indentWidth();
+        left += list->format().indent() * document_->indentWidth();
     if (const int twips = twipsFromUnits(left))
         word("li", twips);
     if (const int twips = twipsFromUnits(format.rightMargin()))
@@ -316,7 +354,7 @@ void Writer::writeImage(const QTextImageFormat& format)
     QByteArray data = format.property(RichImageData).toByteArray();
     QString kind = format.property(RichImageKind).toString();
     QImage image;
-    const QVariant resource = document_.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    const QVariant resource = document_->resource(QTextDocument::ImageResource, QUrl(format.name()));
     if (resource.typeId() == QMetaType::QImage)
         image = resource.value<QImage>();
     else if (resource.typeId() == QMetaType::QPixmap)
@@ -392,7 +430,12 @@ void Writer::writeBlock(const QTextBlock& block, bool last)
 
 QByteArray RtfWriter::write(const QTextDocument& document)
 {
-    return Writer(document).run();
+    return Writer(&document).run();
+}
+
+QByteArray RtfWriter::writePlainText(QStringView text, const QFont& defaultFont)
+{
+    return Writer(nullptr).runPlainText(text, defaultFont.family());
 }
 
 } // namespace nw

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringView>
 
+class QFont;
 class QTextDocument;
 
 namespace nw {
@@ -13,6 +15,9 @@ class RtfWriter
 {
 public:
     static QByteArray write(const QTextDocument& document);
+    // The same bytes as write() of a document made by QTextDocument::setPlainText(text) with that
+    // default font, in a fraction of the time: Qt's document grows slowly with millions of lines.
+    static QByteArray writePlainText(QStringView text, const QFont& defaultFont);
 };
 
 } // namespace nw

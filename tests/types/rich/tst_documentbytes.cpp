@@ -153,9 +153,13 @@ void TestDocumentBytes::textDocument()
     QTextDocument document;
     document.setPlainText(text);
     QCOMPARE(RtfWriter::write(document), withDefaultFont(rtf));
+    QCOMPARE(RtfWriter::writePlainText(text, document.defaultFont()), withDefaultFont(rtf));
     QTextDocument back;
     QVERIFY(RtfReader::read(withDefaultFont(rtf), back));
     QCOMPARE(back.toPlainText(), shown);
+    QString shownAlone;
+    QVERIFY(RtfReader::readText(withDefaultFont(rtf), shownAlone));
+    QCOMPARE(shownAlone, shown);
 }
 
 // RTF as word processors and this program write it, read and written again.
@@ -341,6 +345,9 @@ void TestDocumentBytes::rtfDocument()
     QVERIFY(RtfReader::read(input, document));
     QCOMPARE(RtfWriter::write(document), withDefaultFont(rtf));
     QCOMPARE(document.toPlainText(), shown);
+    QString shownAlone;
+    QVERIFY(RtfReader::readText(input, shownAlone));
+    QCOMPARE(shownAlone, shown);
 }
 
 int main(int argc, char** argv)
