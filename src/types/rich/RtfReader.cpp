@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "RichFormat.h"
+#include "RichOutline.h"
 #include "RtfCodePage.h"
 #include "RtfPlaceholder.h"
 #include "RtfTokenizer.h"
@@ -232,15 +233,17 @@ QString hyperlinkTarget(const QString& instruction)
 class Reader
 {
 public:
-    // Reads into the document, or, with text given, only the text the document would show.
-    Reader(const QByteArray& rtf, QTextDocument* document, QString* text)
-        : input_(rtf), tokens_(rtf), document_(document), text_(text),
+    // Reads into one of: the document, its outline, or only the text the document would show.
+    Reader(const QByteArray& rtf, QTextDocument* document, RichOutline* outline, QString* text)
+        : input_(rtf), tokens_(rtf), document_(document), outline_(outline), text_(text),
           cursor_(document ? QTextCursor(document) : QTextCursor())
     {
     }
 
     void run();
     QString warning() const { return warning_; }
+    // The outline could not hold what was read (lists, pictures, objects); reading stopped.
+    bool needsDocument() const { return needsDocument_; }
 
 private:
     State& top() { return states_.back(); }
@@ -272,6 +275,8 @@ private:
     QByteArrayView input_;
     RtfTokenizer tokens_;
     QTextDocument* document_;
+    RichOutline* outline_;
+    bool needsDocument_ = false;
     QString* text_;
     QTextCursor cursor_;
     qsizetype lastImage_ = -1; // where the last picture went into the text
@@ -314,7 +319,7 @@ void Reader::run()
 {
     states_.reserve(64);
     states_.push_back(State{});
-    for (;;) {
+    while (!needsDocument_) {
         const RtfTokenizer::Token token = tokens_.next();
         switch (token.type) {
         case RtfTokenizer::Type::End:
@@ -993,6 +998,8 @@ void Reader::flushRun()
         return;
     if (text_)
         appendShownText(run_);
+    else if (outline_)
+        outline_->insertText(run_, cachedCharFormat(runState_));
     else
         cursor_.insertText(run_, cachedCharFormat(runState_));
     run_.clear();
@@ -1121,13 +1128,25 @@ void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)
             text_->append(QLatin1Char('\n'));
         return;
     }
+    if (outline_ && para.list != 0) {
+        needsDocument_ = true;
+        return;
+    }
     // Every paragraph starts with the default format: only others need setting.
     if (!(para == ParaState{})) {
         if (!(para == blockFormatPara_)) {
             blockFormat_ = blockFormat(para);
             blockFormatPara_ = para;
         }
-        cursor_.setBlockFormat(blockFormat_);
+        if (outline_)
+            outline_->setLastBlockFormat(blockFormat_);
+        else
+            cursor_.setBlockFormat(blockFormat_);
+    }
+    if (outline_) {
+        if (!last)
+            outline_->insertBlock(QTextBlockFormat(), cachedCharFormat(ch));
+        return;
     }
     if (para.list != 0) {
         if (list_ && listStyle_ == para.list && list_->count() > 0
@@ -1167,6 +1186,10 @@ void Reader::insertImage(const QImage& image, const PictInfo& pict, const QByteA
     if (text_) {
         lastImage_ = text_->size();
         text_->append(QChar::ObjectReplacementCharacter);
+        return;
+    }
+    if (outline_) {
+        needsDocument_ = true;
         return;
     }
     QUrl url;
@@ -1220,6 +1243,10 @@ void Reader::finishObject(const ObjectInfo& object, qsizetype end, bool closed)
             insertImage({}, PictInfo{}, {}, nullptr);
         return;
     }
+    if (outline_) {
+        needsDocument_ = true;
+        return;
+    }
     const QByteArray raw = input_.sliced(object.groupStart, end - object.groupStart).toByteArray();
     // The object's shown result is its first picture; the object itself is kept verbatim with it.
     for (int position = object.documentStart; position < cursor_.position(); ++position) {
@@ -1247,7 +1274,7 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument& into, QString* warnin
         return false;
     const bool undo = into.isUndoRedoEnabled();
     into.setUndoRedoEnabled(false);
-    Reader reader(rtf, &into, nullptr);
+    Reader reader(rtf, &into, nullptr, nullptr);
     {
         // One edit block: a document shown in an editor is laid out once at the end, not after
         // every run of text.
@@ -1269,11 +1296,21 @@ bool RtfReader::readText(const QByteArray& rtf, QString& into, QString* warning)
         warning->clear();
     if (!looksLikeRtf(rtf))
         return false;
-    Reader reader(rtf, nullptr, &into);
+    Reader reader(rtf, nullptr, nullptr, &into);
     reader.run();
     if (warning)
         *warning = reader.warning();
     return true;
+}
+
+bool RtfReader::readOutline(const QByteArray& rtf, RichOutline& into)
+{
+    into = RichOutline();
+    if (!looksLikeRtf(rtf))
+        return false;
+    Reader reader(rtf, nullptr, &into, nullptr);
+    reader.run();
+    return !reader.needsDocument();
 }
 
 } // namespace nw

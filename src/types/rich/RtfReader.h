@@ -8,6 +8,8 @@ class QTextDocument;
 
 namespace nw {
 
+class RichOutline;
+
 // "{\rtf" after optional blanks: the test by which callers choose between RTF and plain text.
 bool looksLikeRtf(QByteArrayView bytes);
 
@@ -27,6 +29,11 @@ public:
     // The text that reading into a document and QTextDocument::toPlainText would give, without the
     // document: for printing and searching long documents, which Qt's document builds slowly.
     static bool readText(const QByteArray& rtf, QString& into, QString* warning = nullptr);
+
+    // Reads a document without lists, pictures and objects into an outline (see RichOutline), which
+    // long documents fill much faster than a QTextDocument. False when the bytes are not RTF or the
+    // document needs a QTextDocument; the outline is then of no use.
+    static bool readOutline(const QByteArray& rtf, RichOutline& into);
 };
 
 } // namespace nw

@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "RichFormat.h"
+#include "RichOutline.h"
 #include "RtfCodePage.h"
 
 #include <QBuffer>
@@ -21,22 +22,33 @@ class Writer
 public:
     explicit Writer(const QTextDocument* document) : document_(document) {}
     QByteArray run();
+    QByteArray runOutline(const RichOutline& outline);
     QByteArray runPlainText(QStringView text, const QString& defaultFamily);
 
 private:
+    // What the fragments of a block have written so far.
+    struct BlockState
+    {
+        QString href; // the link they are in
+        bool wroteText = false;
+    };
+
     int fontIndex(const QString& family);
     int colorIndex(const QColor& color);
     void collect();
+    void collectFormat(const QTextCharFormat& format);
     void writeHeader();
     void writeBlock(const QTextBlock& block, bool last);
-    void writeParagraphFormat(const QTextBlock& block);
+    void writeOutlineBlock(const RichOutline& outline, std::size_t index);
+    void writeFragment(const QTextCharFormat& format, QStringView text, BlockState& state);
+    void writeParagraphFormat(const QTextBlockFormat& format, const QTextList* list, const QTextBlock& block);
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat& format);
     void word(const char* name) { out_.append('\\').append(name); }
     void word(const char* name, qint64 value) { word(name); out_.append(QByteArray::number(value)); }
 
-    const QTextDocument* document_; // none for plain text
+    const QTextDocument* document_; // for an outline, the document it stands for; none for plain text
     QStringList fonts_;
     QList<QColor> colors_; // index 0 of the table is "automatic", so colour i is written as i + 1
     int symbolFont_ = -1;
@@ -83,19 +95,22 @@ void Writer::collect()
             bullets = bullets || style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
                       || style == QTextListFormat::ListSquare;
         }
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            fontIndex(familyOf(format));
-            if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-                colorIndex(format.foreground().color());
-            if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
-                colorIndex(format.background().color());
-        }
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            collectFormat(it.fragment().charFormat());
     }
     if (bullets) {
         symbolFont_ = int(fonts_.size());
         fonts_.append(QStringLiteral("Symbol"));
     }
+}
+
+void Writer::collectFormat(const QTextCharFormat& format)
+{
+    fontIndex(familyOf(format));
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        colorIndex(format.foreground().color());
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+        colorIndex(format.background().color());
 }
 
 QByteArray Writer::run()
@@ -105,6 +120,21 @@ QByteArray Writer::run()
     writeHeader();
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
         writeBlock(block, !block.next().isValid());
+    out_.append("}\r\n");
+    return out_;
+}
+
+// As run() on the document the outline stands for: fonts and colours in the order of the fragments,
+// and no lists, so no symbol font.
+QByteArray Writer::runOutline(const RichOutline& outline)
+{
+    fonts_.append(document_->defaultFont().family());
+    for (const RichOutline::Fragment& fragment : outline.fragments())
+        collectFormat(fragment.format);
+    out_.reserve((outline.text().size() + qsizetype(outline.blocks().size())) * 2 + 256);
+    writeHeader();
+    for (std::size_t block = 0; block < outline.blocks().size(); ++block)
+        writeOutlineBlock(outline, block);
     out_.append("}\r\n");
     return out_;
 }
@@ -164,9 +194,9 @@ void Writer::writeHeader()
     out_.append("{\\*\\generator Nodewright;}\\viewkind4\r\n");
 }
 
-void Writer::writeParagraphFormat(const QTextBlock& block)
+// The block is needed only for the number of an item of the list.
+void Writer::writeParagraphFormat(const QTextBlockFormat& format, const QTextList* list, const QTextBlock& block)
 {
-    const QTextBlockFormat format = block.blockFormat();
     word("pard");
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
     if (alignment & Qt::AlignHCenter)
@@ -176,7 +206,7 @@ void Writer::writeParagraphFormat(const QTextBlock& block)
     else if (alignment & Qt::AlignJustify)
         word("qj");
     double left = format.leftMargin() + format.indent() * document_->indentWidth();
-    if (const QTextList* list = block.textList())
+    if (list)
         left += list->format().indent() * document_->indentWidth();
     if (const int twips = twipsFromUnits(left))
         word("li", twips);
@@ -225,7 +255,7 @@ void Writer::writeParagraphFormat(const QTextBlock& block)
             word(leaders[stop.leader]);
         word(stop.alignment == RichTabStop::Bar ? "tb" : "tx", stop.twips);
     }
-    if (const QTextList* list = block.textList()) {
+    if (list) {
         const int style = list->format().style();
         if (symbolFont_ >= 0 && (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
                                  || style == QTextListFormat::ListSquare)) {
@@ -389,41 +419,60 @@ void Writer::writeImage(const QTextImageFormat& format)
 
 void Writer::writeBlock(const QTextBlock& block, bool last)
 {
-    writeParagraphFormat(block);
-    QString href;
-    bool wroteText = false;
+    writeParagraphFormat(block.blockFormat(), block.textList(), block);
+    BlockState state;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const QTextCharFormat format = fragment.charFormat();
-        const QString fragmentHref = format.isAnchor() ? format.anchorHref() : QString();
-        if (fragmentHref != href) {
-            if (!href.isEmpty())
-                out_.append("}}}");
-            href = fragmentHref;
-            if (!href.isEmpty()) {
-                out_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
-                writeText(href);
-                out_.append("\"}}{\\fldrslt{");
-            }
-        }
-        const QString text = fragment.text();
-        if (format.isImageFormat()) {
-            for (QChar c : text) {
-                if (c == QChar::ObjectReplacementCharacter)
-                    writeImage(format.toImageFormat());
-            }
-            continue;
-        }
-        writeCharFormat(format);
-        writeText(text);
-        wroteText = true;
+        writeFragment(fragment.charFormat(), fragment.text(), state);
     }
-    if (!href.isEmpty())
+    if (!state.href.isEmpty())
         out_.append("}}}");
-    if (!wroteText)
+    if (!state.wroteText)
         writeCharFormat(block.charFormat());
     if (!last)
         out_.append("\\par\r\n");
+}
+
+void Writer::writeOutlineBlock(const RichOutline& outline, std::size_t index)
+{
+    const RichOutline::Block& block = outline.blocks()[index];
+    writeParagraphFormat(block.format, nullptr, QTextBlock());
+    BlockState state;
+    for (qsizetype i = block.firstFragment; i < outline.fragmentEnd(index); ++i) {
+        const RichOutline::Fragment& fragment = outline.fragments()[std::size_t(i)];
+        writeFragment(fragment.format, outline.text().sliced(fragment.start, fragment.length), state);
+    }
+    if (!state.href.isEmpty())
+        out_.append("}}}");
+    if (!state.wroteText)
+        writeCharFormat(block.charFormat);
+    if (index + 1 < outline.blocks().size())
+        out_.append("\\par\r\n");
+}
+
+void Writer::writeFragment(const QTextCharFormat& format, QStringView text, BlockState& state)
+{
+    const QString href = format.isAnchor() ? format.anchorHref() : QString();
+    if (href != state.href) {
+        if (!state.href.isEmpty())
+            out_.append("}}}");
+        state.href = href;
+        if (!href.isEmpty()) {
+            out_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
+            writeText(href);
+            out_.append("\"}}{\\fldrslt{");
+        }
+    }
+    if (format.isImageFormat()) {
+        for (QChar c : text) {
+            if (c == QChar::ObjectReplacementCharacter)
+                writeImage(format.toImageFormat());
+        }
+        return;
+    }
+    writeCharFormat(format);
+    writeText(text);
+    state.wroteText = true;
 }
 
 } // namespace
@@ -431,6 +480,11 @@ void Writer::writeBlock(const QTextBlock& block, bool last)
 QByteArray RtfWriter::write(const QTextDocument& document)
 {
     return Writer(&document).run();
+}
+
+QByteArray RtfWriter::write(const RichOutline& outline, const QTextDocument& like)
+{
+    return Writer(&like).runOutline(outline);
 }
 
 QByteArray RtfWriter::writePlainText(QStringView text, const QFont& defaultFont)

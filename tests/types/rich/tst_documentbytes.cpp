@@ -1,7 +1,10 @@
+#include "types/rich/DocumentFileContent.h"
+#include "types/rich/RichOutline.h"
 #include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
 
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextDocument>
 
@@ -38,6 +41,7 @@ private slots:
     void textDocument();
     void rtfDocument_data();
     void rtfDocument();
+    void outlineWrittenAsItsDocument();
 };
 
 // A text file or import: its lines become paragraphs.
@@ -154,6 +158,8 @@ void TestDocumentBytes::textDocument()
     document.setPlainText(text);
     QCOMPARE(RtfWriter::write(document), withDefaultFont(rtf));
     QCOMPARE(RtfWriter::writePlainText(text, document.defaultFont()), withDefaultFont(rtf));
+    if (QString::fromUtf8(text.toUtf8()) == text)
+        QCOMPARE(documentRtfOfFile(text.toUtf8()), withDefaultFont(rtf));
     QTextDocument back;
     QVERIFY(RtfReader::read(withDefaultFont(rtf), back));
     QCOMPARE(back.toPlainText(), shown);
@@ -344,10 +350,48 @@ void TestDocumentBytes::rtfDocument()
     QTextDocument document;
     QVERIFY(RtfReader::read(input, document));
     QCOMPARE(RtfWriter::write(document), withDefaultFont(rtf));
+    QCOMPARE(documentRtfOfFile(input), withDefaultFont(rtf));
     QCOMPARE(document.toPlainText(), shown);
     QString shownAlone;
     QVERIFY(RtfReader::readText(input, shownAlone));
     QCOMPARE(shownAlone, shown);
+}
+
+// Documents of text, character and paragraph formats and links are written from an outline that
+// must split blocks and merge fragments as Qt's document does; others need the document.
+void TestDocumentBytes::outlineWrittenAsItsDocument()
+{
+    // Pieces, split at "|": fonts 0 and 1 and colours 0 and 7 read alike, so their fragments merge.
+    const QList<QByteArray> pieces =
+        QByteArray("text |more|\\par |\\par\r\n|\\pard |\\b |\\b0 |\\i |\\ul |\\ulnone |\\f0 |\\f1 |\\f2 |"
+                   "\\fs30 |\\cf1 |\\cf2 |\\cf7 |\\cf0 |\\highlight2 |\\plain |\\super |\\protect |\\qc |"
+                   "\\li720 |\\sb120 |\\sl360\\slmult1 |\\tx720 |\\tqr\\tldot\\tx2880 |{|}|{|}|\\u13?|\\u10?|"
+                   "\\u8233?|\\u-560?|\\line |\\tab |\\~|\\'e9|\\u1055?|"
+                   "{\\field{\\*\\fldinst HYPERLINK \"http://a\"}{\\fldrslt link}}|"
+                   "{\\field{\\*\\fldinst HYPERLINK \"http://a\"}{\\fldrslt {\\b l}k}}")
+            .split('|');
+    const QList<QByteArray> needingTheDocument = {"{\\*\\pn\\pnlvlblt}", "{\\pict\\wmetafile8 01}",
+                                                  "{\\object\\objemb{\\*\\objdata 0a}{\\result r}}"};
+    QRandomGenerator random(2024);
+    int outlined = 0;
+    for (int round = 0; round < 600; ++round) {
+        QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Arial;}{\\f2 Courier;}}"
+                         "{\\colortbl;\\red1\\green2\\blue3;\\red4\\green5\\blue6;}";
+        const int count = random.bounded(60);
+        for (int i = 0; i < count; ++i) {
+            rtf.append(random.bounded(100) == 0 ? needingTheDocument[random.bounded(int(needingTheDocument.size()))]
+                                                : pieces[random.bounded(int(pieces.size()))]);
+        }
+        QTextDocument document;
+        QVERIFY(RtfReader::read(rtf, document));
+        RichOutline outline;
+        if (RtfReader::readOutline(rtf, outline)) {
+            ++outlined;
+            QVERIFY2(RtfWriter::write(outline, QTextDocument()) == RtfWriter::write(document), rtf.constData());
+        }
+        QVERIFY2(documentRtfOfFile(rtf) == RtfWriter::write(document), rtf.constData());
+    }
+    QVERIFY2(outlined > 300, qPrintable(QString::number(outlined)));
 }
 
 int main(int argc, char** argv)
