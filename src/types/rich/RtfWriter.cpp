@@ -38,7 +38,7 @@ private:
     void collect();
     void collectFormat(const QTextCharFormat& format);
     void writeHeader();
-    void writeBlock(const QTextBlock& block, bool last);
+    void writeBlock(const QTextBlock& block, std::size_t index, bool last);
     void writeOutlineBlock(const RichOutline& outline, std::size_t index);
     void writeFragment(const QTextCharFormat& format, QStringView text, BlockState& state);
     void writeParagraphFormat(const QTextBlockFormat& format, const QTextList* list, const QTextBlock& block);
@@ -52,6 +52,10 @@ private:
     QStringList fonts_;
     QList<QColor> colors_; // index 0 of the table is "automatic", so colour i is written as i + 1
     int symbolFont_ = -1;
+    // The fragments of every block, as collect() found them: QTextBlock::begin() searches Qt's
+    // piece table, which costs more than all the rest of writing a short paragraph.
+    std::vector<QTextFragment> fragments_;
+    std::vector<std::size_t> firstFragments_; // of each block
     QByteArray out_;
 };
 
@@ -95,8 +99,11 @@ void Writer::collect()
             bullets = bullets || style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
                       || style == QTextListFormat::ListSquare;
         }
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            collectFormat(it.fragment().charFormat());
+        firstFragments_.push_back(fragments_.size());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            fragments_.push_back(it.fragment());
+            collectFormat(fragments_.back().charFormat());
+        }
     }
     if (bullets) {
         symbolFont_ = int(fonts_.size());
@@ -118,8 +125,9 @@ QByteArray Writer::run()
     collect();
     out_.reserve(document_->characterCount() * 2 + 256);
     writeHeader();
-    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
-        writeBlock(block, !block.next().isValid());
+    std::size_t index = 0;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next(), ++index)
+        writeBlock(block, index, !block.next().isValid());
     out_.append("}\r\n");
     return out_;
 }
@@ -244,7 +252,9 @@ void Writer::writeParagraphFormat(const QTextBlockFormat& format, const QTextLis
         break;
     }
     static const char* const leaders[] = {nullptr, "tldot", "tlhyph", "tlul", "tlth", "tleq"};
-    for (const RichTabStop& stop : richTabStops(format)) {
+    // Most paragraphs have no tab stops; reading none costs a list of them each time.
+    const bool hasTabStops = format.hasProperty(QTextFormat::TabPositions) || format.hasProperty(RichTabStops);
+    for (const RichTabStop& stop : hasTabStops ? richTabStops(format) : QList<RichTabStop>()) {
         if (stop.alignment == RichTabStop::Center)
             word("tqc");
         else if (stop.alignment == RichTabStop::Right)
@@ -417,14 +427,13 @@ void Writer::writeImage(const QTextImageFormat& format)
     out_.append('}');
 }
 
-void Writer::writeBlock(const QTextBlock& block, bool last)
+void Writer::writeBlock(const QTextBlock& block, std::size_t index, bool last)
 {
     writeParagraphFormat(block.blockFormat(), block.textList(), block);
     BlockState state;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        writeFragment(fragment.charFormat(), fragment.text(), state);
-    }
+    const std::size_t end = index + 1 < firstFragments_.size() ? firstFragments_[index + 1] : fragments_.size();
+    for (std::size_t i = firstFragments_[index]; i < end; ++i)
+        writeFragment(fragments_[i].charFormat(), fragments_[i].text(), state);
     if (!state.href.isEmpty())
         out_.append("}}}");
     if (!state.wroteText)
