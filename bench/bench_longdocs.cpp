@@ -1,8 +1,9 @@
 // Times long documents, 250,000 to 1,000,000 lines, as nwtool and the desktop program handle them:
 // adding one from a file (nwtool add --from: the file read as text or RTF, the RTF written, the
 // member stored and the package saved), printing its text (nwtool show: the member read as RTF and
-// printed), and showing it in the document editor (the focus moves to it from a folder, until the
-// events are processed). Goals: adding and printing 1,000,000 lines each under 2 s.
+// printed), showing it in the document editor (the focus moves to it from a folder, until the
+// events are processed) and storing it from there after a change (RTF written, member saved).
+// Goals: adding and printing 1,000,000 lines each under 2 s.
 //
 //   bench_longdocs [--lines N] [--runs R]   (without --lines: 250,000, 500,000 and 1,000,000)
 
@@ -13,6 +14,7 @@
 #include "gui/ItemTreeModel.h"
 #include "gui/ItemTreeView.h"
 #include "gui/MainWindow.h"
+#include "gui/frames/rich/RichFrame.h"
 #include "store/Package.h"
 
 #include "BenchTiming.h"
@@ -20,6 +22,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QTextCursor>
+#include <QTextEdit>
 
 #include <cstdio>
 
@@ -170,6 +174,17 @@ bool run(const QList<int>& sizes, int runs)
                     QCoreApplication::processEvents();
                 });
             printRow(QStringLiteral("show in the document editor"), editor);
+
+            tree.setCurrentIndex(document);
+            QCoreApplication::processEvents();
+            auto* frame = window.findChild<gui::RichFrame*>();
+            auto* text = frame->findChild<QTextEdit*>(QStringLiteral("JvRichEdit1"));
+            const Timing store = timeRuns(
+                runs, [&] { ok = ok && frame->StoreItem(); },
+                [&] { QTextCursor(text->document()).insertText(QStringLiteral("x")); });
+            if (!ok)
+                return false;
+            printRow(QStringLiteral("store from the document editor"), store);
         }
     }
     return true;
