@@ -11,7 +11,7 @@ namespace nw {
 // makes each paragraph of a long document cost microseconds. It takes what RtfReader makes of
 // text, character and paragraph formats and links, and splits blocks and merges fragments as
 // QTextCursor does when it appends, so that RtfWriter writes from it the bytes it writes from the
-// QTextDocument the same RTF reads into. Lists, pictures and objects need Qt's document.
+// QTextDocument the same RTF reads into. Numbered lists, pictures and objects need Qt's document.
 class RichOutline
 {
 public:
@@ -26,6 +26,7 @@ public:
         QTextBlockFormat format;
         QTextCharFormat charFormat; // of its paragraph mark's predecessor, as QTextBlock::charFormat
         qsizetype firstFragment = 0;
+        bool bulleted = false; // an item of a bulleted list
     };
 
     RichOutline();
@@ -36,6 +37,8 @@ public:
     // As QTextCursor::insertBlock at the end.
     void insertBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat);
     void setLastBlockFormat(const QTextBlockFormat& format) { blocks_.back().format = format; }
+    // Bulleted lists are told apart by nothing but their style, so the outline keeps no list.
+    void setLastBlockBulleted() { blocks_.back().bulleted = true; }
 
     const std::vector<Block>& blocks() const { return blocks_; }
     const std::vector<Fragment>& fragments() const { return fragments_; }

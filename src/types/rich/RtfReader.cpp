@@ -1128,8 +1128,8 @@ void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)
             text_->append(QLatin1Char('\n'));
         return;
     }
-    if (outline_ && para.list != 0) {
-        needsDocument_ = true;
+    if (outline_ && para.list != 0 && para.list != QTextListFormat::ListDisc) {
+        needsDocument_ = true; // the item's number comes from Qt's list
         return;
     }
     // Every paragraph starts with the default format: only others need setting.
@@ -1144,6 +1144,8 @@ void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)
             cursor_.setBlockFormat(blockFormat_);
     }
     if (outline_) {
+        if (para.list != 0)
+            outline_->setLastBlockBulleted();
         if (!last)
             outline_->insertBlock(QTextBlockFormat(), cachedCharFormat(ch));
         return;

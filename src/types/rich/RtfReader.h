@@ -30,7 +30,7 @@ public:
     // document: for printing and searching long documents, which Qt's document builds slowly.
     static bool readText(const QByteArray& rtf, QString& into, QString* warning = nullptr);
 
-    // Reads a document without lists, pictures and objects into an outline (see RichOutline), which
+    // Reads a document without numbered lists, pictures and objects into an outline (see RichOutline), which
     // long documents fill much faster than a QTextDocument. False when the bytes are not RTF or the
     // document needs a QTextDocument; the outline is then of no use.
     static bool readOutline(const QByteArray& rtf, RichOutline& into);

@@ -13,9 +13,40 @@
 #include <QTextList>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace nw {
 
 namespace {
+
+// The list a paragraph is an item of; the list and the block only for the item's number.
+struct ListPlace
+{
+    bool inList = false;
+    int style = 0; // a QTextListFormat::Style
+    int indent = 0;
+    const QTextList* list = nullptr;
+    QTextBlock block;
+};
+
+bool isBulleted(int listStyle)
+{
+    return listStyle == QTextListFormat::ListDisc || listStyle == QTextListFormat::ListCircle ||
+           listStyle == QTextListFormat::ListSquare;
+}
+
+ListPlace listPlaceOf(const QTextBlock& block)
+{
+    ListPlace place;
+    if (const QTextList* list = block.textList()) {
+        place.inList = true;
+        place.style = list->format().style();
+        place.indent = list->format().indent();
+        place.list = list;
+        place.block = block;
+    }
+    return place;
+}
 
 class Writer
 {
@@ -41,7 +72,7 @@ private:
     void writeBlock(const QTextBlock& block, std::size_t index, bool last);
     void writeOutlineBlock(const RichOutline& outline, std::size_t index);
     void writeFragment(const QTextCharFormat& format, QStringView text, BlockState& state);
-    void writeParagraphFormat(const QTextBlockFormat& format, const QTextList* list, const QTextBlock& block);
+    void writeParagraphFormat(const QTextBlockFormat& format, const ListPlace& place);
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat& format);
@@ -94,11 +125,8 @@ void Writer::collect()
     fonts_.append(document_->defaultFont().family());
     bool bullets = false;
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
-        if (const QTextList* list = block.textList()) {
-            const int style = list->format().style();
-            bullets = bullets || style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-                      || style == QTextListFormat::ListSquare;
-        }
+        if (const QTextList* list = block.textList())
+            bullets = bullets || isBulleted(list->format().style());
         firstFragments_.push_back(fragments_.size());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             fragments_.push_back(it.fragment());
@@ -133,12 +161,17 @@ QByteArray Writer::run()
 }
 
 // As run() on the document the outline stands for: fonts and colours in the order of the fragments,
-// and no lists, so no symbol font.
+// then the symbol font of the bullets.
 QByteArray Writer::runOutline(const RichOutline& outline)
 {
     fonts_.append(document_->defaultFont().family());
     for (const RichOutline::Fragment& fragment : outline.fragments())
         collectFormat(fragment.format);
+    const auto bulleted = [](const RichOutline::Block& block) { return block.bulleted; };
+    if (std::any_of(outline.blocks().begin(), outline.blocks().end(), bulleted)) {
+        symbolFont_ = int(fonts_.size());
+        fonts_.append(QStringLiteral("Symbol"));
+    }
     out_.reserve((outline.text().size() + qsizetype(outline.blocks().size())) * 2 + 256);
     writeHeader();
     for (std::size_t block = 0; block < outline.blocks().size(); ++block)
@@ -202,8 +235,7 @@ void Writer::writeHeader()
     out_.append("{\\*\\generator Nodewright;}\\viewkind4\r\n");
 }
 
-// The block is needed only for the number of an item of the list.
-void Writer::writeParagraphFormat(const QTextBlockFormat& format, const QTextList* list, const QTextBlock& block)
+void Writer::writeParagraphFormat(const QTextBlockFormat& format, const ListPlace& place)
 {
     word("pard");
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -214,8 +246,8 @@ void Writer::writeParagraphFormat(const QTextBlockFormat& format, const QTextLis
     else if (alignment & Qt::AlignJustify)
         word("qj");
     double left = format.leftMargin() + format.indent() * document_->indentWidth();
-    if (list)
-        left += list->format().indent() * document_->indentWidth();
+    if (place.inList)
+        left += place.indent * document_->indentWidth();
     if (const int twips = twipsFromUnits(left))
         word("li", twips);
     if (const int twips = twipsFromUnits(format.rightMargin()))
@@ -265,10 +297,9 @@ void Writer::writeParagraphFormat(const QTextBlockFormat& format, const QTextLis
             word(leaders[stop.leader]);
         word(stop.alignment == RichTabStop::Bar ? "tb" : "tx", stop.twips);
     }
-    if (list) {
-        const int style = list->format().style();
-        if (symbolFont_ >= 0 && (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-                                 || style == QTextListFormat::ListSquare)) {
+    if (place.inList) {
+        const int style = place.style;
+        if (symbolFont_ >= 0 && isBulleted(style)) {
             out_.append("{\\pntext");
             word("f", symbolFont_);
             out_.append("\\'B7\\tab}{\\*\\pn\\pnlvlblt");
@@ -281,7 +312,7 @@ void Writer::writeParagraphFormat(const QTextBlockFormat& format, const QTextLis
                                : style == QTextListFormat::ListUpperRoman ? "pnucrm"
                                                                           : "pndec";
             out_.append("{\\pntext ");
-            writeText(list->itemText(block));
+            writeText(place.list->itemText(place.block));
             out_.append("\\tab}{\\*\\pn\\pnlvlbody");
             word(kind);
             out_.append("\\pnstart1\\pnindent0{\\pntxta .}}");
@@ -429,7 +460,7 @@ void Writer::writeImage(const QTextImageFormat& format)
 
 void Writer::writeBlock(const QTextBlock& block, std::size_t index, bool last)
 {
-    writeParagraphFormat(block.blockFormat(), block.textList(), block);
+    writeParagraphFormat(block.blockFormat(), listPlaceOf(block));
     BlockState state;
     const std::size_t end = index + 1 < firstFragments_.size() ? firstFragments_[index + 1] : fragments_.size();
     for (std::size_t i = firstFragments_[index]; i < end; ++i)
@@ -445,7 +476,10 @@ void Writer::writeBlock(const QTextBlock& block, std::size_t index, bool last)
 void Writer::writeOutlineBlock(const RichOutline& outline, std::size_t index)
 {
     const RichOutline::Block& block = outline.blocks()[index];
-    writeParagraphFormat(block.format, nullptr, QTextBlock());
+    ListPlace place;
+    place.inList = block.bulleted;
+    place.style = QTextListFormat::ListDisc;
+    writeParagraphFormat(block.format, place);
     BlockState state;
     for (qsizetype i = block.firstFragment; i < outline.fragmentEnd(index); ++i) {
         const RichOutline::Fragment& fragment = outline.fragments()[std::size_t(i)];

@@ -357,8 +357,8 @@ void TestDocumentBytes::rtfDocument()
     QCOMPARE(shownAlone, shown);
 }
 
-// Documents of text, character and paragraph formats and links are written from an outline that
-// must split blocks and merge fragments as Qt's document does; others need the document.
+// Documents of text, character and paragraph formats, links and bullets are written from an outline
+// that must split blocks and merge fragments as Qt's document does; others need the document.
 void TestDocumentBytes::outlineWrittenAsItsDocument()
 {
     // Pieces, split at "|": fonts 0 and 1 and colours 0 and 7 read alike, so their fragments merge.
@@ -368,9 +368,10 @@ void TestDocumentBytes::outlineWrittenAsItsDocument()
                    "\\li720 |\\sb120 |\\sl360\\slmult1 |\\tx720 |\\tqr\\tldot\\tx2880 |{|}|{|}|\\u13?|\\u10?|"
                    "\\u8233?|\\u-560?|\\line |\\tab |\\~|\\'e9|\\u1055?|"
                    "{\\field{\\*\\fldinst HYPERLINK \"http://a\"}{\\fldrslt link}}|"
-                   "{\\field{\\*\\fldinst HYPERLINK \"http://a\"}{\\fldrslt {\\b l}k}}")
+                   "{\\field{\\*\\fldinst HYPERLINK \"http://a\"}{\\fldrslt {\\b l}k}}|{\\*\\pn\\pnlvlblt}|\\ls1 |"
+                   "{\\pntext \\'b7\\tab}")
             .split('|');
-    const QList<QByteArray> needingTheDocument = {"{\\*\\pn\\pnlvlblt}", "{\\pict\\wmetafile8 01}",
+    const QList<QByteArray> needingTheDocument = {"{\\*\\pn\\pnlvlbody\\pndec}", "{\\pict\\wmetafile8 01}",
                                                   "{\\object\\objemb{\\*\\objdata 0a}{\\result r}}"};
     QRandomGenerator random(2024);
     int outlined = 0;
