@@ -1,14 +1,13 @@
+#include "gui/Application.h"
 #include "gui/MainWindow.h"
 #include "gui/Prompts.h"
 #include "gui/SingleInstance.h"
 
 #include "store/ProgramPaths.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    nw::gui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nodewright Container"));
     QApplication::setApplicationDisplayName(QStringLiteral("Nodewright Container"));
     QApplication::setOrganizationName(QStringLiteral("Nodewright"));

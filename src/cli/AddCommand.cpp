@@ -111,6 +111,10 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
 
     const QString path = options.positional(0);
     const PackageLock lock(path);
+    if (!lock.isHeld() && !lock.problem().isEmpty()) {
+        io.error(QStringLiteral("%1: cannot be locked: %2").arg(path, lock.problem()));
+        return ExitFailure;
+    }
     if (!lock.isHeld()) {
         io.error(QStringLiteral("%1: is open in Nodewright; close it there first, or its next save would drop "
                                 "this item")
@@ -133,14 +137,10 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("nwtool add: %1").arg(QString::fromUtf8(error.what())));
         return ExitFailure;
     }
-    if (content) {
-        try {
-            RichStorage(package).StoreItem(created, *content, 0, 0);
-        } catch (const ArchiveError& error) {
-            io.error(error.message());
-            return ExitFailure;
-        }
-    }
+    // The content goes in with the item list's save: one commit, so a failure or a kill leaves
+    // the package as it was, never a member without its item.
+    if (content)
+        RichStorage(package).StoreItemWithNextSave(created, *content, 0, 0);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(path));
     if (!outcome.saved) {
         io.error(outcome.error);

@@ -21,8 +21,9 @@ struct CommandIo
 
     void print(const QString& text) const { out.write(text.toUtf8()); }
     void printLine(const QString& text) const { out.write(text.toUtf8() + '\n'); }
-    // One line naming the file and the problem.
-    void error(const QString& text) const { err.write(text.toUtf8() + '\n'); }
+    // One line naming the file and the problem. Names in it come from packages, so control
+    // characters are made visible (see TerminalText).
+    void error(const QString& text) const;
 };
 
 // One subcommand of nwtool. Arguments exclude the program and subcommand names.

@@ -1,5 +1,7 @@
 #include "CommandOptions.h"
 
+#include "TerminalText.h"
+
 #include <QFile>
 
 namespace nw::cli {
@@ -105,7 +107,11 @@ QString escapeTsv(const QString& field)
         case '\t': escaped += QStringLiteral("\\t"); break;
         case '\r': escaped += QStringLiteral("\\r"); break;
         case '\n': escaped += QStringLiteral("\\n"); break;
-        default: escaped += c;
+        default:
+            if (c.category() == QChar::Other_Control)
+                escaped += escapeControlCharacters(QString(c));
+            else
+                escaped += c;
         }
     }
     return escaped;

@@ -39,7 +39,7 @@ QList<QCommandLineOption> passwordSourceOptions();
 // an empty list when neither is given; nullopt after reporting an unreadable source.
 std::optional<QStringList> readPasswordLines(const QCommandLineParser& parser, const CommandIo& io);
 
-// Tab-separated output escapes backslash, tab, CR and LF.
+// Tab-separated output escapes backslash, tab, CR and LF, and other control characters as \xHH.
 QString escapeTsv(const QString& field);
 
 } // namespace nw::cli

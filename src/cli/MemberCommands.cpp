@@ -17,7 +17,7 @@ std::optional<PackageArchive> existingArchive(const QString& path, const Command
         io.error(QStringLiteral("%1: no such package file").arg(path));
         return std::nullopt;
     }
-    return PackageArchive(path, toolAppSettings().packagePassword);
+    return toolArchive(path, toolAppSettings());
 }
 
 } // namespace

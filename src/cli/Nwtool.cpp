@@ -7,6 +7,8 @@
 #include "TreeCommand.h"
 #include "VerifyCommand.h"
 
+#include <new>
+
 namespace nw::cli {
 
 namespace {
@@ -48,8 +50,15 @@ int runNwtool(const QStringList& arguments, const CommandIo& io)
         return first.isEmpty() ? ExitFailure : ExitOk;
     }
     for (const auto& command : commands) {
-        if (command->name() == first)
+        if (command->name() != first)
+            continue;
+        try {
             return command->execute(arguments.mid(1), io);
+        } catch (const std::bad_alloc&) {
+            // A package can hold more than this machine can take in; say so instead of aborting.
+            io.error(QStringLiteral("nwtool %1: there is not enough memory for this package").arg(first));
+            return ExitFailure;
+        }
     }
     io.error(QStringLiteral("nwtool: unknown command \"%1\"; see nwtool --help").arg(first));
     return ExitFailure;

@@ -151,6 +151,10 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitOk;
     }
     const RichStorage::Content content = RichStorage(package).readItem(*item);
+    if (!content.damage.isEmpty()) {
+        io.error(content.damage);
+        return ExitFailure;
+    }
     QString text = content.text;
     if (!content.rtf.isEmpty())
         RtfReader::readText(content.rtf, text);

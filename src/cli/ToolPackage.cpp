@@ -6,6 +6,11 @@
 
 namespace nw::cli {
 
+PackageArchive toolArchive(const QString& path, const AppSettings& settings)
+{
+    return PackageArchive(path, settings.packagePassword, qint64(settings.memberMB) << 20);
+}
+
 AppSettings toolAppSettings()
 {
     return loadAppSettings(ProgramFolder(), true);
@@ -18,6 +23,7 @@ PackageOptions toolPackageOptions(const AppSettings& settings)
     options.passPhrase = settings.passPhrase;
     options.language = settings.language;
     options.backupFolder = expandProgramFolder(settings.backupDir, ProgramFolder());
+    options.memberSizeLimit = qint64(settings.memberMB) << 20;
     return options;
 }
 

@@ -13,6 +13,8 @@ namespace nw::cli {
 // text-encoding mode and the backup folder come from there, as they do for the desktop program.
 AppSettings toolAppSettings();
 PackageOptions toolPackageOptions(const AppSettings& settings);
+// The package file itself, with the password and member size limit of the settings.
+PackageArchive toolArchive(const QString& path, const AppSettings& settings);
 
 // Opens a package that must exist. Reports a missing or unreadable file (one line naming it)
 // and gives nullopt.

@@ -1,12 +1,15 @@
 #include "TreeCommand.h"
 
 #include "CommandOptions.h"
+#include "TerminalText.h"
 #include "ToolPackage.h"
 
 #include "store/ItemTypes.h"
 #include "store/Passwords.h"
 
 #include <QHash>
+
+#include <set>
 
 namespace nw::cli {
 
@@ -20,16 +23,37 @@ public:
     {
     }
 
-    void print(const std::vector<LoadedItem>& items, int depth)
+    // Depth first with a stack of its own, as a chain of items may be as deep as the package is
+    // large; each item's children are listed once, whatever its records say.
+    void print(const std::vector<LoadedItem>& topLevel)
     {
-        for (const LoadedItem& item : items) {
+        std::set<qint32> expanded;
+        std::vector<std::pair<LoadedItem, int>> pending;
+        const auto pushInOrder = [&](std::vector<LoadedItem> items, int depth) {
+            for (auto it = items.rbegin(); it != items.rend(); ++it)
+                pending.emplace_back(std::move(*it), depth);
+        };
+        pushInOrder(topLevel, 0);
+        while (!pending.empty()) {
+            const auto [item, depth] = std::move(pending.back());
+            pending.pop_back();
             printItem(item.data, depth);
-            if (item.hasChildren && unlocked(item.data))
-                print(package_.childItems(item.data.ItemID), depth + 1);
+            if (item.hasChildren && unlocked(item.data) && expanded.insert(item.data.ItemID).second)
+                pushInOrder(package_.childItems(item.data.ItemID), depth + 1);
         }
     }
 
 private:
+    // Beyond a depth no screen shows, the depth is written as a number: indenting a chain of
+    // thousands of items would print gigabytes of blanks.
+    static QString indentation(int depth)
+    {
+        constexpr int deepest = 40;
+        if (depth <= deepest)
+            return QString(depth * 2, QLatin1Char(' '));
+        return QString(deepest * 2, QLatin1Char(' ')) + QStringLiteral("(depth %1) ").arg(depth);
+    }
+
     bool unlocked(const TNodeData& data)
     {
         if (!data.isProtected())
@@ -60,7 +84,7 @@ private:
         QString caption = data.Caption;
         caption.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         io_.printLine(QStringLiteral("%1%2  [%3, %4%5]")
-                          .arg(QString(depth * 2, QLatin1Char(' ')), caption)
+                          .arg(indentation(depth), escapeControlCharacters(caption))
                           .arg(data.ItemID)
                           .arg(itemTypeName(data.ItemType).isEmpty() ? QString::number(data.ItemType)
                                                                      : itemTypeName(data.ItemType),
@@ -115,8 +139,15 @@ int TreeCommand::execute(const QStringList& arguments, const CommandIo& io)
     std::optional<OpenedPackage> opened = openExistingPackage(options.positional(0), toolAppSettings(), io);
     if (!opened)
         return ExitFailure;
+    const int unreachable = int(opened->package.itemIndex().unreachableRows().size());
+    if (unreachable > 0) {
+        io.error(QStringLiteral("%1: %2 items cannot be reached from the top level (a parent is missing, is the "
+                                "item itself or lies in a cycle); they are listed at the top level")
+                     .arg(options.positional(0))
+                     .arg(unreachable));
+    }
     TreePrinter printer(opened->package, passwords, options.parser().isSet(QStringLiteral("tsv")), io);
-    printer.print(opened->topLevel, 0);
+    printer.print(opened->topLevel);
     return ExitOk;
 }
 

@@ -4,18 +4,35 @@
 #include "ToolPackage.h"
 
 #include "store/ContentMembers.h"
+#include "store/ItemTreeCheck.h"
 #include "store/MainList.h"
 #include "store/PackageArchive.h"
 
 #include <QFileInfo>
 
+#include <cctype>
 #include <set>
 
 namespace nw::cli {
 
 namespace {
 
-// Checks the item list: every record readable, IDs unique, every parent present.
+// The text of a number that is too large or too small for an ID, or empty.
+bool isOutOfRangeNumber(const char* text)
+{
+    const QByteArray trimmed = QByteArray(text).trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const qsizetype start = trimmed.startsWith('-') || trimmed.startsWith('+') ? 1 : 0;
+    for (qsizetype i = start; i < trimmed.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(trimmed[i])))
+            return false;
+    }
+    return trimmed.size() > start;
+}
+
+// Checks the item list: every record readable, IDs in range and unique, every parent present,
+// and the whole reachable from the top level.
 void checkItemList(TXMLNWRootListDef& list, std::set<qint32>& ids, QStringList& problems)
 {
     std::vector<std::pair<int, qint32>> parents;
@@ -24,9 +41,16 @@ void checkItemList(TXMLNWRootListDef& list, std::set<qint32>& ids, QStringList& 
         const std::optional<qint32> id = record.getNwItemID();
         const std::optional<qint32> parent = record.getNwParentID();
         if (!id) {
-            problems << QStringLiteral("Main.xml record %1: nwItemID is not a number").arg(position);
+            const char* text = record.node().child("nwItemID").child_value();
+            problems << (isOutOfRangeNumber(text)
+                             ? QStringLiteral("Main.xml record %1: item ID %2 is out of range")
+                                   .arg(position)
+                                   .arg(QString::fromUtf8(QByteArray(text).trimmed()))
+                             : QStringLiteral("Main.xml record %1: nwItemID is not a number").arg(position));
             continue;
         }
+        if (*id <= 0)
+            problems << QStringLiteral("Main.xml record %1: item ID %2 is out of range").arg(position).arg(*id);
         if (!ids.insert(*id).second)
             problems << QStringLiteral("Main.xml record %1: item ID %2 is used twice").arg(position).arg(*id);
         if (!parent)
@@ -38,6 +62,45 @@ void checkItemList(TXMLNWRootListDef& list, std::set<qint32>& ids, QStringList& 
         if (!ids.count(parent))
             problems << QStringLiteral("Main.xml record %1: parent item %2 does not exist").arg(position).arg(parent);
     }
+    ItemIndex index;
+    index.FillItemIndex(list);
+    problems << checkItemTree(index);
+}
+
+struct Findings
+{
+    QStringList problems; // damage: the package is not as it should be
+    QStringList warnings; // leftovers that do no harm and that compaction removes
+};
+
+// Reads every member and parses every part; gives the item list when there is one.
+std::optional<TXMLNWRootListDef> readEveryMember(const PackageArchive& archive, QStringList& contentMembers,
+                                                 Findings& findings)
+{
+    std::optional<TXMLNWRootListDef> mainList;
+    for (const MemberInfo& member : archive.members()) {
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = archive.readMember(member.name);
+        } catch (const ArchiveError& error) {
+            findings.problems << QStringLiteral("%1: %2").arg(member.name, error.problem());
+            continue;
+        }
+        if (itemIdOfContentMember(member.name))
+            contentMembers << member.name;
+        else if (const QString id = outOfRangeContentMemberId(member.name); !id.isEmpty())
+            findings.problems << QStringLiteral("%1: item ID %2 is out of range").arg(member.name, id);
+        if (!member.name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || !bytes)
+            continue;
+        const XmlPart part = XmlPart::fromStoredBytes(*bytes, "Part");
+        if (part.isDamaged()) {
+            findings.problems << QStringLiteral("%1 does not parse: %2").arg(member.name, part.parseError());
+            continue;
+        }
+        if (member.name == QLatin1String("Main.xml"))
+            mainList.emplace(LoadMainList(*bytes));
+    }
+    return mainList;
 }
 
 } // namespace
@@ -46,9 +109,11 @@ QString VerifyCommand::usage() const
 {
     return QStringLiteral("Usage: nwtool verify PACKAGE\n"
                           "Reads every member and parses every part, then reports parts that do not parse,\n"
-                          "members that cannot be read, records whose parent does not exist, duplicate item IDs\n"
-                          "and content members without an item. Exit 0: all is well; 1: problems were found;\n"
-                          "2: the package cannot be read at all.\n");
+                          "members that cannot be read, item IDs out of range or used twice, records whose parent\n"
+                          "does not exist or is the item itself, cycles of parents and items that cannot be reached\n"
+                          "from the top level. Content members without an item are leftovers, reported as warnings.\n"
+                          "Exit 0: no problems (warnings may be listed); 1: problems were found; 2: the package\n"
+                          "cannot be read at all.\n");
 }
 
 int VerifyCommand::execute(const QStringList& arguments, const CommandIo& io)
@@ -61,55 +126,39 @@ int VerifyCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("%1: no such package file").arg(path));
         return ExitFailure;
     }
-    PackageArchive archive(path, toolAppSettings().packagePassword);
+    PackageArchive archive = toolArchive(path, toolAppSettings());
     archive.SelectZipMode(ZipMode::Members);
     if (!probePackagePassword(archive, io))
         return ExitFailure;
 
-    QStringList problems;
+    Findings findings;
     std::optional<TXMLNWRootListDef> mainList;
     QStringList contentMembers;
     try {
-        for (const MemberInfo& member : archive.members()) {
-            std::optional<QByteArray> bytes;
-            try {
-                bytes = archive.readMember(member.name);
-            } catch (const ArchiveError& error) {
-                problems << QStringLiteral("%1: %2").arg(member.name, error.problem());
-                continue;
-            }
-            if (itemIdOfContentMember(member.name))
-                contentMembers << member.name;
-            if (!member.name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || !bytes)
-                continue;
-            const XmlPart part = XmlPart::fromStoredBytes(*bytes, "Part");
-            if (part.isDamaged()) {
-                problems << QStringLiteral("%1 does not parse: %2").arg(member.name, part.parseError());
-                continue;
-            }
-            if (member.name == QLatin1String("Main.xml"))
-                mainList.emplace(LoadMainList(*bytes));
-        }
+        mainList = readEveryMember(archive, contentMembers, findings);
     } catch (const ArchiveError& error) {
         io.error(error.message());
         return ExitFailure;
     }
 
-    std::set<qint32> ids;
-    if (mainList)
-        checkItemList(*mainList, ids, problems);
-    else if (!problems.join(QLatin1Char('\n')).contains(QLatin1String("Main.xml")))
-        problems << QStringLiteral("Main.xml is missing");
     if (mainList) {
+        std::set<qint32> ids;
+        checkItemList(*mainList, ids, findings.problems);
+        // A member whose item is gone is what a store followed by a lost save leaves behind: the
+        // package is whole, and Compact Data removes it.
         for (const QString& name : contentMembers) {
-            if (!ids.count(*itemIdOfContentMember(name)))
-                problems << QStringLiteral("%1: no item has ID %2").arg(name).arg(*itemIdOfContentMember(name));
+            const qint32 id = *itemIdOfContentMember(name);
+            if (!ids.count(id))
+                findings.warnings
+                    << QStringLiteral("warning: %1: no item has ID %2; Compact Data removes it").arg(name).arg(id);
         }
+    } else if (!findings.problems.join(QLatin1Char('\n')).contains(QLatin1String("Main.xml"))) {
+        findings.problems << QStringLiteral("Main.xml is missing");
     }
 
-    for (const QString& problem : problems)
-        io.printLine(QStringLiteral("%1: %2").arg(path, problem));
-    if (!problems.isEmpty())
+    for (const QString& line : findings.problems + findings.warnings)
+        io.printLine(QStringLiteral("%1: %2").arg(path, line));
+    if (!findings.problems.isEmpty())
         return ExitProblemsFound;
     io.printLine(QStringLiteral("%1: no problems found").arg(path));
     return ExitOk;

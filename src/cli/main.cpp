@@ -14,8 +14,10 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Outside a desktop session (cron, ssh, CI) Qt would warn about the missing runtime folder on
     // standard error, where scripts read our own messages.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(nw::runtimeFolder()));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        if (const QString folder = nw::runtimeFolder(); !folder.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    }
     QGuiApplication app(argc, argv);
     QFile out;
     QFile err;

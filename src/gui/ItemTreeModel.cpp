@@ -231,6 +231,12 @@ void ItemTreeModel::fetchChildren(const QModelIndex& parent)
     if (node->fetched || node->data.isLocked())
         return;
     node->fetched = true;
+    // An item whose ID an ancestor node has too (records with one ID twice) would show that
+    // ancestor's children again below itself, and so on without end.
+    for (const Node* above = node->parent; above && above != root_.get(); above = above->parent) {
+        if (above->data.ItemID == node->data.ItemID)
+            return;
+    }
 
     const std::set<qint32>& deleted = package_.deletedItems();
     std::vector<std::unique_ptr<Node>> fresh;

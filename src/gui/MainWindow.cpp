@@ -95,6 +95,7 @@ PackageOptions MainWindow::packageOptions() const
     options.passPhrase = settings_.passPhrase;
     options.language = settings_.language;
     options.backupFolder = expandProgramFolder(settings_.backupDir, programFolder_);
+    options.memberSizeLimit = qint64(settings_.memberMB) << 20;
     return options;
 }
 
@@ -258,6 +259,9 @@ void MainWindow::buildStatusBar()
         statusPanels_[panel]->setMinimumWidth(widths[panel]);
         statusBar()->addWidget(statusPanels_[panel], panel == 4 ? 1 : 0);
     }
+    treeNote_ = new QLabel(this);
+    treeNote_->setObjectName(QStringLiteral("statusTreeNote"));
+    statusBar()->addPermanentWidget(treeNote_);
 }
 
 void MainWindow::buildTray()
@@ -303,6 +307,12 @@ void MainWindow::RefreshStatus()
 {
     statusPanels_[3]->setText(package_->isModified() ? QStringLiteral("Modified") : QString());
     statusPanels_[4]->setText(packageCommands_->isUntitled() ? QString() : package_->path());
+    const auto misplaced = qsizetype(package_->itemIndex().unreachableRows().size());
+    treeNote_->setText(misplaced == 0
+                           ? QString()
+                           : QStringLiteral("%1 items whose parent is missing, is the item itself or lies in "
+                                            "a cycle are shown at the top level")
+                                 .arg(misplaced));
 }
 
 void MainWindow::setModified(bool modified)

@@ -94,6 +94,7 @@ private:
     QLineEdit* edtTreeFilter_ = nullptr;
     QLineEdit* edtUniCode_ = nullptr;
     QLabel* statusPanels_[5] = {};
+    QLabel* treeNote_ = nullptr; // says when items could only be placed at the top level
     QSystemTrayIcon* tray_ = nullptr;
     SettingsDialog* settingsDialog_ = nullptr;
     ToolTipDuration* toolTipDuration_ = nullptr;

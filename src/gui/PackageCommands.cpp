@@ -62,7 +62,12 @@ bool PackageCommands::lockPackage(const QString& path, std::unique_ptr<PackageLo
     taken = std::make_unique<PackageLock>(path);
     if (taken->isHeld())
         return true;
+    const QString problem = taken->problem();
     taken.reset();
+    if (!problem.isEmpty()) {
+        Prompts::instance().warning(&window_, title(), QStringLiteral("%1 cannot be locked: %2").arg(path, problem));
+        return false;
+    }
     Prompts::instance().warning(&window_, title(),
                                 QStringLiteral("%1 is open in another Nodewright window. Close it there first, so "
                                                "that neither saves over the other's changes.")

@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include "store/LockFile.h"
 #include "store/ProgramPaths.h"
 
 #include <QDir>
@@ -8,9 +9,12 @@ namespace nw::gui {
 
 SingleInstance::SingleInstance(const QString& name)
 {
-    lock_ = std::make_unique<QLockFile>(QDir(runtimeFolder()).filePath(name + QStringLiteral(".lock")));
-    lock_->setStaleLockTime(0);
-    anotherIsRunning_ = !lock_->tryLock(0);
+    // Without a private folder no lock can be trusted; the program then runs as if it were alone.
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return;
+    lock_ = tryTakeLockFile(QDir(folder).filePath(name + QStringLiteral(".lock")));
+    anotherIsRunning_ = lock_ == nullptr;
 }
 
 } // namespace nw::gui

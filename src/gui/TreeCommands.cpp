@@ -72,7 +72,10 @@ std::set<qint32> subtreeItemIds(TXMLNWRootListDef& list, qint32 rootId)
             children[*parent].push_back(*id);
     }
     std::set<qint32> subtree{rootId};
-    std::vector<qint32> pending{rootId};
+    // A record with ID 0 has no children: 0 is the top level, and every top-level item would go.
+    std::vector<qint32> pending;
+    if (rootId != 0)
+        pending.push_back(rootId);
     while (!pending.empty()) {
         const qint32 id = pending.back();
         pending.pop_back();

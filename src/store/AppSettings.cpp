@@ -17,6 +17,8 @@ const QString syntax = QStringLiteral("Syntax");
 const QString rich = QStringLiteral("Rich");
 const QString fonts = QStringLiteral("Fonts");
 const QString security = QStringLiteral("Security");
+const QString limits = QStringLiteral("Limits");
+const QString memberMBKey = QStringLiteral("MemberMB");
 
 const QString packagePasswordKey = QStringLiteral("PackagePassword");
 const QString passPhraseKey = QStringLiteral("PassPhrase");
@@ -173,6 +175,9 @@ void ReadAppSettings(const IniFile& ini, AppSettings& settings, bool withGeometr
 
     readText(ini, rich, QStringLiteral("Dictionary"), settings.dictionary);
 
+    if (const std::optional<int> memberMB = readableInt(ini, limits, memberMBKey); memberMB && *memberMB > 0)
+        settings.memberMB = *memberMB;
+
     readSecret(ini, packagePasswordKey, settings.packagePassword);
     readSecret(ini, passPhraseKey, settings.passPhrase);
 
@@ -220,6 +225,8 @@ void WriteAppSettings(IniFile& ini, const AppSettings& settings, const QString& 
     ini.setValue(rich, QStringLiteral("Dictionary"), settings.dictionary);
 
     // Before the fonts, so that "Language" stays the last key written.
+    if (settings.memberMB != AppSettings::defaultMemberMB || ini.contains(limits, memberMBKey))
+        ini.setInt(limits, memberMBKey, settings.memberMB);
     writeSecret(ini, packagePasswordKey, settings.packagePassword, AppSettings::defaultPackagePassword());
     writeSecret(ini, passPhraseKey, settings.passPhrase, AppSettings::defaultPassPhrase());
 
@@ -254,7 +261,8 @@ bool saveAppSettings(const QString& programFolder, const AppSettings& settings)
     if (!existing.isEmpty() && !ini.load(existing))
         return false;
     WriteAppSettings(ini, settings, programFolder);
-    return ini.save(appSettingsPath(programFolder));
+    const bool holdsSecrets = ini.contains(security, packagePasswordKey) || ini.contains(security, passPhraseKey);
+    return ini.save(appSettingsPath(programFolder), holdsSecrets ? IniFile::Access::OwnerOnly : IniFile::Access::Kept);
 }
 
 QString expandProgramFolder(const QString& storedPath, const QString& programFolder)

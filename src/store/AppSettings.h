@@ -61,6 +61,11 @@ struct AppSettings
     Font synFont{QStringLiteral("Courier New"), QStringLiteral("clBlack"), -11, 10};
     int language = 0;
 
+    // [Limits]: the largest package member read into memory, in MB. Written only when it
+    // differs from the default or the file already holds it.
+    int memberMB = defaultMemberMB;
+    static constexpr int defaultMemberMB = 512;
+
     // [Security]: the secrets of the package format. They are settings so that they can be
     // changed, but they are written back only when the file already held them or the user
     // changed them, and they are never logged or shown. An empty value in the file counts as

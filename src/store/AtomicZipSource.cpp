@@ -4,34 +4,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <new>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace nw {
 
 namespace {
 
 std::atomic<qint64> armedWriteLimit{-1};
-
-QString osErrorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The rename that replaced the file is durable only once the folder entry is on disk too. A
-// failure here is not reported: the new file is already in place, and saying the save failed
-// would make the user distrust a package that is in fact complete.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
+std::atomic<int> writesBeforeTheFault{0};
 
 // An end of central directory record and nothing else: a ZIP archive without members.
 const char emptyArchive[22] = {'P', 'K', 5, 6};
@@ -49,8 +29,9 @@ AtomicZipSource::~AtomicZipSource()
     zip_error_fini(&error_);
 }
 
-void AtomicZipSource::failWritesAfterForTesting(qint64 bytes)
+void AtomicZipSource::failWritesAfterForTesting(qint64 bytes, int passingWrites)
 {
+    writesBeforeTheFault = passingWrites;
     armedWriteLimit = bytes;
 }
 
@@ -99,11 +80,11 @@ zip_int64_t AtomicZipSource::handle(void* data, zip_uint64_t length, zip_source_
     case ZIP_SOURCE_SEEK_WRITE:
         if (!writer_)
             return fail(ZIP_ER_INTERNAL, QStringLiteral("internal error: seek without a write"));
-        return seek(*writer_, data, length);
+        return seek(writer_->device(), data, length);
     case ZIP_SOURCE_TELL_WRITE:
         if (!writer_)
             return fail(ZIP_ER_INTERNAL, QStringLiteral("internal error: tell without a write"));
-        return writer_->pos();
+        return writer_->device().pos();
     case ZIP_SOURCE_COMMIT_WRITE:
         return commitWrite();
     case ZIP_SOURCE_ROLLBACK_WRITE:
@@ -178,17 +159,16 @@ zip_int64_t AtomicZipSource::stat(void* data, zip_uint64_t length)
 
 zip_int64_t AtomicZipSource::beginWrite()
 {
-    writeLimit_ = armedWriteLimit.exchange(-1);
-    written_ = 0;
-    writer_ = std::make_unique<QSaveFile>(filePath_);
-    // Never fall back to writing the package in place: that is exactly the half-written file
-    // this class exists to prevent.
-    writer_->setDirectWriteFallback(false);
-    if (!writer_->open(QIODevice::WriteOnly)) {
-        const QString reason = writer_->errorString();
+    writer_ = std::make_unique<DurableFile>(filePath_);
+    if (!writer_->open()) {
+        const QString reason = writer_->problem();
         writer_.reset();
         return fail(ZIP_ER_TMPOPEN, cannotWrite(reason));
     }
+    if (writesBeforeTheFault > 0 && armedWriteLimit >= 0)
+        --writesBeforeTheFault;
+    else
+        writer_->simulateFullDiskAfter(armedWriteLimit.exchange(-1));
     return 0;
 }
 
@@ -196,50 +176,24 @@ zip_int64_t AtomicZipSource::write(const void* data, zip_uint64_t length)
 {
     if (!writer_)
         return fail(ZIP_ER_INTERNAL, QStringLiteral("internal error: write without a begin"));
-    if (writeLimit_ >= 0 && written_ + qint64(length) > writeLimit_)
-        return fail(ZIP_ER_WRITE, cannotWrite(osErrorText(ENOSPC)), ENOSPC);
-    const qint64 done = writer_->write(static_cast<const char*>(data), qint64(length));
-    if (done != qint64(length))
-        return fail(ZIP_ER_WRITE, cannotWrite(writer_->errorString()));
-    written_ += done;
-    return done;
+    if (!writer_->write(QByteArrayView(static_cast<const char*>(data), qsizetype(length))))
+        return failWriter(ZIP_ER_WRITE);
+    return zip_int64_t(length);
 }
 
 zip_int64_t AtomicZipSource::commitWrite()
 {
     if (!writer_)
         return fail(ZIP_ER_INTERNAL, QStringLiteral("internal error: commit without a begin"));
-    if (writeLimit_ >= 0) {
-        writer_.reset();
-        return fail(ZIP_ER_WRITE, cannotWrite(osErrorText(ENOSPC)), ENOSPC);
-    }
-    // QSaveFile syncs before its rename but ignores a failed sync; a package whose data never
-    // reached the disk must not replace the old one.
-    if (!writer_->flush()) {
-        const QString reason = writer_->errorString();
-        writer_.reset();
-        return fail(ZIP_ER_WRITE, cannotWrite(reason));
-    }
-    if (::fsync(writer_->handle()) != 0) {
-        const int error = errno;
-        writer_.reset();
-        return fail(ZIP_ER_WRITE, cannotWrite(osErrorText(error)), error);
-    }
-    if (!writer_->commit()) {
-        const QString reason = writer_->errorString();
-        writer_.reset();
-        return fail(ZIP_ER_RENAME, cannotWrite(reason));
-    }
+    if (!writer_->commit())
+        return failWriter(ZIP_ER_WRITE);
     writer_.reset();
-    syncFolder(folderPath());
     return 0;
 }
 
 void AtomicZipSource::rollbackWrite()
 {
-    if (writer_)
-        writer_->cancelWriting();
-    writer_.reset(); // QSaveFile removes its uncommitted temporary file
+    writer_.reset(); // the uncommitted temporary file goes with it
 }
 
 zip_int64_t AtomicZipSource::remove()
@@ -250,7 +204,7 @@ zip_int64_t AtomicZipSource::remove()
         QFile file(filePath_);
         if (!file.remove())
             return fail(ZIP_ER_REMOVE, QStringLiteral("cannot remove: %1").arg(file.errorString()));
-        syncFolder(folderPath());
+        DurableFile::syncFolderOf(filePath_);
         return 0;
     }
     if (beginWrite() < 0)
@@ -262,6 +216,13 @@ zip_int64_t AtomicZipSource::remove()
     return commitWrite();
 }
 
+zip_int64_t AtomicZipSource::failWriter(int zipError)
+{
+    const QString reason = writer_ ? writer_->problem() : QString();
+    writer_.reset();
+    return fail(zipError, cannotWrite(reason));
+}
+
 zip_int64_t AtomicZipSource::fail(int zipError, const QString& problem, int systemError)
 {
     zip_error_set(&error_, zipError, systemError);
@@ -269,18 +230,9 @@ zip_int64_t AtomicZipSource::fail(int zipError, const QString& problem, int syst
     return -1;
 }
 
-QString AtomicZipSource::folderPath() const
-{
-    const QFileInfo info(filePath_);
-    // QSaveFile writes beside the target of a link, so that is the folder whose entry changes.
-    if (info.isSymLink())
-        return QFileInfo(info.symLinkTarget()).absolutePath();
-    return info.absolutePath();
-}
-
 QString AtomicZipSource::cannotWrite(const QString& reason) const
 {
-    return QStringLiteral("cannot write %1: %2").arg(folderPath(), reason);
+    return QStringLiteral("cannot write %1: %2").arg(DurableFile::folderOf(filePath_), reason);
 }
 
 } // namespace nw

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "DurableFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <zip.h>
@@ -40,9 +41,10 @@ public:
     // source has not failed.
     const QString& problem() const { return problem_; }
 
-    // Test seam: the next write cycle of any source fails once it has written this many bytes
-    // (or, when the archive is smaller, at its commit), as a full disk would. Negative disarms.
-    static void failWritesAfterForTesting(qint64 bytes);
+    // Test seam: the next write cycle of any source (after the given number of passing ones)
+    // fails once it has written this many bytes (or, when the archive is smaller, at its
+    // commit), as a full disk would. Negative disarms.
+    static void failWritesAfterForTesting(qint64 bytes, int passingWrites = 0);
 
 private:
     static zip_int64_t callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command);
@@ -58,16 +60,14 @@ private:
     void rollbackWrite();
     zip_int64_t remove();
 
+    zip_int64_t failWriter(int zipError);
     zip_int64_t fail(int zipError, const QString& problem, int systemError = 0);
-    QString folderPath() const;
     QString cannotWrite(const QString& reason) const;
 
     QString filePath_;
     WhenEmptied whenEmptied_;
     QFile reader_;
-    std::unique_ptr<QSaveFile> writer_;
-    qint64 writeLimit_ = -1; // the test seam's budget for the current write cycle
-    qint64 written_ = 0;
+    std::unique_ptr<DurableFile> writer_;
     zip_error_t error_;
     QString problem_;
 };

@@ -11,6 +11,12 @@ namespace nw {
 // matched whole, so a member that merely contains such a text is never taken for one.
 enum class ContentMemberKind { Any, Rich, Syn, Spread };
 
+// The item ID in a content member's name; nullopt for other names and for IDs outside
+// 1..2147483647, which no item can have.
 std::optional<qint32> itemIdOfContentMember(const QString& storedName, ContentMemberKind kind = ContentMemberKind::Any);
+
+// A name of a content member whose ID no item can have (0, or too large for an ID): the digits
+// as they stand, or an empty text for any other name.
+QString outOfRangeContentMemberId(const QString& storedName);
 
 } // namespace nw

@@ -1,34 +1,54 @@
 #include "FileCopy.h"
 
+#include "DurableFile.h"
+
 #include <QFile>
-#include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace nw {
+
+namespace {
+
+std::atomic<qint64> armedCopyFault{-1};
+
+} // namespace
+
+void failNextCopyAfterForTesting(qint64 bytes)
+{
+    armedCopyFault = bytes;
+}
 
 QString copyFileDurably(const QString& sourcePath, const QString& targetPath)
 {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return QStringLiteral("%1: %2").arg(sourcePath, source.errorString());
-    QSaveFile copy(targetPath);
-    if (!copy.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(targetPath, copy.errorString());
+    struct stat sourceStatus;
+    if (::fstat(source.handle(), &sourceStatus) != 0)
+        return QStringLiteral("%1: %2").arg(sourcePath, QString::fromLocal8Bit(std::strerror(errno)));
+
+    DurableFile copy(targetPath);
+    if (!copy.open() || !copy.setMode(sourceStatus.st_mode))
+        return QStringLiteral("%1: %2").arg(targetPath, copy.problem());
+    copy.simulateFullDiskAfter(armedCopyFault.exchange(-1));
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+        if (source.error() != QFileDevice::NoError) {
+            copy.cancel();
+            return QStringLiteral("%1: %2").arg(sourcePath, source.errorString());
+        }
+        if (chunk.isEmpty())
             break;
-        if (copy.write(chunk) != chunk.size())
-            break;
+        if (!copy.write(chunk))
+            return QStringLiteral("%1: %2").arg(targetPath, copy.problem());
     }
-    if (source.error() != QFileDevice::NoError) {
-        copy.cancelWriting();
-        return QStringLiteral("%1: %2").arg(sourcePath, source.errorString());
-    }
-    if (copy.error() != QFileDevice::NoError || !copy.commit()) {
-        const QString problem = copy.errorString();
-        copy.cancelWriting();
-        return QStringLiteral("%1: %2").arg(targetPath, problem);
-    }
+    if (!copy.commit())
+        return QStringLiteral("%1: %2").arg(targetPath, copy.problem());
     return {};
 }
 

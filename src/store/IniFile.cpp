@@ -1,12 +1,14 @@
 #include "store/IniFile.h"
 
 #include "store/CodePage.h"
+#include "store/DurableFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace nw {
 
@@ -148,17 +150,14 @@ QByteArray IniFile::toBytes() const
     return text.toUtf8();
 }
 
-bool IniFile::save(const QString& path) const
+bool IniFile::save(const QString& path, Access access) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    DurableFile file(path);
+    if (!file.open())
         return false;
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (access == Access::OwnerOnly && !file.setMode(S_IRUSR | S_IWUSR))
         return false;
-    }
-    return file.commit();
+    return file.write(toBytes()) && file.commit();
 }
 
 bool IniFile::contains(const QString& section, const QString& key) const

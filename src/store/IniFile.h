@@ -23,7 +23,13 @@ public:
     // UTF-8, every line ended by CR LF, which is what Windows' own readers expect.
     QByteArray toBytes() const;
     // Written through a temporary file and rename; false when the file could not be written.
-    bool save(const QString& path) const;
+    // A file that holds secrets is written readable by its owner only.
+    enum class Access
+    {
+        Kept,      // an existing file's permissions, the user's default for a new one
+        OwnerOnly, // 0600
+    };
+    bool save(const QString& path, Access access = Access::Kept) const;
 
     bool contains(const QString& section, const QString& key) const;
     QString value(const QString& section, const QString& key, const QString& fallback = {}) const;

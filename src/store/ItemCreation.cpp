@@ -1,5 +1,6 @@
 #include "ItemCreation.h"
 
+#include "IdAllocation.h"
 #include "ItemRecords.h"
 #include "ItemTypes.h"
 #include "Package.h"
@@ -17,12 +18,23 @@ TNodeData createItem(Package& package, const NewItemRequest& request)
     const PackageOptions& options = package.options();
     const ItemTypeChoice* choice = itemTypeChoice(request.typeName);
     PackageCounters& counters = package.counters();
+    const std::optional<qint32> itemId = package.AllocateItemID();
+    if (!itemId)
+        throw ItemCreationError("Every item ID is in use; no item can be added to this package.");
     if (choice) {
         switch (choice->type) {
-        case DocumentItem: ++counters.document; break;
-        case ContactItem: ++counters.contact; break;
-        case CalendarItem: ++counters.calendar; break;
-        case SyntaxItem: ++counters.syntax; break;
+        case DocumentItem:
+            countUp(counters.document);
+            break;
+        case ContactItem:
+            countUp(counters.contact);
+            break;
+        case CalendarItem:
+            countUp(counters.calendar);
+            break;
+        case SyntaxItem:
+            countUp(counters.syntax);
+            break;
         default: break;
         }
     }
@@ -40,7 +52,7 @@ TNodeData createItem(Package& package, const NewItemRequest& request)
     }
     data.XmlID = package.mainList().count();
     data.ParentID = request.parentId;
-    data.ItemID = package.AllocateItemID();
+    data.ItemID = *itemId;
     AppendItemRecord(package.mainList(), data, parentFromData, options.language);
     package.setModified(true);
     return data;

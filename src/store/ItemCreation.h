@@ -30,7 +30,7 @@ public:
 // Creates the item as the new item dialog does: counters, ID, dates, marker, enciphered
 // password, then its record appended to Main.xml; the package is marked modified. Gives the
 // data for the item's tree node. Throws ItemCreationError for a password that the stored form
-// cannot hold.
+// cannot hold, or when every item ID is in use.
 TNodeData createItem(Package& package, const NewItemRequest& request);
 
 } // namespace nw

@@ -2,6 +2,9 @@
 
 #include "MainList.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace nw {
 
 void ItemIndex::FillItemIndex(TXMLNWRootListDef& list)
@@ -15,15 +18,74 @@ void ItemIndex::FillItemIndex(TXMLNWRootListDef& list)
         const std::optional<qint32> parent = parentNode ? parseStoredInt(parentNode.child_value()) : std::nullopt;
         if (!id || !parent)
             continue;
-        rowsByParent_[*parent].push_back(int(rows_.size()));
         rows_.push_back(Row{*id, *parent, position});
     }
+    placeRows();
+}
+
+void ItemIndex::placeRows()
+{
+    std::unordered_map<qint32, std::vector<int>> rowsNamingParent;
+    for (int row = 0; row < int(rows_.size()); ++row)
+        rowsNamingParent[rows_[size_t(row)].parent].push_back(row);
+
+    rowsByParent_.clear();
+    unreachable_.clear();
+    for (Row& row : rows_)
+        row.holdsChildren = false;
+    std::vector<bool> placed(rows_.size(), false);
+    std::unordered_set<qint32> expanded;
+    // An explicit stack: a chain of parents may be as deep as the list is long.
+    std::vector<qint32> pending;
+    const auto placeBelow = [&](qint32 start) {
+        pending.push_back(start);
+        while (!pending.empty()) {
+            const qint32 parent = pending.back();
+            pending.pop_back();
+            const auto found = rowsNamingParent.find(parent);
+            if (found == rowsNamingParent.end())
+                continue;
+            for (int row : found->second) {
+                if (placed[size_t(row)])
+                    continue;
+                placed[size_t(row)] = true;
+                rowsByParent_[parent].push_back(row);
+                Row& placedRow = rows_[size_t(row)];
+                if (placedRow.id != 0 && expanded.insert(placedRow.id).second) {
+                    placedRow.holdsChildren = true;
+                    pending.push_back(placedRow.id);
+                }
+            }
+        }
+    };
+
+    expanded.insert(0);
+    placeBelow(0);
+    for (int row = 0; row < int(rows_.size()); ++row) {
+        if (!placed[size_t(row)])
+            unreachable_.push_back(row);
+    }
+    for (int row : unreachable_) {
+        if (placed[size_t(row)])
+            continue;
+        placed[size_t(row)] = true;
+        rowsByParent_[0].push_back(row);
+        Row& promoted = rows_[size_t(row)];
+        if (promoted.id != 0 && expanded.insert(promoted.id).second) {
+            promoted.holdsChildren = true;
+            placeBelow(promoted.id);
+        }
+    }
+    // Rows joined their places in walking order; each list is shown in index order.
+    for (auto& [parent, rows] : rowsByParent_)
+        std::sort(rows.begin(), rows.end());
 }
 
 void ItemIndex::clear()
 {
     rows_.clear();
     rowsByParent_.clear();
+    unreachable_.clear();
 }
 
 std::vector<ItemIndex::Row> ItemIndex::ChildRows(qint32 itemId) const
@@ -38,9 +100,9 @@ std::vector<ItemIndex::Row> ItemIndex::ChildRows(qint32 itemId) const
     return children;
 }
 
-bool HasChildren(const TXMLNWRootListDef& list, qint32 itemId)
+bool ItemIndex::hasChildRows(const Row& row) const
 {
-    return list.hasChildRecords(itemId);
+    return row.holdsChildren && rowsByParent_.count(row.id) != 0;
 }
 
 } // namespace nw

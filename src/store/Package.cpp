@@ -3,6 +3,7 @@
 #include "ContentMembers.h"
 #include "DatedBackup.h"
 #include "FileCopy.h"
+#include "IdAllocation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +48,7 @@ Package::Package(PackageOptions options) : options_(std::move(options)) {}
 
 PackageArchive Package::archive() const
 {
-    return PackageArchive(path_, options_.packagePassword);
+    return PackageArchive(path_, options_.packagePassword, options_.memberSizeLimit);
 }
 
 void Package::ResetPackage()
@@ -60,15 +61,25 @@ void Package::ResetPackage()
     // A deleted list is about this package's records; applied to another it would purge the
     // wrong items.
     deleted_.clear();
+    stagedMembers_.clear();
     readWarnings_.clear();
     configDamaged_ = false;
+}
+
+void Package::stageMemberForSave(MemberWrite write)
+{
+    PackageArchive names(path_, options_.packagePassword);
+    names.SelectZipMode(ZipMode::Members);
+    const QString stored = names.storedName(write.name);
+    std::erase_if(stagedMembers_, [&](const MemberWrite& staged) { return names.storedName(staged.name) == stored; });
+    stagedMembers_.push_back(std::move(write));
 }
 
 std::vector<LoadedItem> Package::OpenPackage(const QString& path)
 {
     // Everything is read before anything is replaced, so a file that is not a readable package
     // leaves the open package as it was.
-    PackageArchive source(path, options_.packagePassword);
+    PackageArchive source(path, options_.packagePassword, options_.memberSizeLimit);
     const bool exists = source.exists();
     QStringList memberNames;
     std::optional<QByteArray> mainBytes;
@@ -95,8 +106,8 @@ std::vector<LoadedItem> Package::OpenPackage(const QString& path)
     ResetPackage();
     path_ = path;
     mainList_ = std::move(list);
-    std::vector<LoadedItem> topLevel = BuildTopLevel(mainList_);
     index_.FillItemIndex(mainList_);
+    std::vector<LoadedItem> topLevel = BuildTopLevel(mainList_, index_);
 
     if (!exists) {
         settings_.lastNode.clear();
@@ -149,6 +160,54 @@ void Package::raiseCalendarCountersOverIdsInUse(const XmlPart& calendar)
     });
 }
 
+void Package::raiseItemCounterOverRecords(const XmlPart& part, const TypePartInfo& info)
+{
+    // A leftover record (its item deleted, the part not compacted) must not be found again by a
+    // new item that happened to get the same ID.
+    qint32& counter = settings_.counters.item;
+    forEachRecord(part.root(), info.recordElement, [&](pugi::xml_node record) {
+        const pugi::xml_node idNode = record.child(info.itemIdElement);
+        if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
+            counter = std::max(counter, *id);
+    });
+}
+
+std::optional<qint32> Package::AllocateItemID()
+{
+    return allocateId(settings_.counters.item, [this] { return itemIdsInUse(); });
+}
+
+std::set<qint32> Package::itemIdsInUse()
+{
+    std::set<qint32> ids;
+    for (int i = 0; i < mainList_.count(); ++i) {
+        const pugi::xml_node idNode = mainList_.record(i).node().child("nwItemID");
+        if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
+            ids.insert(*id);
+    }
+    try {
+        const PackageArchive source = archive();
+        if (source.exists()) {
+            for (const QString& name : source.memberNames()) {
+                if (const std::optional<qint32> id = itemIdOfContentMember(name))
+                    ids.insert(*id);
+            }
+        }
+    } catch (const ArchiveError&) {
+        // The package was readable when it opened; what cannot be listed now cannot be reused
+        // by mistake either, as nothing new can be written to it.
+    }
+    for (const TypePartInfo& info : typePartInfos) {
+        const XmlPart& part = LoadTypePart(info.part);
+        forEachRecord(part.root(), info.recordElement, [&](pugi::xml_node record) {
+            const pugi::xml_node idNode = record.child(info.itemIdElement);
+            if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
+                ids.insert(*id);
+        });
+    }
+    return ids;
+}
+
 XmlPart* Package::loadedTypePart(TypePart part)
 {
     const auto found = typeParts_.find(part);
@@ -174,6 +233,7 @@ XmlPart& Package::LoadTypePart(TypePart part)
                                  .arg(path_, QString::fromLatin1(info.memberName), loaded.parseError());
         }
     }
+    raiseItemCounterOverRecords(loaded, info);
     if (part == TypePart::Calendar)
         raiseCalendarCountersOverIdsInUse(loaded);
     return typeParts_.emplace(part, std::move(loaded)).first->second;
@@ -212,9 +272,12 @@ QStringList Package::WriteParts(const QString& pathWithoutExtension)
         if (part && !part->isDamaged())
             writes.push_back({QString::fromLatin1(info.memberName), part->storedForm()});
     }
+    writes.insert(writes.end(), stagedMembers_.begin(), stagedMembers_.end());
     PackageArchive target(file, options_.packagePassword);
-    target.SelectZipMode(ZipMode::Parts);
+    // The parts have no folders, so the content members' mode stores both as they are named.
+    target.SelectZipMode(ZipMode::Members);
     target.writeMembers(writes);
+    stagedMembers_.clear();
     return warnings;
 }
 

@@ -25,6 +25,7 @@ struct PackageOptions
     QString passPhrase;
     int language = 0;
     QString backupFolder; // absolute; a folder that does not exist means no backups
+    qint64 memberSizeLimit = PackageArchive::defaultMemberSizeLimit;
 };
 
 struct SaveOutcome
@@ -90,7 +91,14 @@ public:
     const std::set<qint32>& deletedItems() const { return deleted_; }
     bool PurgeDeletedItems();
 
-    // Backup, then Config.xml, Main.xml and every loaded type part in one atomic commit. Throws
+    // A content member that goes into the package with the next save, in the same commit as the
+    // parts: a new item and its content then reach the file together or not at all. A later
+    // member of the same name replaces an earlier one; a failed save keeps them for the next.
+    void stageMemberForSave(MemberWrite write);
+    bool hasStagedMembers() const { return !stagedMembers_.empty(); }
+
+    // Backup, then Config.xml, Main.xml, every loaded type part and the staged members in one
+    // atomic commit. Throws
     // ArchiveError; the package file is then as it was and the change stays in memory. Gives
     // the warnings of the backup step.
     QStringList WriteParts(const QString& pathWithoutExtension);
@@ -103,12 +111,18 @@ public:
 
     CompactOutcome CompactPackage();
 
-    // A new item's data; see ItemCreation for the whole step.
-    qint32 AllocateItemID() { return settings_.counters.AllocateItemID(); }
+    // A new item's ID: the next one from the item counter, or, once that has reached the largest
+    // ID, the lowest one that nothing in the package refers to; nullopt when there is none. A new
+    // package's first item gets 1. See ItemCreation for the whole step.
+    std::optional<qint32> AllocateItemID();
+    // Every item ID that Main.xml, a content member or a type record refers to (type parts are
+    // loaded for this).
+    std::set<qint32> itemIdsInUse();
 
 private:
     void raiseItemCounterOverIdsInUse(const QStringList& memberNames);
     void raiseCalendarCountersOverIdsInUse(const XmlPart& calendar);
+    void raiseItemCounterOverRecords(const XmlPart& part, const TypePartInfo& info);
 
     PackageOptions options_;
     QString path_;
@@ -118,6 +132,7 @@ private:
     bool configDamaged_ = false; // Config.xml is present but unreadable: it is kept as it is
     std::map<TypePart, XmlPart> typeParts_;
     std::set<qint32> deleted_;
+    std::vector<MemberWrite> stagedMembers_;
     QStringList readWarnings_;
     bool modified_ = false;
 };

@@ -2,11 +2,11 @@
 
 #include "AtomicZipSource.h"
 #include "CodePage.h"
+#include "DurableFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -181,38 +181,95 @@ public:
         za_ = nullptr;
     }
 
-    QByteArray read(zip_uint64_t index, const QByteArray& password) const
+    QByteArray read(zip_uint64_t index, const QByteArray& password, qint64 sizeLimit) const
     {
         const QString member = memberKey(nameAt(za_, index));
+        zip_stat_t st;
+        if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            raise(member);
+        if (st.size > zip_uint64_t(sizeLimit)) {
+            throw ArchiveError(filePath_, QStringLiteral("member %1 states %2 MB, more than the %3 MB a member may "
+                                                         "have (setting MemberMB in nwConfig.ini)")
+                                              .arg(member)
+                                              .arg(st.size >> 20)
+                                              .arg(sizeLimit >> 20));
+        }
+        try {
+            return readStated(index, password, member, qint64(st.size));
+        } catch (const std::bad_alloc&) {
+            throw ArchiveError(
+                filePath_,
+                QStringLiteral("there is not enough memory to read member %1 (%2 MB)").arg(member).arg(st.size >> 20));
+        }
+    }
+
+private:
+    // A member's encryption header holds a check byte of the password. When it does not match
+    // but another member opens with the same password, the password is right and this member is
+    // damaged. (A wrong password passes one check in 256, so two members are asked when there
+    // are two.)
+    bool passwordOpensAnother(zip_uint64_t damaged, const char* key) const
+    {
+        int opened = 0;
+        int tried = 0;
+        const zip_int64_t count = zip_get_num_entries(za_, 0);
+        for (zip_int64_t i = 0; i < count && tried < 2; ++i) {
+            zip_stat_t st;
+            if (zip_uint64_t(i) == damaged || zip_stat_index(za_, zip_uint64_t(i), 0, &st) != 0 ||
+                !(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE)
+                continue;
+            ++tried;
+            if (zip_file_t* other = zip_fopen_index_encrypted(za_, zip_uint64_t(i), 0, key)) {
+                zip_fclose(other);
+                ++opened;
+            }
+        }
+        return tried > 0 && opened == tried;
+    }
+
+    // The member's bytes, never more than it states: a damaged member that inflates beyond its
+    // size is refused instead of filling the memory.
+    QByteArray readStated(zip_uint64_t index, const QByteArray& password, const QString& member, qint64 size) const
+    {
         const char* key = password.isEmpty() ? nullptr : password.constData();
         zip_file_t* file = zip_fopen_index_encrypted(za_, index, 0, key);
-        if (!file)
-            raise(member);
-
-        QByteArray bytes;
-        zip_stat_t st;
-        // The size comes from the archive: a damaged one must not allocate gigabytes up front.
-        if (zip_stat_index(za_, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-            bytes.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 64 * 1024 * 1024)));
-        std::array<char, 64 * 1024> buffer;
+        if (!file) {
+            const int code = zip_error_code_zip(zip_get_error(za_));
+            if (code == ZIP_ER_WRONGPASSWD && passwordOpensAnother(index, key))
+                throw ArchiveError(filePath_, QStringLiteral("member %1 is damaged (its encryption header does not "
+                                                             "match the package password, which opens the others)")
+                                                  .arg(member));
+            throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
+        }
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        qint64 got = 0;
         for (;;) {
-            const zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
-            if (got < 0) {
+            // One byte more than stated is asked for at the end, to see whether there is more.
+            char extra = 0;
+            char* into = got < size ? bytes.data() + got : &extra;
+            const zip_uint64_t wanted = got < size ? zip_uint64_t(std::min<qint64>(size - got, 1 << 20)) : 1;
+            const zip_int64_t read = zip_fread(file, into, wanted);
+            if (read < 0) {
                 const int code = zip_error_code_zip(zip_file_get_error(file));
                 zip_fclose(file);
                 throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
             }
-            if (got == 0)
+            if (read == 0)
                 break;
-            bytes.append(buffer.data(), qsizetype(got));
+            if (got >= size) {
+                zip_fclose(file);
+                throw ArchiveError(filePath_, QStringLiteral("member %1 holds more than its stated size").arg(member));
+            }
+            got += read;
         }
         const int code = zip_fclose(file);
         if (code != 0)
             throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
+        if (got < size)
+            throw ArchiveError(filePath_, QStringLiteral("member %1 is truncated or damaged").arg(member));
         return bytes;
     }
 
-private:
     QString filePath_;
     AtomicZipSource source_;
     zip_t* za_ = nullptr;
@@ -226,19 +283,16 @@ QByteArray passwordBytes(const QString& password)
 
 void writeFile(const QString& filePath, const QByteArray& bytes)
 {
-    QSaveFile file(filePath);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw ArchiveError(
-            filePath,
-            QStringLiteral("cannot write %1: %2").arg(QFileInfo(filePath).absolutePath(), file.errorString()));
-    }
+    const QString problem = DurableFile::writeWholeFile(filePath, bytes);
+    if (!problem.isEmpty())
+        throw ArchiveError(filePath,
+                           QStringLiteral("cannot write %1: %2").arg(QFileInfo(filePath).absolutePath(), problem));
 }
 
 } // namespace
 
-PackageArchive::PackageArchive(QString filePath, QString password)
-    : filePath_(std::move(filePath)), password_(std::move(password))
+PackageArchive::PackageArchive(QString filePath, QString password, qint64 memberSizeLimit)
+    : filePath_(std::move(filePath)), password_(std::move(password)), memberSizeLimit_(memberSizeLimit)
 {
 }
 
@@ -247,9 +301,9 @@ bool PackageArchive::exists() const
     return QFileInfo::exists(filePath_);
 }
 
-void PackageArchive::failWritesAfterForTesting(qint64 bytes)
+void PackageArchive::failWritesAfterForTesting(qint64 bytes, int passingWrites)
 {
-    AtomicZipSource::failWritesAfterForTesting(bytes);
+    AtomicZipSource::failWritesAfterForTesting(bytes, passingWrites);
 }
 
 QString PackageArchive::storedName(const QString& givenName) const
@@ -304,7 +358,7 @@ std::optional<QByteArray> PackageArchive::readMember(const QString& name) const
     const zip_int64_t index = findMember(zip.get(), name);
     if (index < 0)
         return std::nullopt;
-    return zip.read(zip_uint64_t(index), passwordBytes(password_));
+    return zip.read(zip_uint64_t(index), passwordBytes(password_), memberSizeLimit_);
 }
 
 void PackageArchive::writeMembers(const std::vector<MemberWrite>& writes, const QStringList& deletions)

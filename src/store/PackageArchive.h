@@ -45,7 +45,11 @@ struct MemberWrite
 class PackageArchive
 {
 public:
-    PackageArchive(QString filePath, QString password);
+    // Members read into memory may not state a size beyond the limit: a package of a megabyte
+    // can state a member of gigabytes, and reading it would take them.
+    static constexpr qint64 defaultMemberSizeLimit = qint64(512) << 20;
+
+    PackageArchive(QString filePath, QString password, qint64 memberSizeLimit = defaultMemberSizeLimit);
 
     const QString& filePath() const { return filePath_; }
     bool exists() const;
@@ -58,7 +62,9 @@ public:
     QList<MemberInfo> members() const;
     QStringList memberNames() const;
     bool hasMember(const QString& name) const;
-    // nullopt when the archive file or the member does not exist.
+    // nullopt when the archive file or the member does not exist. A member that states a size
+    // beyond the limit, holds more than it states, or does not fit in memory is refused with an
+    // ArchiveError naming it.
     std::optional<QByteArray> readMember(const QString& name) const;
 
     // Replaces or adds every given member and deletes the named ones in one commit. Creates the
@@ -89,14 +95,16 @@ public:
     // The name a given member name is stored under in the current mode.
     QString storedName(const QString& givenName) const;
 
-    // Test seam: the next write of any package fails once this many bytes are written (at its
-    // commit when the archive is smaller), as on a full disk; negative disarms. Tests run as
-    // root, where permissions cannot make a write fail.
-    static void failWritesAfterForTesting(qint64 bytes);
+    // Test seam: the next write of any package (after the given number of writes that pass)
+    // fails once this many bytes are written (at its commit when the archive is smaller), as on
+    // a full disk; negative disarms. Tests run as root, where permissions cannot make a write
+    // fail.
+    static void failWritesAfterForTesting(qint64 bytes, int passingWrites = 0);
 
 private:
     QString filePath_;
     QString password_;
+    qint64 memberSizeLimit_;
     ZipMode mode_ = ZipMode::Parts;
 };
 

@@ -7,7 +7,8 @@
 
 namespace nw {
 
-// The package-wide counters from which IDs are drawn.
+// The package-wide counters from which IDs are drawn (through allocateId, never by counting up
+// here: see IdAllocation).
 struct PackageCounters
 {
     qint32 item = 0;           // nwMainCount
@@ -20,9 +21,6 @@ struct PackageCounters
     qint32 spreadsheet = 0;    // nwSpreadCount: read, never written
     qint32 catalog = 0;        // nwCatalogCount
     qint32 syntax = 0;         // counts syntax items created in this run; never stored
-
-    // Increments the item counter and gives the new ID; a new package's first item gets 1.
-    qint32 AllocateItemID() { return ++item; }
 };
 
 // Config.xml: counters, the main window's layout when saved, the calendar view's settings, the

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -26,6 +27,30 @@ QString executableFolder()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
+}
+
+enum class FolderRepair
+{
+    LeaveAsItIs,
+    MakeAndRestrict,
+};
+
+// A folder that only this user can enter: a real folder (not a link) that the user owns, with
+// no rights for group or others. A folder of ours with wider rights is narrowed; one that
+// belongs to someone else is refused, for its owner could hold, remove or swap our locks.
+bool isPrivateFolder(const QString& path, FolderRepair repair)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (repair == FolderRepair::MakeAndRestrict) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ::mkdir(name.constData(), 0700);
+    }
+    struct stat status;
+    if (::lstat(name.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+        return false;
+    if ((status.st_mode & 077) == 0)
+        return true;
+    return repair == FolderRepair::MakeAndRestrict && ::chmod(name.constData(), 0700) == 0;
 }
 
 } // namespace
@@ -70,12 +95,17 @@ QString privateTempFolder()
 QString runtimeFolder()
 {
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty() && QFileInfo(xdg).isDir())
+    if (!xdg.isEmpty() && isPrivateFolder(xdg, FolderRepair::LeaveAsItIs))
         return xdg;
-    const QString folder = QDir::tempPath() + QStringLiteral("/nodewright-runtime-") + QString::number(getuid());
-    if (QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
+    const QStringList ownFolders{
+        QDir::tempPath() + QStringLiteral("/nodewright-runtime-") + QString::number(getuid()),
+        QDir::homePath() + QStringLiteral("/.cache/nodewright-runtime"),
+    };
+    for (const QString& folder : ownFolders) {
+        if (isPrivateFolder(folder, FolderRepair::MakeAndRestrict))
+            return folder;
+    }
+    return {};
 }
 
 } // namespace nw

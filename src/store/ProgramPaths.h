@@ -21,8 +21,10 @@ QString findDataFile(const QString& relativePath);
 // under a fixed name in a shared folder.
 QString privateTempFolder();
 
-// The user's runtime folder for lock files ($XDG_RUNTIME_DIR, else a private folder of the user's
-// under the temporary folder). Asked without Qt's warning when the variable is unset.
+// The user's private folder for lock files: $XDG_RUNTIME_DIR, else a folder of the user's own
+// under the temporary folder, else one in the home folder; each must belong to the user and be
+// closed to everyone else (mode 0700). Empty when none can be had. Asked without Qt's warning
+// when the variable is unset.
 QString runtimeFolder();
 
 } // namespace nw

@@ -4,37 +4,44 @@
 
 namespace nw {
 
-std::vector<LoadedItem> BuildTopLevel(TXMLNWRootListDef& list)
-{
-    std::vector<LoadedItem> topLevel;
-    for (int position = 0; position < list.count(); ++position) {
-        // The parent is checked first so that the (much larger) rest of the list is not decoded.
-        const pugi::xml_node parentNode = list.record(position).node().child("nwParentID");
-        if (!parentNode || parseStoredInt(parentNode.child_value()) != 0)
-            continue;
-        std::optional<TNodeData> data = ReadItemRecord(position, list);
-        if (!data)
-            continue;
-        const bool hasChildren = HasChildren(list, data->ItemID);
-        topLevel.push_back(LoadedItem{std::move(*data), hasChildren});
-    }
-    return topLevel;
-}
+namespace {
 
-std::vector<LoadedItem> loadChildItems(qint32 parentId, const ItemIndex& index, TXMLNWRootListDef& list)
+std::vector<LoadedItem> loadRows(const std::vector<ItemIndex::Row>& rows, const ItemIndex& index,
+                                 TXMLNWRootListDef& list)
 {
-    std::vector<LoadedItem> children;
-    for (const ItemIndex::Row& row : index.ChildRows(parentId)) {
+    std::vector<LoadedItem> items;
+    items.reserve(rows.size());
+    for (const ItemIndex::Row& row : rows) {
         if (row.xml >= list.count())
             continue;
         std::optional<TNodeData> data = ReadItemRecord(row.xml, list);
         if (!data)
             continue;
-        const bool hasChildren = HasChildren(list, data->ItemID);
-        children.push_back(LoadedItem{std::move(*data), hasChildren});
+        const bool hasChildren = index.hasChildRows(row);
+        items.push_back(LoadedItem{std::move(*data), hasChildren});
     }
-    return children;
+    return items;
+}
+
+} // namespace
+
+std::vector<LoadedItem> BuildTopLevel(TXMLNWRootListDef& list, const ItemIndex& index)
+{
+    return loadRows(index.ChildRows(0), index, list);
+}
+
+std::vector<LoadedItem> BuildTopLevel(TXMLNWRootListDef& list)
+{
+    ItemIndex index;
+    index.FillItemIndex(list);
+    return BuildTopLevel(list, index);
+}
+
+std::vector<LoadedItem> loadChildItems(qint32 parentId, const ItemIndex& index, TXMLNWRootListDef& list)
+{
+    if (parentId == 0)
+        return {};
+    return loadRows(index.ChildRows(parentId), index, list);
 }
 
 } // namespace nw
-

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -162,6 +163,8 @@ private slots:
     void addItem();
     void addBuildsTreeDepthFirst();
     void treeFollowsRecordOrder();
+    void treeOfCraftedItemLists_data();
+    void treeOfCraftedItemLists();
     void tsvEscaping_data();
     void tsvEscaping();
     void protectedChildren_data();
@@ -181,10 +184,15 @@ private slots:
     void showPrintsTheDocumentAddedFromAFile();
     void showPrintsAPlainTextMember_data();
     void showPrintsAPlainTextMember();
+    void addFromFileIsOneChange_data();
+    void addFromFileIsOneChange();
+    void showReportsADamagedDocument();
+    void showRefusesAMemberBeyondTheLimit();
     void showNeedsTheProtectedItemsPassword();
     void showAndFromRefuseWhatIsNoDocument();
     void showPrintsASheetsValuesOrFormulas();
     void realProgramReadsPasswordDescriptor();
+    void killedAddsLeaveAWholePackage();
 
 private:
     QString workFile(const QString& name) const { return work_->filePath(name); }
@@ -489,6 +497,66 @@ void TestNwtool::treeFollowsRecordOrder()
     QCOMPARE(tsv.outLines().at(2), tsvRow(5, 8, 12, 0, 0, false, QStringLiteral("First.b.x")));
 }
 
+void TestNwtool::treeOfCraftedItemLists_data()
+{
+    QTest::addColumn<QByteArray>("mainList");
+    QTest::addColumn<QStringList>("listed"); // the IDs, depth first
+    QTest::addColumn<bool>("unreachable");
+
+    QTest::newRow("item 0 at the top level")
+        << test::mainListWith(
+               {{0, 0, QStringLiteral("Zero")}, {1, 0, QStringLiteral("One")}, {2, 1, QStringLiteral("Two")}})
+        << QStringList{"0", "1", "2"} << false;
+    QTest::newRow("item 0 below another")
+        << test::mainListWith(
+               {{1, 0, QStringLiteral("One")}, {0, 1, QStringLiteral("Zero")}, {2, 0, QStringLiteral("Two")}})
+        << QStringList{"1", "0", "2"} << false;
+    QTest::newRow("item that is its own parent")
+        << test::mainListWith(
+               {{1, 0, QStringLiteral("Top")}, {5, 5, QStringLiteral("Itself")}, {6, 5, QStringLiteral("Below it")}})
+        << QStringList{"1", "5", "6"} << true;
+    QTest::newRow("item listed as its own child beside its top-level record")
+        << test::mainListWith({{3, 0, QStringLiteral("Top")}, {3, 3, QStringLiteral("Again")}}) << QStringList{"3", "3"}
+        << false;
+    QTest::newRow("cycle of parents") << test::mainListWith({{1, 0, QStringLiteral("Top")},
+                                                             {7, 8, QStringLiteral("A")},
+                                                             {8, 7, QStringLiteral("B")}})
+                                      << QStringList{"1", "7", "8"} << true;
+
+    QList<test::RecordFixture> chain;
+    QStringList chainIds;
+    for (int id = 1; id <= 20000; ++id) {
+        chain.append({id, id - 1, QStringLiteral("Level %1").arg(id)});
+        chainIds << QString::number(id);
+    }
+    QTest::newRow("a chain 20,000 deep") << test::mainListWith(chain) << chainIds << false;
+    chain.first().parentId = 20000;
+    QTest::newRow("a cycle 20,000 long") << test::mainListWith(chain) << chainIds << true;
+}
+
+void TestNwtool::treeOfCraftedItemLists()
+{
+    QFETCH(QByteArray, mainList);
+    QFETCH(QStringList, listed);
+    QFETCH(bool, unreachable);
+
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    test::writeMembers(package, {{QStringLiteral("Main.xml"), mainList}});
+
+    const ToolRun tsv = nwtool({QStringLiteral("tree"), package, QStringLiteral("--tsv")});
+    QCOMPARE(tsv.exitCode, 0);
+    QCOMPARE(firstFields(tsv.outLines()), listed);
+    QCOMPARE(tsv.err.contains("cannot be reached from the top level"), unreachable);
+
+    const ToolRun plain = nwtool({QStringLiteral("tree"), package});
+    QCOMPARE(plain.exitCode, 0);
+    QCOMPARE(plain.outLines().size(), listed.size());
+    // However deep the tree, a line stays short.
+    for (const QString& line : plain.outLines())
+        QVERIFY2(line.size() < 200, qPrintable(line.left(200)));
+}
+
 void TestNwtool::tsvEscaping_data()
 {
     QTest::addColumn<QString>("language");
@@ -505,6 +573,11 @@ void TestNwtool::tsvEscaping_data()
         << QStringLiteral("0") << QStringLiteral("C:\\dir\\") << 1 << QStringLiteral("C:\\\\dir\\\\");
     QTest::newRow("escape sequences as text")
         << QStringLiteral("2") << QStringLiteral("\\t\\n") << 0 << QStringLiteral("\\\\t\\\\n");
+    // A name must not retitle the terminal or move its cursor.
+    QTest::newRow("terminal control characters") << QStringLiteral("2")
+                                                 << QStringLiteral("\x1b]0;owned\x07\x9b"
+                                                                   "2J")
+                                                 << 0 << QStringLiteral("\\x1b]0;owned\\x07\\x9b2J");
 }
 
 void TestNwtool::tsvEscaping()
@@ -523,8 +596,11 @@ void TestNwtool::tsvEscaping()
     const ToolRun tsv = nwtool({QStringLiteral("tree"), package, QStringLiteral("--tsv")});
     QCOMPARE(tsv.exitCode, 0);
     QCOMPARE(tsv.outLines(), QStringList{tsvRow(1, 0, 0, 1, marker, false, tsvCaption)});
-    // Plain output keeps one line per item as well.
-    QCOMPARE(nwtool({QStringLiteral("tree"), package}).outLines().size(), 1);
+    // Plain output keeps one line per item as well, with no control character in it.
+    const QStringList plain = nwtool({QStringLiteral("tree"), package}).outLines();
+    QCOMPARE(plain.size(), 1);
+    for (const QChar c : plain.first())
+        QVERIFY2(c.category() != QChar::Other_Control, qPrintable(plain.first()));
 }
 
 void TestNwtool::protectedChildren_data()
@@ -748,6 +824,7 @@ void TestNwtool::verify_data()
     QTest::addColumn<QString>("corrupt"); // a member to damage after writing; empty: none
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("problems"); // one pattern per expected problem line
+    QTest::addColumn<QStringList>("warnings"); // one pattern per expected warning line
 
     const QByteArray clean = test::mainListWith({{1, 0, QStringLiteral("Top")}, {2, 1, QStringLiteral("Child")}});
     const QByteArray duplicate = test::mainListWith(
@@ -757,37 +834,71 @@ void TestNwtool::verify_data()
                                                       {2, 1, QStringLiteral("Child")},
                                                       {2, 0, QStringLiteral("Twin")},
                                                       {3, 42, QStringLiteral("Lost")}});
+    const QByteArray selfParent = test::mainListWith(
+        {{1, 0, QStringLiteral("Top")}, {5, 5, QStringLiteral("Itself")}, {6, 5, QStringLiteral("Below it")}});
+    const QByteArray cycle = test::mainListWith({{1, 0, QStringLiteral("Top")},
+                                                 {7, 8, QStringLiteral("A")},
+                                                 {8, 9, QStringLiteral("B")},
+                                                 {9, 7, QStringLiteral("C")}});
+    const QByteArray idZero = test::mainListWith({{1, 0, QStringLiteral("Top")}, {0, 0, QStringLiteral("Zero")}});
+    const QByteArray idTooLarge("<NWMainList><NWRoot><nwItemID>1</nwItemID><nwParentID>0</nwParentID></NWRoot>"
+                                "<NWRoot><nwItemID>2147483648</nwItemID><nwParentID>0</nwParentID></NWRoot>"
+                                "</NWMainList>");
     const QByteArray content("\x01\x02rich text body that is long enough to compress a little", 56);
     const QByteArray brokenXml("<NWRichList><NWRoot><nwItemID>1</nwItemID>");
     const QByteArray richPart("<NWRichList><NWRoot><nwItemID>1</nwItemID></NWRoot></NWRichList>\r\n");
 
     const QString duplicateProblem = QStringLiteral(R"(\b2\b.*twice)");
     const QString orphanProblem = QStringLiteral(R"(\b42\b)");
-    const QString strayProblem = QStringLiteral(R"(Rich/rch99\.Mzx)");
+    const QString strayWarning = QStringLiteral(R"(warning: Rich/rch99\.Mzx)");
     const QString richProblem = QStringLiteral(R"(Rich\.xml)");
+    const auto unreachable = [](const QString& ids) {
+        return QStringLiteral("cannot be reached from the top level: %1$").arg(ids);
+    };
 
     QTest::newRow("clean") << clean
                            << Members{{QStringLiteral("Rich/rch2.Mzx"), content},
                                       {QStringLiteral("Rich.xml"), richPart},
                                       {QStringLiteral("Syn/syn1.syn"), content}}
-                           << QString() << 0 << QStringList();
-    QTest::newRow("duplicate item ID") << duplicate << Members() << QString() << 1 << QStringList{duplicateProblem};
-    QTest::newRow("parent that does not exist") << orphan << Members() << QString() << 1 << QStringList{orphanProblem};
-    QTest::newRow("content member without item")
-        << clean << Members{{QStringLiteral("Rich/rch99.Mzx"), content}} << QString() << 1 << QStringList{strayProblem};
-    QTest::newRow("part that does not parse")
-        << clean << Members{{QStringLiteral("Rich.xml"), brokenXml}} << QString() << 1 << QStringList{richProblem};
+                           << QString() << 0 << QStringList() << QStringList();
+    QTest::newRow("duplicate item ID") << duplicate << Members() << QString() << 1 << QStringList{duplicateProblem}
+                                       << QStringList();
+    QTest::newRow("parent that does not exist")
+        << orphan << Members() << QString() << 1 << QStringList{orphanProblem, unreachable("3")} << QStringList();
+    QTest::newRow("item that is its own parent")
+        << selfParent << Members() << QString() << 1
+        << QStringList{QStringLiteral(R"(item 5 names itself as its parent)"), unreachable("5, 6")} << QStringList();
+    QTest::newRow("cycle of parents") << cycle << Members() << QString() << 1
+                                      << QStringList{QStringLiteral(R"(items 7 -> 8 -> 9 -> 7 form a cycle)"),
+                                                     unreachable("7, 8, 9")}
+                                      << QStringList();
+    QTest::newRow("item ID 0") << idZero << Members() << QString() << 1
+                               << QStringList{QStringLiteral(R"(item ID 0 is out of range)")} << QStringList();
+    QTest::newRow("item ID too large") << idTooLarge << Members() << QString() << 1
+                                       << QStringList{QStringLiteral(R"(record 1: item ID 2147483648 is out of range)")}
+                                       << QStringList();
+    QTest::newRow("member ID too large") << clean << Members{{QStringLiteral("Rich/rch2147483648.Mzx"), content}}
+                                         << QString() << 1
+                                         << QStringList{QStringLiteral(
+                                                R"(Rich/rch2147483648\.Mzx: item ID 2147483648 is out of range)")}
+                                         << QStringList();
+    QTest::newRow("content member without item: a leftover")
+        << clean << Members{{QStringLiteral("Rich/rch99.Mzx"), content}} << QString() << 0 << QStringList()
+        << QStringList{strayWarning};
+    QTest::newRow("part that does not parse") << clean << Members{{QStringLiteral("Rich.xml"), brokenXml}} << QString()
+                                              << 1 << QStringList{richProblem} << QStringList();
     QTest::newRow("Main.xml that does not parse")
         << QByteArray("<NWMainList><NWRoot><nwItemID>1</nwItemID></NWMainList>") << Members() << QString() << 1
-        << QStringList{QStringLiteral(R"(Main\.xml)")};
+        << QStringList{QStringLiteral(R"(Main\.xml)")} << QStringList();
     QTest::newRow("member that cannot be read")
         << clean << Members{{QStringLiteral("Rich/rch1.Mzx"), content}} << QStringLiteral("Rich/rch1.Mzx") << 1
-        << QStringList{QStringLiteral(R"(Rich/rch1\.Mzx)")};
+        << QStringList{QStringLiteral(R"(Rich/rch1\.Mzx)")} << QStringList();
     QTest::newRow("all at once") << everything
                                  << Members{{QStringLiteral("Rich/rch99.Mzx"), content},
                                             {QStringLiteral("Rich.xml"), brokenXml}}
                                  << QString() << 1
-                                 << QStringList{duplicateProblem, orphanProblem, strayProblem, richProblem};
+                                 << QStringList{duplicateProblem, orphanProblem, unreachable("3"), richProblem}
+                                 << QStringList{strayWarning};
 }
 
 void TestNwtool::verify()
@@ -798,6 +909,7 @@ void TestNwtool::verify()
     QFETCH(QString, corrupt);
     QFETCH(int, exitCode);
     QFETCH(QStringList, problems);
+    QFETCH(QStringList, warnings);
 
     const QString package = makePackage();
     QVERIFY(!package.isEmpty());
@@ -815,16 +927,16 @@ void TestNwtool::verify()
     const QStringList lines = run.outLines();
     for (const QString& line : lines)
         QVERIFY2(line.startsWith(package + QStringLiteral(": ")), qPrintable(line));
-    if (problems.isEmpty()) {
-        QCOMPARE(lines.size(), 1);
-    } else {
-        QCOMPARE(lines.size(), problems.size());
-        // Each problem on a line of its own.
-        for (const QString& problem : problems) {
-            const QRegularExpression pattern(problem);
-            QCOMPARE(lines.filter(pattern).size(), 1);
-        }
+    // Each problem and warning on a line of its own, and the all-clear only without problems.
+    const int allClear = problems.isEmpty() ? 1 : 0;
+    QCOMPARE(lines.size(), problems.size() + warnings.size() + allClear);
+    for (const QString& expected : problems + warnings) {
+        const QRegularExpression pattern(expected);
+        QVERIFY2(lines.filter(pattern).size() == 1, qPrintable(expected + " in\n" + lines.join('\n')));
     }
+    QCOMPARE(lines.filter(QStringLiteral("warning: ")).size(), warnings.size());
+    if (allClear)
+        QVERIFY(lines.last().endsWith(QStringLiteral(": no problems found")));
     QCOMPARE(test::fileBytes(package), before);
 }
 
@@ -1022,6 +1134,72 @@ void TestNwtool::showPrintsAPlainTextMember()
     QCOMPARE(run.out, shown);
 }
 
+void TestNwtool::addFromFileIsOneChange_data()
+{
+    QTest::addColumn<int>("passingWrites");
+    QTest::newRow("the first write fails") << 0;
+    QTest::newRow("a second write would fail") << 1;
+}
+
+void TestNwtool::addFromFileIsOneChange()
+{
+    QFETCH(int, passingWrites);
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("content.txt"));
+    QVERIFY(test::writeFileBytes(source, "the content"));
+    const QByteArray before = test::fileBytes(package);
+
+    PackageArchive::failWritesAfterForTesting(0, passingWrites);
+    const ToolRun run = nwtool({QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
+                                QStringLiteral("--name"), QStringLiteral("doc"), QStringLiteral("--from"), source});
+    PackageArchive::failWritesAfterForTesting(-1);
+
+    // The item and its content reach the package together, or the package stays as it was.
+    if (run.exitCode == int(cli::ExitOk)) {
+        QVERIFY(passingWrites > 0);
+        QCOMPARE(nwtool({QStringLiteral("verify"), package}).outLines().size(), 1);
+        QCOMPARE(nwtool({QStringLiteral("show"), package, QStringLiteral("1")}).out, QByteArray("the content\n"));
+    } else {
+        QCOMPARE(run.exitCode, int(cli::ExitFailure));
+        QCOMPARE(test::fileBytes(package), before);
+    }
+}
+
+void TestNwtool::showReportsADamagedDocument()
+{
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("content.txt"));
+    QVERIFY(test::writeFileBytes(source, "words that are long enough to be compressed, words, words, words"));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("doc"), QStringLiteral("--from"), source}),
+             1);
+    QVERIFY(test::corruptMemberData(package, QStringLiteral("Rich/rch1.Mzx")));
+
+    const ToolRun run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY2(run.err.contains("Rich/rch1.Mzx"), run.err.constData());
+}
+
+void TestNwtool::showRefusesAMemberBeyondTheLimit()
+{
+    QVERIFY(program_->writeSettings(QStringLiteral("[Limits]\nMemberMB=1\n")));
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("content.txt"));
+    QVERIFY(test::writeFileBytes(source, QByteArray("a line of a long text\n").repeated(100'000)));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("doc"), QStringLiteral("--from"), source}),
+             1);
+
+    const ToolRun run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QVERIFY2(run.err.contains("Rich/rch1.Mzx") && run.err.contains("MemberMB"), run.err.constData());
+}
+
 void TestNwtool::showNeedsTheProtectedItemsPassword()
 {
     const QString package = makePackage();
@@ -1118,6 +1296,37 @@ void TestNwtool::showPrintsASheetsValuesOrFormulas()
     const ToolRun broken = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
     QCOMPARE(broken.exitCode, int(cli::ExitOk));
     QVERIFY(broken.err.contains("Error in: "));
+}
+
+void TestNwtool::killedAddsLeaveAWholePackage()
+{
+    // A short run of what scripts/kill-during-saves does at length.
+    if (qEnvironmentVariableIsEmpty("NW_TEST_TOOLS"))
+        QSKIP("NW_TEST_TOOLS is not set; CTest sets it to the folder of nwtool");
+    const QString tool = installedTool(program_->path());
+    QVERIFY2(!tool.isEmpty(), "nwtool could not be copied from NW_TEST_TOOLS");
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("content.txt"));
+    QVERIFY(test::writeFileBytes(source, QByteArray("some words for the document\n").repeated(2000)));
+
+    QRandomGenerator random(20261213);
+    int done = 0;
+    for (int run = 0; run < 12; ++run) {
+        QProcess process;
+        process.start(tool,
+                      {QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
+                       QStringLiteral("--name"), QStringLiteral("run %1").arg(run), QStringLiteral("--from"), source});
+        QVERIFY(process.waitForStarted());
+        if (!process.waitForFinished(random.bounded(10, 120)))
+            process.kill();
+        process.waitForFinished();
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            ++done;
+        const ToolRun verify = nwtool({QStringLiteral("verify"), package});
+        QVERIFY2(verify.exitCode == 0, verify.out.constData());
+    }
+    QVERIFY(nwtool({QStringLiteral("tree"), package}).outLines().size() >= done);
 }
 
 void TestNwtool::realProgramReadsPasswordDescriptor()

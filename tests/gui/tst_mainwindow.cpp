@@ -138,6 +138,7 @@ private slots:
     void quickInsertStartsRenaming();
     void renameWithEnterAndEscape();
     void deleteThenSaveThenReopen();
+    void craftedTreeShowsEveryItemOnce();
     void bookmarksSurviveSaving();
     void typingShowsTheFilterBox();
     void lockedItemAsksOnceAndChildrenStayLocked();
@@ -327,6 +328,51 @@ void TestMainWindow::renameWithEnterAndEscape()
     QVERIFY(session.window->package().isModified());
     // Sorted again: Apple now comes first.
     QCOMPARE(session.model().index(0, 0).data().toString(), QStringLiteral("Apple"));
+}
+
+void TestMainWindow::craftedTreeShowsEveryItemOnce()
+{
+    Session session;
+    nw::test::writeMembers(session.packagePath,
+                           {{QStringLiteral("Main.xml"), nw::test::mainListWith({
+                                                             {1, 0, QStringLiteral("Top")},
+                                                             {5, 5, QStringLiteral("Itself")},
+                                                             {6, 5, QStringLiteral("Below itself")},
+                                                             {7, 8, QStringLiteral("Cycle A")},
+                                                             {8, 7, QStringLiteral("Cycle B")},
+                                                             {3, 0, QStringLiteral("Twin")},
+                                                             {3, 3, QStringLiteral("Twin again")},
+                                                             {0, 0, QStringLiteral("Zero")},
+                                                             {9, 42, QStringLiteral("Orphan")},
+                                                         })}});
+    session.start();
+
+    // Every node opened, as far as the tree goes: it must end, and show each record once.
+    QStringList shown;
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty() && shown.size() < 100) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        if (session.model().canFetchMore(parent))
+            session.model().fetchMore(parent);
+        for (int row = 0; row < session.model().rowCount(parent); ++row) {
+            const QModelIndex child = session.model().index(row, 0, parent);
+            shown << child.data().toString();
+            pending.push_back(child);
+        }
+    }
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"Below itself", "Cycle A", "Cycle B", "Itself", "Orphan", "Top", "Twin", "Twin again",
+                                 "Zero"}));
+    for (const QString& caption : {"Itself", "Cycle A", "Orphan"})
+        QVERIFY2(!session.model().parent(session.find(caption)).isValid(), qPrintable(caption));
+    QVERIFY(session.window->findChild<QLabel*>(QStringLiteral("statusTreeNote"))->text().startsWith("5 items"));
+
+    // Item 0 has no children of its own: deleting it takes nothing else with it.
+    session.select(QStringLiteral("Zero"));
+    session.trigger("mnuDelete");
+    QCOMPARE(session.window->package().deletedItems(), (std::set<qint32>{0}));
+    QVERIFY(session.find(QStringLiteral("Top")).isValid());
 }
 
 void TestMainWindow::deleteThenSaveThenReopen()

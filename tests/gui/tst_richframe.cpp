@@ -22,6 +22,7 @@
 #include "types/rich/RtfWriter.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -158,6 +159,8 @@ private slots:
     void pasteSpecialOffersTheClipboardsFormats();
     void printWritesTheDocumentToThePrinter();
     void typedTextIsStoredWhenLeaving();
+    void damagedMemberIsNeverStoredOverUnasked();
+    void damagedMemberIsReplacedWhenTheUserSaysSo();
     void focusLeavingTheEditorStoresOnce();
     void leavingWithoutAChangeWritesNothing();
     void untickedSaveLosesTheEdit();
@@ -226,6 +229,53 @@ void TestRichFrame::typedTextIsStoredWhenLeaving()
     QCOMPARE(session.editor().textCursor().blockNumber(), 1);
     QCOMPARE(session.editor().textCursor().positionInBlock(), 4);
     QVERIFY(!session.frame->isModified());
+}
+
+void TestRichFrame::damagedMemberIsNeverStoredOverUnasked()
+{
+    Session session;
+    session.build(QStringLiteral("precious words"), 0, 0);
+    QVERIFY(nw::test::corruptMemberData(session.packagePath, QStringLiteral("Rich/rch1.Mzx")));
+    const QByteArray before = nw::test::fileBytes(session.packagePath);
+    session.start();
+    session.prompts.questionAnswers.push_back(QMessageBox::No);
+    session.select(QStringLiteral("Notes"));
+
+    QCOMPARE(session.prompts.messages.size(), 1);
+    QCOMPARE(session.prompts.messages.first().kind, QStringLiteral("question"));
+    QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("\"Notes\" cannot be read")));
+    QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("Rich/rch1.Mzx")));
+    QVERIFY(session.editor().isReadOnly());
+    session.editor().setFocus();
+    QTest::keyClicks(&session.editor(), QStringLiteral("typed over"));
+    QVERIFY(!session.frame->isChanged());
+    QVERIFY(session.frame->StoreItem());
+
+    session.select(QStringLiteral("Other"));
+    QVERIFY(!session.editor().isReadOnly());
+    QCOMPARE(session.record(1).ModifyDate, oldDate);
+    session.window->findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
+    // The save rewrote the parts, never the member.
+    PackageArchive archive(session.packagePath, AppSettings::defaultPackagePassword());
+    archive.SelectZipMode(ZipMode::Members);
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, archive.readMember(QStringLiteral("Rich/rch1.Mzx")));
+    QVERIFY(nw::test::fileBytes(session.packagePath) != before);
+}
+
+void TestRichFrame::damagedMemberIsReplacedWhenTheUserSaysSo()
+{
+    Session session;
+    session.build(QStringLiteral("precious words"), 0, 0);
+    QVERIFY(nw::test::corruptMemberData(session.packagePath, QStringLiteral("Rich/rch1.Mzx")));
+    session.start();
+    session.prompts.questionAnswers.push_back(QMessageBox::Yes);
+    session.select(QStringLiteral("Notes"));
+    QVERIFY(!session.editor().isReadOnly());
+    QCOMPARE(session.editor().toPlainText(), QString());
+
+    QTest::keyClicks(&session.editor(), QStringLiteral("a new start"));
+    session.select(QStringLiteral("Other"));
+    QCOMPARE(textOf(session.member(1)), QStringLiteral("a new start"));
 }
 
 void TestRichFrame::focusLeavingTheEditorStoresOnce()

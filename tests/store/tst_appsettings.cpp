@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using nw::AppSettings;
 using nw::IniFile;
 
@@ -208,6 +210,10 @@ private slots:
     void defaultSecretsNotWritten();
     void changedSecretWritten();
     void secretsInFileKept();
+    void memberLimit_data();
+    void memberLimit();
+    void fileWithSecretsIsPrivate_data();
+    void fileWithSecretsIsPrivate();
     void emptySecretMeansDefault();
     void findsDifferentlyCasedFile();
     void keepsUnreadableFile();
@@ -582,6 +588,64 @@ void TestAppSettings::secretsInFileKept()
     IniFile ini;
     QVERIFY(ini.load(folder.filePath("nwConfig.ini")));
     QCOMPARE(ini.keys("Security"), QStringList({"PackagePassword", "PassPhrase"}));
+}
+
+void TestAppSettings::memberLimit_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("memberMB");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("not set") << QString() << AppSettings::defaultMemberMB << false;
+    QTest::newRow("set") << QStringLiteral("[Limits]\r\nMemberMB=2048\r\n") << 2048 << true;
+    QTest::newRow("not a number") << QStringLiteral("[Limits]\r\nMemberMB=lots\r\n") << AppSettings::defaultMemberMB
+                                  << true;
+    QTest::newRow("zero would refuse everything")
+        << QStringLiteral("[Limits]\r\nMemberMB=0\r\n") << AppSettings::defaultMemberMB << true;
+}
+
+void TestAppSettings::memberLimit()
+{
+    QFETCH(QString, file);
+    QFETCH(int, memberMB);
+    QFETCH(bool, written);
+    const AppSettings settings = readFrom(file.toUtf8(), true);
+    QCOMPARE(settings.memberMB, memberMB);
+
+    IniFile ini;
+    ini.parse(file.toUtf8());
+    nw::WriteAppSettings(ini, settings, programFolder);
+    QCOMPARE(ini.contains("Limits", "MemberMB"), written);
+}
+
+void TestAppSettings::fileWithSecretsIsPrivate_data()
+{
+    QTest::addColumn<QString>("passPhrase");
+    QTest::addColumn<bool>("existingFile");
+    QTest::addColumn<int>("expectedMode");
+    QTest::newRow("own phrase, new file") << QStringLiteral("MyOwnPhrase") << false << 0600;
+    QTest::newRow("own phrase, readable old file") << QStringLiteral("MyOwnPhrase") << true << 0600;
+    QTest::newRow("default secrets, old file keeps its mode") << AppSettings::defaultPassPhrase() << true << 0644;
+}
+
+void TestAppSettings::fileWithSecretsIsPrivate()
+{
+    QFETCH(QString, passPhrase);
+    QFETCH(bool, existingFile);
+    QFETCH(int, expectedMode);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath("nwConfig.ini");
+    if (existingFile) {
+        QVERIFY(writeFile(file, "[General]\r\nSortType=Type\r\n"));
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    }
+    AppSettings settings;
+    settings.passPhrase = passPhrase;
+    QVERIFY(nw::saveAppSettings(folder.path(), settings));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), expectedMode);
 }
 
 void TestAppSettings::emptySecretMeansDefault()

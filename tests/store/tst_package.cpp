@@ -1,5 +1,8 @@
 #include "TestPackages.h"
 
+#include "CliTestSupport.h"
+
+#include "store/FileCopy.h"
 #include "store/ItemRecords.h"
 #include "store/Package.h"
 #include "store/PackageArchive.h"
@@ -11,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <zip.h>
 
 using namespace nw;
@@ -37,6 +41,12 @@ bool addRawMember(const QString& packagePath, const QByteArray& name, const QByt
     return zip_close(za) == 0;
 }
 
+mode_t modeOf(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : 0;
+}
+
 } // namespace
 
 class TestPackage : public QObject
@@ -45,6 +55,7 @@ class TestPackage : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void newPackageStartsAtIdOneAndHasTwoParts();
     void roundTripKeepsItemsAndSettings();
     void idsKeepRisingAfterDeletion();
@@ -56,12 +67,18 @@ private slots:
     void unreadablePackageIsRefusedAndTheOpenOneStays_data();
     void unreadablePackageIsRefusedAndTheOpenOneStays();
     void failedSaveLeavesTheFileAndKeepsTheChange();
+    void stagedMembersGoInWithTheParts();
     void backupHoldsThePackageBeforeTheDaysLastSave();
     void missingBackupFolderMeansNoBackup();
+    void backupOnAFullDiskKeepsTheOldBackup();
+    void backupTakesThePackagesPermissions();
+    void fullDiskLeavesNoPackageUnderTheNewExtension();
     void saveUnderAnotherExtensionCarriesTheMembers();
     void saveAsCopiesContentMembers();
     void countersNeverFallBehind_data();
     void countersNeverFallBehind();
+    void idsNeverPassTheLargest_data();
+    void idsNeverPassTheLargest();
     void unreadableConfigCountsRecords();
     void compactionDeletesLeftoverMembersAndRecords();
     void compactionDeletesTheLastMember();
@@ -81,6 +98,12 @@ void TestPackage::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+}
+
+void TestPackage::cleanup()
+{
+    failNextCopyAfterForTesting(-1);
+    PackageArchive::failWritesAfterForTesting(-1);
 }
 
 Package TestPackage::openedPackage(const QString& file, int language)
@@ -304,6 +327,27 @@ void TestPackage::failedSaveLeavesTheFileAndKeepsTheChange()
     QCOMPARE(openedPackage(file).mainList().count(), 2);
 }
 
+void TestPackage::stagedMembersGoInWithTheParts()
+{
+    const QString file = path(QStringLiteral("staged.zxx"));
+    Package package = openedPackage(file);
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    const QByteArray before = fileBytes(file);
+    const TNodeData item = addItem(package, QStringLiteral("doc"));
+    package.stageMemberForSave({QStringLiteral("\\Rich\\rch%1.Mzx").arg(item.ItemID), "first"});
+    package.stageMemberForSave({QStringLiteral("Rich/rch%1.Mzx").arg(item.ItemID), "second"});
+
+    PackageArchive::failWritesAfterForTesting(0);
+    QVERIFY(!package.SavePackage(withoutExtension(file)).saved);
+    QCOMPARE(fileBytes(file), before);
+    QVERIFY(package.hasStagedMembers());
+
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(!package.hasStagedMembers());
+    QCOMPARE(readMember(file, QStringLiteral("Rich/rch%1.Mzx").arg(item.ItemID)), QByteArray("second"));
+    QCOMPARE(openedPackage(file).mainList().count(), 1);
+}
+
 void TestPackage::backupHoldsThePackageBeforeTheDaysLastSave()
 {
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("backups")));
@@ -341,6 +385,64 @@ void TestPackage::missingBackupFolderMeansNoBackup()
     QVERIFY(outcome.warnings.isEmpty());
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("backups"))));
     QCOMPARE(openedPackage(file).mainList().count(), 2);
+}
+
+void TestPackage::backupOnAFullDiskKeepsTheOldBackup()
+{
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("backups")));
+    const QString file = path(QStringLiteral("Notes.zxx"));
+    Package package = openedPackage(file);
+    addItem(package, QStringLiteral("one"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    addItem(package, QStringLiteral("two"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    const QMap<QString, QByteArray> backupsBefore = folderSnapshot(path(QStringLiteral("backups")));
+    QCOMPARE(backupsBefore.size(), 1);
+
+    addItem(package, QStringLiteral("three"));
+    failNextCopyAfterForTesting(100);
+    const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
+    // The package itself had room: the save went through, and says what it could not do.
+    QVERIFY(outcome.saved);
+    QCOMPARE(outcome.warnings.size(), 1);
+    QVERIFY2(outcome.warnings.first().contains(QLatin1String("No space left on device")),
+             qPrintable(outcome.warnings.first()));
+    QCOMPARE(folderSnapshot(path(QStringLiteral("backups"))), backupsBefore);
+    QCOMPARE(openedPackage(file).mainList().count(), 3);
+}
+
+void TestPackage::backupTakesThePackagesPermissions()
+{
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("backups")));
+    const QString file = path(QStringLiteral("Private.zxx"));
+    Package package = openedPackage(file);
+    addItem(package, QStringLiteral("one"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    addItem(package, QStringLiteral("two"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+
+    const QDir backups(path(QStringLiteral("backups")));
+    QCOMPARE(modeOf(backups.filePath(backups.entryList(QDir::Files).value(0))), mode_t(0600));
+    // The package keeps its own through the save's replacement.
+    QCOMPARE(modeOf(file), mode_t(0600));
+}
+
+void TestPackage::fullDiskLeavesNoPackageUnderTheNewExtension()
+{
+    const QString odd = path(QStringLiteral("notes.dat"));
+    writeMembers(odd, {{"Rich\\rch1.Mzx", "{\\rtf1 hello}"}});
+    const QByteArray before = fileBytes(odd);
+    Package package = openedPackage(odd);
+    addItem(package, QStringLiteral("doc"));
+
+    failNextCopyAfterForTesting(10);
+    const SaveOutcome outcome = package.SavePackage(withoutExtension(odd));
+    QVERIFY(!outcome.saved);
+    QVERIFY2(outcome.error.contains(QLatin1String("No space left on device")), qPrintable(outcome.error));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.dat"});
+    QCOMPARE(fileBytes(odd), before);
+    QVERIFY(package.isModified());
 }
 
 void TestPackage::saveUnderAnotherExtensionCarriesTheMembers()
@@ -404,6 +506,52 @@ void TestPackage::countersNeverFallBehind()
     writeMembers(file, members);
     Package package = openedPackage(file);
     QCOMPARE(addItem(package, QStringLiteral("new")).ItemID, nextId);
+}
+
+void TestPackage::idsNeverPassTheLargest_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QStringList>("extraMembers");
+    QTest::addColumn<QByteArray>("extraRecord");
+    QTest::addColumn<QList<int>>("newIds");
+
+    const QByteArray atLargest = "<Config><nwMainCount>2147483647</nwMainCount></Config>";
+    const QByteArray asUsual = "<Config><nwMainCount>7</nwMainCount></Config>";
+    const QByteArray largestRecord = "<NWRoot><nwItemID>2147483647</nwItemID><nwParentID>0</nwParentID></NWRoot>";
+    QTest::newRow("a stray member at the largest ID")
+        << asUsual << QStringList{"Rich/rch2147483647.Mzx"} << QByteArray() << QList<int>{1, 2, 3};
+    QTest::newRow("an item at the largest ID") << asUsual << QStringList() << largestRecord << QList<int>{1, 2, 3};
+    QTest::newRow("the counter at the largest ID") << atLargest << QStringList() << QByteArray() << QList<int>{1, 2, 3};
+    QTest::newRow("leftovers are not taken")
+        << atLargest << QStringList{"Rich/rch1.Mzx", "Spr/spr2", "Syn/syn4.syn"} << QByteArray() << QList<int>{3, 5, 6};
+    QTest::newRow("a counter below zero") << QByteArray("<Config><nwMainCount>-9</nwMainCount></Config>")
+                                          << QStringList() << QByteArray() << QList<int>{8, 9, 10};
+}
+
+void TestPackage::idsNeverPassTheLargest()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QStringList, extraMembers);
+    QFETCH(QByteArray, extraRecord);
+    QFETCH(QList<int>, newIds);
+
+    const QString file = path(QStringLiteral("largest.zxx"));
+    std::vector<std::pair<QString, QByteArray>> members{
+        {"Config.xml", config},
+        {"Main.xml", "<NWMainList><NWRoot><nwItemID>7</nwItemID><nwParentID>0</nwParentID></NWRoot>" + extraRecord +
+                         "</NWMainList>"},
+    };
+    for (const QString& name : extraMembers)
+        members.emplace_back(name, "left over");
+    writeMembers(file, members);
+    Package package = openedPackage(file);
+    QList<int> ids;
+    for (int i = 0; i < newIds.size(); ++i)
+        ids << addItem(package, QStringLiteral("new %1").arg(i)).ItemID;
+    QCOMPARE(ids, newIds);
+    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    for (const QString& name : extraMembers)
+        QCOMPARE(readMember(file, name), QByteArray("left over"));
 }
 
 void TestPackage::unreadableConfigCountsRecords()

@@ -129,6 +129,9 @@ private slots:
     void brokenFilesAreRefused_data();
     void brokenFilesAreRefused();
     void corruptMemberIsReported();
+    void damagedEncryptionHeaderIsNotAWrongPassword();
+    void memberBeyondTheSizeLimitIsRefused();
+    void memberHoldingMoreThanItStatesIsRefused();
     void deleteMember_data();
     void deleteMember();
     void deletingLastMemberLeavesEmptyArchive();
@@ -421,6 +424,80 @@ void TestPackageArchive::corruptMemberIsReported()
         QFAIL("a corrupt member was read");
     } catch (const ArchiveError& error) {
         QCOMPARE(error.problem(), QString("member a.png is corrupt or the package password is wrong"));
+    }
+}
+
+void TestPackageArchive::damagedEncryptionHeaderIsNotAWrongPassword()
+{
+    const QString file = path("p.zxx");
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"a.png", sampleBytes(1)}, {"Main.xml", "<NWMainList/>"}});
+
+    // The last byte of the first member's encryption header is the password's check byte.
+    QByteArray bytes = fileBytes(file);
+    const int nameLength = uchar(bytes[26]) | uchar(bytes[27]) << 8;
+    const int extraLength = uchar(bytes[28]) | uchar(bytes[29]) << 8;
+    const int at = 30 + nameLength + extraLength + 11;
+    bytes[at] = char(bytes[at] ^ 0x55);
+    writeBytes(file, bytes);
+
+    try {
+        archive.readMember("a.png");
+        QFAIL("a damaged member was read");
+    } catch (const ArchiveError& error) {
+        QVERIFY2(error.problem().startsWith("member a.png is damaged"), qPrintable(error.problem()));
+    }
+    // With a wrong password it is the password, and said so.
+    try {
+        PackageArchive(file, "not the password").readMember("a.png");
+        QFAIL("a member was read with a wrong password");
+    } catch (const ArchiveError& error) {
+        QCOMPARE(error.problem(), QString("wrong package password"));
+    }
+}
+
+void TestPackageArchive::memberBeyondTheSizeLimitIsRefused()
+{
+    const QString file = path("p.zxx");
+    PackageArchive writer(file, password);
+    writer.SelectZipMode(ZipMode::Members);
+    writer.writeMembers({{"Rich/rch1.Mzx", sampleBytes(1)}, {"Main.xml", "<NWMainList/>"}});
+
+    const PackageArchive limited(file, password, 4000);
+    try {
+        limited.readMember("Rich/rch1.Mzx");
+        QFAIL("a member beyond the limit was read");
+    } catch (const ArchiveError& error) {
+        QVERIFY2(error.problem().contains("member Rich/rch1.Mzx states"), qPrintable(error.problem()));
+        QVERIFY2(error.problem().contains("MemberMB"), qPrintable(error.problem()));
+    }
+    // Members within the limit still read.
+    QCOMPARE(limited.readMember("Main.xml"), std::optional<QByteArray>("<NWMainList/>"));
+}
+
+void TestPackageArchive::memberHoldingMoreThanItStatesIsRefused()
+{
+    // A stored member whose headers state fewer bytes than its data holds: a damaged or crafted
+    // package must not make the reader take in more than it was told.
+    const QString file = path("p.zxx");
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"a.png", sampleBytes(1)}});
+    QByteArray bytes = fileBytes(file);
+    const auto setSize = [&](qsizetype at) {
+        bytes[at] = 100;
+        bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0;
+    };
+    setSize(22);                               // the local header's uncompressed size
+    setSize(bytes.indexOf("PK\x01\x02") + 24); // the central directory's
+    writeBytes(file, bytes);
+
+    try {
+        archive.readMember("a.png");
+        QFAIL("a member holding more than it states was read");
+    } catch (const ArchiveError& error) {
+        QCOMPARE(error.problem(), QString("member a.png holds more than its stated size"));
     }
 }
 

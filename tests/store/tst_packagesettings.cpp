@@ -1,4 +1,5 @@
 #include "store/Base64.h"
+#include "store/IdAllocation.h"
 #include "store/PackageSettings.h"
 
 #include <QTest>
@@ -98,7 +99,7 @@ void TestPackageSettings::roundTripKeepsEveryValue()
     QCOMPARE(read.calEventFilter, 7);
     QCOMPARE(read.lastNode, saved.lastNode);
     QCOMPARE(read.bookmarks, saved.bookmarks);
-    QCOMPARE(read.counters.AllocateItemID(), 42);
+    QCOMPARE(allocateId(read.counters.item, {}), std::optional<qint32>(42));
 }
 
 void TestPackageSettings::countersReadOnTheirOwn_data()

@@ -133,7 +133,8 @@ void TestXmlPart::unparsableBytesGiveADamagedEmptyPart_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("truncated") << QByteArray("<NWMainList><NWRoot><nwName>a</nw");
-    QTest::newRow("not XML") << QByteArray("PK\x03\x04 binary \x00\x01", 18);
+    static const char binary[] = "PK\x03\x04 binary \x00\x01";
+    QTest::newRow("not XML") << QByteArray(binary, sizeof binary - 1);
     QTest::newRow("only a comment") << QByteArray("<!-- nothing -->");
 }
 

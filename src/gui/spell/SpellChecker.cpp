@@ -1,12 +1,12 @@
 #include "gui/spell/SpellChecker.h"
 
 #include "gui/spell/SpellWordRules.h"
+#include "store/DurableFile.h"
 #include "store/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -161,14 +161,10 @@ bool SpellChecker::addWord(const QString& word)
     if (!userWordsWritable_)
         return false;
 
-    QSaveFile file(userWordsFile());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes;
     for (const QString& each : std::as_const(userWords_))
         bytes += each.toUtf8() + '\n';
-    file.write(bytes);
-    return file.commit();
+    return DurableFile::writeWholeFile(userWordsFile(), bytes).isEmpty();
 }
 
 void SpellChecker::ignoreWord(const QString& word)

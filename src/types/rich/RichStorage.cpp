@@ -93,11 +93,13 @@ QString RichStorage::keyText(const TNodeData& item) const
 RichStorage::Content RichStorage::readItem(const TNodeData& item)
 {
     Content content = readMember(item);
+    const QString damage = content.damage;
     const pugi::xml_node record = findRecord(LoadPart(), item.ItemID);
     // An old package may hold the content in the record while the member is empty.
     const bool hasLegacy = record && record.child("nwMemo2") && *record.child("nwMemo2").child_value();
     if (!content.found || (hasLegacy && content.text.isEmpty() && (content.rtf.isEmpty() || isEmptyDocument(content.rtf))))
         content = hasLegacy ? readLegacy(item) : Content{};
+    content.damage = damage;
     if (record) {
         content.caretLine = childInt(record, "nwLastPositionY");
         content.caretColumn = childInt(record, "nwLastPositionX");
@@ -112,8 +114,12 @@ RichStorage::Content RichStorage::readMember(const TNodeData& item)
     try {
         archive.SelectZipMode(ZipMode::Members);
         bytes = archive.readMember(memberName(item.ItemID));
-    } catch (const ArchiveError&) {
-        return {}; // unreadable: the legacy field is the fall-back
+    } catch (const ArchiveError& error) {
+        // The legacy field is the fall-back, but the damage is told: an editor that showed an
+        // empty page here would store it over the damaged member at the first keystroke.
+        Content unreadable;
+        unreadable.damage = error.message();
+        return unreadable;
     }
     if (!bytes || bytes->isEmpty())
         return {};
@@ -136,24 +142,37 @@ RichStorage::Content RichStorage::readLegacy(const TNodeData& item)
     return contentOf(Base64DecodeToStream(memo));
 }
 
-void RichStorage::StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
+QByteArray RichStorage::memberBytes(const TNodeData& item, const QByteArray& rtf) const
 {
-    QByteArray member = rtf;
-    if (item.isProtected()) {
-        // The RTF is ASCII (everything else is escaped), so it passes the 8-bit cipher whole.
-        member = RtfWriter::writePlainText(EncipherContent(QString::fromLatin1(rtf), keyText(item)),
-                                           QTextDocument().defaultFont());
-    }
-    PackageArchive archive = package_.archive();
-    archive.SelectZipMode(ZipMode::Members);
-    archive.writeMembers({{memberWriterName(item.ItemID), member}});
+    if (!item.isProtected())
+        return rtf;
+    // The RTF is ASCII (everything else is escaped), so it passes the 8-bit cipher whole.
+    return RtfWriter::writePlainText(EncipherContent(QString::fromLatin1(rtf), keyText(item)),
+                                     QTextDocument().defaultFont());
+}
 
+void RichStorage::replaceRecord(const TNodeData& item, int caretLine, int caretColumn)
+{
     DeleteRichRecord(item.ItemID);
     XmlPart& part = LoadPart();
     pugi::xml_node record = part.root().append_child(recordElement);
     setChildInt(record, "nwItemID", item.ItemID);
     setChildInt(record, "nwLastPositionX", caretColumn);
     setChildInt(record, "nwLastPositionY", caretLine);
+}
+
+void RichStorage::StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
+{
+    PackageArchive archive = package_.archive();
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{memberWriterName(item.ItemID), memberBytes(item, rtf)}});
+    replaceRecord(item, caretLine, caretColumn);
+}
+
+void RichStorage::StoreItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
+{
+    package_.stageMemberForSave({memberWriterName(item.ItemID), memberBytes(item, rtf)});
+    replaceRecord(item, caretLine, caretColumn);
 }
 
 void RichStorage::DeleteRichRecord(qint32 itemId)

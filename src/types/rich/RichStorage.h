@@ -39,6 +39,9 @@ public:
         bool found = false;
         std::optional<int> caretLine;
         std::optional<int> caretColumn;
+        // The member exists but cannot be read (named with the problem): the content shown is
+        // then the legacy field or nothing, and the member must not be stored over unasked.
+        QString damage;
     };
 
     // The member, deciphered for a protected item; when it is missing, unreadable or empty, the
@@ -49,12 +52,17 @@ public:
     // end of the list. Throws ArchiveError when the member cannot be written; the record is then
     // left as it was.
     void StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
+    // The same, but the member goes into the package with the next save, in one commit with the
+    // item list (a new item and its content are written together or not at all).
+    void StoreItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
 
     // Removes the first record of the item; nothing happens when there is none.
     void DeleteRichRecord(qint32 itemId);
 
 private:
     QString keyText(const TNodeData& item) const;
+    QByteArray memberBytes(const TNodeData& item, const QByteArray& rtf) const;
+    void replaceRecord(const TNodeData& item, int caretLine, int caretColumn);
     Content readMember(const TNodeData& item);
     Content readLegacy(const TNodeData& item);
 

@@ -4,6 +4,8 @@
 
 #include "store/CodePage.h"
 
+#include <algorithm>
+
 namespace nw {
 
 QString CellsMember::storableText(QString text)
@@ -27,31 +29,53 @@ QByteArray CellsMember::write(const SheetCells& cells)
     return bytes;
 }
 
-void CellsMember::read(QByteArrayView bytes, SheetCells& cells)
+QString CellsMember::read(QByteArrayView bytes, SheetCells& cells)
 {
     cells.reset();
-    int row = 0;
-    int column = 0;
-    QByteArray current;
+    // The size first, from the separators alone: a few kilobytes of them can describe a grid of
+    // millions of cells, which must be refused before anything is made for it.
+    qint64 rows = 0;
+    qint64 widest = 0;
+    qint64 column = 0;
     for (const char byte : bytes) {
-        if (byte != cellSeparator && byte != rowEnd) {
-            current.append(byte);
-            continue;
-        }
-        // setText adds the column when the row is wider than the sheet.
-        cells.setText(row, column, fromCodePage(current));
-        current.clear();
         if (byte == cellSeparator) {
             ++column;
-        } else {
+        } else if (byte == rowEnd) {
+            widest = std::max(widest, column + 1);
             column = 0;
-            ++row;
-            if (row >= cells.rowCount())
-                cells.setRowCount(row + 1);
+            ++rows;
         }
     }
-    // Bytes after the last row end belong to no stored row and are dropped with it.
-    cells.setRowCount(cells.rowCount() - 1);
+    // The cells of a row without its end are dropped, but they still widened the sheet.
+    widest = std::max(widest, column);
+    const qint64 columns = std::max<qint64>(widest, SheetCells::initialColumns);
+    const qint64 keptRows = std::max<qint64>(rows, SheetCells::initialRows - 1);
+    if (!SheetCells::fits(keptRows, columns)) {
+        return QStringLiteral("The sheet's cells describe %1 rows and %2 columns. %3")
+            .arg(keptRows)
+            .arg(columns)
+            .arg(SheetCells::limitText());
+    }
+    cells.setColumnCount(int(columns));
+    cells.setRowCount(int(keptRows));
+
+    int row = 0;
+    int cell = 0;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < bytes.size() && row < rows; ++at) {
+        const char byte = bytes[at];
+        if (byte != cellSeparator && byte != rowEnd)
+            continue;
+        cells.setText(row, cell, fromCodePage(bytes.sliced(start, at - start)));
+        start = at + 1;
+        if (byte == cellSeparator) {
+            ++cell;
+        } else {
+            cell = 0;
+            ++row;
+        }
+    }
+    return {};
 }
 
 } // namespace nw

@@ -19,10 +19,12 @@ public:
     // U+0000 and U+0001 are dropped from the texts: they would split a cell on reading.
     static QByteArray write(const SheetCells& cells);
 
-    // Resets the sheet to 6 by 6 empty cells and fills it from the bytes, adding a column or row
-    // whenever the bytes hold more than the sheet. The sheet keeps as many columns as the widest
-    // stored row, at least 6, and the stored rows, at least 5 (no bytes give 5 empty rows).
-    static void read(QByteArrayView bytes, SheetCells& cells);
+    // Resets the sheet to 6 by 6 empty cells and fills it from the bytes. The sheet keeps as
+    // many columns as the widest stored row, at least 6, and the stored rows, at least 5 (no
+    // bytes give 5 empty rows). Bytes that describe a sheet beyond the limits of SheetCells are
+    // refused before anything is made: the sheet stays reset and the problem is given; otherwise
+    // an empty text.
+    static QString read(QByteArrayView bytes, SheetCells& cells);
 
     static QString storableText(QString text);
 };

@@ -19,16 +19,30 @@ void SheetCells::reset()
     setRowCount(initialRows);
 }
 
+bool SheetCells::fits(qint64 rows, qint64 columns)
+{
+    return rows <= maxRows && columns <= maxColumns && rows * columns <= maxCells;
+}
+
+QString SheetCells::limitText()
+{
+    return QStringLiteral("A sheet holds at most %1 columns (A to ZZ), %2 rows and %3 cells in all.")
+        .arg(maxColumns - 1)
+        .arg(maxRows)
+        .arg(maxCells);
+}
+
 void SheetCells::setRowCount(int rows)
 {
-    rows = std::max(rows, 1);
+    rows = std::clamp(rows, 1, int(std::min<qint64>(maxRows, maxCells / std::max(columnCount_, 1))));
     texts_.resize(static_cast<size_t>(rows), std::vector<QString>(static_cast<size_t>(columnCount_)));
     rowHeights_.resize(static_cast<size_t>(rows), defaultRowHeight_);
 }
 
 void SheetCells::setColumnCount(int columns)
 {
-    columns = std::max(columns, 1);
+    const qint64 rows = std::max<qint64>(rowCount(), 1);
+    columns = std::clamp(columns, 1, int(std::min<qint64>(maxColumns, maxCells / rows)));
     for (std::vector<QString>& row : texts_)
         row.resize(static_cast<size_t>(columns));
     for (int column = columnCount_; column < columns; ++column)
@@ -44,15 +58,17 @@ QString SheetCells::text(int row, int column) const
     return texts_[static_cast<size_t>(row)][static_cast<size_t>(column)];
 }
 
-void SheetCells::setText(int row, int column, const QString& text)
+bool SheetCells::setText(int row, int column, const QString& text)
 {
-    if (row < 0 || column < 0)
-        return;
+    if (row < 0 || column < 0 ||
+        !fits(std::max(qint64(row) + 1, qint64(rowCount())), std::max(qint64(column) + 1, qint64(columnCount_))))
+        return false;
     if (column >= columnCount_)
         setColumnCount(column + 1);
     if (row >= rowCount())
         setRowCount(row + 1);
     texts_[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
+    return true;
 }
 
 namespace {

@@ -18,6 +18,15 @@ public:
     static constexpr int defaultColumnWidth = 64;
     static constexpr int rowNumberColumnWidth = 20;
     static constexpr int initialRowHeight = 22;
+    // How large a sheet may grow, so that no package, paste or import can make the program
+    // allocate without end: the row-number column and A to ZZ (as far as formulas reach), and a
+    // bound on all cells together.
+    static constexpr int maxColumns = 1 + 26 + 26 * 26;
+    static constexpr int maxRows = 1'000'000;
+    static constexpr qint64 maxCells = 2'000'000;
+    static bool fits(qint64 rows, qint64 columns);
+    // "A sheet holds at most ...", for messages.
+    static QString limitText();
 
     SheetCells();
 
@@ -26,14 +35,16 @@ public:
 
     int rowCount() const { return static_cast<int>(texts_.size()); }
     int columnCount() const { return columnCount_; }
-    // Counts below 1 become 1. New cells are empty, new columns and rows get the default size.
+    // Counts below 1 become 1, and counts beyond what fits the limits are cut to fit. New cells
+    // are empty, new columns and rows get the default size.
     void setRowCount(int rows);
     void setColumnCount(int columns);
 
     // Empty outside the grid.
     QString text(int row, int column) const;
-    // Grows the grid when the cell lies outside it; negative positions are ignored.
-    void setText(int row, int column, const QString& text);
+    // Grows the grid when the cell lies outside it. False (and nothing changes) for a negative
+    // position or one the grid cannot grow to within its limits.
+    bool setText(int row, int column, const QString& text);
 
     // Moves a row (with its height) or a column (with its width) so that it ends at `to`; the
     // ones between shift by one. Positions outside the grid are ignored.

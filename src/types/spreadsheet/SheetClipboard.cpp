@@ -53,6 +53,11 @@ SheetClipboard::Pasted SheetClipboard::paste(SheetCells& cells, int row, int col
     const QStringList first = SpreadExchange::splitCommaText(lines.first());
     if (first.isEmpty())
         return pasted;
+    if (!SheetCells::fits(std::max<qint64>(row + lines.size(), cells.rowCount()),
+                          std::max<qint64>(column + first.size(), cells.columnCount()))) {
+        pasted.tooLarge = true;
+        return pasted;
+    }
     pasted.rows = static_cast<int>(lines.size());
     pasted.columns = static_cast<int>(first.size());
 

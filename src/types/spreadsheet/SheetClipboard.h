@@ -30,11 +30,13 @@ public:
     struct Pasted
     {
         int rows = 0;
-        int columns = 0; // the first line's value count: the width of the block
+        int columns = 0;       // the first line's value count: the width of the block
+        bool tooLarge = false; // the sheet cannot grow to hold the block; nothing was pasted
     };
     // Writes the block with its top left corner at the cell, growing the sheet to hold it. Every
     // row gets the block's width of values; a shorter line leaves the rest of its row empty.
-    // Text whose first line holds no value pastes nothing.
+    // Text whose first line holds no value pastes nothing, and neither does a block the sheet
+    // cannot grow to hold (see SheetCells' limits).
     static Pasted paste(SheetCells& cells, int row, int column, QStringView text);
 
     static void clear(SheetCells& cells, const CellRange& range);

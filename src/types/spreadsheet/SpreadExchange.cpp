@@ -4,13 +4,13 @@
 #include "SheetCells.h"
 
 #include "store/CodePage.h"
+#include "store/DurableFile.h"
 #include "store/TextLines.h"
 #include "store/XmlPart.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -57,9 +57,9 @@ std::optional<QString> readText(const QString& path, QString& problem)
 
 std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return writeProblem(path, file.errorString());
+    const QString problem = DurableFile::writeWholeFile(path, bytes);
+    if (!problem.isEmpty())
+        return writeProblem(path, problem);
     return std::nullopt;
 }
 
@@ -116,6 +116,17 @@ void setInt(int& target, const QStringList& values, int index, int lowest)
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Why the rows of values cannot become a sheet (too many for its limits), or nothing.
+std::optional<QString> sizeProblem(const QString& path, const QList<QStringList>& rows)
+{
+    if (SheetCells::fits(rows.size(), rows.first().size() + 1))
+        return std::nullopt;
+    return readProblem(path, QStringLiteral("the file holds %1 rows of %2 values. %3")
+                                 .arg(rows.size())
+                                 .arg(rows.first().size())
+                                 .arg(SheetCells::limitText()));
 }
 
 // Replaces the sheet by rows of values: the first row into the header row, from column 1; the
@@ -417,6 +428,11 @@ SpreadExchange::Outcome SpreadExchange::importCsv(const QString& path, SheetCell
     if (rows.isEmpty() || rows.first().isEmpty())
         return outcome;
 
+    if (const std::optional<QString> problem = sizeProblem(path, rows)) {
+        outcome.ok = false;
+        outcome.error = *problem;
+        return outcome;
+    }
     // The layout file is read before the sheet changes, so a file that cannot be read leaves
     // everything as it was.
     const QString layoutPath = layoutPathFor(path);
@@ -669,6 +685,11 @@ SpreadExchange::Outcome SpreadExchange::importHtml(const QString& path, SheetCel
     QList<QStringList> rows = firstTableRows(*text);
     if (rows.isEmpty() || rows.first().isEmpty())
         return outcome;
+    if (const std::optional<QString> problem = sizeProblem(path, rows)) {
+        outcome.ok = false;
+        outcome.error = *problem;
+        return outcome;
+    }
     const qsizetype width = rows.first().size();
     for (QStringList& row : rows) {
         while (row.size() < width)

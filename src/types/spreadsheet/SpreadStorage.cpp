@@ -165,7 +165,10 @@ SpreadStorage::LoadOutcome SpreadStorage::LoadItem(qint32 itemId, SheetCells& ce
         return outcome;
     }
     outcome.memberFound = bytes.has_value();
-    CellsMember::read(bytes.value_or(QByteArray()), cells);
+    if (const QString problem = CellsMember::read(bytes.value_or(QByteArray()), cells); !problem.isEmpty()) {
+        outcome.error = QStringLiteral("%1: %2: %3").arg(package_.path(), memberName(itemId), problem);
+        return outcome;
+    }
     applyWidths(decodeWidths(FindRecord(loadedPart(), itemId).Widths), cells);
     outcome.loaded = true;
     return outcome;

@@ -51,6 +51,8 @@ private slots:
     void readsTheByteForm_data();
     void readsTheByteForm();
     void sheetSurvivesTheMember();
+    void sheetsBeyondTheLimitsAreRefused_data();
+    void sheetsBeyondTheLimitsAreRefused();
 };
 
 void TestCellsMember::writesTheByteForm_data()
@@ -129,6 +131,38 @@ void TestCellsMember::sheetSurvivesTheMember()
     SheetCells read;
     CellsMember::read(CellsMember::write(sheetOf(rows, 8)), read);
     QCOMPARE(rowsOf(read), rows);
+}
+
+void TestCellsMember::sheetsBeyondTheLimitsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("member");
+    QTest::addColumn<bool>("refused");
+
+    // A first row of many cells, then many empty rows: a few kilobytes once compressed.
+    const auto grid = [](int rows, int columns) { return QByteArray(columns - 1, '\0') + QByteArray(rows, '\x01'); };
+    QTest::newRow("10,000 by 10,000") << grid(10'000, 10'000) << true;
+    QTest::newRow("one column too many") << grid(5, SheetCells::maxColumns + 1) << true;
+    QTest::newRow("one row too many") << QByteArray(SheetCells::maxRows + 1, '\x01') << true;
+    QTest::newRow("too many cells in all") << grid(SheetCells::maxCells / 400 + 1, 400) << true;
+    QTest::newRow("a row without its end still counts") << QByteArray(SheetCells::maxColumns + 1, '\0') << true;
+    QTest::newRow("as wide as may be") << grid(5, SheetCells::maxColumns) << false;
+    QTest::newRow("as many cells as may be") << grid(SheetCells::maxCells / 400, 400) << false;
+}
+
+void TestCellsMember::sheetsBeyondTheLimitsAreRefused()
+{
+    QFETCH(QByteArray, member);
+    QFETCH(bool, refused);
+    SheetCells cells;
+    cells.setText(9, 9, QStringLiteral("left over"));
+    const QString problem = CellsMember::read(member, cells);
+    QCOMPARE(!problem.isEmpty(), refused);
+    if (refused) {
+        QVERIFY2(problem.contains(QLatin1String("A sheet holds at most")), qPrintable(problem));
+        QCOMPARE(cells, SheetCells());
+    } else {
+        QVERIFY(SheetCells::fits(cells.rowCount(), cells.columnCount()));
+    }
 }
 
 QTEST_MAIN(TestCellsMember)

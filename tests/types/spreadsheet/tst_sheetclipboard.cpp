@@ -14,6 +14,8 @@ private slots:
     void pasteGrowsTheSheet_data();
     void pasteGrowsTheSheet();
     void pasteFillsShortLinesAndCutsLongOnes();
+    void pasteBeyondTheLimitsChangesNothing_data();
+    void pasteBeyondTheLimitsChangesNothing();
     void copyThenPasteKeepsEveryText();
     void clearEmptiesOnlyTheRange();
     void rowToHeaderCopiesFromColumnOne();
@@ -76,6 +78,31 @@ void TestSheetClipboard::pasteFillsShortLinesAndCutsLongOnes()
     QCOMPARE(cells.text(3, 2), QStringLiteral("e"));
     QCOMPARE(cells.text(3, 3), QString()); // cut at the width of the first line
     QCOMPARE(cells.text(2, 4), QStringLiteral("beyond the block"));
+}
+
+void TestSheetClipboard::pasteBeyondTheLimitsChangesNothing_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("too wide") << 1 << 1 << QStringList(SheetCells::maxColumns, QStringLiteral("x")).join(u',');
+    QTest::newRow("too wide where it lands") << 1 << SheetCells::maxColumns - 1 << QStringLiteral("a,b");
+    QTest::newRow("too far down") << SheetCells::maxRows << 1 << QStringLiteral("a");
+}
+
+void TestSheetClipboard::pasteBeyondTheLimitsChangesNothing()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    SheetCells cells;
+    cells.setText(1, 1, QStringLiteral("kept"));
+    const SheetCells before = cells;
+    const SheetClipboard::Pasted pasted = SheetClipboard::paste(cells, row, column, text);
+    QVERIFY(pasted.tooLarge);
+    QCOMPARE(pasted.rows, 0);
+    QCOMPARE(cells, before);
 }
 
 void TestSheetClipboard::copyThenPasteKeepsEveryText()

@@ -102,6 +102,8 @@ private slots:
     void csvRoundTripsWithItsLayout();
     void csvImportFillsTheSheet_data();
     void csvImportFillsTheSheet();
+    void importBeyondTheLimitsLeavesTheSheet_data();
+    void importBeyondTheLimitsLeavesTheSheet();
     void csvWithoutValuesLeavesTheSheet_data();
     void csvWithoutValuesLeavesTheSheet();
     void layoutFileIsCheckedAndClamped_data();
@@ -235,6 +237,37 @@ void TestSpreadExchange::csvImportFillsTheSheet()
     QCOMPARE(dataRows(cells), rows);
     QCOMPARE(cells.columnWidth(0), 20);
     QCOMPARE(layout, SheetLayout());
+}
+
+void TestSpreadExchange::importBeyondTheLimitsLeavesTheSheet_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+
+    const QByteArray wideRow = QByteArrayList(SheetCells::maxColumns, "x").join(',');
+    QTest::newRow("CSV too wide") << QStringLiteral("in.csv") << QByteArray(wideRow + "\r\n1\r\n");
+    QTest::newRow("HTML too wide") << QStringLiteral("in.html")
+                                   << QByteArray("<table><tr>" +
+                                                 QByteArray("<td>x</td>").repeated(SheetCells::maxColumns) +
+                                                 "</tr></table>");
+}
+
+void TestSpreadExchange::importBeyondTheLimitsLeavesTheSheet()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString path = file(name);
+    writeFile(path, content);
+    SheetCells cells;
+    cells.setText(2, 2, QStringLiteral("kept"));
+    const SheetCells before = cells;
+    SheetLayout layout;
+    const SpreadExchange::Outcome outcome = name.endsWith(QLatin1String(".csv"))
+                                                ? SpreadExchange::importCsv(path, cells, layout)
+                                                : SpreadExchange::importHtml(path, cells);
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains(QLatin1String("A sheet holds at most")), qPrintable(outcome.error));
+    QCOMPARE(cells, before);
 }
 
 void TestSpreadExchange::csvWithoutValuesLeavesTheSheet_data()

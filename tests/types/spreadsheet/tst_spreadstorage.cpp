@@ -41,6 +41,7 @@ private slots:
     void storingAgainUpdatesTheFirstRecord();
     void newSheetIsFiveBySixWithItsRecordWidths();
     void saveUntickedStoresNothing();
+    void sheetBeyondTheLimitsIsRefused();
     void failedMemberWriteLeavesTheRecord();
     void unparsablePartIsKeptByteForByte();
     void widthsAndItemListShareTheSaveCommit_data();
@@ -176,6 +177,21 @@ void TestSpreadStorage::newSheetIsFiveBySixWithItsRecordWidths()
     QCOMPARE(cells.text(1, 1), QString());
     QCOMPARE(cells.columnWidth(1), 150);
     QCOMPARE(cells.columnWidth(2), 64);
+}
+
+void TestSpreadStorage::sheetBeyondTheLimitsIsRefused()
+{
+    // 10,000 by 10,000 cells in twenty kilobytes of separators.
+    const QByteArray crafted = QByteArray(9'999, '\0') + QByteArray(10'000, '\x01');
+    test::writeMembers(path(), {{SpreadStorage::memberName(itemId_), crafted}});
+    SpreadStorage storage(*package_);
+    SheetCells cells;
+    const SpreadStorage::LoadOutcome outcome = storage.LoadItem(itemId_, cells);
+    QVERIFY(!outcome.loaded);
+    QVERIFY2(outcome.error.contains(QLatin1String("Spr\\spr")) &&
+                 outcome.error.contains(QLatin1String("10000 rows and 10000 columns")),
+             qPrintable(outcome.error));
+    QCOMPARE(cells, SheetCells());
 }
 
 void TestSpreadStorage::saveUntickedStoresNothing()

@@ -4,6 +4,7 @@
 #include "PictureView.h"
 #include "gui/Prompts.h"
 #include "store/Base64.h"
+#include "store/DurableFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMovie>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -262,10 +262,10 @@ void ImageFrame::exportImage()
     if (fileName.isEmpty())
         return;
     // The stored bytes go out as they are: re-encoding would lose quality, animation and metadata.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes_) != bytes_.size() || !file.commit()) {
+    const QString problem = DurableFile::writeWholeFile(fileName, bytes_);
+    if (!problem.isEmpty()) {
         Prompts::instance().warning(this, QStringLiteral("Export Image"),
-                                    QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+                                    QStringLiteral("Cannot write \"%1\": %2").arg(fileName, problem));
     }
 }
 

@@ -5,13 +5,13 @@
 
 #include "gui/Prompts.h"
 #include "gui/frames/ItemFrame.h"
+#include "store/DurableFile.h"
 #include "types/rich/RtfWriter.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace nw::gui {
 
@@ -39,11 +39,11 @@ QString RichFileCommands::saveFile(const QString& filter, const QString& extensi
 
 bool RichFileCommands::writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    const QString problem = DurableFile::writeWholeFile(path, bytes);
+    if (problem.isEmpty())
         return true;
     Prompts::instance().warning(&frame_, programTitle,
-                                QStringLiteral("\"%1\" could not be written: %2").arg(path, file.errorString()));
+                                QStringLiteral("\"%1\" could not be written: %2").arg(path, problem));
     return false;
 }
 

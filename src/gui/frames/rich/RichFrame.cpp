@@ -38,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 
 namespace nw::gui {
 
@@ -206,16 +207,17 @@ void RichFrame::ShowItem(const TNodeData& item)
     {
         const QScopedValueRollback<bool> updating(updating_, true);
         search_->clearGrepMarks();
-        try {
-            if (context().package)
-                content = RichStorage(*context().package).readItem(item);
-        } catch (const std::exception&) {
-            // An unreadable document shows what could be read; nothing is reported.
-        }
+        keepsDamagedMember_ = false;
+        editor_->setReadOnly(false);
+        if (context().package)
+            content = RichStorage(*context().package).readItem(item);
         try {
             loadContent(content.rtf, content.text);
-        } catch (const std::exception&) {
+        } catch (const std::bad_alloc&) {
+            // Half a document shown as the whole would be stored over the whole at the first
+            // keystroke: the user decides, as for a member that cannot be read.
             editor_->clear();
+            content.damage = QStringLiteral("there is not enough memory to show it");
         }
         QTextCursor cursor(editor_->document());
         if (content.caretLine && content.caretColumn) {
@@ -236,11 +238,37 @@ void RichFrame::ShowItem(const TNodeData& item)
     editor_->ensureCursorVisible();
     formatBar_->followSelection();
     RefreshStatus();
+    if (!content.damage.isEmpty())
+        decideOnDamagedContent(item, content.damage);
+}
+
+void RichFrame::decideOnDamagedContent(const TNodeData& item, const QString& damage)
+{
+    const QMessageBox::StandardButton answer = Prompts::instance().question(
+        this, programTitle,
+        QStringLiteral("The content of \"%1\" cannot be read:\n%2\n\nIt stays in the package as it is, and the page "
+                       "is read-only. Replace it with an empty document instead? The damaged content is then lost "
+                       "when the item is next stored.")
+            .arg(item.Caption, damage),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        const QScopedValueRollback<bool> updating(updating_, true);
+        editor_->clear();
+        editor_->document()->clearUndoRedoStacks();
+        editor_->document()->setModified(false);
+        return;
+    }
+    keepsDamagedMember_ = true;
+    editor_->setReadOnly(true);
 }
 
 bool RichFrame::StoreItem()
 {
     const std::optional<TNodeData> shown = shownItem();
+    if (keepsDamagedMember_) {
+        setModified(false);
+        return true; // nothing is stored over the damaged member
+    }
     if (hostTag_ != QLatin1String(mainHost) || !shown || !context().package || failureJustReported_)
         return false;
     search_->clearGrepMarks();
@@ -282,6 +310,8 @@ void RichFrame::ClearEditor()
         editor_->document()->clearUndoRedoStacks();
         editor_->document()->setModified(false);
         modified_ = false;
+        keepsDamagedMember_ = false;
+        editor_->setReadOnly(false);
     }
     forgetShownItem();
     btnUndo_->setEnabled(false);
@@ -339,7 +369,7 @@ void RichFrame::setModified(bool modified)
 
 void RichFrame::contentChanged()
 {
-    if (updating_)
+    if (updating_ || keepsDamagedMember_)
         return;
     search_->clearGrepMarks();
     modified_ = editor_->document()->isModified();

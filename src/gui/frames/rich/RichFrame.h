@@ -90,6 +90,7 @@ protected:
 
 private:
     void buildCommandBar();
+    void decideOnDamagedContent(const TNodeData& item, const QString& damage);
     void loadContent(const QByteArray& rtf, const QString& text);
     void contentChanged();
     bool keyPressed(QKeyEvent* event);
@@ -115,6 +116,9 @@ private:
     QString hostTag_ = QString::fromLatin1(mainHost);
     QString programFolder_;
     bool modified_ = false;
+    // The shown item's member exists but cannot be read, and the user chose to keep it: the page
+    // is read-only and nothing is stored over the member.
+    bool keepsDamagedMember_ = false;
     bool updating_ = false; // the frame itself changes the editor or its controls
     // A store failed and was reported in this turn of the event loop: the focus leaving the editor
     // and the leaving step that follows in the same click try once, with one message.

@@ -168,10 +168,12 @@ void SheetModel::setCellText(int row, int column, const QString& text)
     recalculate();
 }
 
-void SheetModel::insertSheetRow(int row)
+bool SheetModel::insertSheetRow(int row)
 {
     row = std::clamp(row, 1, cells_.rowCount());
     const int rows = cells_.rowCount();
+    if (!SheetCells::fits(qint64(rows) + 1, cells_.columnCount()))
+        return false;
     history_.record(cells_);
     beginInsertRows({}, row, row);
     cells_.setRowCount(rows + 1);
@@ -187,6 +189,7 @@ void SheetModel::insertSheetRow(int row)
     endInsertRows();
     emit sheetEdited();
     recalculate();
+    return true;
 }
 
 bool SheetModel::removeSheetRow(int row)
@@ -209,10 +212,12 @@ bool SheetModel::removeSheetRow(int row)
     return true;
 }
 
-void SheetModel::insertSheetColumn(int column)
+bool SheetModel::insertSheetColumn(int column)
 {
     column = std::clamp(column, 1, cells_.columnCount());
     const int columns = cells_.columnCount();
+    if (!SheetCells::fits(cells_.rowCount(), qint64(columns) + 1))
+        return false;
     history_.record(cells_);
     beginInsertColumns({}, column, column);
     cells_.setColumnCount(columns + 1);
@@ -228,6 +233,7 @@ void SheetModel::insertSheetColumn(int column)
     endInsertColumns();
     emit sheetEdited();
     recalculate();
+    return true;
 }
 
 bool SheetModel::removeSheetColumn(int column)

@@ -70,16 +70,16 @@ public:
 
     // Structural commands; each recalculates. Removing refuses below 3 rows or columns, as the
     // fixed row or column and one more always stay; inserting at the fixed row or column inserts
-    // after it.
-    void insertSheetRow(int row);
+    // after it, and refuses beyond the sheet's limits (SheetCells).
+    bool insertSheetRow(int row);
     bool removeSheetRow(int row);
-    void insertSheetColumn(int column);
+    bool insertSheetColumn(int column);
     bool removeSheetColumn(int column);
     // A row or column dragged to another place by the mouse; the fixed ones stay where they are.
     bool moveSheetRow(int from, int to);
     bool moveSheetColumn(int from, int to);
-    void appendSheetRow() { insertSheetRow(cells_.rowCount()); }
-    void appendSheetColumn() { insertSheetColumn(cells_.columnCount()); }
+    bool appendSheetRow() { return insertSheetRow(cells_.rowCount()); }
+    bool appendSheetColumn() { return insertSheetColumn(cells_.columnCount()); }
 
     // Keeps the sheet's widths in step with the view's (widths changed by the mouse are stored
     // with the sheet but do not count as a change).

@@ -294,7 +294,10 @@ void SpreadFrame::insertRow()
 {
     const int row = std::max(grdSpread_->currentIndex().row(), 1);
     const int column = std::max(grdSpread_->currentIndex().column(), 1);
-    model_->insertSheetRow(row);
+    if (!model_->insertSheetRow(row)) {
+        Prompts::instance().warning(this, messageTitle, SheetCells::limitText());
+        return;
+    }
     setCurrentCell(row, column);
 }
 
@@ -311,7 +314,10 @@ void SpreadFrame::insertColumn()
 {
     const int row = std::max(grdSpread_->currentIndex().row(), 1);
     const int column = std::max(grdSpread_->currentIndex().column(), 1);
-    model_->insertSheetColumn(column);
+    if (!model_->insertSheetColumn(column)) {
+        Prompts::instance().warning(this, messageTitle, SheetCells::limitText());
+        return;
+    }
     setCurrentCell(row, column);
 }
 
@@ -379,6 +385,12 @@ void SpreadFrame::pasteCells()
         WaitCursor wait;
         SheetCells cells = model_->cells();
         pasted = SheetClipboard::paste(cells, row, column, text);
+        if (pasted.tooLarge) {
+            Prompts::instance().warning(
+                this, messageTitle,
+                QStringLiteral("The copied cells do not fit here. %1").arg(SheetCells::limitText()));
+            return;
+        }
         if (pasted.rows == 0)
             return;
         model_->editSheet([&](SheetCells& shown) { shown = std::move(cells); });
