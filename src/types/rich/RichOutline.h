@@ -9,9 +9,10 @@ namespace nw {
 
 // A document as a list of blocks of formatted text, without QTextDocument, whose piece table
 // makes each paragraph of a long document cost microseconds. It takes what RtfReader makes of
-// text, character and paragraph formats and links, and splits blocks and merges fragments as
-// QTextCursor does when it appends, so that RtfWriter writes from it the bytes it writes from the
-// QTextDocument the same RTF reads into. Numbered lists, pictures and objects need Qt's document.
+// text, character and paragraph formats, links and bullets, and splits blocks and merges
+// fragments as QTextCursor does when it appends, so that RtfWriter writes from it the bytes it
+// writes from the QTextDocument the same RTF reads into. Numbered lists, pictures and objects
+// need Qt's document.
 class RichOutline
 {
 public:
@@ -24,7 +25,7 @@ public:
     struct Block
     {
         QTextBlockFormat format;
-        QTextCharFormat charFormat; // of its paragraph mark's predecessor, as QTextBlock::charFormat
+        QTextCharFormat charFormat; // as QTextBlock::charFormat: of the paragraph mark before it
         qsizetype firstFragment = 0;
         bool bulleted = false; // an item of a bulleted list
     };

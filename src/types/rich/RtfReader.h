@@ -27,12 +27,13 @@ public:
     static bool read(const QByteArray& rtf, QTextDocument& into, QString* warning = nullptr);
 
     // The text that reading into a document and QTextDocument::toPlainText would give, without the
-    // document: for printing and searching long documents, which Qt's document builds slowly.
+    // document, which Qt builds slowly for long texts: for printing a document's text, and for
+    // the wrapper of a protected one.
     static bool readText(const QByteArray& rtf, QString& into, QString* warning = nullptr);
 
-    // Reads a document without numbered lists, pictures and objects into an outline (see RichOutline), which
-    // long documents fill much faster than a QTextDocument. False when the bytes are not RTF or the
-    // document needs a QTextDocument; the outline is then of no use.
+    // Reads a document without numbered lists, pictures and objects into an outline (see
+    // RichOutline), which long documents fill much faster than a QTextDocument. False when the
+    // bytes are not RTF or the document needs a QTextDocument; the outline is then of no use.
     static bool readOutline(const QByteArray& rtf, RichOutline& into);
 };
 
