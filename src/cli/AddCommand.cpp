@@ -3,24 +3,20 @@
 #include "CommandOptions.h"
 #include "ToolPackage.h"
 
-#include "store/CodePage.h"
 #include "store/ItemCreation.h"
 #include "store/ItemRecords.h"
 #include "store/ItemTypes.h"
 #include "store/PackageLock.h"
+#include "types/rich/DocumentFileContent.h"
 #include "types/rich/RichStorage.h"
-#include "types/rich/RtfReader.h"
-#include "types/rich/RtfWriter.h"
 
 #include <QFile>
-#include <QTextDocument>
 
 namespace nw::cli {
 
 namespace {
 
-// The file as the document editor would store it: RTF is read and written again, anything else
-// is UTF-8 text (Windows-1252 when it is not valid UTF-8).
+// The file as the document editor would store it.
 std::optional<QByteArray> documentContentFromFile(const QString& path, const CommandIo& io)
 {
     QFile file(path);
@@ -28,11 +24,7 @@ std::optional<QByteArray> documentContentFromFile(const QString& path, const Com
         io.error(QStringLiteral("%1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    QTextDocument document;
-    if (!looksLikeRtf(bytes) || !RtfReader::read(bytes, document))
-        document.setPlainText(isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes));
-    return RtfWriter::write(document);
+    return documentRtfOfFile(file.readAll());
 }
 
 } // namespace

@@ -14,21 +14,26 @@
 #include "types/spreadsheet/SheetFormulaGrid.h"
 #include "types/spreadsheet/SpreadStorage.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
-
 namespace nw::cli {
 
 namespace {
 
-// Paragraphs each ended by LF, whatever line ends the text had.
-QString paragraphs(QString text)
+// Paragraphs each ended by LF, whatever line ends the text had. One pass: QString::replace of CR LF
+// moves the rest of the text at every match.
+QString paragraphs(QStringView text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
-    return text;
+    QString shown;
+    shown.reserve(text.size() + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        const bool lineEnd = c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+        shown.append(lineEnd ? QChar(QLatin1Char('\n')) : c);
+    }
+    if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('\n')))
+        shown += QLatin1Char('\n');
+    return shown;
 }
 
 // One line per row from row 1 to the last, the cells of columns 1 to the last joined by tabs: a
@@ -151,11 +156,8 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     }
     QString text = content.text;
-    if (!content.rtf.isEmpty()) {
-        QTextDocument document;
-        RtfReader::read(content.rtf, document);
-        text = document.toPlainText();
-    }
+    if (!content.rtf.isEmpty())
+        RtfReader::readText(content.rtf, text);
     io.print(paragraphs(text));
     return ExitOk;
 }

@@ -9,6 +9,7 @@
 #include "store/PackageArchive.h"
 #include "store/PackageLock.h"
 #include "store/Passwords.h"
+#include "types/rich/RichStorage.h"
 #include "types/spreadsheet/SheetCells.h"
 #include "types/spreadsheet/SpreadStorage.h"
 
@@ -181,6 +182,8 @@ private slots:
     void addRefusesAPackageOpenInTheProgram();
     void showPrintsTheDocumentAddedFromAFile_data();
     void showPrintsTheDocumentAddedFromAFile();
+    void showPrintsAPlainTextMember_data();
+    void showPrintsAPlainTextMember();
     void addFromFileIsOneChange_data();
     void addFromFileIsOneChange();
     void showReportsADamagedDocument();
@@ -1095,6 +1098,40 @@ void TestNwtool::showPrintsTheDocumentAddedFromAFile()
     const ToolRun rtf = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--rtf")});
     QVERIFY(rtf.out.startsWith("{\\rtf1"));
     QCOMPARE(rtf.out, test::readMember(package, QStringLiteral("Rich\\rch1.Mzx")));
+}
+
+// Members that older writers stored as text, not RTF.
+void TestNwtool::showPrintsAPlainTextMember_data()
+{
+    QTest::addColumn<QByteArray>("member");
+    QTest::addColumn<QByteArray>("shown");
+
+    QTest::newRow("line ends") << QByteArray("a\r\nb\rc\nd") << QByteArray("a\nb\nc\nd\n");
+    QTest::newRow("CR before CR LF") << QByteArray("\r\r\n\n") << QByteArray("\n\n\n");
+    QTest::newRow("Unicode separators") << QByteArray("x\xe2\x80\xa8y\xe2\x80\xa9z\n") << QByteArray("x\ny\nz\n");
+    QTest::newRow("Windows-1252") << QByteArray("caf\xe9\r\n") << QByteArray("caf\xc3\xa9\n");
+}
+
+void TestNwtool::showPrintsAPlainTextMember()
+{
+    QFETCH(QByteArray, member);
+    QFETCH(QByteArray, shown);
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("doc")}),
+             1);
+    {
+        Package opened(test::packageOptions());
+        opened.OpenPackage(package);
+        const std::optional<TNodeData> item =
+            ReadItemRecord(findRecordPosition(1, opened.mainList()), opened.mainList());
+        QVERIFY(item);
+        RichStorage(opened).StoreItem(*item, member, 0, 0);
+    }
+    const ToolRun run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.out, shown);
 }
 
 void TestNwtool::addFromFileIsOneChange_data()

@@ -41,19 +41,29 @@ RichStorage::Content contentOf(const QByteArray& bytes)
     return content;
 }
 
+// The text alone, with CR LF line ends: a protected member holds Base64 in lines of 76, so long
+// documents make long wrappers, which neither a QTextDocument nor QString::replace handle in
+// linear time.
 QString plainTextOf(const QByteArray& rtf)
 {
-    QTextDocument document;
-    if (!RtfReader::read(rtf, document))
+    QString text;
+    if (!RtfReader::readText(rtf, text))
         return fromCodePage(rtf);
-    return document.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QString withCrLf;
+    withCrLf.reserve(text.size() + text.count(QLatin1Char('\n')));
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char('\n'))
+            withCrLf.append(QLatin1Char('\r'));
+        withCrLf.append(c);
+    }
+    return withCrLf;
 }
 
 bool isEmptyDocument(const QByteArray& rtf)
 {
-    QTextDocument document;
-    RtfReader::read(rtf, document);
-    return document.isEmpty();
+    QString text;
+    RtfReader::readText(rtf, text);
+    return text.isEmpty();
 }
 
 } // namespace
@@ -137,9 +147,8 @@ QByteArray RichStorage::memberBytes(const TNodeData& item, const QByteArray& rtf
     if (!item.isProtected())
         return rtf;
     // The RTF is ASCII (everything else is escaped), so it passes the 8-bit cipher whole.
-    QTextDocument wrapper;
-    wrapper.setPlainText(EncipherContent(QString::fromLatin1(rtf), keyText(item)));
-    return RtfWriter::write(wrapper);
+    return RtfWriter::writePlainText(EncipherContent(QString::fromLatin1(rtf), keyText(item)),
+                                     QTextDocument().defaultFont());
 }
 
 void RichStorage::replaceRecord(const TNodeData& item, int caretLine, int caretColumn)

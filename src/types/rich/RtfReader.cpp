@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "RichFormat.h"
+#include "RichOutline.h"
 #include "RtfCodePage.h"
 #include "RtfPlaceholder.h"
 #include "RtfTokenizer.h"
@@ -232,13 +233,17 @@ QString hyperlinkTarget(const QString& instruction)
 class Reader
 {
 public:
-    Reader(const QByteArray& rtf, QTextDocument& document)
-        : input_(rtf), tokens_(rtf), document_(document), cursor_(&document)
+    // Reads into one of: the document, its outline, or only the text the document would show.
+    Reader(const QByteArray& rtf, QTextDocument* document, RichOutline* outline, QString* text)
+        : input_(rtf), tokens_(rtf), document_(document), outline_(outline), text_(text),
+          cursor_(document ? QTextCursor(document) : QTextCursor())
     {
     }
 
     void run();
     QString warning() const { return warning_; }
+    // The outline could not hold what was read (lists, pictures, objects); reading stopped.
+    bool needsDocument() const { return needsDocument_; }
 
 private:
     State& top() { return states_.back(); }
@@ -253,6 +258,8 @@ private:
     void appendText(QStringView text);
     void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
     void flushRun();
+    void appendShownText(QStringView run);
+    int position() const { return text_ ? int(text_->size()) : cursor_.position(); }
     void endParagraph(const ParaState& para, const CharState& ch, bool last);
     void finish(qsizetype end, bool closed);
     const RtfCodePage& codePage();
@@ -267,8 +274,12 @@ private:
 
     QByteArrayView input_;
     RtfTokenizer tokens_;
-    QTextDocument& document_;
+    QTextDocument* document_;
+    RichOutline* outline_;
+    bool needsDocument_ = false;
+    QString* text_;
     QTextCursor cursor_;
+    qsizetype lastImage_ = -1; // where the last picture went into the text
     std::vector<State> states_;
     int overflowDepth_ = 0;
     int skipDepth_ = 0; // groups nested inside a skipped group, counted instead of kept
@@ -308,7 +319,7 @@ void Reader::run()
 {
     states_.reserve(64);
     states_.push_back(State{});
-    for (;;) {
+    while (!needsDocument_) {
         const RtfTokenizer::Token token = tokens_.next();
         switch (token.type) {
         case RtfTokenizer::Type::End:
@@ -605,7 +616,7 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
             return;
         state.ownsObject = true;
         flushRun();
-        objects_.push_back({state.groupStart, cursor_.position()});
+        objects_.push_back({state.groupStart, position()});
         return;
     case Kw::Field:
         if (!inText)
@@ -985,8 +996,45 @@ void Reader::flushRun()
 {
     if (run_.isEmpty())
         return;
-    cursor_.insertText(run_, cachedCharFormat(runState_));
+    if (text_)
+        appendShownText(run_);
+    else if (outline_)
+        outline_->insertText(run_, cachedCharFormat(runState_));
+    else
+        cursor_.insertText(run_, cachedCharFormat(runState_));
     run_.clear();
+}
+
+// The text as QTextDocument::toPlainText gives it after QTextCursor::insertText: CR LF, CR, LF,
+// the paragraph separator and Qt's frame marks end a paragraph, a line separator reads as a line
+// end and a no-break space as a space.
+void Reader::appendShownText(QStringView run)
+{
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        const char16_t c = run[i].unicode();
+        char16_t shown = 0;
+        switch (c) {
+        case u'\r':
+        case u'\n':
+        case 0x2028:
+        case 0x2029:
+        case 0xFDD0:
+        case 0xFDD1:
+            shown = u'\n';
+            break;
+        case 0x00A0:
+            shown = u' ';
+            break;
+        default:
+            continue;
+        }
+        text_->append(run.sliced(copied, i - copied)).append(QChar(shown));
+        if (c == u'\r' && i + 1 < run.size() && run[i + 1] == u'\n')
+            ++i;
+        copied = i + 1;
+    }
+    text_->append(run.sliced(copied));
 }
 
 const QTextCharFormat& Reader::cachedCharFormat(const CharState& ch)
@@ -1075,13 +1123,32 @@ void Reader::finish(qsizetype end, bool closed)
 void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)
 {
     flushRun();
+    if (text_) {
+        if (!last)
+            text_->append(QLatin1Char('\n'));
+        return;
+    }
+    if (outline_ && para.list != 0 && para.list != QTextListFormat::ListDisc) {
+        needsDocument_ = true; // the item's number comes from Qt's list
+        return;
+    }
     // Every paragraph starts with the default format: only others need setting.
     if (!(para == ParaState{})) {
         if (!(para == blockFormatPara_)) {
             blockFormat_ = blockFormat(para);
             blockFormatPara_ = para;
         }
-        cursor_.setBlockFormat(blockFormat_);
+        if (outline_)
+            outline_->setLastBlockFormat(blockFormat_);
+        else
+            cursor_.setBlockFormat(blockFormat_);
+    }
+    if (outline_) {
+        if (para.list != 0)
+            outline_->setLastBlockBulleted();
+        if (!last)
+            outline_->insertBlock(QTextBlockFormat(), cachedCharFormat(ch));
+        return;
     }
     if (para.list != 0) {
         if (list_ && listStyle_ == para.list && list_->count() > 0
@@ -1118,11 +1185,20 @@ void Reader::commitFontName()
 void Reader::insertImage(const QImage& image, const PictInfo& pict, const QByteArray& raw, const char* kind)
 {
     flushRun();
+    if (text_) {
+        lastImage_ = text_->size();
+        text_->append(QChar::ObjectReplacementCharacter);
+        return;
+    }
+    if (outline_) {
+        needsDocument_ = true;
+        return;
+    }
     QUrl url;
     do {
         url = QUrl(QStringLiteral("nwrtf:image/%1").arg(++imageCounter_));
-    } while (!document_.resource(QTextDocument::ImageResource, url).isNull());
-    document_.addResource(QTextDocument::ImageResource, url, image);
+    } while (!document_->resource(QTextDocument::ImageResource, url).isNull());
+    document_->addResource(QTextDocument::ImageResource, url, image);
     QTextImageFormat format;
     format.setName(url.toString());
     if (pict.widthGoal > 0)
@@ -1142,6 +1218,10 @@ void Reader::finishPict(qsizetype end, bool closed)
 {
     const PictInfo pict = std::move(pict_);
     pict_ = PictInfo{};
+    if (text_) { // a picture, shown or not, is one object character of the text
+        insertImage({}, pict, {}, nullptr);
+        return;
+    }
     QImage image;
     if (pict.kind == PictInfo::Png || pict.kind == PictInfo::Jpeg)
         image = QImage::fromData(pict.data, pict.kind == PictInfo::Png ? "PNG" : "JPEG");
@@ -1160,10 +1240,19 @@ void Reader::finishObject(const ObjectInfo& object, qsizetype end, bool closed)
     flushRun();
     if (!closed)
         return;
+    if (text_) {
+        if (lastImage_ < object.documentStart)
+            insertImage({}, PictInfo{}, {}, nullptr);
+        return;
+    }
+    if (outline_) {
+        needsDocument_ = true;
+        return;
+    }
     const QByteArray raw = input_.sliced(object.groupStart, end - object.groupStart).toByteArray();
     // The object's shown result is its first picture; the object itself is kept verbatim with it.
     for (int position = object.documentStart; position < cursor_.position(); ++position) {
-        QTextCursor probe(&document_);
+        QTextCursor probe(document_);
         probe.setPosition(position);
         probe.setPosition(position + 1, QTextCursor::KeepAnchor);
         if (probe.charFormat().isImageFormat() && probe.selectedText() == QString(QChar::ObjectReplacementCharacter)) {
@@ -1187,7 +1276,7 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument& into, QString* warnin
         return false;
     const bool undo = into.isUndoRedoEnabled();
     into.setUndoRedoEnabled(false);
-    Reader reader(rtf, into);
+    Reader reader(rtf, &into, nullptr, nullptr);
     {
         // One edit block: a document shown in an editor is laid out once at the end, not after
         // every run of text.
@@ -1200,6 +1289,30 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument& into, QString* warnin
     if (warning)
         *warning = reader.warning();
     return true;
+}
+
+bool RtfReader::readText(const QByteArray& rtf, QString& into, QString* warning)
+{
+    into.clear();
+    if (warning)
+        warning->clear();
+    if (!looksLikeRtf(rtf))
+        return false;
+    Reader reader(rtf, nullptr, nullptr, &into);
+    reader.run();
+    if (warning)
+        *warning = reader.warning();
+    return true;
+}
+
+bool RtfReader::readOutline(const QByteArray& rtf, RichOutline& into)
+{
+    into = RichOutline();
+    if (!looksLikeRtf(rtf))
+        return false;
+    Reader reader(rtf, nullptr, &into, nullptr);
+    reader.run();
+    return !reader.needsDocument();
 }
 
 } // namespace nw

@@ -8,6 +8,8 @@ class QTextDocument;
 
 namespace nw {
 
+class RichOutline;
+
 // "{\rtf" after optional blanks: the test by which callers choose between RTF and plain text.
 bool looksLikeRtf(QByteArrayView bytes);
 
@@ -23,6 +25,16 @@ public:
     // document is then left empty and the caller may take the bytes as plain text). A warning, when
     // asked for, tells what was wrong with input that still read.
     static bool read(const QByteArray& rtf, QTextDocument& into, QString* warning = nullptr);
+
+    // The text that reading into a document and QTextDocument::toPlainText would give, without the
+    // document, which Qt builds slowly for long texts: for printing a document's text, and for
+    // the wrapper of a protected one.
+    static bool readText(const QByteArray& rtf, QString& into, QString* warning = nullptr);
+
+    // Reads a document without numbered lists, pictures and objects into an outline (see
+    // RichOutline), which long documents fill much faster than a QTextDocument. False when the
+    // bytes are not RTF or the document needs a QTextDocument; the outline is then of no use.
+    static bool readOutline(const QByteArray& rtf, RichOutline& into);
 };
 
 } // namespace nw

@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "RichFormat.h"
+#include "RichOutline.h"
 #include "RtfCodePage.h"
 
 #include <QBuffer>
@@ -12,32 +13,80 @@
 #include <QTextList>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace nw {
 
 namespace {
 
+// The list a paragraph is an item of; the list and the block only for the item's number.
+struct ListPlace
+{
+    bool inList = false;
+    int style = 0; // a QTextListFormat::Style
+    int indent = 0;
+    const QTextList* list = nullptr;
+    QTextBlock block;
+};
+
+bool isBulleted(int listStyle)
+{
+    return listStyle == QTextListFormat::ListDisc || listStyle == QTextListFormat::ListCircle ||
+           listStyle == QTextListFormat::ListSquare;
+}
+
+ListPlace listPlaceOf(const QTextBlock& block)
+{
+    ListPlace place;
+    if (const QTextList* list = block.textList()) {
+        place.inList = true;
+        place.style = list->format().style();
+        place.indent = list->format().indent();
+        place.list = list;
+        place.block = block;
+    }
+    return place;
+}
+
 class Writer
 {
 public:
-    explicit Writer(const QTextDocument& document) : document_(document) {}
+    explicit Writer(const QTextDocument* document) : document_(document) {}
     QByteArray run();
+    QByteArray runOutline(const RichOutline& outline);
+    QByteArray runPlainText(QStringView text, const QString& defaultFamily);
 
 private:
+    // What the fragments of a block have written so far.
+    struct BlockState
+    {
+        QString href; // the link they are in
+        bool wroteText = false;
+    };
+
     int fontIndex(const QString& family);
     int colorIndex(const QColor& color);
     void collect();
-    void writeBlock(const QTextBlock& block, bool last);
-    void writeParagraphFormat(const QTextBlock& block);
+    void collectFormat(const QTextCharFormat& format);
+    void writeHeader();
+    void writeBlock(const QTextBlock& block, std::size_t index, bool last);
+    void writeOutlineBlock(const RichOutline& outline, std::size_t index);
+    void writeFragment(const QTextCharFormat& format, QStringView text, BlockState& state);
+    void writeParagraphFormat(const QTextBlockFormat& format, const ListPlace& place);
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat& format);
     void word(const char* name) { out_.append('\\').append(name); }
     void word(const char* name, qint64 value) { word(name); out_.append(QByteArray::number(value)); }
 
-    const QTextDocument& document_;
+    const QTextDocument* document_; // for an outline, the document it stands for; none for plain text
     QStringList fonts_;
     QList<QColor> colors_; // index 0 of the table is "automatic", so colour i is written as i + 1
     int symbolFont_ = -1;
+    // The fragments of every block, as collect() found them: QTextBlock::begin() searches Qt's
+    // piece table, which costs more than all the rest of writing a short paragraph.
+    std::vector<QTextFragment> fragments_;
+    std::vector<std::size_t> firstFragments_; // of each block
     QByteArray out_;
 };
 
@@ -73,21 +122,15 @@ int Writer::colorIndex(const QColor& color)
 
 void Writer::collect()
 {
-    fonts_.append(document_.defaultFont().family());
+    fonts_.append(document_->defaultFont().family());
     bool bullets = false;
-    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
-        if (const QTextList* list = block.textList()) {
-            const int style = list->format().style();
-            bullets = bullets || style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-                      || style == QTextListFormat::ListSquare;
-        }
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        if (const QTextList* list = block.textList())
+            bullets = bullets || isBulleted(list->format().style());
+        firstFragments_.push_back(fragments_.size());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            fontIndex(familyOf(format));
-            if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-                colorIndex(format.foreground().color());
-            if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
-                colorIndex(format.background().color());
+            fragments_.push_back(it.fragment());
+            collectFormat(fragments_.back().charFormat());
         }
     }
     if (bullets) {
@@ -96,10 +139,80 @@ void Writer::collect()
     }
 }
 
+void Writer::collectFormat(const QTextCharFormat& format)
+{
+    fontIndex(familyOf(format));
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        colorIndex(format.foreground().color());
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+        colorIndex(format.background().color());
+}
+
 QByteArray Writer::run()
 {
     collect();
-    out_.reserve(document_.characterCount() * 2 + 256);
+    out_.reserve(document_->characterCount() * 2 + 256);
+    writeHeader();
+    std::size_t index = 0;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next(), ++index)
+        writeBlock(block, index, !block.next().isValid());
+    out_.append("}\r\n");
+    return out_;
+}
+
+// As run() on the document the outline stands for: fonts and colours in the order of the fragments,
+// then the symbol font of the bullets.
+QByteArray Writer::runOutline(const RichOutline& outline)
+{
+    fonts_.append(document_->defaultFont().family());
+    for (const RichOutline::Fragment& fragment : outline.fragments())
+        collectFormat(fragment.format);
+    const auto bulleted = [](const RichOutline::Block& block) { return block.bulleted; };
+    if (std::any_of(outline.blocks().begin(), outline.blocks().end(), bulleted)) {
+        symbolFont_ = int(fonts_.size());
+        fonts_.append(QStringLiteral("Symbol"));
+    }
+    out_.reserve((outline.text().size() + qsizetype(outline.blocks().size())) * 2 + 256);
+    writeHeader();
+    for (std::size_t block = 0; block < outline.blocks().size(); ++block)
+        writeOutlineBlock(outline, block);
+    out_.append("}\r\n");
+    return out_;
+}
+
+// The paragraphs are those QTextDocument::setPlainText makes, each written as writeBlock writes a
+// block of default formats, without building the document.
+QByteArray Writer::runPlainText(QStringView text, const QString& defaultFamily)
+{
+    fonts_.append(defaultFamily);
+    out_.reserve(text.size() * 2 + 256);
+    writeHeader();
+    // Every paragraph starts as an empty block of default formats does.
+    const qsizetype mark = out_.size();
+    word("pard");
+    writeCharFormat(QTextCharFormat());
+    const QByteArray paragraphStart = out_.sliced(mark);
+    out_.truncate(mark);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator && c != 0xFDD0 && c != 0xFDD1)
+            continue;
+        out_.append(paragraphStart);
+        writeText(text.sliced(start, i - start));
+        out_.append("\\par\r\n");
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    out_.append(paragraphStart);
+    writeText(text.sliced(start));
+    out_.append("}\r\n");
+    return out_;
+}
+
+void Writer::writeHeader()
+{
     out_.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
     for (qsizetype i = 0; i < fonts_.size(); ++i) {
         out_.append("{");
@@ -120,15 +233,10 @@ QByteArray Writer::run()
         out_.append("}\r\n");
     }
     out_.append("{\\*\\generator Nodewright;}\\viewkind4\r\n");
-    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
-        writeBlock(block, !block.next().isValid());
-    out_.append("}\r\n");
-    return out_;
 }
 
-void Writer::writeParagraphFormat(const QTextBlock& block)
+void Writer::writeParagraphFormat(const QTextBlockFormat& format, const ListPlace& place)
 {
-    const QTextBlockFormat format = block.blockFormat();
     word("pard");
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
     if (alignment & Qt::AlignHCenter)
@@ -137,9 +245,9 @@ void Writer::writeParagraphFormat(const QTextBlock& block)
         word("qr");
     else if (alignment & Qt::AlignJustify)
         word("qj");
-    double left = format.leftMargin() + format.indent() * document_.indentWidth();
-    if (const QTextList* list = block.textList())
-        left += list->format().indent() * document_.indentWidth();
+    double left = format.leftMargin() + format.indent() * document_->indentWidth();
+    if (place.inList)
+        left += place.indent * document_->indentWidth();
     if (const int twips = twipsFromUnits(left))
         word("li", twips);
     if (const int twips = twipsFromUnits(format.rightMargin()))
@@ -176,7 +284,9 @@ void Writer::writeParagraphFormat(const QTextBlock& block)
         break;
     }
     static const char* const leaders[] = {nullptr, "tldot", "tlhyph", "tlul", "tlth", "tleq"};
-    for (const RichTabStop& stop : richTabStops(format)) {
+    // Most paragraphs have no tab stops; reading none costs a list of them each time.
+    const bool hasTabStops = format.hasProperty(QTextFormat::TabPositions) || format.hasProperty(RichTabStops);
+    for (const RichTabStop& stop : hasTabStops ? richTabStops(format) : QList<RichTabStop>()) {
         if (stop.alignment == RichTabStop::Center)
             word("tqc");
         else if (stop.alignment == RichTabStop::Right)
@@ -187,10 +297,9 @@ void Writer::writeParagraphFormat(const QTextBlock& block)
             word(leaders[stop.leader]);
         word(stop.alignment == RichTabStop::Bar ? "tb" : "tx", stop.twips);
     }
-    if (const QTextList* list = block.textList()) {
-        const int style = list->format().style();
-        if (symbolFont_ >= 0 && (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-                                 || style == QTextListFormat::ListSquare)) {
+    if (place.inList) {
+        const int style = place.style;
+        if (symbolFont_ >= 0 && isBulleted(style)) {
             out_.append("{\\pntext");
             word("f", symbolFont_);
             out_.append("\\'B7\\tab}{\\*\\pn\\pnlvlblt");
@@ -203,7 +312,7 @@ void Writer::writeParagraphFormat(const QTextBlock& block)
                                : style == QTextListFormat::ListUpperRoman ? "pnucrm"
                                                                           : "pndec";
             out_.append("{\\pntext ");
-            writeText(list->itemText(block));
+            writeText(place.list->itemText(place.block));
             out_.append("\\tab}{\\*\\pn\\pnlvlbody");
             word(kind);
             out_.append("\\pnstart1\\pnindent0{\\pntxta .}}");
@@ -316,7 +425,7 @@ void Writer::writeImage(const QTextImageFormat& format)
     QByteArray data = format.property(RichImageData).toByteArray();
     QString kind = format.property(RichImageKind).toString();
     QImage image;
-    const QVariant resource = document_.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    const QVariant resource = document_->resource(QTextDocument::ImageResource, QUrl(format.name()));
     if (resource.typeId() == QMetaType::QImage)
         image = resource.value<QImage>();
     else if (resource.typeId() == QMetaType::QPixmap)
@@ -349,50 +458,81 @@ void Writer::writeImage(const QTextImageFormat& format)
     out_.append('}');
 }
 
-void Writer::writeBlock(const QTextBlock& block, bool last)
+void Writer::writeBlock(const QTextBlock& block, std::size_t index, bool last)
 {
-    writeParagraphFormat(block);
-    QString href;
-    bool wroteText = false;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QTextCharFormat format = fragment.charFormat();
-        const QString fragmentHref = format.isAnchor() ? format.anchorHref() : QString();
-        if (fragmentHref != href) {
-            if (!href.isEmpty())
-                out_.append("}}}");
-            href = fragmentHref;
-            if (!href.isEmpty()) {
-                out_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
-                writeText(href);
-                out_.append("\"}}{\\fldrslt{");
-            }
-        }
-        const QString text = fragment.text();
-        if (format.isImageFormat()) {
-            for (QChar c : text) {
-                if (c == QChar::ObjectReplacementCharacter)
-                    writeImage(format.toImageFormat());
-            }
-            continue;
-        }
-        writeCharFormat(format);
-        writeText(text);
-        wroteText = true;
-    }
-    if (!href.isEmpty())
+    writeParagraphFormat(block.blockFormat(), listPlaceOf(block));
+    BlockState state;
+    const std::size_t end = index + 1 < firstFragments_.size() ? firstFragments_[index + 1] : fragments_.size();
+    for (std::size_t i = firstFragments_[index]; i < end; ++i)
+        writeFragment(fragments_[i].charFormat(), fragments_[i].text(), state);
+    if (!state.href.isEmpty())
         out_.append("}}}");
-    if (!wroteText)
+    if (!state.wroteText)
         writeCharFormat(block.charFormat());
     if (!last)
         out_.append("\\par\r\n");
+}
+
+void Writer::writeOutlineBlock(const RichOutline& outline, std::size_t index)
+{
+    const RichOutline::Block& block = outline.blocks()[index];
+    ListPlace place;
+    place.inList = block.bulleted;
+    place.style = QTextListFormat::ListDisc;
+    writeParagraphFormat(block.format, place);
+    BlockState state;
+    for (qsizetype i = block.firstFragment; i < outline.fragmentEnd(index); ++i) {
+        const RichOutline::Fragment& fragment = outline.fragments()[std::size_t(i)];
+        writeFragment(fragment.format, outline.text().sliced(fragment.start, fragment.length), state);
+    }
+    if (!state.href.isEmpty())
+        out_.append("}}}");
+    if (!state.wroteText)
+        writeCharFormat(block.charFormat);
+    if (index + 1 < outline.blocks().size())
+        out_.append("\\par\r\n");
+}
+
+void Writer::writeFragment(const QTextCharFormat& format, QStringView text, BlockState& state)
+{
+    const QString href = format.isAnchor() ? format.anchorHref() : QString();
+    if (href != state.href) {
+        if (!state.href.isEmpty())
+            out_.append("}}}");
+        state.href = href;
+        if (!href.isEmpty()) {
+            out_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
+            writeText(href);
+            out_.append("\"}}{\\fldrslt{");
+        }
+    }
+    if (format.isImageFormat()) {
+        for (QChar c : text) {
+            if (c == QChar::ObjectReplacementCharacter)
+                writeImage(format.toImageFormat());
+        }
+        return;
+    }
+    writeCharFormat(format);
+    writeText(text);
+    state.wroteText = true;
 }
 
 } // namespace
 
 QByteArray RtfWriter::write(const QTextDocument& document)
 {
-    return Writer(document).run();
+    return Writer(&document).run();
+}
+
+QByteArray RtfWriter::write(const RichOutline& outline, const QTextDocument& like)
+{
+    return Writer(&like).runOutline(outline);
+}
+
+QByteArray RtfWriter::writePlainText(QStringView text, const QFont& defaultFont)
+{
+    return Writer(nullptr).runPlainText(text, defaultFont.family());
 }
 
 } // namespace nw

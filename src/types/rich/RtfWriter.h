@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringView>
 
+class QFont;
 class QTextDocument;
 
 namespace nw {
+
+class RichOutline;
 
 // Writes a QTextDocument as RTF that RtfReader reads back to the same text and formatting and that
 // word processors open. The output is pure ASCII: characters beyond it are written as "\'hh"
@@ -13,6 +17,12 @@ class RtfWriter
 {
 public:
     static QByteArray write(const QTextDocument& document);
+    // The bytes write() gives for the document that reading the outline's RTF into `like` (an empty
+    // document: its default font and indent width count) makes.
+    static QByteArray write(const RichOutline& outline, const QTextDocument& like);
+    // The same bytes as write() of a document made by QTextDocument::setPlainText(text) with that
+    // default font, in a fraction of the time: Qt's document grows slowly with millions of lines.
+    static QByteArray writePlainText(QStringView text, const QFont& defaultFont);
 };
 
 } // namespace nw

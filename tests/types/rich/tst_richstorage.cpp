@@ -117,6 +117,11 @@ void TestRichStorage::protectedItemKeepsItsFormatting()
     QVERIFY(looksLikeRtf(member));
     QVERIFY(!member.contains("Hello"));
     QVERIFY(!textOf(member).contains(QLatin1String("Hello")));
+    // Written as the editor writes a document of that text: its lines of Base64 are paragraphs.
+    QTextDocument wrapper;
+    wrapper.setPlainText(textOf(member));
+    QVERIFY(wrapper.blockCount() > 1);
+    QCOMPARE(member, RtfWriter::write(wrapper));
 
     const RichStorage::Content content = storage.readItem(locked);
     QVERIFY(firstWordIsBold(content.rtf));

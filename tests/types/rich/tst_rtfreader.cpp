@@ -57,6 +57,7 @@ private slots:
     void brokenInput_data();
     void brokenInput();
     void randomBytes();
+    void textAloneMatchesTheDocument();
 };
 
 void TestRtfReader::detectsRtf_data()
@@ -377,6 +378,40 @@ void TestRtfReader::randomBytes()
         QTextDocument document;
         QVERIFY(RtfReader::read(rtf, document));
     }
+}
+
+void TestRtfReader::textAloneMatchesTheDocument()
+{
+    // Pieces, split at "|", that end paragraphs, insert pictures and objects, or change what a character
+    // shows as.
+    QList<QByteArray> pieces =
+        QByteArray("text |\\par |\\par\r\n|\\\r\n|\\sect |\\row |\\cell |\\line |\\tab |\\~|\\u13?|\\u10?|"
+                   "\\u8233?|\\u8232?|\\u-560?|\\u-559?|\\u160?|\\u-4?|\\u1055?|\\uc0 |\\'a0|\\'0d|\\'0a|"
+                   "{\\b |{|}|\\pard |{\\*\\pn\\pnlvlblt}|{\\*\\pn\\pnlvlbody\\pndec}|"
+                   "{\\pict\\wmetafile8 0102}|"
+                   "{\\object\\objemb{\\*\\objdata 0a}{\\result{\\pict\\wmetafile8 01}}}|"
+                   "{\\object\\objemb{\\*\\objdata 0a}{\\result r}}|{\\object |"
+                   "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}|\\bin2 ab|{\\header h}|"
+                   "{\\fonttbl{\\f1\\fcharset128 G;}}\\f1\\'82\\'a0\\'82|\\f0 |{\\*\\unknown u}")
+            .split('|');
+    pieces.append("{\\pict\\pngblip " + pngHex(1, 1) + "}");
+    QRandomGenerator random(4321);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray rtf = "{\\rtf1 ";
+        const int count = random.bounded(40);
+        for (int i = 0; i < count; ++i)
+            rtf.append(pieces[random.bounded(int(pieces.size()))]);
+        if (random.bounded(2))
+            rtf.append('}');
+        QTextDocument document;
+        QVERIFY(RtfReader::read(rtf, document));
+        QString text;
+        QVERIFY(RtfReader::readText(rtf, text));
+        QVERIFY2(text == document.toPlainText(), rtf.constData());
+    }
+    QString text = QStringLiteral("old");
+    QVERIFY(!RtfReader::readText("plain", text));
+    QVERIFY(text.isEmpty());
 }
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -68,6 +69,7 @@ private slots:
     void writesFromQtFormats();
     void rawGroupsWrittenVerbatim();
     void imageWithoutDataBecomesPng();
+    void plainTextAsItsDocumentIsWritten();
 };
 
 void TestRtfWriter::roundTrip_data()
@@ -186,6 +188,26 @@ void TestRtfWriter::imageWithoutDataBecomesPng()
     const QTextImageFormat read = probe.charFormat().toImageFormat();
     QCOMPARE(read.width(), 12.0);
     QCOMPARE(back.resource(QTextDocument::ImageResource, QUrl(read.name())).value<QImage>().size(), QSize(6, 4));
+}
+
+void TestRtfWriter::plainTextAsItsDocumentIsWritten()
+{
+    // Characters that end paragraphs, are escaped, dropped or written in one of the other forms.
+    const QString alphabet = QString::fromUtf16(u"ab \r\n\t\\{}~\x01\x7f\x00a0\x00ad\x00e9\x20ac\x0416\x2011\x2028"
+                                                u"\x2029\xfdd0\xfdd1\xfffc\xd83d\xde00\xd800");
+    QRandomGenerator random(99);
+    for (int round = 0; round < 400; ++round) {
+        QString text;
+        const int length = random.bounded(60);
+        for (int i = 0; i < length; ++i)
+            text.append(alphabet[random.bounded(int(alphabet.size()))]);
+        QTextDocument document;
+        if (round % 2)
+            document.setDefaultFont(QFont(QStringLiteral("Courier New {x}")));
+        document.setPlainText(text);
+        const QByteArray written = RtfWriter::writePlainText(text, document.defaultFont());
+        QVERIFY2(written == RtfWriter::write(document), written.constData());
+    }
 }
 
 int main(int argc, char** argv)
