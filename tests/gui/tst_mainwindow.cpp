@@ -364,8 +364,8 @@ void TestMainWindow::craftedTreeShowsEveryItemOnce()
     shown.sort();
     QCOMPARE(shown, (QStringList{"Below itself", "Cycle A", "Cycle B", "Itself", "Orphan", "Top", "Twin", "Twin again",
                                  "Zero"}));
-    for (const QString& caption : {"Itself", "Cycle A", "Orphan"})
-        QVERIFY2(!session.model().parent(session.find(caption)).isValid(), qPrintable(caption));
+    for (const char* caption : {"Itself", "Cycle A", "Orphan"})
+        QVERIFY2(!session.model().parent(session.find(QString::fromLatin1(caption))).isValid(), caption);
     QVERIFY(session.window->findChild<QLabel*>(QStringLiteral("statusTreeNote"))->text().startsWith("5 items"));
 
     // Item 0 has no children of its own: deleting it takes nothing else with it.
