@@ -24,7 +24,11 @@ std::optional<QByteArray> documentContentFromFile(const QString& path, const Com
         io.error(QStringLiteral("%1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
-    return documentRtfOfFile(file.readAll());
+    QString warning;
+    QByteArray rtf = documentRtfOfFile(file.readAll(), &warning);
+    if (!warning.isEmpty())
+        io.error(QStringLiteral("%1: warning: %2").arg(path, warning));
+    return rtf;
 }
 
 } // namespace

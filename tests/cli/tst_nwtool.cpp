@@ -16,15 +16,18 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 using namespace nw;
@@ -187,6 +190,7 @@ private slots:
     void addFromFileIsOneChange_data();
     void addFromFileIsOneChange();
     void showReportsADamagedDocument();
+    void addFromRtfNamesAPictureItCannotRead();
     void showRefusesAMemberBeyondTheLimit();
     void showNeedsTheProtectedItemsPassword();
     void showAndFromRefuseWhatIsNoDocument();
@@ -1164,6 +1168,43 @@ void TestNwtool::addFromFileIsOneChange()
         QCOMPARE(run.exitCode, int(cli::ExitFailure));
         QCOMPARE(test::fileBytes(package), before);
     }
+}
+
+void TestNwtool::addFromRtfNamesAPictureItCannotRead()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    const qsizetype data = png.indexOf("IDAT") + 6;
+    png[data] = char(png[data] ^ 0x5A); // the compressed pixels no longer match their checksum
+
+    const QString source = workFile(QStringLiteral("picture.rtf"));
+    QVERIFY(test::writeFileBytes(source, "{\\rtf1\\ansi before{\\pict\\pngblip " + png.toHex() + "} after}"));
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+
+    // The decoder's own complaint never reaches standard error bare; the tool names the file.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("libpng")));
+    QTemporaryFile processError;
+    QVERIFY(processError.open());
+    std::fflush(stderr);
+    const int savedError = ::dup(STDERR_FILENO);
+    ::dup2(processError.handle(), STDERR_FILENO);
+    const ToolRun run = nwtool({QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
+                                QStringLiteral("--name"), QStringLiteral("doc"), QStringLiteral("--from"), source});
+    std::fflush(stderr);
+    ::dup2(savedError, STDERR_FILENO);
+    ::close(savedError);
+    QCOMPARE(processError.readAll(), QByteArray());
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY2(run.err.startsWith(source.toUtf8() + ": warning: A picture cannot be read (libpng error"),
+             run.err.constData());
+    // The picture is kept as it came, for a reader that can do better.
+    QVERIFY(test::readMember(package, QStringLiteral("Rich/rch1.Mzx")).contains(png.toHex().left(64)));
 }
 
 void TestNwtool::showReportsADamagedDocument()

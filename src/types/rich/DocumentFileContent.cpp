@@ -10,8 +10,10 @@
 
 namespace nw {
 
-QByteArray documentRtfOfFile(const QByteArray& bytes)
+QByteArray documentRtfOfFile(const QByteArray& bytes, QString* warning)
 {
+    if (warning)
+        warning->clear();
     // Qt's document takes seconds to fill with a million paragraphs; the outline and the direct
     // text writer give the same bytes without it.
     QTextDocument document;
@@ -19,7 +21,7 @@ QByteArray documentRtfOfFile(const QByteArray& bytes)
         RichOutline outline;
         if (RtfReader::readOutline(bytes, outline))
             return RtfWriter::write(outline, document);
-        RtfReader::read(bytes, document);
+        RtfReader::read(bytes, document, warning);
         return RtfWriter::write(document);
     }
     const QString text = isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes);

@@ -6,6 +6,8 @@
 #include "RtfPlaceholder.h"
 #include "RtfTokenizer.h"
 
+#include "types/common/PictureDecoder.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -1223,8 +1225,13 @@ void Reader::finishPict(qsizetype end, bool closed)
         return;
     }
     QImage image;
-    if (pict.kind == PictInfo::Png || pict.kind == PictInfo::Jpeg)
-        image = QImage::fromData(pict.data, pict.kind == PictInfo::Png ? "PNG" : "JPEG");
+    if (pict.kind == PictInfo::Png || pict.kind == PictInfo::Jpeg) {
+        DecodedPicture decoded = decodePicture(pict.data, pict.kind == PictInfo::Png ? "PNG" : "JPEG");
+        image = std::move(decoded.image);
+        if (image.isNull() && warning_.isEmpty())
+            warning_ = QStringLiteral("A picture cannot be read (%1); it is kept as it is.")
+                           .arg(decoded.messages.join(QStringLiteral("; ")));
+    }
     if (!image.isNull()) {
         insertImage(image, pict, {}, pict.kind == PictInfo::Png ? "png" : "jpeg");
         return;

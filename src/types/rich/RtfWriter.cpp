@@ -4,6 +4,8 @@
 #include "RichOutline.h"
 #include "RtfCodePage.h"
 
+#include "types/common/PictureDecoder.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -431,7 +433,7 @@ void Writer::writeImage(const QTextImageFormat& format)
     else if (resource.typeId() == QMetaType::QPixmap)
         image = resource.value<QPixmap>().toImage();
     else if (resource.typeId() == QMetaType::QByteArray)
-        image.loadFromData(resource.toByteArray());
+        image = decodePicture(resource.toByteArray()).image;
     if (data.isEmpty() || (kind != QLatin1String("png") && kind != QLatin1String("jpeg"))) {
         if (image.isNull())
             return;
