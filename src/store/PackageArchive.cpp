@@ -227,20 +227,31 @@ private:
         return tried > 0 && opened == tried;
     }
 
+    // A failed check (the encryption header's check byte, the checksum, the inflation) means
+    // damage when the password opens the other members; otherwise the password is the likelier
+    // cause, and the message says both.
+    [[noreturn]] void raiseReadProblem(int code, zip_uint64_t index, const char* key, const QString& member) const
+    {
+        const bool checkFailed =
+            code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA;
+        if (checkFailed && passwordOpensAnother(index, key)) {
+            throw ArchiveError(filePath_, QStringLiteral("member %1 is damaged (%2; the package password opens the "
+                                                         "other members)")
+                                              .arg(member, code == ZIP_ER_WRONGPASSWD
+                                                               ? QStringLiteral("its encryption header does not match")
+                                                               : QStringLiteral("it fails its checksum")));
+        }
+        throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
+    }
+
     // The member's bytes, never more than it states: a damaged member that inflates beyond its
     // size is refused instead of filling the memory.
     QByteArray readStated(zip_uint64_t index, const QByteArray& password, const QString& member, qint64 size) const
     {
         const char* key = password.isEmpty() ? nullptr : password.constData();
         zip_file_t* file = zip_fopen_index_encrypted(za_, index, 0, key);
-        if (!file) {
-            const int code = zip_error_code_zip(zip_get_error(za_));
-            if (code == ZIP_ER_WRONGPASSWD && passwordOpensAnother(index, key))
-                throw ArchiveError(filePath_, QStringLiteral("member %1 is damaged (its encryption header does not "
-                                                             "match the package password, which opens the others)")
-                                                  .arg(member));
-            throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
-        }
+        if (!file)
+            raiseReadProblem(zip_error_code_zip(zip_get_error(za_)), index, key, member);
         QByteArray bytes(qsizetype(size), Qt::Uninitialized);
         qint64 got = 0;
         for (;;) {
@@ -252,7 +263,7 @@ private:
             if (read < 0) {
                 const int code = zip_error_code_zip(zip_file_get_error(file));
                 zip_fclose(file);
-                throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
+                raiseReadProblem(code, index, key, member);
             }
             if (read == 0)
                 break;
@@ -264,7 +275,7 @@ private:
         }
         const int code = zip_fclose(file);
         if (code != 0)
-            throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
+            raiseReadProblem(code, index, key, member);
         if (got < size)
             throw ArchiveError(filePath_, QStringLiteral("member %1 is truncated or damaged").arg(member));
         return bytes;

@@ -130,6 +130,7 @@ private slots:
     void brokenFilesAreRefused();
     void corruptMemberIsReported();
     void damagedEncryptionHeaderIsNotAWrongPassword();
+    void damagedDataBesideGoodMembersIsDamage();
     void memberBeyondTheSizeLimitIsRefused();
     void memberHoldingMoreThanItStatesIsRefused();
     void deleteMember_data();
@@ -454,6 +455,28 @@ void TestPackageArchive::damagedEncryptionHeaderIsNotAWrongPassword()
         QFAIL("a member was read with a wrong password");
     } catch (const ArchiveError& error) {
         QCOMPARE(error.problem(), QString("wrong package password"));
+    }
+}
+
+void TestPackageArchive::damagedDataBesideGoodMembersIsDamage()
+{
+    const QString file = path("p.zxx");
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"a.png", sampleBytes(1)}, {"Main.xml", "<NWMainList/>"}, {"Config.xml", "<Config/>"}});
+    QByteArray bytes = fileBytes(file);
+    const int nameLength = uchar(bytes[26]) | uchar(bytes[27]) << 8;
+    const int extraLength = uchar(bytes[28]) | uchar(bytes[29]) << 8;
+    const int at = 30 + nameLength + extraLength + 12 + 1000;
+    bytes[at] = char(bytes[at] ^ 0x55);
+    writeBytes(file, bytes);
+
+    try {
+        archive.readMember("a.png");
+        QFAIL("a corrupt member was read");
+    } catch (const ArchiveError& error) {
+        QVERIFY2(error.problem().startsWith("member a.png is damaged (it fails its checksum"),
+                 qPrintable(error.problem()));
     }
 }
 
