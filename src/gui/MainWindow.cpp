@@ -39,6 +39,8 @@ namespace nw::gui {
 
 namespace {
 
+constexpr int pathPanelWidth = 500;
+
 const char* const pageNames[ItemNavigator::kindCount] = {"Rich",   "Contacts", "Calendar", "Folder",
                                                          "Syntax", "Archive",  "Spread",   "Catalog"};
 
@@ -252,7 +254,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::buildStatusBar()
 {
-    const int widths[5] = {100, 100, 100, 100, 500};
+    const int widths[5] = {100, 100, 100, 100, pathPanelWidth};
     for (int panel = 0; panel < 5; ++panel) {
         statusPanels_[panel] = new QLabel(this);
         statusPanels_[panel]->setObjectName(QStringLiteral("statusPanel%1").arg(panel));
@@ -308,11 +310,14 @@ void MainWindow::RefreshStatus()
     statusPanels_[3]->setText(package_->isModified() ? QStringLiteral("Modified") : QString());
     statusPanels_[4]->setText(packageCommands_->isUntitled() ? QString() : package_->path());
     const auto misplaced = qsizetype(package_->itemIndex().unreachableRows().size());
-    treeNote_->setText(misplaced == 0
-                           ? QString()
-                           : QStringLiteral("%1 items whose parent is missing, is the item itself or lies in "
-                                            "a cycle are shown at the top level")
-                                 .arg(misplaced));
+    treeNote_->setText(misplaced == 0 ? QString() : QStringLiteral("%1 items moved to the top level").arg(misplaced));
+    // The path gives up room to the note rather than run under it in a narrow window.
+    statusPanels_[4]->setMinimumWidth(misplaced == 0 ? pathPanelWidth : 0);
+    treeNote_->setToolTip(misplaced == 0 ? QString()
+                                         : QStringLiteral("The parent of these items is missing, is the item itself "
+                                                          "or lies in a cycle of parents, so the tree shows them at "
+                                                          "the top level. Nothing is changed in the package until "
+                                                          "you move them."));
 }
 
 void MainWindow::setModified(bool modified)

@@ -240,8 +240,9 @@ void TestRichFrame::damagedMemberIsNeverStoredOverUnasked()
     session.start();
     session.prompts.questionAnswers.push_back(QMessageBox::No);
     session.select(QStringLiteral("Notes"));
-
-    QCOMPARE(session.prompts.messages.size(), 1);
+    // Read-only at once; the question comes when the page is shown.
+    QVERIFY(session.editor().isReadOnly());
+    QTRY_COMPARE(session.prompts.messages.size(), 1);
     QCOMPARE(session.prompts.messages.first().kind, QStringLiteral("question"));
     QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("\"Notes\" cannot be read")));
     QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("Rich/rch1.Mzx")));
@@ -270,7 +271,7 @@ void TestRichFrame::damagedMemberIsReplacedWhenTheUserSaysSo()
     session.start();
     session.prompts.questionAnswers.push_back(QMessageBox::Yes);
     session.select(QStringLiteral("Notes"));
-    QVERIFY(!session.editor().isReadOnly());
+    QTRY_VERIFY(!session.editor().isReadOnly());
     QCOMPARE(session.editor().toPlainText(), QString());
 
     QTest::keyClicks(&session.editor(), QStringLiteral("a new start"));

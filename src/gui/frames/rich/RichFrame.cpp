@@ -207,8 +207,7 @@ void RichFrame::ShowItem(const TNodeData& item)
     {
         const QScopedValueRollback<bool> updating(updating_, true);
         search_->clearGrepMarks();
-        keepsDamagedMember_ = false;
-        editor_->setReadOnly(false);
+        keepDamagedMember(false);
         if (context().package)
             content = RichStorage(*context().package).readItem(item);
         try {
@@ -238,12 +237,27 @@ void RichFrame::ShowItem(const TNodeData& item)
     editor_->ensureCursorVisible();
     formatBar_->followSelection();
     RefreshStatus();
-    if (!content.damage.isEmpty())
-        decideOnDamagedContent(item, content.damage);
+    if (!content.damage.isEmpty()) {
+        // Kept until the user says otherwise; asked once the page and the tree show the item.
+        keepDamagedMember(true);
+        QTimer::singleShot(0, this, [this, item, damage = content.damage] { offerToReplace(item, damage); });
+    }
 }
 
-void RichFrame::decideOnDamagedContent(const TNodeData& item, const QString& damage)
+void RichFrame::keepDamagedMember(bool keep)
 {
+    keepsDamagedMember_ = keep;
+    editor_->setReadOnly(keep);
+    editor_->setPlaceholderText(keep ? QStringLiteral("The content of this document cannot be read. It is kept in "
+                                                      "the package as it is, and this page is read-only.")
+                                     : QString());
+}
+
+void RichFrame::offerToReplace(const TNodeData& item, const QString& damage)
+{
+    const std::optional<TNodeData> shown = shownItem();
+    if (!keepsDamagedMember_ || !shown || shown->ItemID != item.ItemID)
+        return;
     const QMessageBox::StandardButton answer = Prompts::instance().question(
         this, programTitle,
         QStringLiteral("The content of \"%1\" cannot be read:\n%2\n\nIt stays in the package as it is, and the page "
@@ -251,15 +265,13 @@ void RichFrame::decideOnDamagedContent(const TNodeData& item, const QString& dam
                        "when the item is next stored.")
             .arg(item.Caption, damage),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes) {
-        const QScopedValueRollback<bool> updating(updating_, true);
-        editor_->clear();
-        editor_->document()->clearUndoRedoStacks();
-        editor_->document()->setModified(false);
+    if (answer != QMessageBox::Yes || !keepsDamagedMember_)
         return;
-    }
-    keepsDamagedMember_ = true;
-    editor_->setReadOnly(true);
+    const QScopedValueRollback<bool> updating(updating_, true);
+    keepDamagedMember(false);
+    editor_->clear();
+    editor_->document()->clearUndoRedoStacks();
+    editor_->document()->setModified(false);
 }
 
 bool RichFrame::StoreItem()
@@ -310,8 +322,7 @@ void RichFrame::ClearEditor()
         editor_->document()->clearUndoRedoStacks();
         editor_->document()->setModified(false);
         modified_ = false;
-        keepsDamagedMember_ = false;
-        editor_->setReadOnly(false);
+        keepDamagedMember(false);
     }
     forgetShownItem();
     btnUndo_->setEnabled(false);

@@ -90,7 +90,8 @@ protected:
 
 private:
     void buildCommandBar();
-    void decideOnDamagedContent(const TNodeData& item, const QString& damage);
+    void keepDamagedMember(bool keep);
+    void offerToReplace(const TNodeData& item, const QString& damage);
     void loadContent(const QByteArray& rtf, const QString& text);
     void contentChanged();
     bool keyPressed(QKeyEvent* event);
