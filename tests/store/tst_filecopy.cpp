@@ -25,12 +25,6 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
     return bytes;
 }
 
-mode_t modeOf(const QString& path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : 0;
-}
-
 } // namespace
 
 class TestFileCopy : public QObject
@@ -111,7 +105,7 @@ void TestFileCopy::copyTakesTheSourcesPermissions()
         QCOMPARE(::chmod(QFile::encodeName(path("copy.bak")).constData(), 0644), 0);
     }
     QCOMPARE(copyFileDurably(path("package.zxx"), path("copy.bak")), QString());
-    QCOMPARE(modeOf(path("copy.bak")), mode_t(sourceMode));
+    QCOMPARE(fileMode(path("copy.bak")), sourceMode);
 }
 
 void TestFileCopy::realFullDiskIsReportedWithItsReason()

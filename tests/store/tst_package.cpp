@@ -41,12 +41,6 @@ bool addRawMember(const QString& packagePath, const QByteArray& name, const QByt
     return zip_close(za) == 0;
 }
 
-mode_t modeOf(const QString& path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : 0;
-}
-
 } // namespace
 
 class TestPackage : public QObject
@@ -423,9 +417,9 @@ void TestPackage::backupTakesThePackagesPermissions()
     QVERIFY(package.SavePackage(withoutExtension(file)).saved);
 
     const QDir backups(path(QStringLiteral("backups")));
-    QCOMPARE(modeOf(backups.filePath(backups.entryList(QDir::Files).value(0))), mode_t(0600));
+    QCOMPARE(fileMode(backups.filePath(backups.entryList(QDir::Files).value(0))), 0600);
     // The package keeps its own through the save's replacement.
-    QCOMPARE(modeOf(file), mode_t(0600));
+    QCOMPARE(fileMode(file), 0600);
 }
 
 void TestPackage::fullDiskLeavesNoPackageUnderTheNewExtension()

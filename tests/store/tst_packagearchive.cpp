@@ -44,6 +44,18 @@ QByteArray sampleBytes(int seed = 0)
     return bytes;
 }
 
+// Flips one byte of the first member's stored data, counted from the end of its local header
+// (the first 12 bytes are its encryption header).
+void flipByteOfFirstMember(const QString& file, int offset)
+{
+    QByteArray bytes = fileBytes(file);
+    const int nameLength = uchar(bytes[26]) | uchar(bytes[27]) << 8;
+    const int extraLength = uchar(bytes[28]) | uchar(bytes[29]) << 8;
+    const int at = 30 + nameLength + extraLength + offset;
+    bytes[at] = char(bytes[at] ^ 0x55);
+    writeBytes(file, bytes);
+}
+
 struct RawEntry
 {
     QString name;
@@ -413,12 +425,7 @@ void TestPackageArchive::corruptMemberIsReported()
     archive.writeMembers({{"a.png", sampleBytes(1)}});
 
     // Flip one byte inside the stored member's data, past its local header and encryption header.
-    QByteArray bytes = fileBytes(file);
-    const int nameLength = uchar(bytes[26]) | uchar(bytes[27]) << 8;
-    const int extraLength = uchar(bytes[28]) | uchar(bytes[29]) << 8;
-    const int at = 30 + nameLength + extraLength + 12 + 1000;
-    bytes[at] = char(bytes[at] ^ 0x55);
-    writeBytes(file, bytes);
+    flipByteOfFirstMember(file, 12 + 1000);
 
     try {
         archive.readMember("a.png");
@@ -436,12 +443,7 @@ void TestPackageArchive::damagedEncryptionHeaderIsNotAWrongPassword()
     archive.writeMembers({{"a.png", sampleBytes(1)}, {"Main.xml", "<NWMainList/>"}});
 
     // The last byte of the first member's encryption header is the password's check byte.
-    QByteArray bytes = fileBytes(file);
-    const int nameLength = uchar(bytes[26]) | uchar(bytes[27]) << 8;
-    const int extraLength = uchar(bytes[28]) | uchar(bytes[29]) << 8;
-    const int at = 30 + nameLength + extraLength + 11;
-    bytes[at] = char(bytes[at] ^ 0x55);
-    writeBytes(file, bytes);
+    flipByteOfFirstMember(file, 11);
 
     try {
         archive.readMember("a.png");
@@ -464,12 +466,7 @@ void TestPackageArchive::damagedDataBesideGoodMembersIsDamage()
     PackageArchive archive(file, password);
     archive.SelectZipMode(ZipMode::Members);
     archive.writeMembers({{"a.png", sampleBytes(1)}, {"Main.xml", "<NWMainList/>"}, {"Config.xml", "<Config/>"}});
-    QByteArray bytes = fileBytes(file);
-    const int nameLength = uchar(bytes[26]) | uchar(bytes[27]) << 8;
-    const int extraLength = uchar(bytes[28]) | uchar(bytes[29]) << 8;
-    const int at = 30 + nameLength + extraLength + 12 + 1000;
-    bytes[at] = char(bytes[at] ^ 0x55);
-    writeBytes(file, bytes);
+    flipByteOfFirstMember(file, 12 + 1000);
 
     try {
         archive.readMember("a.png");

@@ -17,12 +17,6 @@ using namespace nw::test;
 
 namespace {
 
-mode_t modeOf(const QString& path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : 0;
-}
-
 // Sets an environment variable for the scope and puts the old value back.
 class EnvironmentScope
 {
@@ -138,11 +132,11 @@ void TestPackageLock::runtimeFolderIsTheUsersOwn()
                                    : expected == "tmp" ? tmpCandidate
                                                        : path("home/.cache/nodewright-runtime");
     QCOMPARE(folder, expectedFolder);
-    QCOMPARE(modeOf(folder), mode_t(0700));
+    QCOMPARE(fileMode(folder), 0700);
     if (tmpFolder == "someone else's")
-        QCOMPARE(modeOf(tmpCandidate), mode_t(0755)); // not ours to change
+        QCOMPARE(fileMode(tmpCandidate), 0755); // not ours to change
     if (xdg == "open to all")
-        QCOMPARE(modeOf(path("xdg")), mode_t(0777)); // the desktop's, not ours to change
+        QCOMPARE(fileMode(path("xdg")), 0777); // the desktop's, not ours to change
 }
 
 void TestPackageLock::lockWithoutALiveOwnerIsTakenOver_data()

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 namespace nw::test {
 
 namespace {
@@ -117,6 +119,12 @@ bool writeFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+int fileMode(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : 0;
 }
 
 QMap<QString, QByteArray> folderSnapshot(const QString& folder)

@@ -48,6 +48,10 @@ bool corruptMemberData(const QString& packagePath, const QString& memberName);
 
 bool writeFileBytes(const QString& path, const QByteArray& bytes);
 
+// The permission bits of a file or folder (of a link itself, not what it points to); 0 when it
+// cannot be read.
+int fileMode(const QString& path);
+
 // Every file of the folder (not recursive) with its bytes: a before/after picture that shows
 // any write, backups included.
 QMap<QString, QByteArray> folderSnapshot(const QString& folder);
