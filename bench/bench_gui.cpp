@@ -47,8 +47,8 @@
 namespace nw {
 using nw::bench::itemName;
 using nw::bench::nextRandom;
-using nw::bench::Timing;
 using nw::bench::summarise;
+using nw::bench::Timing;
 
 namespace {
 
@@ -65,7 +65,6 @@ struct BenchOptions
 
 // -------------------------------------------------------------------------------------------
 // Timing
-
 
 double elapsedMs(const QElapsedTimer& timer)
 {
@@ -154,7 +153,6 @@ private:
 // -------------------------------------------------------------------------------------------
 // Fixtures
 
-
 // Mostly documents, as packages are, with the other kinds among them.
 qint32 leafType(quint32& random)
 {
@@ -234,10 +232,10 @@ struct StartedWindow
 {
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<PaintWatch> watch;
-    double builtMs = 0;  // constructed and shown
+    double builtMs = 0;         // constructed and shown
     double windowPaintedMs = 0; // the window painted for the first time (the package may be on its way)
-    double readMs = 0;   // the open package was read: the model is about to be emptied
-    double filledMs = 0; // the model holds the top level
+    double readMs = 0;          // the open package was read: the model is about to be emptied
+    double filledMs = 0;        // the model holds the top level
     double paintedMs = 0;
 };
 
@@ -506,8 +504,7 @@ int run(const BenchOptions& bench)
     std::printf("\n%-58s %10s %10s   goal %.0f ms (median)\n", "step", "best ms", "median ms", goalMs);
     printRow(QStringLiteral("start on fixture 1 until the tree is painted"), summarise(total), false);
     printRow(QStringLiteral("  window built and shown"), summarise(built), false);
-    printRow(QStringLiteral("  first paint of the window (then the package is read)"), summarise(windowPainted),
-             true);
+    printRow(QStringLiteral("  first paint of the window (then the package is read)"), summarise(windowPainted), true);
     printRow(QStringLiteral("  package read (start path, OpenPackage, lock)"), summarise(read), false);
     printRow(QStringLiteral("  model filled (resetTopLevel, sorted)"), summarise(filled), false);
     printRow(QStringLiteral("  focus, layout and first paint"), summarise(painted), false);

@@ -42,12 +42,12 @@
 #include <vector>
 
 namespace nw {
+using nw::bench::elapsedMs;
 using nw::bench::itemName;
 using nw::bench::nextRandom;
-using nw::bench::Timing;
-using nw::bench::elapsedMs;
 using nw::bench::summarise;
 using nw::bench::timeRuns;
+using nw::bench::Timing;
 
 namespace {
 

@@ -38,14 +38,13 @@ QString AddCommand::usage() const
     QStringList typeNames;
     for (const ItemTypeChoice& choice : itemTypeChoices())
         typeNames << QLatin1Char('"') + choice.name + QLatin1Char('"');
-    return QStringLiteral(
-               "Usage: nwtool add PACKAGE --type TYPE --name CAPTION [--parent ID] [--icon N]\n"
-               "                  [--language 0|1|2] [--password-fd N | --password-file F] [--from FILE]\n"
-               "Adds an item and saves the package (with its dated backup). Prints the new item's ID.\n"
-               "TYPE is one of %1.\n"
-               "Without --icon the type's default icon is used; without --language the \"Language\"\n"
-               "setting of nwConfig.ini. The password source holds the new item's password on its\n"
-               "first line. --from FILE gives a document its content: an RTF file, or UTF-8 text.\n")
+    return QStringLiteral("Usage: nwtool add PACKAGE --type TYPE --name CAPTION [--parent ID] [--icon N]\n"
+                          "                  [--language 0|1|2] [--password-fd N | --password-file F] [--from FILE]\n"
+                          "Adds an item and saves the package (with its dated backup). Prints the new item's ID.\n"
+                          "TYPE is one of %1.\n"
+                          "Without --icon the type's default icon is used; without --language the \"Language\"\n"
+                          "setting of nwConfig.ini. The password source holds the new item's password on its\n"
+                          "first line. --from FILE gives a document its content: an RTF file, or UTF-8 text.\n")
         .arg(typeNames.join(QStringLiteral(", ")));
 }
 

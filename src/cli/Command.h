@@ -7,7 +7,8 @@
 namespace nw::cli {
 
 // Exit codes shared by every subcommand.
-enum ExitCode : int {
+enum ExitCode : int
+{
     ExitOk = 0,
     ExitProblemsFound = 1, // a check ran and found something wrong
     ExitFailure = 2,       // bad usage or unreadable input

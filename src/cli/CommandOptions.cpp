@@ -103,10 +103,18 @@ QString escapeTsv(const QString& field)
     escaped.reserve(field.size());
     for (const QChar c : field) {
         switch (c.unicode()) {
-        case '\\': escaped += QStringLiteral("\\\\"); break;
-        case '\t': escaped += QStringLiteral("\\t"); break;
-        case '\r': escaped += QStringLiteral("\\r"); break;
-        case '\n': escaped += QStringLiteral("\\n"); break;
+        case '\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case '\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        case '\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        case '\n':
+            escaped += QStringLiteral("\\n");
+            break;
         default:
             if (c.category() == QChar::Other_Control)
                 escaped += escapeControlCharacters(QString(c));

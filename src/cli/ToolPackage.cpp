@@ -27,8 +27,7 @@ PackageOptions toolPackageOptions(const AppSettings& settings)
     return options;
 }
 
-std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppSettings& settings,
-                                                 const CommandIo& io)
+std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppSettings& settings, const CommandIo& io)
 {
     if (!QFileInfo(path).isFile()) {
         io.error(QStringLiteral("%1: no such package file").arg(path));

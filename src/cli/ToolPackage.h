@@ -23,8 +23,7 @@ struct OpenedPackage
     Package package;
     std::vector<LoadedItem> topLevel;
 };
-std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppSettings& settings,
-                                                 const CommandIo& io);
+std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppSettings& settings, const CommandIo& io);
 
 // Member names are not encrypted, so listing them proves nothing: this reads Main.xml (or the
 // first member with content) and reports a wrong package password or an unreadable item list.

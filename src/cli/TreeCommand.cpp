@@ -70,11 +70,15 @@ private:
     void printItem(const TNodeData& data, int depth)
     {
         if (tsv_) {
-            const QStringList fields{QString::number(data.ItemID), QString::number(data.ParentID),
-                                     QString::number(data.ItemType), QString::number(data.Icon),
-                                     QString::number(data.Encoded), data.isProtected() ? QStringLiteral("1")
-                                                                                       : QStringLiteral("0"),
-                                     data.Caption, data.CreationDate, data.ModifyDate};
+            const QStringList fields{QString::number(data.ItemID),
+                                     QString::number(data.ParentID),
+                                     QString::number(data.ItemType),
+                                     QString::number(data.Icon),
+                                     QString::number(data.Encoded),
+                                     data.isProtected() ? QStringLiteral("1") : QStringLiteral("0"),
+                                     data.Caption,
+                                     data.CreationDate,
+                                     data.ModifyDate};
             QStringList escaped;
             for (const QString& field : fields)
                 escaped << escapeTsv(field);
@@ -101,14 +105,13 @@ private:
 
 QString TreeCommand::usage() const
 {
-    return QStringLiteral(
-        "Usage: nwtool tree PACKAGE [--tsv] [--password-fd N | --password-file F]\n"
-        "Lists the items depth first, children in record order, indented by depth.\n"
-        "With --tsv: one line per item, no header, tab-separated: ID, ParentID, ItemType, Icon,\n"
-        "Encoded, Protected (0 or 1), Caption, CreationDate, ModifyDate; backslash, tab, CR and LF\n"
-        "are written as \\\\, \\t, \\r and \\n.\n"
-        "Children of a protected item are listed only when the password source holds a line\n"
-        "\"ID=password\" for it.\n");
+    return QStringLiteral("Usage: nwtool tree PACKAGE [--tsv] [--password-fd N | --password-file F]\n"
+                          "Lists the items depth first, children in record order, indented by depth.\n"
+                          "With --tsv: one line per item, no header, tab-separated: ID, ParentID, ItemType, Icon,\n"
+                          "Encoded, Protected (0 or 1), Caption, CreationDate, ModifyDate; backslash, tab, CR and LF\n"
+                          "are written as \\\\, \\t, \\r and \\n.\n"
+                          "Children of a protected item are listed only when the password source holds a line\n"
+                          "\"ID=password\" for it.\n");
 }
 
 int TreeCommand::execute(const QStringList& arguments, const CommandIo& io)

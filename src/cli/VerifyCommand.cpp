@@ -54,7 +54,8 @@ void checkItemList(TXMLNWRootListDef& list, std::set<qint32>& ids, QStringList& 
         if (!ids.insert(*id).second)
             problems << QStringLiteral("Main.xml record %1: item ID %2 is used twice").arg(position).arg(*id);
         if (!parent)
-            problems << QStringLiteral("Main.xml record %1 (item %2): nwParentID is not a number").arg(position).arg(*id);
+            problems
+                << QStringLiteral("Main.xml record %1 (item %2): nwParentID is not a number").arg(position).arg(*id);
         else if (*parent != 0)
             parents.emplace_back(position, *parent);
     }

@@ -2,8 +2,8 @@
 
 #include "store/ProgramPaths.h"
 
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdio>
 

@@ -168,9 +168,9 @@ bool ItemNavigator::TouchItem(qint32 itemId)
     try {
         WriteItemRecord(list, data, parentFromData);
     } catch (const std::exception& error) {
-        Prompts::instance().warning(&window_, QStringLiteral("Nodewright"),
-                                    QStringLiteral("The item could not be marked changed: %1")
-                                        .arg(QString::fromUtf8(error.what())));
+        Prompts::instance().warning(
+            &window_, QStringLiteral("Nodewright"),
+            QStringLiteral("The item could not be marked changed: %1").arg(QString::fromUtf8(error.what())));
         return false;
     }
     if (node) {

@@ -174,10 +174,10 @@ void MainWindow::buildMenus()
 
     // Search and the report designer arrive with their item kinds.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    addAction(edit, QStringLiteral("Search"), QStringLiteral("mnuSearch"), QKeySequence(Qt::CTRL | Qt::Key_F),
-              [] {})->setEnabled(false);
-    addAction(edit, QStringLiteral("Search Again"), QStringLiteral("mnuSearchAgain"), QKeySequence(Qt::Key_F3),
-              [] {})->setEnabled(false);
+    addAction(edit, QStringLiteral("Search"), QStringLiteral("mnuSearch"), QKeySequence(Qt::CTRL | Qt::Key_F), [] {
+    })->setEnabled(false);
+    addAction(edit, QStringLiteral("Search Again"), QStringLiteral("mnuSearchAgain"), QKeySequence(Qt::Key_F3), [] {
+    })->setEnabled(false);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     addAction(tools, QStringLiteral("Configuration"), QStringLiteral("mnuConfiguration"), QKeySequence(), [this] {
@@ -188,8 +188,8 @@ void MainWindow::buildMenus()
     tools->addSeparator();
     addAction(tools, QStringLiteral("Compact Data"), QStringLiteral("mnuCompact"), QKeySequence(),
               [this] { packageCommands_->compact(); });
-    addAction(tools, QStringLiteral("Report Designer"), QStringLiteral("mnuReportDesigner"), QKeySequence(),
-              [] {})->setEnabled(false);
+    addAction(tools, QStringLiteral("Report Designer"), QStringLiteral("mnuReportDesigner"), QKeySequence(), [] {
+    })->setEnabled(false);
 
     // Without a network the web pages are replaced by the documentation installed with the
     // program.
@@ -226,7 +226,8 @@ void MainWindow::buildMenus()
     popup->addSeparator();
     QMenu* import = popup->addMenu(QStringLiteral("Import"));
     import->setObjectName(QStringLiteral("mnuImport"));
-    for (const QString& kind : {QStringLiteral("Container"), QStringLiteral("Contacts(CSV)"), QStringLiteral("Keynote")})
+    for (const QString& kind :
+         {QStringLiteral("Container"), QStringLiteral("Contacts(CSV)"), QStringLiteral("Keynote")})
         import->addAction(kind)->setEnabled(false);
     QMenu* exportMenu = popup->addMenu(QStringLiteral("Export"));
     exportMenu->setObjectName(QStringLiteral("mnuExport"));
@@ -337,8 +338,9 @@ void MainWindow::openStartPackage()
 {
     QString path = expandProgramFolder(settings_.lastFile, programFolder_);
     if (path.isEmpty())
-        path = QDir(programFolder_).filePath(QFileInfo(QApplication::applicationFilePath()).completeBaseName() +
-                                            QStringLiteral(".zxx"));
+        path =
+            QDir(programFolder_)
+                .filePath(QFileInfo(QApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".zxx"));
     const auto started = [this](bool opened) {
         if (!opened)
             packageCommands_->newPackage();

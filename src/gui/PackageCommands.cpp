@@ -196,8 +196,8 @@ void PackageCommands::showReadWarnings()
 
 void PackageCommands::open()
 {
-    const QString path = Prompts::instance().openFileName(&window_, QStringLiteral("Open"),
-                                                          window_.package().path(), openFilter());
+    const QString path =
+        Prompts::instance().openFileName(&window_, QStringLiteral("Open"), window_.package().path(), openFilter());
     if (path.isEmpty() || !confirmLeavingPackage())
         return;
     openPackage(path, [](bool) {});
@@ -232,10 +232,10 @@ void PackageCommands::setAsideLeftoverPlaceholder()
     const QString placeholder = placeholderPath();
     if (!QFileInfo::exists(placeholder))
         return;
-    const QString kept = QDir(window_.programFolder())
-                             .filePath(QStringLiteral("New (unsaved %1).zxx")
-                                           .arg(QDateTime::currentDateTime().toString(
-                                               QStringLiteral("yyyy-MM-dd hh-mm-ss-zzz"))));
+    const QString kept =
+        QDir(window_.programFolder())
+            .filePath(QStringLiteral("New (unsaved %1).zxx")
+                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss-zzz"))));
     if (QFile::rename(placeholder, kept)) {
         Prompts::instance().information(
             &window_, title(),
@@ -287,8 +287,8 @@ bool PackageCommands::saveTo(const QString& path, bool asNewName)
         const bool untitled = isUntitled();
         // An untitled package's content members already sit in the placeholder file; Save As
         // carries them over from there.
-        outcome = asNewName ? window_.package().savePackageAs(path)
-                            : window_.package().SavePackage(withoutExtension(path));
+        outcome =
+            asNewName ? window_.package().savePackageAs(path) : window_.package().SavePackage(withoutExtension(path));
         if (!outcome.saved && asNewName && untitled)
             window_.package().SetPackagePath(placeholderPath());
     }

@@ -201,9 +201,9 @@ void TreeCommands::finishRename(bool apply)
             try {
                 renamed = window_.model().renameItem(target, editor.text());
             } catch (const std::exception& error) {
-                Prompts::instance().warning(&window_, QStringLiteral("Nodewright"),
-                                            QStringLiteral("The item could not be renamed: %1")
-                                                .arg(QString::fromUtf8(error.what())));
+                Prompts::instance().warning(
+                    &window_, QStringLiteral("Nodewright"),
+                    QStringLiteral("The item could not be renamed: %1").arg(QString::fromUtf8(error.what())));
             }
             if (renamed.isValid())
                 window_.tree().setCurrentIndex(renamed);
@@ -374,8 +374,8 @@ void TreeCommands::ApplyFilterKey(const QString& text)
 
 bool TreeCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
-        event->type() != QEvent::FocusIn && event->type() != QEvent::MouseButtonPress) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease && event->type() != QEvent::FocusIn &&
+        event->type() != QEvent::MouseButtonPress) {
         return false;
     }
     if (watched == &window_.tree()) {

@@ -10,7 +10,11 @@ namespace nw {
 // enciphered once, and finish a short tail with the keystream of the chaining block, so the
 // output has the length of the input. The published byte orders apply (RC2 as RFC 2268,
 // Blowfish big-endian).
-enum class StringCipher { Rc2, Blowfish };
+enum class StringCipher
+{
+    Rc2,
+    Blowfish
+};
 
 QByteArray encipherBytes(StringCipher cipher, QByteArrayView plain, QStringView keyText);
 QByteArray decipherBytes(StringCipher cipher, QByteArrayView enciphered, QStringView keyText);

@@ -9,7 +9,13 @@ namespace nw {
 // Content members are named after the item they belong to: "Rich/rch12.Mzx", "Syn/syn12.syn",
 // "Spr/spr12", "Cat/ct12.xml" ("\" between folders in packages of older writers). Names are
 // matched whole, so a member that merely contains such a text is never taken for one.
-enum class ContentMemberKind { Any, Rich, Syn, Spread };
+enum class ContentMemberKind
+{
+    Any,
+    Rich,
+    Syn,
+    Spread
+};
 
 // The item ID in a content member's name; nullopt for other names and for IDs outside
 // 1..2147483647, which no item can have.

@@ -35,7 +35,8 @@ TNodeData createItem(Package& package, const NewItemRequest& request)
         case SyntaxItem:
             countUp(counters.syntax);
             break;
-        default: break;
+        default:
+            break;
         }
     }
 

@@ -7,8 +7,8 @@ const QList<ItemTypeChoice>& itemTypeChoices()
     static const QList<ItemTypeChoice> choices{
         {QStringLiteral("Folder/Directory"), 0,
          QStringLiteral("Will show a informative window of all children in that tree item"), FolderItem},
-        {QStringLiteral("Document"), 1, QStringLiteral("Will allow creation of documents which can also import images."),
-         DocumentItem},
+        {QStringLiteral("Document"), 1,
+         QStringLiteral("Will allow creation of documents which can also import images."), DocumentItem},
         {QStringLiteral("Contact"), 2,
          QStringLiteral("Allows the user to add contact details of someone in a controlled manner."), ContactItem},
         {QStringLiteral("Calendar"), 16, QStringLiteral("Add advanced calendaring options for events and tasks."),

@@ -5,7 +5,8 @@
 
 namespace nw {
 
-enum ItemType : qint32 {
+enum ItemType : qint32
+{
     DocumentItem = 0,
     ContactItem = 1,
     CalendarItem = 2,

@@ -326,8 +326,8 @@ CompactOutcome Package::CompactPackage()
 {
     CompactOutcome outcome;
     if (mainList_.isDamaged()) {
-        outcome.problem = QStringLiteral("%1: Main.xml cannot be read, so no item can be told apart from a leftover")
-                              .arg(path_);
+        outcome.problem =
+            QStringLiteral("%1: Main.xml cannot be read, so no item can be told apart from a leftover").arg(path_);
         return outcome;
     }
     try {

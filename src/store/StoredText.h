@@ -5,7 +5,8 @@
 namespace nw {
 
 // Encoding markers kept beside every stored free text.
-enum StoredTextMarker : int {
+enum StoredTextMarker : int
+{
     PlainTextMarker = 0,
     CodePageMarker = 1, // Base64 of the Windows-1252 bytes
     Utf16Marker = 2,    // Base64 of FF FE + UTF-16LE, every line ended by CR LF

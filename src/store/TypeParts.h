@@ -6,7 +6,14 @@ namespace nw {
 
 // The type parts a package save writes when they are loaded. A part that was never loaded in
 // this run keeps its member byte for byte.
-enum class TypePart { Rich, Contacts, Calendar, Syn, Spread };
+enum class TypePart
+{
+    Rich,
+    Contacts,
+    Calendar,
+    Syn,
+    Spread
+};
 
 struct TypePartInfo
 {

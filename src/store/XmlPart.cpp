@@ -48,8 +48,7 @@ QByteArray withCrLfLineEnds(const QByteArray& markup)
 
 } // namespace
 
-XmlPart::XmlPart(const std::string& rootName)
-    : doc_(std::make_unique<pugi::xml_document>()), rootName_(rootName)
+XmlPart::XmlPart(const std::string& rootName) : doc_(std::make_unique<pugi::xml_document>()), rootName_(rootName)
 {
     doc_->append_child(rootName_.c_str());
 }
@@ -63,7 +62,8 @@ XmlPart XmlPart::fromStoredBytes(const QByteArray& bytes, const std::string& roo
         part.doc_->load_buffer(utf8.constData(), size_t(utf8.size()), parseOptions, pugi::encoding_utf8);
     if (!result) {
         part = XmlPart(rootName);
-        part.markDamaged(QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(result.description())).arg(result.offset));
+        part.markDamaged(
+            QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(result.description())).arg(result.offset));
     } else if (!part.doc_->document_element()) {
         part = XmlPart(rootName);
         part.markDamaged(QStringLiteral("no document element"));

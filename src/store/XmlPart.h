@@ -69,8 +69,7 @@ std::optional<qint32> parseStoredInt(QStringView text);
 std::optional<qint32> parseStoredInt(const char* text);
 
 // The records of a list element, in document order.
-template <typename Fn>
-void forEachRecord(pugi::xml_node list, const char* recordName, Fn&& fn)
+template <typename Fn> void forEachRecord(pugi::xml_node list, const char* recordName, Fn&& fn)
 {
     for (pugi::xml_node record = list.child(recordName); record; record = record.next_sibling(recordName))
         fn(record);

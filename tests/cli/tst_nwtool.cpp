@@ -1075,11 +1075,13 @@ void TestNwtool::showPrintsTheDocumentAddedFromAFile_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("shown");
 
+    // clang-format off
     QTest::newRow("RTF") << QByteArray("{\\rtf1\\ansi {\\b Hello}\\par world\\par}") << QByteArray("Hello\nworld\n");
     QTest::newRow("UTF-8 text") << QByteArray("Gr\xc3\xbc\xc3\x9f""e\r\nzweite Zeile")
                                 << QByteArray("Gr\xc3\xbc\xc3\x9f""e\nzweite Zeile\n");
     QTest::newRow("Windows-1252 text") << QByteArray("caf\xe9") << QByteArray("caf\xc3\xa9\n");
     QTest::newRow("empty file") << QByteArray() << QByteArray();
+    // clang-format on
 }
 
 void TestNwtool::showPrintsTheDocumentAddedFromAFile()
@@ -1250,8 +1252,8 @@ void TestNwtool::showNeedsTheProtectedItemsPassword()
     const QString password = workFile(QStringLiteral("password"));
     QVERIFY(test::writeFileBytes(password, "pw\n"));
     QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
-                           QStringLiteral("locked"), QStringLiteral("--from"), source, QStringLiteral("--password-file"),
-                           password}),
+                           QStringLiteral("locked"), QStringLiteral("--from"), source,
+                           QStringLiteral("--password-file"), password}),
              1);
     QVERIFY(!test::readMember(package, QStringLiteral("Rich\\rch1.Mzx")).contains("secret"));
 
@@ -1260,15 +1262,15 @@ void TestNwtool::showNeedsTheProtectedItemsPassword()
     QCOMPARE(withoutPassword.errLines().size(), 1);
 
     QVERIFY(test::writeFileBytes(password, "1=PW\n"));
-    const ToolRun wrong = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--password-file"),
-                                  password});
+    const ToolRun wrong =
+        nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--password-file"), password});
     QCOMPARE(wrong.exitCode, int(cli::ExitFailure));
     QVERIFY(wrong.err.contains("Password Incorrect"));
     QVERIFY(wrong.out.isEmpty());
 
     QVERIFY(test::writeFileBytes(password, "1=pw\n"));
-    const ToolRun right = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--password-file"),
-                                  password});
+    const ToolRun right =
+        nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--password-file"), password});
     QCOMPARE(right.exitCode, int(cli::ExitOk));
     QCOMPARE(right.out, QByteArray("the secret plan\n"));
 }

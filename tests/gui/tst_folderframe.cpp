@@ -101,8 +101,7 @@ private slots:
         for (int row = 0; row < 3; ++row) {
             const TNodeData* child = model_->nodeData(model_->index(row, 0, folderIndex));
             QCOMPARE(rowTexts(row + 1), QStringList({child->Caption, FolderFrame::typeText(child->ItemType),
-                                                     QString::number(child->ItemID),
-                                                     QString::number(child->ParentID),
+                                                     QString::number(child->ItemID), QString::number(child->ParentID),
                                                      QString::number(child->XmlID)}));
         }
         QCOMPARE(rowTexts(1).first(), QStringLiteral("Archive box"));

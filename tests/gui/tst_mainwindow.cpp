@@ -13,16 +13,16 @@
 #include "gui/dialogs/NewItemDialog.h"
 
 #include "store/ItemRecords.h"
-#include "types/rich/RichStorage.h"
 #include "store/PackageArchive.h"
+#include "types/rich/RichStorage.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -36,10 +36,7 @@ namespace {
 class Session
 {
 public:
-    Session()
-    {
-        packagePath = work.filePath(QStringLiteral("notes.zxx"));
-    }
+    Session() { packagePath = work.filePath(QStringLiteral("notes.zxx")); }
 
     // Items are created in this order; IDs follow from 1.
     void build(const std::function<void(Package&)>& fill)
@@ -119,7 +116,7 @@ void standardTree(Package& package)
     const TNodeData safe =
         nw::test::addItem(package, QStringLiteral("Safe"), QStringLiteral("Folder/Directory"), 0, QStringLiteral("pw"));
     nw::test::addItem(package, QStringLiteral("Secret child"), QStringLiteral("Document"), safe.ItemID,
-                  QStringLiteral("inner"));
+                      QStringLiteral("inner"));
 }
 
 } // namespace
@@ -197,7 +194,8 @@ void TestMainWindow::largePackagesAreReadBehindAProgressWindow()
 
     // Every package counts as large here.
     PackageCommands::setBackgroundReadBytes(0);
-    const auto restore = qScopeGuard([] { PackageCommands::setBackgroundReadBytes(PackageCommands::defaultBackgroundReadBytes); });
+    const auto restore =
+        qScopeGuard([] { PackageCommands::setBackgroundReadBytes(PackageCommands::defaultBackgroundReadBytes); });
     std::optional<bool> opened;
     session.window->packageCommands().openPackage(other, [&](bool result) { opened = result; });
     QVERIFY(session.window->packageCommands().isReading());
@@ -221,7 +219,8 @@ void TestMainWindow::largePackagesAreReadBehindAProgressWindow()
 void TestMainWindow::startReadsALargePackageInTheBackground()
 {
     PackageCommands::setBackgroundReadBytes(0);
-    const auto restore = qScopeGuard([] { PackageCommands::setBackgroundReadBytes(PackageCommands::defaultBackgroundReadBytes); });
+    const auto restore =
+        qScopeGuard([] { PackageCommands::setBackgroundReadBytes(PackageCommands::defaultBackgroundReadBytes); });
     Session session;
     session.build(standardTree);
     session.start(); // waits until the package is shown
@@ -397,8 +396,9 @@ void TestMainWindow::deleteThenSaveThenReopen()
     Package reopened(nw::test::packageOptions());
     const std::vector<LoadedItem> top = reopened.OpenPackage(session.packagePath);
     QCOMPARE(top.size(), size_t(2));
-    const QString backup = session.program.path() + QStringLiteral("/notes%1.bak")
-                                                         .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    const QString backup =
+        session.program.path() +
+        QStringLiteral("/notes%1.bak").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     QVERIFY(QFile::exists(backup));
 }
 
@@ -684,8 +684,8 @@ void TestMainWindow::leftoverUntitledPackageIsKeptAside()
     session.trigger("mnuNew");
     QCOMPARE(session.model().rowCount(), 0);
     QVERIFY(session.prompts.messages.first().text.contains(QLatin1String("never saved")));
-    const QStringList kept = QDir(session.program.path())
-                                 .entryList({QStringLiteral("New (unsaved *).zxx")}, QDir::Files);
+    const QStringList kept =
+        QDir(session.program.path()).entryList({QStringLiteral("New (unsaved *).zxx")}, QDir::Files);
     QCOMPARE(kept.size(), 1);
 }
 
@@ -695,6 +695,7 @@ void TestMainWindow::treeShortcuts_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("effect");
 
+    // clang-format off
     QTest::newRow("Ctrl+Insert: Add Child") << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::ControlModifier)
                                             << "dialog";
     QTest::newRow("Shift+Insert: Add Item") << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::ShiftModifier)
@@ -704,6 +705,7 @@ void TestMainWindow::treeShortcuts_data()
     QTest::newRow("F2: Rename") << int(Qt::Key_F2) << Qt::KeyboardModifiers() << "rename";
     QTest::newRow("Ctrl+Delete: Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ControlModifier)
                                          << "delete";
+    // clang-format on
 }
 
 void TestMainWindow::treeShortcuts()

@@ -23,8 +23,7 @@ private:
     std::unique_ptr<ScriptedPrompts> prompts_;
     std::unique_ptr<NewItemDialog> dialog_;
 
-    template <typename Widget>
-    Widget* child(const char* name)
+    template <typename Widget> Widget* child(const char* name)
     {
         auto* widget = dialog_->findChild<Widget*>(QString::fromLatin1(name));
         if (!widget)
@@ -126,12 +125,14 @@ private slots:
         QTest::addColumn<QString>("iconText");
         QTest::addColumn<QString>("message"); // empty: any message
 
+        // clang-format off
         QTest::newRow("no type") << -1 << "" << "" << "1" << "Please select a \"Item Type\"";
         QTest::newRow("passwords differ") << 1 << "secret" << "secreT" << "1" << "Password mismatch.";
         QTest::newRow("second password missing") << 1 << "secret" << "" << "1" << "Password mismatch.";
         QTest::newRow("icon not a number") << 1 << "" << "" << "4x" << "";
         QTest::newRow("icon empty") << 1 << "" << "" << "" << "";
         QTest::newRow("password beyond Windows-1252") << 1 << "пароль" << "пароль" << "1" << "";
+        // clang-format on
     }
 
     void refusals()

@@ -45,18 +45,17 @@ QTextCursor selecting(QTextDocument& document, int first, int last)
 QTextBlockFormat sampleFormat()
 {
     QTextBlockFormat format;
-    format.setLeftMargin(48);   // 36 pt
-    format.setRightMargin(24);  // 18 pt
-    format.setTextIndent(-16);  // -12 pt
+    format.setLeftMargin(48);  // 36 pt
+    format.setRightMargin(24); // 18 pt
+    format.setTextIndent(-16); // -12 pt
     format.setAlignment(Qt::AlignRight);
-    format.setTopMargin(20);    // 15 pt
-    format.setBottomMargin(8);  // 6 pt
+    format.setTopMargin(20);                                   // 15 pt
+    format.setBottomMargin(8);                                 // 6 pt
     format.setLineHeight(16, QTextBlockFormat::MinimumHeight); // 12 pt
     return format;
 }
 
-template <typename T>
-T* child(QDialog& dialog, const char* name)
+template <typename T> T* child(QDialog& dialog, const char* name)
 {
     T* widget = dialog.findChild<T*>(QLatin1String(name));
     if (!widget)
@@ -88,8 +87,8 @@ private slots:
         bool rightAligned = true;
         prompts.dialogAnswers.push_back([&](QDialog& dialog) {
             title = dialog.windowTitle();
-            for (const char* name : {"LeftIndent", "RightIndent", "FirstIndent", "SpaceBefore", "SpaceAfter",
-                                     "LineSpacing"}) {
+            for (const char* name :
+                 {"LeftIndent", "RightIndent", "FirstIndent", "SpaceBefore", "SpaceAfter", "LineSpacing"}) {
                 auto* spin = child<QSpinBox>(dialog, name);
                 shown[QLatin1String(name)] = spin->value();
                 rightAligned = rightAligned && (spin->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignRight;
@@ -106,8 +105,8 @@ private slots:
         QVERIFY(!ParagraphDialog::edit(nullptr, cursor));
 
         QCOMPARE(title, QStringLiteral("Paragraph"));
-        const QMap<QString, int> expected{{"LeftIndent", 36}, {"RightIndent", 18}, {"FirstIndent", -12},
-                                          {"SpaceBefore", 15}, {"SpaceAfter", 6},  {"LineSpacing", 12}};
+        const QMap<QString, int> expected{{"LeftIndent", 36},  {"RightIndent", 18}, {"FirstIndent", -12},
+                                          {"SpaceBefore", 15}, {"SpaceAfter", 6},   {"LineSpacing", 12}};
         QCOMPARE(shown, expected);
         QCOMPARE(checked, QStringLiteral("Right"));
         QVERIFY(spacingEnabled);
@@ -124,6 +123,7 @@ private slots:
         QTest::addColumn<int>("lineHeightType"); // -1: left as it was
 
         const int kept = -1;
+        // clang-format off
         QTest::newRow("left indent") << "LeftIndent" << 27 << int(QTextFormat::BlockLeftMargin) << QVariant(36.0) << kept;
         QTest::newRow("right indent") << "RightIndent" << 9 << int(QTextFormat::BlockRightMargin) << QVariant(12.0)
                                       << kept;
@@ -141,6 +141,7 @@ private slots:
                                 << QVariant(int(Qt::AlignHCenter)) << kept;
         QTest::newRow("left") << "AlignmentLeft" << 0 << int(QTextFormat::BlockAlignment)
                               << QVariant(int(Qt::AlignLeft)) << kept;
+        // clang-format on
     }
 
     void appliesAChangedField()

@@ -37,12 +37,14 @@ private slots:
         QTest::addColumn<bool>("unlocked");
         QTest::addColumn<QString>("message");
 
+        // clang-format off
         QTest::newRow("right") << "Open Sesame" << int(QDialog::Accepted) << true << "";
         QTest::newRow("wrong") << "Open Sesam" << int(QDialog::Accepted) << false << "Password Incorrect";
         QTest::newRow("empty") << "" << int(QDialog::Accepted) << false << "Password Incorrect";
         QTest::newRow("other letter case") << "open sesame" << int(QDialog::Accepted) << false
                                            << "Password Incorrect";
         QTest::newRow("cancelled") << "Open Sesame" << int(QDialog::Rejected) << false << "";
+        // clang-format on
     }
 
     void answers()
@@ -78,8 +80,10 @@ private slots:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("mark");
+        // clang-format off
         QTest::newRow("unprotected") << "" << "";
         QTest::newRow("unlocked before") << "Open Sesame" << "DontAsk";
+        // clang-format on
     }
 
     void anItemNotLockedIsNotAskedFor()

@@ -111,8 +111,10 @@ private slots:
         QTest::addColumn<QString>("storedPassword");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");
+        // clang-format off
         QTest::newRow("protected") << "c3RvcmVk" << "Password encrypted" << QColor(Qt::red);
         QTest::newRow("unprotected") << "" << "No Password" << QColor(Qt::black);
+        // clang-format on
     }
 
     void passwordState()
@@ -191,10 +193,12 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("label");
+        // clang-format off
         QTest::newRow("parent with letters") << "edtPParent" << "4a" << "ParentID:";
         QTest::newRow("parent empty") << "edtPParent" << "" << "ParentID:";
         QTest::newRow("foreign with a fraction") << "edtPForeign" << "1.5" << "Foreign ID:";
         QTest::newRow("item ID beyond 32 bits") << "edtPID" << "4294967296" << "Item ID:";
+        // clang-format on
     }
 
     void aBadNumberAppliesNothing()

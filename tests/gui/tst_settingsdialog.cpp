@@ -63,8 +63,7 @@ private:
     AppSettings settings_;
     std::unique_ptr<SettingsDialog> dialog_;
 
-    template <typename Widget>
-    Widget* child(const char* name)
+    template <typename Widget> Widget* child(const char* name)
     {
         auto* widget = dialog_->findChild<Widget*>(QString::fromLatin1(name));
         if (!widget)
@@ -72,10 +71,7 @@ private:
         return widget;
     }
     QString inProgramFolder(const QString& rest) const { return programFolder_.path() + u'/' + rest; }
-    void makeDialog()
-    {
-        dialog_ = std::make_unique<SettingsDialog>(settings_, programFolder_.path());
-    }
+    void makeDialog() { dialog_ = std::make_unique<SettingsDialog>(settings_, programFolder_.path()); }
 
 private slots:
     void init()
@@ -158,6 +154,7 @@ private slots:
     {
         QTest::addColumn<QString>("typed"); // "<prog>" stands for the program's folder
         QTest::addColumn<QString>("stored");
+        // clang-format off
         QTest::newRow("subfolder") << "<prog>/backup" << "./backup";
         QTest::newRow("subfolder with separator") << "<prog>/backup/" << "./backup";
         QTest::newRow("the folder itself") << "<prog>/" << "./";
@@ -165,6 +162,7 @@ private slots:
         QTest::newRow("a folder named like it") << "<prog>x/backup" << "<prog>x/backup";
         QTest::newRow("elsewhere") << "/srv/backup" << "/srv/backup";
         QTest::newRow("already short") << "./backup" << "./backup";
+        // clang-format on
     }
 
     void backupFolderIsStoredRelativeToTheProgram()
@@ -199,6 +197,7 @@ private slots:
         QTest::addColumn<QString>("chosen"); // relative to the program's folder unless absolute
         QTest::addColumn<QString>("shown");
 
+        // clang-format off
         QTest::newRow("rich, program folder")
             << "btnRchDicOpn" << "edtRchDictionary" << "edtSynDictionary" << "english.dic" << "./english.dic";
         QTest::newRow("syntax, program folder")
@@ -209,6 +208,7 @@ private slots:
                                            << "/usr/share/dict/words.dic" << "/usr/share/dict/words.dic";
         QTest::newRow("cancelled") << "btnRchDicOpn" << "edtRchDictionary" << "edtSynDictionary" << ""
                                    << ".\\english.dic";
+        // clang-format on
     }
 
     void dictionaryButtons()

@@ -32,8 +32,7 @@ using Bands = QList<QList<int>>;
 
 namespace {
 
-template <typename T>
-T* child(QObject& parent, const char* name)
+template <typename T> T* child(QObject& parent, const char* name)
 {
     T* found = parent.findChild<T*>(QLatin1String(name));
     if (!found)
@@ -322,6 +321,7 @@ private slots:
         QTest::addColumn<bool>("accepted");
 
         using F = SheetRowFilter;
+        // clang-format off
         QTest::newRow("equal numbers, other form") << int(F::Equals) << "3" << "3.00" << true;
         QTest::newRow("unequal numbers") << int(F::Equals) << "3" << "3.50" << false;
         QTest::newRow("equal texts, other case") << int(F::Equals) << "apple" << "Apple" << true;
@@ -342,6 +342,7 @@ private slots:
         QTest::newRow("less text") << int(F::LessThan) << "b" << "apple" << true;
         QTest::newRow("text against number compares as text") << int(F::GreaterThan) << "10" << "abc" << true;
         QTest::newRow("equal is not greater") << int(F::GreaterThan) << "2" << "2.00" << false;
+        // clang-format on
     }
 
     void filterComparesNumbersAsNumbersAndTextsWithoutCase()
@@ -448,23 +449,30 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("confirmable");
 
+        // clang-format off
         QTest::newRow("arithmetic") << "=2+3*4" << "Result: 14.00" << true;
         QTest::newRow("reference") << "=A1*2" << "Result: 42.00" << true;
         QTest::newRow("cell name") << "=Total+1" << "Result: 22.00" << true;
         QTest::newRow("aggregate of the cell's row") << "=sumrow" << "Result: 31.00" << true;
         QTest::newRow("the = may be left out") << "1+1" << "Result: 2.00" << true;
         QTest::newRow("math error") << "=1/0" << "Math error: a value is out of range (such as a division by 0); "
-                                                "the cell will show 0.00." << true;
+                                       // clang-format on
+                                       "the cell will show 0.00."
+                                    << true;
         QTest::newRow("operand missing") << "=1+"
                                          << "Syntax error 3: a number, cell, name or \"(\" was expected (is every "
-                                            "name spelt right?)." << false;
+                                            "name spelt right?)."
+                                         << false;
         QTest::newRow("unknown name") << "=nosuch*2"
                                       << "Syntax error 3: a number, cell, name or \"(\" was expected (is every name "
-                                         "spelt right?)." << false;
+                                         "spelt right?)."
+                                      << false;
+        // clang-format off
         QTest::newRow("function without (") << "=SQRT 4" << "Syntax error 5: a function name must be followed by \"(\"."
                                             << false;
         QTest::newRow("unclosed") << "=(1+2" << "Syntax error 6: an operator or \")\" was expected." << false;
         QTest::newRow("empty") << "=" << "Type a formula, such as =A1*2." << false;
+        // clang-format on
     }
 
     void formulaDialogShowsTheLiveResult()
@@ -487,10 +495,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
+        // clang-format off
         QTest::newRow("formula") << "=A1+1" << "=A1+1";
         QTest::newRow("number") << "5" << "=5";
         QTest::newRow("text") << "Price" << "=";
         QTest::newRow("empty") << "" << "=";
+        // clang-format on
     }
 
     void formulaDialogStartsFromTheCell()
@@ -513,6 +523,7 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("cursor");
 
+        // clang-format off
         QTest::newRow("function at the end") << "=1+" << 3 << 0 << "SQRT(x)" << "=1+SQRT()" << 8;
         QTest::newRow("function in the middle") << "=2*+1" << 3 << 0 << "ABS(x)" << "=2*ABS()+1" << 7;
         QTest::newRow("function around the selection") << "=1+2*3" << 3 << 3 << "ROUND(x)" << "=1+ROUND(2*3)" << 13;
@@ -520,6 +531,7 @@ private slots:
         QTest::newRow("name replaces the selection") << "=A1+B1" << 4 << 2 << "total (D4)" << "=A1+total" << 9;
         QTest::newRow("never before the =") << "=2" << 0 << 0 << "sumcol" << "=sumcol2" << 7;
         QTest::newRow("MOD") << "=7" << 2 << 0 << "a MOD b" << "=7 MOD " << 7;
+        // clang-format on
     }
 
     void formulaDialogInsertsAtTheCursor()
@@ -598,6 +610,7 @@ private slots:
         QTest::addColumn<int>("replacing");
         QTest::addColumn<QString>("problem"); // a part of the message; empty when accepted
 
+        // clang-format off
         QTest::newRow("plain") << "grand" << "D12" << -1 << "";
         QTest::newRow("underscore and digits") << "net_2024" << "b3" << -1 << "";
         QTest::newRow("three letters and a number") << "abc1" << "A1" << -1 << "";
@@ -625,6 +638,7 @@ private slots:
         QTest::newRow("three letters") << "sum2" << "ABC1" << -1 << "not a cell reference";
         QTest::newRow("trailing text") << "sum2" << "D12x" << -1 << "not a cell reference";
         QTest::newRow("column-row form") << "sum2" << "c2r5" << -1 << "not a cell reference";
+        // clang-format on
     }
 
     void cellNamesAreChecked()
@@ -654,7 +668,8 @@ private slots:
 
     void cellNameEntriesAreWrittenAsTheGridWritesThem()
     {
-        QCOMPARE(SheetCellNames::join(QStringLiteral(" total "), QStringLiteral(" d012 ")), QStringLiteral("total=D12"));
+        QCOMPARE(SheetCellNames::join(QStringLiteral(" total "), QStringLiteral(" d012 ")),
+                 QStringLiteral("total=D12"));
         QCOMPARE(SheetCellNames::join(QStringLiteral("x"), QStringLiteral("zz?")), QStringLiteral("x=zz?"));
         const SheetCellNames::Entry entry = SheetCellNames::split(QStringLiteral(" total = D12 "));
         QCOMPARE(entry.name, QStringLiteral("total"));

@@ -25,8 +25,8 @@ using nw::gui::SpellLanguageComboBox;
 namespace {
 
 // A dictionary small enough to reason about: "teh" and "matt" are one edit from its words.
-const QStringList testWords = {QStringLiteral("the"), QStringLiteral("cat"), QStringLiteral("sat"),
-                               QStringLiteral("on"), QStringLiteral("mat"), QStringLiteral("fox"),
+const QStringList testWords = {QStringLiteral("the"),  QStringLiteral("cat"), QStringLiteral("sat"),
+                               QStringLiteral("on"),   QStringLiteral("mat"), QStringLiteral("fox"),
                                QStringLiteral("don't")};
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -216,12 +216,14 @@ void TestSpellCheck::displayName_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
+    // clang-format off
     QTest::newRow("British") << "en_GB" << "English, United Kingdom";
     QTest::newRow("American") << "en_US" << "English, United States";
     QTest::newRow("language only") << "de" << "German";
     QTest::newRow("variant") << "de_DE_frami" << "German, Germany (frami)";
     QTest::newRow("hyphenated variant") << "ca_ES-valencia" << "Catalan, Spain (valencia)";
     QTest::newRow("unknown language") << "qq_ZZ" << "qq_ZZ";
+    // clang-format on
 }
 
 void TestSpellCheck::displayName()
@@ -277,8 +279,8 @@ void TestSpellCheck::noDictionaryShowsDownloadMessage()
     QVERIFY(!SpellCheckDialog::checkEditor(editor_.get(), box, checker()));
     QCOMPARE(prompts.messages.size(), 1);
     QCOMPARE(prompts.messages.at(0).kind, QStringLiteral("information"));
-    const QString expected = QStringLiteral("Please download the dictionary from ") +
-                             QString::fromLatin1(SpellDictionaries::downloadPage);
+    const QString expected =
+        QStringLiteral("Please download the dictionary from ") + QString::fromLatin1(SpellDictionaries::downloadPage);
     QVERIFY2(prompts.lastMessageText().startsWith(expected), qPrintable(prompts.lastMessageText()));
     QVERIFY(prompts.lastMessageText().contains(QStringLiteral("hunspell-en-gb")));
     QCOMPARE(editor_->toPlainText(), QStringLiteral("teh cat"));

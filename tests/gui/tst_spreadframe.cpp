@@ -17,11 +17,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
-#include <QPushButton>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -525,9 +525,11 @@ void TestSpreadFrame::exportWritesTheChosenKind_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("expected");
 
+    // clang-format off
     QTest::newRow("csv keeps the formula") << "Csv" << "out.csv" << QByteArray("=2*3");
     QTest::newRow("html writes the value") << "Html" << "out.htm" << QByteArray("<td>6</td>");
     QTest::newRow("xml writes the value") << "Xml" << "out.xml" << QByteArray(">6</");
+    // clang-format on
 }
 
 void TestSpreadFrame::exportWritesTheChosenKind()

@@ -51,8 +51,7 @@ struct Tabs
 {
     QDialog& dialog;
 
-    template <typename T>
-    T* get(const QString& name) const
+    template <typename T> T* get(const QString& name) const
     {
         T* widget = dialog.findChild<T*>(name);
         if (!widget)
@@ -177,7 +176,8 @@ private slots:
     void opensWithTheFirstStopShown()
     {
         QTextDocument document;
-        fill(document, {{{720, RichTabStop::Right, RichTabStop::Dots}, {1440, RichTabStop::Left, RichTabStop::NoLeader}}});
+        fill(document,
+             {{{720, RichTabStop::Right, RichTabStop::Dots}, {1440, RichTabStop::Left, RichTabStop::NoLeader}}});
         ScriptedPrompts prompts;
         QStringList rows;
         QString field, checked;
@@ -202,6 +202,7 @@ private slots:
         QTest::addColumn<QList<int>>("twips");
         QTest::addColumn<int>("errors");
 
+        // clang-format off
         QTest::newRow("one stop in four units") << QStringList{"2.54 cm", "1 in", "72 pt", "6 pi"}
                                                 << QStringList{"2.54 cm"} << QList<int>{1440} << 0;
         QTest::newRow("a bare number is in centimetres") << QStringList{"1"} << QStringList{"0.99 cm"}
@@ -216,6 +217,7 @@ private slots:
                                              << 1;
         QTest::newRow("out of range") << QStringList{"0", "-1", "1585 pt", "0.4 pt", "cm", " "} << QStringList{}
                                       << QList<int>{} << 6;
+        // clang-format on
     }
 
     void typedPositions()

@@ -64,13 +64,17 @@ void TestItemRecords::appendEncodesTheNameByTheMode_data()
     QTest::addColumn<QString>("storedName");
     QTest::addColumn<int>("marker");
 
+    // clang-format off
     QTest::newRow("English: 8-bit Base64") << 0 << "abc" << "YWJj" << 1;
     QTest::newRow("Non English: UTF-16 with BOM and CR LF") << 1 << "abc" << "//5hAGIAYwANAAoA" << 2;
     QTest::newRow("other mode: plain") << 2 << "a<b&c" << "a<b&c" << 0;
     QTest::newRow("empty name becomes Un-Named Node") << 2 << "" << "Un-Named Node" << 0;
+    // clang-format on
     // Windows-1252 cannot hold it: marker 2 keeps the name instead of turning it into "?".
+    // clang-format off
     QTest::newRow("English, name beyond the code page") << 0 << QStringLiteral("\u4e2d")
                                                          << EncodeStoredText(QStringLiteral("\u4e2d"), 2) << 2;
+    // clang-format on
 }
 
 void TestItemRecords::appendEncodesTheNameByTheMode()

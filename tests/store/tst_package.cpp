@@ -477,11 +477,13 @@ void TestPackage::countersNeverFallBehind_data()
     QTest::addColumn<QString>("contentMember");
     QTest::addColumn<int>("nextId");
 
+    // clang-format off
     QTest::newRow("counter as stored") << QByteArray("<Config><nwMainCount>41</nwMainCount></Config>") << QString() << 42;
     QTest::newRow("counter behind the records") << QByteArray("<Config><nwMainCount>1</nwMainCount></Config>")
                                                 << QString() << 8;
     QTest::newRow("counter behind a leftover member") << QByteArray("<Config><nwMainCount>1</nwMainCount></Config>")
                                                       << QStringLiteral("Syn/syn20.syn") << 21;
+    // clang-format on
 }
 
 void TestPackage::countersNeverFallBehind()

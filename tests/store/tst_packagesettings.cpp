@@ -189,13 +189,17 @@ void TestPackageSettings::bookmarksAreExactlyTen_data()
     three[0] = QStringLiteral("4");
     three[1] = QStringLiteral("-1");
     three[2] = QStringLiteral("6");
+    // clang-format off
     QTest::newRow("three lines padded")
         << ("<bookmarks>" + Base64EncodeLines({"4", "-1", "6"}).toUtf8() + "</bookmarks>") << three;
+    // clang-format on
     QStringList twelve;
     for (int i = 1; i <= 12; ++i)
         twelve << QString::number(i);
+    // clang-format off
     QTest::newRow("twelve lines cut")
         << ("<bookmarks>" + Base64EncodeLines(twelve).toUtf8() + "</bookmarks>") << twelve.mid(0, 10);
+    // clang-format on
 }
 
 void TestPackageSettings::bookmarksAreExactlyTen()

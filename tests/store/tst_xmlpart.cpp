@@ -30,6 +30,7 @@ void TestXmlPart::storedForm_data()
     QTest::addColumn<qint64>("number");
     QTest::addColumn<QByteArray>("expected");
 
+    // clang-format off
     QTest::newRow("markup escaped") << QStringLiteral("a<b&c>d") << qint64(1)
                                     << QByteArray("<L><R><t>a&lt;b&amp;c&gt;d</t><n>1</n></R></L>\r\n");
     QTest::newRow("negative integer") << QStringLiteral("x") << qint64(-1)
@@ -39,6 +40,7 @@ void TestXmlPart::storedForm_data()
         << QByteArray("<L><R><t>one\r\ntwo\r\nthree\r\nfour</t><n>0</n></R></L>\r\n");
     QTest::newRow("non-ASCII as UTF-8") << QStringLiteral("caf\u00e9 \u20ac") << qint64(2147483647)
                                         << QByteArray("<L><R><t>caf\xc3\xa9 \xe2\x82\xac</t><n>2147483647</n></R></L>\r\n");
+    // clang-format on
 }
 
 void TestXmlPart::storedForm()
@@ -66,8 +68,8 @@ void TestXmlPart::emptiedValueIsAnEmptyElement()
 
 void TestXmlPart::missingChildReadsEmptyAndIsWrittenNextTime()
 {
-    XmlPart part = XmlPart::fromStoredBytes("<NWMainList><NWRoot><nwItemID>3</nwItemID></NWRoot></NWMainList>",
-                                            "NWMainList");
+    XmlPart part =
+        XmlPart::fromStoredBytes("<NWMainList><NWRoot><nwItemID>3</nwItemID></NWRoot></NWMainList>", "NWMainList");
     pugi::xml_node record = part.root().child("NWRoot");
     QCOMPARE(childText(record, "nwName"), QString());
     QCOMPARE(childInt(record, "nwIcon"), std::nullopt);
@@ -112,11 +114,13 @@ void TestXmlPart::readsUtf8AndWindows1252_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("UTF-8") << QByteArray("<L><t>caf\xc3\xa9 \xe2\x82\xac</t></L>") << QStringLiteral("caf\u00e9 \u20ac");
     QTest::newRow("Windows-1252 from an 8-bit writer")
         << QByteArray("<L><t>caf\xe9 \x80</t></L>") << QStringLiteral("caf\u00e9 \u20ac");
     QTest::newRow("CR LF file with indentation") << QByteArray("<L>\r\n  <t>x</t>\r\n</L>\r\n") << QStringLiteral("x");
     QTest::newRow("blank value kept") << QByteArray("<L><t>  </t></L>") << QStringLiteral("  ");
+    // clang-format on
 }
 
 void TestXmlPart::readsUtf8AndWindows1252()

@@ -13,8 +13,7 @@ void ScriptedPrompts::warning(QWidget*, const QString& title, const QString& tex
 }
 
 QMessageBox::StandardButton ScriptedPrompts::question(QWidget*, const QString& title, const QString& text,
-                                                      QMessageBox::StandardButtons buttons,
-                                                      QMessageBox::StandardButton)
+                                                      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton)
 {
     messages.append({QStringLiteral("question"), title, text});
     if (!questionAnswers.empty()) {
@@ -39,8 +38,7 @@ QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QS
     return answer;
 }
 
-QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&, const QString&,
-                                      const QString&)
+QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&, const QString&, const QString&)
 {
     return openFileName(nullptr, caption, {}, {});
 }

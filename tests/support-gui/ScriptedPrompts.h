@@ -27,7 +27,7 @@ public:
     };
 
     std::deque<QMessageBox::StandardButton> questionAnswers;
-    std::deque<QString> fileAnswers;   // open, save and folder choosers, in call order
+    std::deque<QString> fileAnswers; // open, save and folder choosers, in call order
     std::deque<QFont> fontAnswers;
     std::deque<QColor> colorAnswers;
     // Input boxes: each answer is the text entered; a null QString cancels.

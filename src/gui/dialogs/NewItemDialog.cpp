@@ -24,8 +24,7 @@ namespace {
 // The lists show about fifteen rows, so most of the type and icon lists is visible at once.
 constexpr int listRows = 15;
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
+template <typename Widget> Widget* named(Widget* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -106,9 +105,9 @@ NewItemDialog::NewItemDialog(QWidget* parent) : QDialog(parent)
     connect(btnUpdate, &QPushButton::clicked, this, &NewItemDialog::add);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    for (QObject* watched : {static_cast<QObject*>(JvImageComboBox1), static_cast<QObject*>(cbIcons),
-                             static_cast<QObject*>(cbIcons->lineEdit()), static_cast<QObject*>(edtNEnc1),
-                             static_cast<QObject*>(edtNEnc2)})
+    for (QObject* watched :
+         {static_cast<QObject*>(JvImageComboBox1), static_cast<QObject*>(cbIcons),
+          static_cast<QObject*>(cbIcons->lineEdit()), static_cast<QObject*>(edtNEnc1), static_cast<QObject*>(edtNEnc2)})
         watched->installEventFilter(this);
 
     cbIcons->setCurrentIndex(0);

@@ -148,9 +148,8 @@ ParagraphDialog::ParagraphDialog(const QTextBlockFormat& format, QWidget* parent
 
 ParagraphDialog::Values ParagraphDialog::values() const
 {
-    return {LeftIndent->value(), RightIndent->value(),  FirstIndent->value(),
-            alignmentButtons_->checkedId(), SpaceBefore->value(), SpaceAfter->value(),
-            LineSpacing->value()};
+    return {LeftIndent->value(),  RightIndent->value(), FirstIndent->value(), alignmentButtons_->checkedId(),
+            SpaceBefore->value(), SpaceAfter->value(),  LineSpacing->value()};
 }
 
 void ParagraphDialog::applyChangesTo(QTextBlockFormat& format) const

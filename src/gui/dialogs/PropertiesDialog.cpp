@@ -45,8 +45,7 @@ private:
     bool listOpen_ = false;
 };
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
+template <typename Widget> Widget* named(Widget* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -59,8 +58,8 @@ struct TypeEntry
     int icon;
 };
 constexpr TypeEntry typeEntries[] = {
-    {"Document", IconLibrary::DocumentIcon},        {"Contact", IconLibrary::ContactIcon},
-    {"Calender", IconLibrary::CalendarIcon},        {"Folder/Directory", IconLibrary::FolderIcon},
+    {"Document", IconLibrary::DocumentIcon},         {"Contact", IconLibrary::ContactIcon},
+    {"Calender", IconLibrary::CalendarIcon},         {"Folder/Directory", IconLibrary::FolderIcon},
     {"Syntax Highlighter", IconLibrary::SyntaxIcon}, {"Archive", IconLibrary::ArchiveIcon},
     {"Spreadsheet", IconLibrary::SpreadsheetIcon},   {"Catalog", IconLibrary::CatalogIcon},
 };
@@ -244,8 +243,7 @@ void PropertiesDialog::update()
 
 bool PropertiesDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edtPParent && event->type() == QEvent::KeyRelease
-        && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+    if (watched == edtPParent && event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
         warnAtCursor(parentKeyWarningMs);
     return QDialog::eventFilter(watched, event);
 }

@@ -24,8 +24,7 @@ namespace nw::gui {
 
 namespace {
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
+template <typename Widget> Widget* named(Widget* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -77,9 +76,9 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QString programFolder, QWi
     cbLanguage = named(new QComboBox(fonts), "cbLanguage");
     cbLanguage->addItems({QStringLiteral("English"), QStringLiteral("Non English")});
     auto* fontsLayout = new QVBoxLayout(fonts);
-    for (QWidget* widget : {static_cast<QWidget*>(btnTreeMain), static_cast<QWidget*>(btnHighFont),
-                            static_cast<QWidget*>(btnSynFont), static_cast<QWidget*>(chkUnicode),
-                            static_cast<QWidget*>(cbLanguage)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(btnTreeMain), static_cast<QWidget*>(btnHighFont), static_cast<QWidget*>(btnSynFont),
+          static_cast<QWidget*>(chkUnicode), static_cast<QWidget*>(cbLanguage)})
         fontsLayout->addWidget(widget);
 
     auto* generalLayout = new QFormLayout(general);
@@ -153,9 +152,8 @@ void SettingsDialog::loadControls()
     edtRchDictionary->setText(settings_.dictionary);
     edtSynDictionary->setText(settings_.globalDictFile);
     chkUnicode->setChecked(false);
-    cbLanguage->setCurrentIndex(settings_.language >= 0 && settings_.language < cbLanguage->count()
-                                    ? settings_.language
-                                    : -1);
+    cbLanguage->setCurrentIndex(settings_.language >= 0 && settings_.language < cbLanguage->count() ? settings_.language
+                                                                                                    : -1);
     edtBackupDir->setText(settings_.backupDir);
     cbSortType->setCurrentIndex(settings_.sortType == QStringLiteral("Type") ? 1 : 0);
     cbLastNode->setChecked(settings_.loadLast);

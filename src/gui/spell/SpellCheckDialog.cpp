@@ -73,9 +73,9 @@ SpellCheckDialog* SpellCheckDialog::start(QTextEdit* editor, SpellChecker& check
         return nullptr;
     cancel(editor);
     if (!checker.load()) {
-        Prompts::instance().warning(editor->window(), messageTitle,
-                                    QStringLiteral("The dictionary \"%1\" could not be read.")
-                                        .arg(checker.dictionary().name));
+        Prompts::instance().warning(
+            editor->window(), messageTitle,
+            QStringLiteral("The dictionary \"%1\" could not be read.").arg(checker.dictionary().name));
         return nullptr;
     }
     auto* dialog = new SpellCheckDialog(editor, checker);
@@ -106,10 +106,7 @@ void SpellCheckDialog::cancel(const QTextEdit* editor)
 }
 
 SpellCheckDialog::SpellCheckDialog(QTextEdit* editor, SpellChecker& checker)
-    : QDialog(editor)
-    , editor_(editor)
-    , checker_(checker)
-    , document_(editor->document())
+    : QDialog(editor), editor_(editor), checker_(checker), document_(editor->document())
 {
     setObjectName(QStringLiteral("SpellCheckDialog"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -51,7 +51,8 @@ QList<SpellDictionary> SpellDictionaries::find(const QStringList& folders)
     QSet<QString> seen;
     for (const QString& folder : folders) {
         const QDir dir(folder);
-        const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.dic")}, QDir::Files | QDir::Readable, QDir::Name);
+        const QFileInfoList files =
+            dir.entryInfoList({QStringLiteral("*.dic")}, QDir::Files | QDir::Readable, QDir::Name);
         for (const QFileInfo& file : files) {
             const QString code = file.completeBaseName();
             // Hyphenation patterns share the extension but are no word lists.

@@ -9,8 +9,8 @@ namespace nw::gui {
 // One installed Hunspell dictionary: a "<code>.dic" word list with its "<code>.aff" beside it.
 struct SpellDictionary
 {
-    QString code;     // "en_GB", the file name without extension
-    QString name;     // "English, United Kingdom"
+    QString code; // "en_GB", the file name without extension
+    QString name; // "English, United Kingdom"
     QString affPath;
     QString dicPath;
 

@@ -2,8 +2,7 @@
 
 namespace nw::gui {
 
-SpellLanguageComboBox::SpellLanguageComboBox(QWidget* parent)
-    : QComboBox(parent)
+SpellLanguageComboBox::SpellLanguageComboBox(QWidget* parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("SpellLanguageComboBox1"));
     setFocusPolicy(Qt::NoFocus);

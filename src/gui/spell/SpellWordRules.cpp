@@ -86,8 +86,7 @@ int spellWordStart(const QString& text, int position)
 
 bool isRomanNumeral(const QString& word)
 {
-    static const QRegularExpression numeral(
-        QStringLiteral("^M{0,4}(CM|CD|D?C{0,3})(XC|XL|L?X{0,3})(IX|IV|V?I{0,3})$"));
+    static const QRegularExpression numeral(QStringLiteral("^M{0,4}(CM|CD|D?C{0,3})(XC|XL|L?X{0,3})(IX|IV|V?I{0,3})$"));
     if (word.isEmpty())
         return false;
     QString upper = word.toUpper();

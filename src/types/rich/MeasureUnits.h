@@ -12,7 +12,14 @@ namespace nw {
 // dialog's list is sorted by name, so a list row is not an index).
 struct MeasureUnit
 {
-    enum Index { Inches = 0, Centimeters = 1, Millimeters = 2, Points = 3, Picas = 4 };
+    enum Index
+    {
+        Inches = 0,
+        Centimeters = 1,
+        Millimeters = 2,
+        Points = 3,
+        Picas = 4
+    };
 
     int index = Points;
     QString name;

@@ -66,8 +66,8 @@ QList<RichTabStop> richTabStops(const QTextBlockFormat& format)
     }
     bool matches = keptAsQt.size() == qtTabs.size();
     for (qsizetype i = 0; matches && i < qtTabs.size(); ++i) {
-        matches = qtTabs[i].type == keptAsQt[i].type && twipsFromUnits(qtTabs[i].position) ==
-                                                            twipsFromUnits(keptAsQt[i].position);
+        matches = qtTabs[i].type == keptAsQt[i].type &&
+                  twipsFromUnits(qtTabs[i].position) == twipsFromUnits(keptAsQt[i].position);
     }
     if (!matches) {
         kept.clear();

@@ -19,7 +19,8 @@ inline double unitsFromTwips(int twips)
 
 int twipsFromUnits(double units);
 
-enum RichProperty : int {
+enum RichProperty : int
+{
     // On a block format: the tab stops as a QVariantList of ints, three per stop (position in twips,
     // RichTabStop::Alignment, RichTabStop::Leader). Qt's own tab list has no leaders and no bar tabs.
     RichTabStops = QTextFormat::UserProperty + 0x4e00,
@@ -37,8 +38,23 @@ enum RichProperty : int {
 struct RichTabStop
 {
     // The values of the tab dialog's alignment and leader buttons.
-    enum Alignment { Left = 0, Center = 1, Right = 2, Decimal = 3, Bar = 4 };
-    enum Leader { NoLeader = 0, Dots = 1, Dashes = 2, Underline = 3, ThickLine = 4, Equals = 5 };
+    enum Alignment
+    {
+        Left = 0,
+        Center = 1,
+        Right = 2,
+        Decimal = 3,
+        Bar = 4
+    };
+    enum Leader
+    {
+        NoLeader = 0,
+        Dots = 1,
+        Dashes = 2,
+        Underline = 3,
+        ThickLine = 4,
+        Equals = 5
+    };
 
     int twips = 0;
     int alignment = Left;

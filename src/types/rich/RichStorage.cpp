@@ -5,8 +5,8 @@
 
 #include "store/ArchiveError.h"
 #include "store/Base64.h"
-#include "store/CodePage.h"
 #include "store/Ciphers.h"
+#include "store/CodePage.h"
 #include "store/Package.h"
 #include "store/XmlPart.h"
 
@@ -97,7 +97,8 @@ RichStorage::Content RichStorage::readItem(const TNodeData& item)
     const pugi::xml_node record = findRecord(LoadPart(), item.ItemID);
     // An old package may hold the content in the record while the member is empty.
     const bool hasLegacy = record && record.child("nwMemo2") && *record.child("nwMemo2").child_value();
-    if (!content.found || (hasLegacy && content.text.isEmpty() && (content.rtf.isEmpty() || isEmptyDocument(content.rtf))))
+    if (!content.found ||
+        (hasLegacy && content.text.isEmpty() && (content.rtf.isEmpty() || isEmptyDocument(content.rtf))))
         content = hasLegacy ? readLegacy(item) : Content{};
     content.damage = damage;
     if (record) {

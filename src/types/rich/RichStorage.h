@@ -34,8 +34,8 @@ public:
 
     struct Content
     {
-        QByteArray rtf;  // the document when it is RTF
-        QString text;    // the document when it is plain text (rtf empty)
+        QByteArray rtf; // the document when it is RTF
+        QString text;   // the document when it is plain text (rtf empty)
         bool found = false;
         std::optional<int> caretLine;
         std::optional<int> caretColumn;

@@ -117,8 +117,8 @@ RtfCodePage::RtfCodePage(int number) : number_(number)
     for (int i = 128; i < 256; ++i) {
         if (doubleByte_) {
             // Lead bytes of the Windows double-byte code pages; 932 keeps single-byte katakana at A1..DF.
-            leadBytes_[i] = number == 932 ? ((i >= 0x81 && i <= 0x9F) || (i >= 0xE0 && i <= 0xFC))
-                                          : (i >= 0x81 && i <= 0xFE);
+            leadBytes_[i] =
+                number == 932 ? ((i >= 0x81 && i <= 0x9F) || (i >= 0xE0 && i <= 0xFC)) : (i >= 0x81 && i <= 0xFE);
             if (leadBytes_[i]) {
                 table_[i] = 0xFFFD;
                 continue;

@@ -43,6 +43,8 @@ constexpr int maxTwips = 31680; // 22 inches, the widest page RTF readers accept
 constexpr int maxTabStops = 32;
 constexpr std::size_t maxCachedFormats = 4096;
 
+// Laid out by hand as tables; the formatter would put one entry to a line.
+// clang-format off
 enum class Kw {
     // destinations
     Rtf, FontTable, ColorTable, Pict, Object, Result, Field, FieldInst, FieldResult, Pn, SkipDest, TextDest,
@@ -110,6 +112,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
 }
 
 enum class Dest { Text, Skip, FontTable, ColorTable, Pict, FieldInst, Pn };
+// clang-format on
 
 struct CharState
 {
@@ -165,10 +168,10 @@ struct State
     ParaState para;
     int uc = 1;
     qsizetype groupStart = 0;
-    int field = -1;       // the field this group belongs to
+    int field = -1; // the field this group belongs to
     bool ownsPict = false;
     bool ownsObject = false;
-    int pnTarget = -1;    // the state a "\pn" group describes
+    int pnTarget = -1; // the state a "\pn" group describes
 };
 
 struct FontInfo
@@ -180,7 +183,13 @@ struct FontInfo
 
 struct PictInfo
 {
-    enum Kind { Unknown, Png, Jpeg, Other } kind = Unknown;
+    enum Kind
+    {
+        Unknown,
+        Png,
+        Jpeg,
+        Other
+    } kind = Unknown;
     int width = 0; // picw, pixels
     int height = 0;
     int widthGoal = 0; // twips
@@ -201,7 +210,6 @@ int clampInt(int value, int low, int high)
 {
     return std::clamp(value, low, high);
 }
-
 
 // The target of a HYPERLINK field instruction: its first quoted argument (or first word), or
 // "#name" for a link within the document ("\l").
@@ -1153,8 +1161,8 @@ void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)
         return;
     }
     if (para.list != 0) {
-        if (list_ && listStyle_ == para.list && list_->count() > 0
-            && list_->item(list_->count() - 1) == cursor_.block().previous()) {
+        if (list_ && listStyle_ == para.list && list_->count() > 0 &&
+            list_->item(list_->count() - 1) == cursor_.block().previous()) {
             list_->add(cursor_.block());
         } else {
             QTextListFormat format;

@@ -13,18 +13,27 @@ int hexDigitValue(char c);
 class RtfTokenizer
 {
 public:
-    enum class Type { End, GroupStart, GroupEnd, Word, Symbol, Hex, Text };
+    enum class Type
+    {
+        End,
+        GroupStart,
+        GroupEnd,
+        Word,
+        Symbol,
+        Hex,
+        Text
+    };
 
     struct Token
     {
         Type type = Type::End;
-        QByteArrayView word;  // the control word's letters (Word)
-        int param = 0;        // its numeric parameter, clamped to the int range (Word)
+        QByteArrayView word; // the control word's letters (Word)
+        int param = 0;       // its numeric parameter, clamped to the int range (Word)
         bool hasParam = false;
-        char symbol = 0;      // the control symbol's character (Symbol)
-        uchar hex = 0;        // the byte of "\'hh" (Hex)
-        QByteArrayView text;  // a run of text bytes without CR and LF (Text)
-        qsizetype start = 0;  // offset of the token in the input
+        char symbol = 0;     // the control symbol's character (Symbol)
+        uchar hex = 0;       // the byte of "\'hh" (Hex)
+        QByteArrayView text; // a run of text bytes without CR and LF (Text)
+        qsizetype start = 0; // offset of the token in the input
     };
 
     explicit RtfTokenizer(QByteArrayView input) : input_(input) {}

@@ -79,7 +79,11 @@ private:
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat& format);
     void word(const char* name) { out_.append('\\').append(name); }
-    void word(const char* name, qint64 value) { word(name); out_.append(QByteArray::number(value)); }
+    void word(const char* name, qint64 value)
+    {
+        word(name);
+        out_.append(QByteArray::number(value));
+    }
 
     const QTextDocument* document_; // for an outline, the document it stands for; none for plain text
     QStringList fonts_;

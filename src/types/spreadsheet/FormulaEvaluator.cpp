@@ -16,6 +16,8 @@ namespace nw {
 
 namespace {
 
+// Laid out by hand as tables; the formatter would put one entry to a line.
+// clang-format off
 // The token classes the automaton tells apart.
 enum class Symbol : unsigned char { Operand, Function, Mod, Plus, Minus, Times, Divide, Power, Open, Close, Mark, End, Bad };
 
@@ -172,6 +174,7 @@ int gotoState(int state, Nonterminal nonterminal)
     }
     throw std::logic_error("Bad token state");
 }
+// clang-format on
 
 bool is(QStringView name, QLatin1StringView word)
 {
@@ -183,11 +186,11 @@ Function functionNamed(QStringView name)
     if (name.size() < 2 || name.size() > 5)
         return Function::None;
     static constexpr std::pair<QLatin1StringView, Function> functions[] = {
-        {QLatin1StringView("ABS"), Function::Abs},     {QLatin1StringView("ATAN"), Function::Atan},
-        {QLatin1StringView("COS"), Function::Cos},     {QLatin1StringView("EXP"), Function::Exp},
-        {QLatin1StringView("LN"), Function::Ln},       {QLatin1StringView("ROUND"), Function::Round},
-        {QLatin1StringView("SIN"), Function::Sin},     {QLatin1StringView("SQRT"), Function::Sqrt},
-        {QLatin1StringView("SQR"), Function::Sqr},     {QLatin1StringView("TRUNC"), Function::Trunc},
+        {QLatin1StringView("ABS"), Function::Abs}, {QLatin1StringView("ATAN"), Function::Atan},
+        {QLatin1StringView("COS"), Function::Cos}, {QLatin1StringView("EXP"), Function::Exp},
+        {QLatin1StringView("LN"), Function::Ln},   {QLatin1StringView("ROUND"), Function::Round},
+        {QLatin1StringView("SIN"), Function::Sin}, {QLatin1StringView("SQRT"), Function::Sqrt},
+        {QLatin1StringView("SQR"), Function::Sqr}, {QLatin1StringView("TRUNC"), Function::Trunc},
     };
     for (const auto& [word, function] : functions) {
         if (is(name, word))
@@ -205,8 +208,12 @@ bool within(long double x, long double low, long double high)
 bool applyFunction(Function function, long double x, long double& result)
 {
     switch (function) {
-    case Function::Abs: result = std::fabs(x); return true;
-    case Function::Atan: result = std::atan(x); return true;
+    case Function::Abs:
+        result = std::fabs(x);
+        return true;
+    case Function::Atan:
+        result = std::atan(x);
+        return true;
     case Function::Cos:
         result = std::cos(x);
         return within(x, -maxTrigArgument, maxTrigArgument);
@@ -237,7 +244,8 @@ bool applyFunction(Function function, long double x, long double& result)
     case Function::Trunc:
         result = std::trunc(x);
         return within(x, -maxIntegerArgument, maxIntegerArgument);
-    case Function::None: break;
+    case Function::None:
+        break;
     }
     throw std::logic_error("Invalid reduction");
 }
@@ -325,7 +333,9 @@ bool Parser::read()
     function_ = Function::None;
     operand_ = 0;
     switch (token.kind) {
-    case FormulaToken::End: symbol_ = Symbol::End; break;
+    case FormulaToken::End:
+        symbol_ = Symbol::End;
+        break;
     case FormulaToken::Number:
         symbol_ = Symbol::Operand;
         operand_ = token.number;
@@ -339,16 +349,35 @@ bool Parser::read()
         else
             symbol_ = resolve(token.text, operand_) ? Symbol::Operand : Symbol::Bad;
         break;
-    case FormulaToken::Plus: symbol_ = Symbol::Plus; break;
-    case FormulaToken::Minus: symbol_ = Symbol::Minus; break;
-    case FormulaToken::Times: symbol_ = Symbol::Times; break;
-    case FormulaToken::Divide: symbol_ = Symbol::Divide; break;
-    case FormulaToken::Power: symbol_ = Symbol::Power; break;
-    case FormulaToken::Open: symbol_ = Symbol::Open; break;
-    case FormulaToken::Close: symbol_ = Symbol::Close; break;
-    case FormulaToken::Mark: symbol_ = Symbol::Mark; break;
-    case FormulaToken::Bad: symbol_ = Symbol::Bad; break;
-    case FormulaToken::BadNumber: return false;
+    case FormulaToken::Plus:
+        symbol_ = Symbol::Plus;
+        break;
+    case FormulaToken::Minus:
+        symbol_ = Symbol::Minus;
+        break;
+    case FormulaToken::Times:
+        symbol_ = Symbol::Times;
+        break;
+    case FormulaToken::Divide:
+        symbol_ = Symbol::Divide;
+        break;
+    case FormulaToken::Power:
+        symbol_ = Symbol::Power;
+        break;
+    case FormulaToken::Open:
+        symbol_ = Symbol::Open;
+        break;
+    case FormulaToken::Close:
+        symbol_ = Symbol::Close;
+        break;
+    case FormulaToken::Mark:
+        symbol_ = Symbol::Mark;
+        break;
+    case FormulaToken::Bad:
+        symbol_ = Symbol::Bad;
+        break;
+    case FormulaToken::BadNumber:
+        return false;
     }
     return true;
 }
@@ -386,7 +415,13 @@ bool Parser::aggregate(QStringView name, long double& value) const
     const bool overRow = is(range, QLatin1StringView("row"));
     if (!overRow && !is(range, QLatin1StringView("col")))
         return false;
-    enum { Sum, Average, Minimum, Maximum } operation;
+    enum
+    {
+        Sum,
+        Average,
+        Minimum,
+        Maximum
+    } operation;
     if (is(kind, QLatin1StringView("sum")))
         operation = Sum;
     else if (is(kind, QLatin1StringView("avg")))
@@ -425,10 +460,23 @@ bool Parser::reduceBy(int ruleNumber)
     const long double b = stack_[top_].value;
     long double result = 0;
     switch (ruleNumber) {
-    case 1: result = a + b; break;
-    case 2: result = a - b; break;
-    case 3: case 6: case 8: case 10: case 12: case 15: result = b; break;
-    case 4: result = a * b; break;
+    case 1:
+        result = a + b;
+        break;
+    case 2:
+        result = a - b;
+        break;
+    case 3:
+    case 6:
+    case 8:
+    case 10:
+    case 12:
+    case 15:
+        result = b;
+        break;
+    case 4:
+        result = a * b;
+        break;
     case 5:
         if (b == 0)
             return false;
@@ -443,8 +491,12 @@ bool Parser::reduceBy(int ruleNumber)
         result = std::pow(a, b);
         break;
     }
-    case 9: result = -b; break;
-    case 14: result = operands[1].value; break;
+    case 9:
+        result = -b;
+        break;
+    case 14:
+        result = operands[1].value;
+        break;
     case 16:
         if (!applyFunction(operands[0].function, operands[2].value, result))
             return false;
@@ -456,7 +508,8 @@ bool Parser::reduceBy(int ruleNumber)
         result = std::fmod(std::nearbyint(a), divisor);
         break;
     }
-    default: throw std::logic_error("Invalid reduction");
+    default:
+        throw std::logic_error("Invalid reduction");
     }
     if (!std::isfinite(result))
         return false;
@@ -488,8 +541,7 @@ void FormulaEvaluator::setCellNames(const QStringList& entries)
     }
 }
 
-FormulaResult FormulaEvaluator::evaluate(QStringView expression, int column, int row,
-                                         const FormulaValues& values) const
+FormulaResult FormulaEvaluator::evaluate(QStringView expression, int column, int row, const FormulaValues& values) const
 {
     return Parser(expression, column, row, values, names_).run();
 }

@@ -13,19 +13,21 @@ namespace nw {
 // How one formula ended.
 struct FormulaResult
 {
-    enum Outcome {
+    enum Outcome
+    {
         Value,       // accepted; `value` holds the result
         MathError,   // a computation out of range (or "!"); the value is 0 and nobody is told
         SyntaxError, // the formula cannot be read; `errorCode` says why and the value is 0
     };
 
     // Syntax error codes, as the user reads them in reports.
-    enum ErrorCode {
+    enum ErrorCode
+    {
         NoError = 0,
-        TooDeep = 1,           // more nesting than the parser stack holds
+        TooDeep = 1, // more nesting than the parser stack holds
         OperandExpected = 3,
         OperatorOrEndExpected = 4,
-        OpenExpected = 5,      // "(" after a function name
+        OpenExpected = 5, // "(" after a function name
         OperatorOrCloseExpected = 6,
         BadNumber = 7,
     };

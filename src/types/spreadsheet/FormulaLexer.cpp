@@ -45,15 +45,32 @@ FormulaToken FormulaLexer::next()
     ++position_;
     FormulaToken::Kind kind = FormulaToken::Bad;
     switch (c.unicode()) {
-    case u'+': kind = FormulaToken::Plus; break;
-    case u'-': kind = FormulaToken::Minus; break;
-    case u'*': kind = FormulaToken::Times; break;
-    case u'/': kind = FormulaToken::Divide; break;
-    case u'^': kind = FormulaToken::Power; break;
-    case u'(': kind = FormulaToken::Open; break;
-    case u')': kind = FormulaToken::Close; break;
-    case u'!': kind = FormulaToken::Mark; break;
-    default: break;
+    case u'+':
+        kind = FormulaToken::Plus;
+        break;
+    case u'-':
+        kind = FormulaToken::Minus;
+        break;
+    case u'*':
+        kind = FormulaToken::Times;
+        break;
+    case u'/':
+        kind = FormulaToken::Divide;
+        break;
+    case u'^':
+        kind = FormulaToken::Power;
+        break;
+    case u'(':
+        kind = FormulaToken::Open;
+        break;
+    case u')':
+        kind = FormulaToken::Close;
+        break;
+    case u'!':
+        kind = FormulaToken::Mark;
+        break;
+    default:
+        break;
     }
     return {kind, text_.sliced(start, 1), 0};
 }

@@ -6,7 +6,8 @@ namespace nw {
 
 struct FormulaToken
 {
-    enum Kind : unsigned char {
+    enum Kind : unsigned char
+    {
         End,
         Number,
         Name,
@@ -23,8 +24,8 @@ struct FormulaToken
     };
 
     Kind kind = End;
-    QStringView text;        // the token as written (names are classified by the evaluator)
-    long double number = 0;  // for Number
+    QStringView text;       // the token as written (names are classified by the evaluator)
+    long double number = 0; // for Number
 };
 
 // Splits a formula (the text after "=") into tokens on demand, so a formula is scanned once

@@ -18,16 +18,10 @@ public:
 
     int columnCount() const { return columns_; }
     int rowCount() const { return rows_; }
-    bool contains(int column, int row) const
-    {
-        return column >= 0 && row >= 0 && column < columns_ && row < rows_;
-    }
+    bool contains(int column, int row) const { return column >= 0 && row >= 0 && column < columns_ && row < rows_; }
 
     // A cell outside the grid reads as 0, so references beyond the sheet never reach past it.
-    long double value(int column, int row) const
-    {
-        return contains(column, row) ? values_[index(column, row)] : 0.0L;
-    }
+    long double value(int column, int row) const { return contains(column, row) ? values_[index(column, row)] : 0.0L; }
     void setValue(int column, int row, long double value)
     {
         if (contains(column, row))

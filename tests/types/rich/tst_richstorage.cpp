@@ -107,8 +107,8 @@ void TestRichStorage::storingTwiceLeavesOneRecordAtTheEnd()
 
 void TestRichStorage::protectedItemKeepsItsFormatting()
 {
-    TNodeData locked = test::addItem(*package_, QStringLiteral("secret"), QStringLiteral("Document"), 0,
-                                     QStringLiteral("pw"));
+    TNodeData locked =
+        test::addItem(*package_, QStringLiteral("secret"), QStringLiteral("Document"), 0, QStringLiteral("pw"));
     RichStorage storage(*package_);
     storage.StoreItem(locked, boldHello(), 0, 0);
 
@@ -130,8 +130,8 @@ void TestRichStorage::protectedItemKeepsItsFormatting()
 
 void TestRichStorage::protectedMemberOfAnOlderWriterReadsAsText()
 {
-    TNodeData locked = test::addItem(*package_, QStringLiteral("old secret"), QStringLiteral("Document"), 0,
-                                     QStringLiteral("pw"));
+    TNodeData locked =
+        test::addItem(*package_, QStringLiteral("old secret"), QStringLiteral("Document"), 0, QStringLiteral("pw"));
     QTextDocument wrapper;
     wrapper.setPlainText(EncipherContent(QStringLiteral("first line\r\nsecond line"), QStringLiteral("pw")));
     test::writeMembers(package_->path(), {{RichStorage::memberName(locked.ItemID), RtfWriter::write(wrapper)}});
@@ -146,11 +146,13 @@ void TestRichStorage::legacyFieldIsTheFallBack_data()
     QTest::addColumn<QByteArray>("member"); // empty: no member
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("no member") << QByteArray() << QStringLiteral("from the record");
     QTest::newRow("member with an empty document") << QByteArray("{\\rtf1\\ansi }")
                                                     << QStringLiteral("from the record");
     QTest::newRow("member with content wins") << QByteArray("{\\rtf1\\ansi from the member\\par}")
                                               << QStringLiteral("from the member");
+    // clang-format on
 }
 
 void TestRichStorage::legacyFieldIsTheFallBack()

@@ -1,14 +1,14 @@
 #include "types/rich/RichFormat.h"
 #include "types/rich/RtfReader.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
-#include <QBuffer>
-#include <QImage>
 
 using namespace nw;
 
@@ -102,6 +102,7 @@ void TestRtfReader::text_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
                       "\\'e9\\f1\\'e9}")
         << QString::fromUtf8("éй");
+    // clang-format off
     QTest::newRow("symbol charset")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0\\'80}") << QString(QChar(0x80));
     QTest::newRow("shift-jis pair")
@@ -118,6 +119,7 @@ void TestRtfReader::text_data()
     QTest::newRow("text after root is ignored") << QByteArray("{\\rtf1 a}b") << "a";
     QTest::newRow("hex error skipped") << QByteArray("{\\rtf1 a\\'zzb}") << "azzb";
     QTest::newRow("bin skipped") << QByteArray("{\\rtf1 a{\\*\\foo\\bin3 }{x}b}") << "ab";
+    // clang-format on
 }
 
 void TestRtfReader::text()
@@ -252,17 +254,16 @@ void TestRtfReader::pictures()
 {
     const QByteArray hex = pngHex(4, 3);
     QTextDocument document;
-    QVERIFY(RtfReader::read("{\\rtf1 a{\\pict\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450\\picscalex50 " + hex
-                                + "}b{\\*\\shppict{\\pict\\pngblip " + hex + "}}{\\nonshppict{\\pict\\wmetafile8 00}}"
-                                + "{\\pict\\pngblip\\bin" + QByteArray::number(QByteArray::fromHex(hex).size()) + " "
-                                + QByteArray::fromHex(hex) + "}}",
+    QVERIFY(RtfReader::read("{\\rtf1 a{\\pict\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450\\picscalex50 " + hex +
+                                "}b{\\*\\shppict{\\pict\\pngblip " + hex + "}}{\\nonshppict{\\pict\\wmetafile8 00}}" +
+                                "{\\pict\\pngblip\\bin" + QByteArray::number(QByteArray::fromHex(hex).size()) + " " +
+                                QByteArray::fromHex(hex) + "}}",
                             document));
     QCOMPARE(document.toPlainText(), QString("a\uFFFCb\uFFFC\uFFFC"));
     for (int position : {1, 3, 4}) {
         const QTextImageFormat image = formatAt(document, position).toImageFormat();
         QVERIFY(image.isValid());
-        const QImage resource =
-            document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+        const QImage resource = document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
         QCOMPARE(resource.size(), QSize(4, 3));
         QCOMPARE(image.property(RichImageKind).toString(), QStringLiteral("png"));
     }
@@ -289,7 +290,8 @@ void TestRtfReader::unknownPictureKeepsItsGroup()
 void TestRtfReader::objectKeepsResultAndData()
 {
     const QByteArray object = "{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw100\\objh100{\\*\\objdata 0102}"
-                              "{\\result{\\pict\\pngblip " + pngHex(2, 2) + "}}}";
+                              "{\\result{\\pict\\pngblip " +
+                              pngHex(2, 2) + "}}}";
     QTextDocument document;
     QVERIFY(RtfReader::read("{\\rtf1 a" + object + "b}", document));
     QCOMPARE(document.toPlainText(), QString("a\uFFFCb"));
@@ -316,8 +318,7 @@ void TestRtfReader::wordProcessorDocument()
     QString warning;
     QVERIFY(RtfReader::read(rtf, document, &warning));
     QVERIFY(warning.isEmpty());
-    QCOMPARE(document.toPlainText(),
-             QString::fromUtf8("Shopping\nCafé Молоко\nBread\nMilk\nTotal\t3\t€12\n"));
+    QCOMPARE(document.toPlainText(), QString::fromUtf8("Shopping\nCafé Молоко\nBread\nMilk\nTotal\t3\t€12\n"));
     QCOMPARE(formatAt(document, 0).fontWeight(), int(QFont::Bold));
     QCOMPARE(formatAt(document, 0).fontPointSize(), 16.0);
     QCOMPARE(document.firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -342,6 +343,7 @@ void TestRtfReader::brokenInput_data()
         << QByteArray("{\\rtf1\\fs99999999999\\li-99999999999\\sl99999999999999999999\\uc999999999999 a\\u99999999999"
                       "\\tx99999999999\\cf99999999999 b}")
         << "a\uFFFF";
+    // clang-format off
     QTest::newRow("deep nesting") << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "x" + QByteArray(100000, '}')
                                   << "x";
     QTest::newRow("deep nesting unclosed") << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "x" << "x";
@@ -353,6 +355,7 @@ void TestRtfReader::brokenInput_data()
     QTest::newRow("lone lead byte")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 M;}}\\f0 a\\'82}") << "a";
     QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 10) << QString("a") + QChar(0) + "b";
+    // clang-format on
 }
 
 void TestRtfReader::brokenInput()

@@ -92,7 +92,9 @@ void TestRtfWriter::roundTrip_data()
                                          "{\\*\\pn\\pnlvlbody\\pnucrm} r\\par\\pard end}");
     QTest::newRow("link") << QByteArray("{\\rtf1 see {\\field{\\*\\fldinst{HYPERLINK \"https://x.org/?a=1\"}}"
                                         "{\\fldrslt{\\ul site}\\b  bold}} after}");
+    // clang-format off
     QTest::newRow("picture") << "{\\rtf1 a{\\pict\\pngblip\\picwgoal600\\pichgoal450 " + pngHex(3, 2)
+                                    // clang-format on
                                     + "}b{\\pict\\pngblip " + pngHex(5, 5) + "}}";
     QTest::newRow("placeholder") << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\picwgoal300 0102}b}");
     QTest::newRow("code page") << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}"

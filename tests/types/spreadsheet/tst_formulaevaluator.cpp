@@ -280,9 +280,20 @@ void TestFormulaEvaluator::aggregates()
     QFETCH(double, expected);
 
     const SheetGrid grid(7, 5,
-                         {{"A1", "=MINROW"}, {"B1", "1"}, {"C1", "2"}, {"D1", "=sumrow"}, {"E1", "=avgrow"},
-                          {"F1", "=maxcol"}, {"A2", "-5"}, {"B2", "-2"}, {"C2", "-9"}, {"D2", "=maxrow"},
-                          {"E2", "=minrow"}, {"A3", "=sumcol"}, {"B3", "=AvgCol"}, {"C3", "=mincol"},
+                         {{"A1", "=MINROW"},
+                          {"B1", "1"},
+                          {"C1", "2"},
+                          {"D1", "=sumrow"},
+                          {"E1", "=avgrow"},
+                          {"F1", "=maxcol"},
+                          {"A2", "-5"},
+                          {"B2", "-2"},
+                          {"C2", "-9"},
+                          {"D2", "=maxrow"},
+                          {"E2", "=minrow"},
+                          {"A3", "=sumcol"},
+                          {"B3", "=AvgCol"},
+                          {"C3", "=mincol"},
                           {"D3", "=maxcol"}});
     FormulaValues values;
     const Recalculation outcome = FormulaEvaluator(QStringLiteral(".")).recalculate(grid, values);
@@ -292,9 +303,9 @@ void TestFormulaEvaluator::aggregates()
 
 void TestFormulaEvaluator::laterFormulasReadAsZero()
 {
-    const SheetGrid grid(6, 5,
-                         {{"A1", "=A2"}, {"A2", "=5"}, {"B1", "=5"}, {"B2", "=B1*2"}, {"A3", "=B3+1"}, {"B3", "=1"},
-                          {"C3", "=B3+1"}});
+    const SheetGrid grid(
+        6, 5,
+        {{"A1", "=A2"}, {"A2", "=5"}, {"B1", "=5"}, {"B2", "=B1*2"}, {"A3", "=B3+1"}, {"B3", "=1"}, {"C3", "=B3+1"}});
     FormulaValues values;
     QVERIFY(FormulaEvaluator(QStringLiteral(".")).recalculate(grid, values).ok);
     QCOMPARE(double(valueAt(values, "A1")), 0.0); // below: not yet evaluated
@@ -336,8 +347,13 @@ void TestFormulaEvaluator::mathErrorLetsRecalculationGoOn()
 void TestFormulaEvaluator::cellNumbersUseDecimalSeparator()
 {
     const SheetGrid grid(6, 5,
-                         {{"A1", "1,5"}, {"B1", "1.5"}, {"C1", "1.234,5"}, {"D1", "=A1*2"}, {"E1", "=1.5*2"},
-                          {"A2", "=sumrow"}, {"B2", "=c4r1+b1+c1"}});
+                         {{"A1", "1,5"},
+                          {"B1", "1.5"},
+                          {"C1", "1.234,5"},
+                          {"D1", "=A1*2"},
+                          {"E1", "=1.5*2"},
+                          {"A2", "=sumrow"},
+                          {"B2", "=c4r1+b1+c1"}});
     FormulaValues values;
     QVERIFY(FormulaEvaluator(QStringLiteral(",")).recalculate(grid, values).ok);
     QCOMPARE(double(valueAt(values, "A1")), 1.5);
@@ -365,6 +381,7 @@ void TestFormulaEvaluator::parseCellNumber_data()
     QTest::addColumn<bool>("isNumber");
     QTest::addColumn<double>("expected");
 
+    // clang-format off
     QTest::newRow("integer") << "12" << "." << true << 12.0;
     QTest::newRow("trimmed, negative") << " -3.5\t" << "." << true << -3.5;
     QTest::newRow("plus sign") << "+2" << "." << true << 2.0;
@@ -384,6 +401,7 @@ void TestFormulaEvaluator::parseCellNumber_data()
     QTest::newRow("exponent without digits") << "1e" << "." << false << 0.0;
     QTest::newRow("out of range") << "1e99999" << "." << false << 0.0;
     QTest::newRow("text") << "12 apples" << "." << false << 0.0;
+    // clang-format on
 }
 
 void TestFormulaEvaluator::parseCellNumber()
@@ -405,6 +423,7 @@ void TestFormulaEvaluator::formatValue_data()
     QTest::addColumn<QString>("decimalPoint");
     QTest::addColumn<QString>("text");
 
+    // clang-format off
     QTest::newRow("two decimals") << 1234.5L << "." << "1234.50";
     QTest::newRow("rounded") << 2.0L / 3.0L << "." << "0.67";
     QTest::newRow("negative") << -42.125L << "." << "-42.12";
@@ -414,6 +433,7 @@ void TestFormulaEvaluator::formatValue_data()
     QTest::newRow("1e15") << 1e15L << "." << "1.00000000000000e+15";
     QTest::newRow("large negative") << -1.5e20L << "," << "-1,50000000000000e+20";
     QTest::newRow("extended range") << 1e4000L << "." << "1.00000000000000e+4000";
+    // clang-format on
 }
 
 void TestFormulaEvaluator::formatValue()
@@ -430,6 +450,7 @@ void TestFormulaEvaluator::formatGeneralValue_data()
     QTest::addColumn<QString>("decimalPoint");
     QTest::addColumn<QString>("text");
 
+    // clang-format off
     QTest::newRow("whole") << 6.0L << "." << "6";
     QTest::newRow("no trailing zeros") << 2.5L << "," << "2,5";
     QTest::newRow("15 significant digits") << 2.0L / 3.0L << "." << "0.666666666666667";
@@ -437,6 +458,7 @@ void TestFormulaEvaluator::formatGeneralValue_data()
     QTest::newRow("large") << 1e15L << "." << "1E15";
     QTest::newRow("small") << -1.5e-7L << "." << "-1.5E-7";
     QTest::newRow("huge exponent") << 1e4000L << "." << "1E4000";
+    // clang-format on
 }
 
 void TestFormulaEvaluator::formatGeneralValue()

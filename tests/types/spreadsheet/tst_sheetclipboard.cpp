@@ -67,8 +67,7 @@ void TestSheetClipboard::pasteFillsShortLinesAndCutsLongOnes()
     SheetCells cells;
     cells.setText(2, 2, QStringLiteral("old"));
     cells.setText(2, 4, QStringLiteral("beyond the block"));
-    const SheetClipboard::Pasted pasted =
-        SheetClipboard::paste(cells, 1, 1, QStringLiteral("a,b\nc\nd,e,f"));
+    const SheetClipboard::Pasted pasted = SheetClipboard::paste(cells, 1, 1, QStringLiteral("a,b\nc\nd,e,f"));
     QCOMPARE(pasted.rows, 3);
     QCOMPARE(pasted.columns, 2);
     QCOMPARE(cells.text(1, 1), QStringLiteral("a"));
@@ -108,8 +107,12 @@ void TestSheetClipboard::pasteBeyondTheLimitsChangesNothing()
 void TestSheetClipboard::copyThenPasteKeepsEveryText()
 {
     SheetCells source;
-    const QStringList texts{QStringLiteral("=SUM(A1:A3)"), QStringLiteral(" lead"), QStringLiteral("line\nbreak"),
-                            QStringLiteral("\"quoted\""), QString(), QStringLiteral("1,5")};
+    const QStringList texts{QStringLiteral("=SUM(A1:A3)"),
+                            QStringLiteral(" lead"),
+                            QStringLiteral("line\nbreak"),
+                            QStringLiteral("\"quoted\""),
+                            QString(),
+                            QStringLiteral("1,5")};
     for (int i = 0; i < texts.size(); ++i)
         source.setText(1 + i / 3, 1 + i % 3, texts[i]);
     const QString text = SheetClipboard::copyText(source, {1, 1, 2, 3});

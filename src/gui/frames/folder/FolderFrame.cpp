@@ -17,7 +17,15 @@ namespace nw::gui {
 
 namespace {
 
-enum Column { CaptionColumn, TypeColumn, ItemIdColumn, ParentIdColumn, XmlIdColumn, ColumnCount };
+enum Column
+{
+    CaptionColumn,
+    TypeColumn,
+    ItemIdColumn,
+    ParentIdColumn,
+    XmlIdColumn,
+    ColumnCount
+};
 constexpr int visibleColumnWidth = 250;
 constexpr int rowHeight = 18;
 
@@ -62,14 +70,22 @@ FolderFrame::FolderFrame(const FrameContext& context, QWidget* parent) : ItemFra
 QString FolderFrame::typeText(qint32 itemType)
 {
     switch (itemType) {
-    case DocumentItem: return QStringLiteral("Document");
-    case ContactItem: return QStringLiteral("Contact");
-    case CalendarItem: return QStringLiteral("Calendar");
-    case FolderItem: return QStringLiteral("Folder/Directory");
-    case SyntaxItem: return QStringLiteral("Syntax Highlighter");
-    case ArchiveItem: return QStringLiteral("Archive");
-    case SpreadsheetItem: return QStringLiteral("Spread Sheet");
-    default: return {};
+    case DocumentItem:
+        return QStringLiteral("Document");
+    case ContactItem:
+        return QStringLiteral("Contact");
+    case CalendarItem:
+        return QStringLiteral("Calendar");
+    case FolderItem:
+        return QStringLiteral("Folder/Directory");
+    case SyntaxItem:
+        return QStringLiteral("Syntax Highlighter");
+    case ArchiveItem:
+        return QStringLiteral("Archive");
+    case SpreadsheetItem:
+        return QStringLiteral("Spread Sheet");
+    default:
+        return {};
     }
 }
 
