@@ -1,8 +1,8 @@
 #include "ScriptedPrompts.h"
-#include "gui/frames/image/ImageFrame.h"
-#include "gui/frames/image/PictureFileName.h"
-#include "gui/frames/image/PictureView.h"
+#include "gui/widgets/ImageFrame.h"
+#include "gui/widgets/PictureView.h"
 #include "store/Base64.h"
+#include "types/common/PictureFileName.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -584,12 +584,12 @@ private slots:
     {
         QFETCH(QString, given);
         QFETCH(QString, expected);
-        QCOMPARE(nw::gui::sanitisedPictureExtension(given), expected);
+        QCOMPARE(nw::sanitisedPictureExtension(given), expected);
     }
 
     void openFilterListsReadableFormats()
     {
-        const QString filter = nw::gui::pictureOpenFilter();
+        const QString filter = nw::pictureOpenFilter();
         QVERIFY(filter.startsWith(QStringLiteral("Pictures (")));
         QVERIFY(filter.endsWith(QStringLiteral(";;All Files (*)")));
         for (const char* pattern : {"*.png *.PNG", "*.jpg *.JPG", "*.gif *.GIF"})

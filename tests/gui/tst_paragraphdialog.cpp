@@ -1,5 +1,5 @@
 #include "ScriptedPrompts.h"
-#include "gui/dialogs/ParagraphDialog.h"
+#include "gui/frames/rich/ParagraphDialog.h"
 
 #include <QGroupBox>
 #include <QRadioButton>

@@ -10,9 +10,9 @@
 #include "gui/frames/rich/RichFileCommands.h"
 #include "gui/frames/rich/RichFormatBar.h"
 #include "gui/frames/rich/RichFrame.h"
-#include "gui/frames/rich/RichLinks.h"
 #include "gui/frames/rich/RichSearch.h"
 #include "gui/frames/rich/RichStatusBar.h"
+#include "types/rich/RichLinks.h"
 
 #include "store/ItemRecords.h"
 #include "store/PackageArchive.h"

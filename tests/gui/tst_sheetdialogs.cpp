@@ -1,14 +1,14 @@
 #include "ScriptedPrompts.h"
-#include "gui/frames/spreadsheet/SheetCellNames.h"
 #include "gui/frames/spreadsheet/SheetFormulaDialog.h"
 #include "gui/frames/spreadsheet/SheetNamesDialog.h"
-#include "gui/frames/spreadsheet/SheetPagination.h"
 #include "gui/frames/spreadsheet/SheetPrinter.h"
 #include "gui/frames/spreadsheet/SheetQueryDialog.h"
-#include "gui/frames/spreadsheet/SheetRowFilter.h"
-#include "gui/frames/spreadsheet/WindowsDateFormat.h"
+#include "types/common/WindowsDateFormat.h"
 #include "types/spreadsheet/FormulaEvaluator.h"
+#include "types/spreadsheet/SheetCellNames.h"
 #include "types/spreadsheet/SheetFormulaGrid.h"
+#include "types/spreadsheet/SheetPagination.h"
+#include "types/spreadsheet/SheetRowFilter.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "gui/ItemTreeView.h"
 #include "gui/MainWindow.h"
 #include "gui/frames/spreadsheet/SheetModel.h"
-#include "gui/frames/spreadsheet/SheetRowFilter.h"
 #include "gui/frames/spreadsheet/SpreadFrame.h"
+#include "types/spreadsheet/SheetRowFilter.h"
 
 #include "store/Package.h"
 

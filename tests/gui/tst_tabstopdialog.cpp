@@ -1,5 +1,5 @@
 #include "ScriptedPrompts.h"
-#include "gui/dialogs/TabStopDialog.h"
+#include "gui/frames/rich/TabStopDialog.h"
 #include "types/rich/MeasureUnits.h"
 #include "types/rich/RichFormat.h"
 

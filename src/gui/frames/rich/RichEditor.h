@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RichLinks.h"
+#include "types/rich/RichLinks.h"
 
 #include <QTextEdit>
 

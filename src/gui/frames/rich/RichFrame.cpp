@@ -1,19 +1,19 @@
 #include "RichFrame.h"
 
 #include "gui/WaitCursor.h"
-#include "gui/dialogs/ParagraphDialog.h"
-#include "gui/dialogs/TabStopDialog.h"
+#include "gui/frames/rich/ParagraphDialog.h"
+#include "gui/frames/rich/TabStopDialog.h"
 #include "gui/spell/SpellCheckDialog.h"
 
 #include "RichContextMenu.h"
 #include "RichEditor.h"
 #include "RichFileCommands.h"
 #include "RichFormatBar.h"
-#include "RichLinks.h"
 #include "RichSearch.h"
 #include "RichStatusBar.h"
 #include "RichToolBar.h"
 #include "WordList.h"
+#include "types/rich/RichLinks.h"
 
 #include "gui/Prompts.h"
 #include "store/AppSettings.h"

@@ -1,6 +1,6 @@
 #include "SheetPrinter.h"
 
-#include "WindowsDateFormat.h"
+#include "types/common/WindowsDateFormat.h"
 
 #include "gui/Prompts.h"
 #include "types/common/DelphiColor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SheetDisplayText.h"
-#include "SheetPagination.h"
+#include "types/spreadsheet/SheetDisplayText.h"
+#include "types/spreadsheet/SheetPagination.h"
 
 #include "types/spreadsheet/SheetCells.h"
 #include "types/spreadsheet/SheetLayout.h"

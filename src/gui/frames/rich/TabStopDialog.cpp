@@ -1,8 +1,8 @@
-#include "TabStopDialog.h"
+#include "gui/frames/rich/TabStopDialog.h"
 
-#include "NamedButton.h"
-#include "SelectedParagraphs.h"
 #include "gui/Prompts.h"
+#include "gui/dialogs/NamedButton.h"
+#include "gui/frames/rich/SelectedParagraphs.h"
 #include "types/rich/MeasureUnits.h"
 
 #include <QButtonGroup>

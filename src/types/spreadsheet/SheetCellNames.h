@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
-namespace nw::gui {
+namespace nw {
 
 // The grid's cell names: entries "name=reference", the reference in A1 form ("total=D12"), as
 // formulas resolve them. A name must be one formulas can read, and must not hide something they
@@ -37,4 +37,4 @@ public:
                            int replacing = -1);
 };
 
-} // namespace nw::gui
+} // namespace nw

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace nw::gui {
+namespace nw {
 
 // Links in a document's text. They are found each time the text is shown, never stored as
 // formatting, so the RTF stays as the user wrote it.
@@ -42,4 +42,4 @@ LinkTarget resolveLink(const QString& link, const QString& programFolder);
 // asked first.
 bool runsWhenOpened(const QString& path);
 
-} // namespace nw::gui
+} // namespace nw

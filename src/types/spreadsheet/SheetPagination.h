@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace nw::gui {
+namespace nw {
 
 // Which rows and columns of a sheet go on which printed page. Pages run down the sheet first,
 // then across: all rows of the first columns, then all rows of the next columns. The header row
@@ -34,4 +34,4 @@ public:
                                    double height, double fixedWidth, double fixedHeight);
 };
 
-} // namespace nw::gui
+} // namespace nw

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SheetDisplayText.h"
+#include "types/spreadsheet/SheetDisplayText.h"
 
 #include <QString>
 #include <QStringView>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace nw::gui {
+namespace nw {
 
 // A query on one column of a sheet: the rows whose cell meets the condition stay shown, the
 // others are hidden. The header row always shows. Cells are compared by the text they show, so a
@@ -59,4 +59,4 @@ private:
     QString decimalPoint_;
 };
 
-} // namespace nw::gui
+} // namespace nw

@@ -1,8 +1,8 @@
-#include "SheetCellNames.h"
+#include "types/spreadsheet/SheetCellNames.h"
 
 #include "types/spreadsheet/FormulaReference.h"
 
-namespace nw::gui {
+namespace nw {
 
 namespace {
 
@@ -100,4 +100,4 @@ QString SheetCellNames::problem(const QString& name, const QString& reference, c
     return {};
 }
 
-} // namespace nw::gui
+} // namespace nw

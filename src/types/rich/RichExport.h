@@ -8,7 +8,7 @@
 
 class QTextDocument;
 
-namespace nw::gui {
+namespace nw {
 
 // The document's lines: paragraphs, and soft line breaks within them, each a line of its own.
 QStringList documentLines(const QTextDocument& document);
@@ -25,4 +25,4 @@ QByteArray htmlExport(const QTextDocument& document, const QString& title);
 // out as wide as the image.
 QImage bitmapExport(const QTextDocument& document, const QSize& size);
 
-} // namespace nw::gui
+} // namespace nw

@@ -1,6 +1,6 @@
-#include "SheetPagination.h"
+#include "types/spreadsheet/SheetPagination.h"
 
-namespace nw::gui {
+namespace nw {
 
 std::vector<std::vector<int>> SheetPagination::bands(const std::vector<Line>& lines, double room)
 {
@@ -36,4 +36,4 @@ std::vector<SheetPagination::Page> SheetPagination::pages(const std::vector<Line
     return result;
 }
 
-} // namespace nw::gui
+} // namespace nw

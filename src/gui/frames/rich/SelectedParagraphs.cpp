@@ -1,4 +1,4 @@
-#include "SelectedParagraphs.h"
+#include "gui/frames/rich/SelectedParagraphs.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "RichExport.h"
+#include "types/rich/RichExport.h"
 
 #include "store/CodePage.h"
 
@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace nw::gui {
+namespace nw {
 
 namespace {
 
@@ -95,4 +95,4 @@ QImage bitmapExport(const QTextDocument& document, const QSize& size)
     return image;
 }
 
-} // namespace nw::gui
+} // namespace nw

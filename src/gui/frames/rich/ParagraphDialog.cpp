@@ -1,7 +1,7 @@
-#include "ParagraphDialog.h"
+#include "gui/frames/rich/ParagraphDialog.h"
 
-#include "SelectedParagraphs.h"
 #include "gui/Prompts.h"
+#include "gui/frames/rich/SelectedParagraphs.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
-#include "RichLinks.h"
+#include "types/rich/RichLinks.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace nw::gui {
+namespace nw {
 
 QList<LinkSpan> findLinks(const QString& text)
 {
@@ -71,4 +71,4 @@ bool runsWhenOpened(const QString& path)
     return info.isFile() && info.isExecutable();
 }
 
-} // namespace nw::gui
+} // namespace nw

@@ -1,10 +1,10 @@
-#include "ImageFrame.h"
+#include "gui/widgets/ImageFrame.h"
 
-#include "PictureFileName.h"
-#include "PictureView.h"
 #include "gui/Prompts.h"
+#include "gui/widgets/PictureView.h"
 #include "store/Base64.h"
 #include "store/DurableFile.h"
+#include "types/common/PictureFileName.h"
 
 #include <QBuffer>
 #include <QFile>

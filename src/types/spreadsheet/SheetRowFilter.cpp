@@ -1,11 +1,11 @@
-#include "SheetRowFilter.h"
+#include "types/spreadsheet/SheetRowFilter.h"
 
 #include "types/spreadsheet/FormulaNumber.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace nw::gui {
+namespace nw {
 
 SheetRowFilter::SheetRowFilter(int column, Condition condition, const QString& value, QString decimalPoint)
     : column_(column), condition_(condition), value_(value.trimmed()), decimalPoint_(std::move(decimalPoint))
@@ -85,4 +85,4 @@ std::vector<bool> SheetRowFilter::visibleRows(int rowCount, const SheetDisplayTe
     return visible;
 }
 
-} // namespace nw::gui
+} // namespace nw

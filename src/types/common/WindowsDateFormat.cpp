@@ -1,6 +1,6 @@
-#include "WindowsDateFormat.h"
+#include "types/common/WindowsDateFormat.h"
 
-namespace nw::gui {
+namespace nw {
 
 namespace {
 
@@ -145,4 +145,4 @@ QString formatWindowsDateTime(QStringView pattern, const QDateTime& when, const 
     return out;
 }
 
-} // namespace nw::gui
+} // namespace nw

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace nw::gui {
+namespace nw {
 
 // Picture extensions come from package data, so they are never trusted as parts of file names.
 
@@ -20,4 +20,4 @@ QString pictureSaveFilter(const QString& extension);
 // The open chooser's filter: every format the installed image plugins read, both letter cases.
 QString pictureOpenFilter();
 
-} // namespace nw::gui
+} // namespace nw

@@ -1,9 +1,9 @@
-#include "PictureFileName.h"
+#include "types/common/PictureFileName.h"
 
 #include <QImageReader>
 #include <QStringList>
 
-namespace nw::gui {
+namespace nw {
 
 namespace {
 
@@ -65,4 +65,4 @@ QString pictureOpenFilter()
     return QStringLiteral("Pictures (%1);;").arg(patterns.join(QLatin1Char(' '))) + allFilesFilter;
 }
 
-} // namespace nw::gui
+} // namespace nw

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace nw::gui {
+namespace nw {
 
 // Formats a date and time with a pattern in the Windows program's form, as sheets keep them
 // ("d-mmm-yyyy", "h:nn am/pm"). The pattern stays as stored; only what is shown is translated.
@@ -18,4 +18,4 @@ namespace nw::gui {
 // Text in single or double quotes and every other character is copied as it stands.
 QString formatWindowsDateTime(QStringView pattern, const QDateTime& when, const QLocale& locale = QLocale::system());
 
-} // namespace nw::gui
+} // namespace nw
