@@ -1,5 +1,5 @@
 #include "CliTestSupport.h"
-#include "ScriptedPrompts.h"
+#include "GuiSession.h"
 #include "TestPackages.h"
 
 #include "gui/ItemTreeModel.h"
@@ -62,28 +62,21 @@ QString textOf(const QByteArray& rtf)
     return document.toPlainText();
 }
 
-// A program folder of its own, a package with documents, and a main window that opens it at start.
-// Every item is dated long ago, so a touch shows.
-class Session
+// The program on a package of documents. Every item is dated long ago, so a touch shows.
+class Session : public gui::test::GuiSession
 {
 public:
-    Session() { packagePath = work.filePath(QStringLiteral("notes.zxx")); }
-    ~Session() { PackageArchive::failWritesAfterForTesting(-1); }
-
     // Documents "Notes" (1) and "Other" (2); Notes holds `notesText` with its caret record.
     void build(const QString& notesText = QStringLiteral("first line\nsecond line"), int caretLine = 1,
                int caretColumn = 3)
     {
-        {
-            Package package(nw::test::packageOptions());
-            package.OpenPackage(packagePath);
+        GuiSession::build([](Package& package) {
             for (const QString& caption : {QStringLiteral("Notes"), QStringLiteral("Other")}) {
                 TNodeData item = nw::test::addItem(package, caption, QStringLiteral("Document"));
                 item.ModifyDate = oldDate;
                 WriteItemRecord(package.mainList(), item, parentFromData);
             }
-            QVERIFY(package.SavePackage(withoutExtension(packagePath)).saved);
-        }
+        });
         Package package(nw::test::packageOptions());
         package.OpenPackage(packagePath);
         TNodeData notes;
@@ -94,36 +87,13 @@ public:
 
     void start(const QString& extraSettings = QStringLiteral("DontFocusOut=0\n"))
     {
-        QVERIFY(program.writeSettings(QStringLiteral("[General]\nLastFile=%1\n%2").arg(packagePath, extraSettings)));
-        window = std::make_unique<MainWindow>(program.path());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_COMPARE(window->package().path(), packagePath);
+        GuiSession::start(extraSettings);
         frame = window->findChild<RichFrame*>(QStringLiteral("TFrame1"));
         QVERIFY(frame);
     }
 
-    void select(const QString& caption)
-    {
-        const QModelIndexList found = window->model().match(window->model().index(0, 0), Qt::DisplayRole, caption, 1,
-                                                            Qt::MatchExactly | Qt::MatchRecursive);
-        QVERIFY2(!found.isEmpty(), qPrintable(caption));
-        window->tree().setCurrentIndex(found.first());
-    }
-    QString current() const
-    {
-        const TNodeData* data = window->model().nodeData(window->tree().currentIndex());
-        return data ? data->Caption : QString();
-    }
-    TNodeData record(qint32 itemId)
-    {
-        TXMLNWRootListDef& list = window->package().mainList();
-        return ReadItemRecord(findRecordPosition(itemId, list), list).value_or(TNodeData{});
-    }
-    QByteArray member(qint32 itemId) const
-    {
-        return nw::test::readMember(packagePath, RichStorage::memberName(itemId));
-    }
+    using GuiSession::member;
+    QByteArray member(qint32 itemId) const { return member(RichStorage::memberName(itemId)); }
     RichEditor& editor() { return frame->editor(); }
     QToolButton* button(const char* name) { return frame->findChild<QToolButton*>(QString::fromLatin1(name)); }
     void setText(const QString& text)
@@ -138,11 +108,6 @@ public:
         editor().setTextCursor(cursor);
     }
 
-    nw::test::ProgramFolderScope program;
-    QTemporaryDir work;
-    gui::test::ScriptedPrompts prompts;
-    QString packagePath;
-    std::unique_ptr<MainWindow> window;
     RichFrame* frame = nullptr;
 };
 

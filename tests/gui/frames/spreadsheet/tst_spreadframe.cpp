@@ -1,5 +1,5 @@
 #include "CliTestSupport.h"
-#include "ScriptedPrompts.h"
+#include "GuiSession.h"
 #include "TestPackages.h"
 
 #include "gui/ItemTreeModel.h"
@@ -32,38 +32,25 @@ using namespace nw::gui;
 
 namespace {
 
-// A package with a sheet (ID 1) and a document (ID 2), opened by a main window at start.
-class Session
+// The program on a package of a sheet (1) and a document (2), the sheet shown.
+class Session : public gui::test::GuiSession
 {
 public:
-    Session()
+    Session() : GuiSession(QStringLiteral("sheets.zxx"))
     {
-        packagePath = work.filePath(QStringLiteral("sheets.zxx"));
-        Package package(nw::test::packageOptions());
-        package.OpenPackage(packagePath);
-        nw::test::addItem(package, QStringLiteral("Sheet"), QStringLiteral("Spreadsheet"));
-        nw::test::addItem(package, QStringLiteral("Notes"), QStringLiteral("Document"));
-        ok = package.SavePackage(withoutExtension(packagePath)).saved;
-        ok = ok && program.writeSettings(QStringLiteral("[General]\nLastFile=%1\n").arg(packagePath));
-        if (!ok)
-            return;
-        window = std::make_unique<MainWindow>(program.path());
-        window->show();
-        ok = QTest::qWaitForWindowExposed(window.get()) && window->package().path() == packagePath;
+        build([](Package& package) {
+            nw::test::addItem(package, QStringLiteral("Sheet"), QStringLiteral("Spreadsheet"));
+            nw::test::addItem(package, QStringLiteral("Notes"), QStringLiteral("Document"));
+        });
+        start();
         // The grid is made when the first sheet is shown.
-        ok = ok && !window->findChild<SpreadFrame*>();
+        ok = window && !window->findChild<SpreadFrame*>();
         select(QStringLiteral("Sheet"));
-        frame = window->findChild<SpreadFrame*>();
+        frame = window ? window->findChild<SpreadFrame*>() : nullptr;
         grid = frame ? frame->findChild<QTableView*>(QStringLiteral("grdSpread")) : nullptr;
         ok = ok && grid;
     }
 
-    void select(const QString& caption)
-    {
-        const QModelIndexList found = window->model().match(window->model().index(0, 0), Qt::DisplayRole, caption, 1,
-                                                            Qt::MatchExactly | Qt::MatchRecursive);
-        window->tree().setCurrentIndex(found.value(0));
-    }
     SheetModel& sheet() { return frame->model(); }
     void edit(int row, int column, const QString& text) { sheet().setData(sheet().index(row, column), text); }
     void press(int row, int column, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -89,11 +76,6 @@ public:
     }
     QByteArray cellsMember() { return nw::test::readMember(packagePath, QStringLiteral("Spr/spr1")); }
 
-    nw::test::ProgramFolderScope program;
-    QTemporaryDir work;
-    gui::test::ScriptedPrompts prompts;
-    QString packagePath;
-    std::unique_ptr<MainWindow> window;
     SpreadFrame* frame = nullptr;
     QTableView* grid = nullptr;
     bool ok = false;
