@@ -20,7 +20,7 @@
 
 #include "store/AppSettings.h"
 #include "store/ItemCreation.h"
-#include "store/ItemTypes.h"
+#include "store/ItemKinds.h"
 #include "store/Package.h"
 #include "store/PackageArchive.h"
 #include "store/StoredDate.h"

@@ -11,7 +11,7 @@
 
 #include "store/AppSettings.h"
 #include "store/ItemCreation.h"
-#include "store/ItemTypes.h"
+#include "store/ItemKinds.h"
 #include "store/MainList.h"
 #include "store/Package.h"
 #include "store/PackageArchive.h"

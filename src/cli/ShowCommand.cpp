@@ -3,8 +3,8 @@
 #include "CommandOptions.h"
 #include "ToolPackage.h"
 
+#include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
-#include "store/ItemTypes.h"
 #include "store/Passwords.h"
 #include "types/rich/RichStorage.h"
 #include "types/rich/RtfReader.h"

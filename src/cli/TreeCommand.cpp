@@ -4,7 +4,7 @@
 #include "TerminalText.h"
 #include "ToolPackage.h"
 
-#include "store/ItemTypes.h"
+#include "store/ItemKinds.h"
 #include "store/Passwords.h"
 
 #include <QHash>

@@ -20,7 +20,7 @@ ItemNavigator::ItemNavigator(MainWindow& window, QStackedWidget& pages, FrameFac
 
 ItemFrame* ItemNavigator::frame(int itemType)
 {
-    if (itemType < 0 || itemType >= kindCount)
+    if (itemType < 0 || itemType >= itemKindCount)
         return nullptr;
     ItemFrame*& frame = frames_[size_t(itemType)];
     if (!frame)
@@ -30,7 +30,7 @@ ItemFrame* ItemNavigator::frame(int itemType)
 
 ItemFrame* ItemNavigator::existingFrame(int itemType) const
 {
-    return itemType >= 0 && itemType < kindCount ? frames_[size_t(itemType)] : nullptr;
+    return itemType >= 0 && itemType < itemKindCount ? frames_[size_t(itemType)] : nullptr;
 }
 
 std::optional<TNodeData> ItemNavigator::shownItem() const

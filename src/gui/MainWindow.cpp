@@ -15,7 +15,7 @@
 #include "frames/rich/RichFrame.h"
 #include "frames/spreadsheet/SpreadFrame.h"
 
-#include "store/ItemTypes.h"
+#include "store/ItemKinds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,9 +40,6 @@ namespace nw::gui {
 namespace {
 
 constexpr int pathPanelWidth = 500;
-
-const char* const pageNames[ItemNavigator::kindCount] = {"Rich",   "Contacts", "Calendar", "Folder",
-                                                         "Syntax", "Archive",  "Spread",   "Catalog"};
 
 } // namespace
 
@@ -116,9 +113,9 @@ void MainWindow::buildLayout()
     splitter->setSizes({230, 600});
     setCentralWidget(splitter);
 
-    for (int type = 0; type < ItemNavigator::kindCount; ++type) {
+    for (const ItemKind& kind : itemKinds()) {
         auto* page = new QWidget(pg_);
-        page->setObjectName(QString::fromLatin1(pageNames[type]));
+        page->setObjectName(QString::fromLatin1(kind.pageName));
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         pg_->addWidget(page);
@@ -126,7 +123,7 @@ void MainWindow::buildLayout()
     navigator_ = std::make_unique<ItemNavigator>(*this, *pg_, [this](int type) { return createFrame(type); });
     // The spreadsheet frame comes with the first sheet shown; every other kind's frame is there
     // from the start.
-    for (int type = 0; type < ItemNavigator::kindCount; ++type) {
+    for (int type = 0; type < itemKindCount; ++type) {
         if (type != SpreadsheetItem)
             navigator_->frame(type);
     }

@@ -1,8 +1,8 @@
 #include "ItemCreation.h"
 
 #include "IdAllocation.h"
+#include "ItemKinds.h"
 #include "ItemRecords.h"
-#include "ItemTypes.h"
 #include "Package.h"
 #include "Passwords.h"
 #include "StoredDate.h"
@@ -16,34 +16,17 @@ TNodeData createItem(Package& package, const NewItemRequest& request)
         throw ItemCreationError("The password holds characters that cannot be stored; choose another password.");
 
     const PackageOptions& options = package.options();
-    const ItemTypeChoice* choice = itemTypeChoice(request.typeName);
-    PackageCounters& counters = package.counters();
+    const ItemKind* kind = itemKindNamed(request.typeName);
     const std::optional<qint32> itemId = package.AllocateItemID();
     if (!itemId)
         throw ItemCreationError("Every item ID is in use; no item can be added to this package.");
-    if (choice) {
-        switch (choice->type) {
-        case DocumentItem:
-            countUp(counters.document);
-            break;
-        case ContactItem:
-            countUp(counters.contact);
-            break;
-        case CalendarItem:
-            countUp(counters.calendar);
-            break;
-        case SyntaxItem:
-            countUp(counters.syntax);
-            break;
-        default:
-            break;
-        }
-    }
+    if (kind && kind->createdCount)
+        countUp(package.counters().*(kind->createdCount));
 
     TNodeData data;
     data.Caption = request.caption.isEmpty() ? unnamedCaption() : request.caption;
     data.ItemType = itemTypeFromName(request.typeName);
-    data.Icon = request.icon.value_or(choice ? choice->defaultIcon : 0);
+    data.Icon = request.icon.value_or(kind ? kind->defaultIcon : 0);
     data.Encoded = markerForName(data.Caption, markerForLanguage(options.language));
     data.CreationDate = storedDateText(QDate::currentDate());
     data.ModifyDate = data.CreationDate;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ItemIndex.h"
+#include "ItemKinds.h"
 #include "MainList.h"
 #include "PackageArchive.h"
 #include "PackageSettings.h"
 #include "TreeLoading.h"
-#include "TypeParts.h"
 #include "XmlPart.h"
 
 #include <QString>
@@ -80,11 +80,12 @@ public:
     // The children of an item, through the item index.
     std::vector<LoadedItem> childItems(qint32 parentId) { return loadChildItems(parentId, index_, mainList_); }
 
-    // Loads the part from the package file on first use. A missing member gives an empty part;
-    // one that cannot be read gives an empty part marked damaged, which is never written back.
-    XmlPart& LoadTypePart(TypePart part);
-    XmlPart* loadedTypePart(TypePart part);
-    bool isTypePartLoaded(TypePart part) const { return typeParts_.count(part) != 0; }
+    // The part of records of an item kind (by its item type; the kind must have one), loaded from
+    // the package file on first use. A missing member gives an empty part; one that cannot be
+    // read gives an empty part marked damaged, which is never written back.
+    XmlPart& LoadTypePart(qint32 itemType);
+    XmlPart* loadedTypePart(qint32 itemType);
+    bool isTypePartLoaded(qint32 itemType) const { return typeParts_.count(itemType) != 0; }
 
     // Deleted items: their records go at the next save.
     void markDeleted(qint32 itemId) { deleted_.insert(itemId); }
@@ -123,14 +124,15 @@ private:
     void raiseItemCounterOverIdsInUse(const QStringList& memberNames);
     void raiseCalendarCountersOverIdsInUse(const XmlPart& calendar);
     void raiseItemCounterOverRecords(const XmlPart& part, const TypePartInfo& info);
+    void removeRecordsOfMissingItems(const std::set<qint32>& itemIds);
 
     PackageOptions options_;
     QString path_;
     TXMLNWRootListDef mainList_;
     ItemIndex index_;
     PackageSettings settings_;
-    bool configDamaged_ = false; // Config.xml is present but unreadable: it is kept as it is
-    std::map<TypePart, XmlPart> typeParts_;
+    bool configDamaged_ = false;          // Config.xml is present but unreadable: it is kept as it is
+    std::map<qint32, XmlPart> typeParts_; // by item type
     std::set<qint32> deleted_;
     std::vector<MemberWrite> stagedMembers_;
     QStringList readWarnings_;

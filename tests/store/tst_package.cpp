@@ -207,13 +207,13 @@ void TestPackage::loadedTypePartIsWrittenBack()
 {
     const QString file = path(QStringLiteral("contacts.zxx"));
     Package package = openedPackage(file);
-    XmlPart& contacts = package.LoadTypePart(TypePart::Contacts);
+    XmlPart& contacts = package.LoadTypePart(ContactItem);
     QVERIFY(!contacts.isDamaged());
     setChildInt(contacts.root().append_child("NWRoot"), "nwItemID", 4);
     QVERIFY(package.SavePackage(withoutExtension(file)).saved);
     QCOMPARE(readMember(file, QStringLiteral("Contacts.xml")),
              QByteArray("<NWContactList><NWRoot><nwItemID>4</nwItemID></NWRoot></NWContactList>\r\n"));
-    QVERIFY(!package.isTypePartLoaded(TypePart::Syn));
+    QVERIFY(!package.isTypePartLoaded(SyntaxItem));
     QCOMPARE(readMember(file, QStringLiteral("Syn.xml")), QByteArray());
 }
 
@@ -223,7 +223,7 @@ void TestPackage::damagedPartIsNeverWrittenBack()
     const QByteArray broken("<NWContactList><NWRoot><nwItemID>4</nwIt");
     writeMembers(file, {{"Contacts.xml", broken}});
     Package package = openedPackage(file);
-    XmlPart& contacts = package.LoadTypePart(TypePart::Contacts);
+    XmlPart& contacts = package.LoadTypePart(ContactItem);
     QVERIFY(contacts.isDamaged());
     QCOMPARE(package.readWarnings().size(), 1);
     QVERIFY(package.readWarnings().first().contains(QLatin1String("Contacts.xml")));
@@ -591,7 +591,7 @@ void TestPackage::compactionDeletesLeftoverMembersAndRecords()
                                      "<NWRoot><nwItemID>12</nwItemID></NWRoot></NWRichList>"},
                         {"Contacts.xml", "<NWContactList><NWRoot><nwItemID>5</nwItemID></NWRoot></NWContactList>"}});
     Package reopened = openedPackage(file);
-    QVERIFY(!reopened.isTypePartLoaded(TypePart::Contacts));
+    QVERIFY(!reopened.isTypePartLoaded(ContactItem));
 
     const CompactOutcome outcome = reopened.CompactPackage();
     QVERIFY2(outcome.succeeded, qPrintable(outcome.problem));
@@ -637,14 +637,14 @@ void TestPackage::resetDropsEverythingOfThePackage()
     const QString file = path(QStringLiteral("reset.zxx"));
     Package package = openedPackage(file);
     const TNodeData item = addItem(package, QStringLiteral("x"));
-    package.LoadTypePart(TypePart::Rich);
-    package.LoadTypePart(TypePart::Spread);
+    package.LoadTypePart(DocumentItem);
+    package.LoadTypePart(SpreadsheetItem);
     package.markDeleted(item.ItemID);
     package.ResetPackage();
     QCOMPARE(package.mainList().count(), 0);
     QCOMPARE(package.counters().item, 0);
-    QVERIFY(!package.isTypePartLoaded(TypePart::Rich));
-    QVERIFY(!package.isTypePartLoaded(TypePart::Spread));
+    QVERIFY(!package.isTypePartLoaded(DocumentItem));
+    QVERIFY(!package.isTypePartLoaded(SpreadsheetItem));
     QVERIFY(package.deletedItems().empty());
 }
 

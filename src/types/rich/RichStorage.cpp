@@ -82,7 +82,7 @@ QString RichStorage::memberWriterName(qint32 itemId)
 
 XmlPart& RichStorage::LoadPart()
 {
-    return package_.LoadTypePart(TypePart::Rich);
+    return package_.LoadTypePart(DocumentItem);
 }
 
 QString RichStorage::keyText(const TNodeData& item) const

@@ -96,9 +96,9 @@ rSpread SpreadStorage::FindRecord(const XmlPart& part, qint32 treeId)
 
 QString SpreadStorage::LoadPart()
 {
-    if (package_.isTypePartLoaded(TypePart::Spread))
+    if (package_.isTypePartLoaded(SpreadsheetItem))
         return {};
-    const XmlPart& loaded = package_.LoadTypePart(TypePart::Spread);
+    const XmlPart& loaded = package_.LoadTypePart(SpreadsheetItem);
     if (!loaded.isDamaged())
         return {};
     // The package lists the same problem among its read warnings; this text is for the frame,
@@ -109,25 +109,25 @@ QString SpreadStorage::LoadPart()
 
 bool SpreadStorage::isPartLoaded() const
 {
-    return package_.isTypePartLoaded(TypePart::Spread);
+    return package_.isTypePartLoaded(SpreadsheetItem);
 }
 
 bool SpreadStorage::isPartDamaged() const
 {
-    const XmlPart* loaded = package_.loadedTypePart(TypePart::Spread);
+    const XmlPart* loaded = package_.loadedTypePart(SpreadsheetItem);
     return loaded && loaded->isDamaged();
 }
 
 XmlPart* SpreadStorage::part()
 {
-    return package_.loadedTypePart(TypePart::Spread);
+    return package_.loadedTypePart(SpreadsheetItem);
 }
 
 XmlPart& SpreadStorage::loadedPart()
 {
     // Loaded here only when the caller skipped LoadPart (nwtool reads cells without the frame);
     // the package still lists a damaged part among its read warnings.
-    return package_.LoadTypePart(TypePart::Spread);
+    return package_.LoadTypePart(SpreadsheetItem);
 }
 
 SpreadStorage::StoreOutcome SpreadStorage::StoreItem(qint32 itemId, const SheetCells& cells)

@@ -2,7 +2,7 @@
 #include "gui/BalloonHint.h"
 #include "gui/IconLibrary.h"
 #include "gui/dialogs/PropertiesDialog.h"
-#include "store/ItemTypes.h"
+#include "store/ItemKinds.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -6,6 +6,7 @@
 
 #include "store/Base64.h"
 #include "store/Ciphers.h"
+#include "store/ContentMembers.h"
 #include "store/PackageArchive.h"
 
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ class TestRichStorage : public QObject
     Q_OBJECT
 
 private slots:
+    void memberNamesAreContentMembers();
     void init();
     void storeThenReadKeepsContentAndCaret();
     void storingTwiceLeavesOneRecordAtTheEnd();
@@ -181,6 +183,15 @@ void TestRichStorage::failedWriteKeepsTheRecord()
     PackageArchive::failWritesAfterForTesting(-1);
     QCOMPARE(storage.readItem(item_).caretColumn, std::optional<int>(1));
     QCOMPARE(storage.readItem(item_).rtf, boldHello());
+}
+
+void TestRichStorage::memberNamesAreContentMembers()
+{
+    // What compaction and the ID counter take for this kind's content must be what it writes.
+    for (const qint32 id : {1, 42, 2147483647}) {
+        QCOMPARE(itemIdOfContentMember(RichStorage::memberName(id)), std::optional<qint32>(id));
+        QCOMPARE(itemIdOfContentMember(RichStorage::memberWriterName(id).mid(1)), std::optional<qint32>(id));
+    }
 }
 
 QTEST_MAIN(TestRichStorage)

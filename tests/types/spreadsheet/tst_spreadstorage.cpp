@@ -4,6 +4,7 @@
 #include "types/spreadsheet/SpreadStorage.h"
 
 #include "store/Base64.h"
+#include "store/ContentMembers.h"
 #include "store/ItemRecords.h"
 #include "store/PackageArchive.h"
 
@@ -33,6 +34,7 @@ class TestSpreadStorage : public QObject
     Q_OBJECT
 
 private slots:
+    void memberNamesAreContentMembers();
     void init();
     void widthTextIsBase64OfCrLfLines();
     void applyingWidths_data();
@@ -327,6 +329,15 @@ void TestSpreadStorage::widthsNeverReachAnotherPackage()
     QVERIFY(package_->SavePackage(withoutExtension(otherPath)).saved);
     QCOMPARE(test::readMember(otherPath, QStringLiteral("Spread.xml")), QByteArray("<NWSpreadList/>\r\n"));
     QVERIFY(spreadXml().isEmpty()); // the first package was never saved with them either
+}
+
+void TestSpreadStorage::memberNamesAreContentMembers()
+{
+    // What compaction and the ID counter take for this kind's content must be what it writes.
+    for (const qint32 id : {1, 42, 2147483647}) {
+        QCOMPARE(itemIdOfContentMember(SpreadStorage::memberName(id)), std::optional<qint32>(id));
+        QCOMPARE(itemIdOfContentMember(SpreadStorage::memberWriterName(id).mid(1)), std::optional<qint32>(id));
+    }
 }
 
 QTEST_MAIN(TestSpreadStorage)
