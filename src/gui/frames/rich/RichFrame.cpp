@@ -56,6 +56,9 @@ bool onlyModifier(const QKeyEvent* event, Qt::KeyboardModifiers modifiers)
 RichFrame::RichFrame(const FrameContext& context, QWidget* parent) : ItemFrame(context, parent)
 {
     setObjectName(QStringLiteral("TFrame1"));
+    // Links with "|" and the word list are found in the program's folder; the spelling user list
+    // is kept there too.
+    spellChecker_.setUserWordsFile(context.programFolder + QStringLiteral("/userwords.dic"));
 
     editor_ = new RichEditor(this);
     QFont font = editor_->document()->defaultFont();
@@ -539,7 +542,7 @@ void RichFrame::showWordList()
 {
     QString setting = context().settings ? context().settings->dictionary : AppSettings().dictionary;
     setting.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString folder = programFolder_;
+    QString folder = context().programFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     wordList_->loadOnce(folder + setting);
@@ -549,7 +552,7 @@ void RichFrame::showWordList()
 
 void RichFrame::followLink(const QString& link)
 {
-    const LinkTarget target = resolveLink(link, programFolder_);
+    const LinkTarget target = resolveLink(link, context().programFolder);
     switch (target.kind) {
     case LinkTarget::Item:
         emit goToItemRequested(target.itemId);

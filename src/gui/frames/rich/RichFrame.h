@@ -54,14 +54,6 @@ public:
     // "NWMAIN" in the main window; any other host (the calendar dialog) stores nothing.
     const QString& hostTag() const { return hostTag_; }
     void setHostTag(const QString& tag) { hostTag_ = tag; }
-    // The folder "|" in file links and the word list's file are relative to.
-    // Links with "|" and the word list are found here; the spelling user list is kept here too.
-    void setProgramFolder(const QString& folder)
-    {
-        programFolder_ = folder;
-        spellChecker_.setUserWordsFile(folder + QStringLiteral("/userwords.dic"));
-    }
-
     // The frame's parts; each runs its own commands.
     RichEditor& editor() const { return *editor_; }
     RichFormatBar& formatBar() const { return *formatBar_; }
@@ -80,10 +72,6 @@ public:
     void editParagraphs();
     void editTabStops();
     void followLink(const QString& link);
-
-signals:
-    // A store that the frame made on its own (focus left it, `btnSave`): the item is touched.
-    void itemStored(qint32 itemId);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,7 +103,6 @@ private:
     QTimer* linkTimer_ = nullptr; // links are found again once typing pauses
 
     QString hostTag_ = QString::fromLatin1(mainHost);
-    QString programFolder_;
     bool modified_ = false;
     // The shown item's member exists but cannot be read, and the user chose to keep it: the page
     // is read-only and nothing is stored over the member.
