@@ -133,19 +133,18 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     }
 
-    TNodeData created;
-    try {
-        created = createItem(package, request);
-    } catch (const ItemCreationError& error) {
-        io.error(QStringLiteral("nwtool add: %1").arg(QString::fromUtf8(error.what())));
+    const CreatedItem item = createItem(package, request);
+    if (!item.ok) {
+        io.error(QStringLiteral("nwtool add: %1").arg(item.error));
         return ExitFailure;
     }
+    const TNodeData& created = item.data;
     // The content goes in with the item list's save: one commit, so a failure or a kill leaves
     // the package as it was, never a member without its item.
     if (content)
         RichStorage(package).StoreItemWithNextSave(created, *content, 0, 0);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(path));
-    if (!outcome.saved) {
+    if (!outcome.ok) {
         io.error(outcome.error);
         return ExitFailure;
     }

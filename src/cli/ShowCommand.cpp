@@ -1,11 +1,11 @@
 #include "ShowCommand.h"
 
 #include "CommandOptions.h"
+#include "ItemPasswords.h"
 #include "ToolPackage.h"
 
 #include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
-#include "store/Passwords.h"
 #include "types/rich/RichStorage.h"
 #include "types/rich/RtfReader.h"
 #include "types/spreadsheet/FormulaEvaluator.h"
@@ -42,8 +42,8 @@ QString paragraphs(QStringView text)
 int showSheet(Package& package, const TNodeData& item, bool formulas, const CommandIo& io)
 {
     SheetCells cells;
-    const SpreadStorage::LoadOutcome loaded = SpreadStorage(package).LoadItem(item.ItemID, cells);
-    if (!loaded.loaded) {
+    const SpreadStorage::SheetRead loaded = SpreadStorage(package).ShowItem(item, cells);
+    if (!loaded.ok) {
         io.error(loaded.error);
         return ExitFailure;
     }
@@ -62,6 +62,33 @@ int showSheet(Package& package, const TNodeData& item, bool formulas, const Comm
         }
         io.printLine(line.join(QLatin1Char('\t')));
     }
+    return ExitOk;
+}
+
+// The member as stored.
+int showStoredDocument(Package& package, const TNodeData& item, const CommandIo& io)
+{
+    const MemberRead read = package.readMember(RichStorage::memberName(item.ItemID));
+    if (!read.ok) {
+        io.error(read.error);
+        return ExitFailure;
+    }
+    io.out.write(read.bytes.value_or(QByteArray()));
+    return ExitOk;
+}
+
+// The document's text, each paragraph ended by a line feed.
+int showDocument(Package& package, const TNodeData& item, const CommandIo& io)
+{
+    const RichStorage::Content content = RichStorage(package).ShowItem(item);
+    if (!content.ok) {
+        io.error(content.error);
+        return ExitFailure;
+    }
+    QString text = content.text;
+    if (!content.rtf.isEmpty())
+        RtfReader::readText(content.rtf, text);
+    io.print(paragraphs(text));
     return ExitOk;
 }
 
@@ -97,6 +124,9 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
     const std::optional<QStringList> passwordLines = readPasswordLines(options.parser(), io);
     if (!passwordLines)
         return ExitFailure;
+    const std::optional<ItemPasswords> passwords = ItemPasswords::parse(*passwordLines, name(), io);
+    if (!passwords)
+        return ExitFailure;
 
     const QString path = options.positional(0);
     std::optional<OpenedPackage> opened = openExistingPackage(path, toolAppSettings(), io);
@@ -110,6 +140,17 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(itemId));
         return ExitFailure;
     }
+    // Before anything of the item is read, whatever its kind.
+    const ItemPasswords::Access access = passwords->accessTo(*item, package.options().passPhrase);
+    if (!ItemPasswords::mayRead(access)) {
+        io.error(QStringLiteral("%1: item %2 is protected; %3")
+                     .arg(path)
+                     .arg(itemId)
+                     .arg(access == ItemPasswords::Access::WrongPassword
+                              ? QStringLiteral("Password Incorrect")
+                              : QStringLiteral("give its password as \"%1=password\"").arg(itemId)));
+        return ExitFailure;
+    }
     if (item->ItemType == SpreadsheetItem)
         return showSheet(package, *item, options.parser().isSet(QStringLiteral("formulas")), io);
     if (item->ItemType != DocumentItem) {
@@ -119,47 +160,8 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
                      .arg(itemTypeName(item->ItemType)));
         return ExitFailure;
     }
-    if (item->isProtected()) {
-        const QString prefix = QString::number(itemId) + QLatin1Char('=');
-        QString given;
-        bool found = false;
-        for (const QString& line : *passwordLines) {
-            if (line.startsWith(prefix)) {
-                given = line.mid(prefix.size());
-                found = true;
-            }
-        }
-        if (!found || !passwordMatches(item->Password, given, package.options().passPhrase)) {
-            io.error(QStringLiteral("%1: item %2 is protected; %3")
-                         .arg(path)
-                         .arg(itemId)
-                         .arg(found ? QStringLiteral("Password Incorrect")
-                                    : QStringLiteral("give its password as \"%1=password\"").arg(itemId)));
-            return ExitFailure;
-        }
-    }
-
-    if (options.parser().isSet(QStringLiteral("rtf"))) {
-        PackageArchive archive = package.archive();
-        archive.SelectZipMode(ZipMode::Members);
-        try {
-            io.out.write(archive.readMember(RichStorage::memberName(itemId)).value_or(QByteArray()));
-        } catch (const ArchiveError& error) {
-            io.error(error.message());
-            return ExitFailure;
-        }
-        return ExitOk;
-    }
-    const RichStorage::Content content = RichStorage(package).readItem(*item);
-    if (!content.damage.isEmpty()) {
-        io.error(content.damage);
-        return ExitFailure;
-    }
-    QString text = content.text;
-    if (!content.rtf.isEmpty())
-        RtfReader::readText(content.rtf, text);
-    io.print(paragraphs(text));
-    return ExitOk;
+    return options.parser().isSet(QStringLiteral("rtf")) ? showStoredDocument(package, *item, io)
+                                                         : showDocument(package, *item, io);
 }
 
 } // namespace nw::cli

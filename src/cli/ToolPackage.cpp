@@ -6,9 +6,9 @@
 
 namespace nw::cli {
 
-PackageArchive toolArchive(const QString& path, const AppSettings& settings)
+PackageReader toolReader(const QString& path, const AppSettings& settings)
 {
-    return PackageArchive(path, settings.packagePassword, qint64(settings.memberMB) << 20);
+    return PackageReader(path, settings.packagePassword, qint64(settings.memberMB) << 20);
 }
 
 AppSettings toolAppSettings()
@@ -34,12 +34,12 @@ std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppS
         return std::nullopt;
     }
     OpenedPackage opened{Package(toolPackageOptions(settings)), {}};
-    try {
-        opened.topLevel = opened.package.OpenPackage(path);
-    } catch (const ArchiveError& error) {
-        io.error(error.message());
+    OpenOutcome outcome = opened.package.OpenPackage(path);
+    if (!outcome.ok) {
+        io.error(outcome.error);
         return std::nullopt;
     }
+    opened.topLevel = std::move(outcome.topLevel);
     // Without its item list a package can be neither shown nor added to: an item written now
     // would be saved nowhere.
     if (opened.package.mainList().isDamaged()) {
@@ -52,26 +52,12 @@ std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppS
     return opened;
 }
 
-bool probePackagePassword(const PackageArchive& archive, const CommandIo& io)
+bool probePackagePassword(const PackageReader& reader, const CommandIo& io)
 {
-    try {
-        const QList<MemberInfo> members = archive.members();
-        QString probe;
-        for (const MemberInfo& member : members) {
-            if (member.name == QLatin1String("Main.xml")) {
-                probe = member.name;
-                break;
-            }
-            if (probe.isEmpty() && member.size > 0)
-                probe = member.name;
-        }
-        if (!probe.isEmpty())
-            archive.readMember(probe);
-    } catch (const ArchiveError& error) {
-        io.error(error.message());
-        return false;
-    }
-    return true;
+    const Outcome checked = reader.checkPassword();
+    if (!checked.ok)
+        io.error(checked.error);
+    return checked.ok;
 }
 
 } // namespace nw::cli

@@ -165,12 +165,9 @@ bool ItemNavigator::TouchItem(qint32 itemId)
         data = *read;
     }
     data.ModifyDate = storedDateTimeText(QDateTime::currentDateTime());
-    try {
-        WriteItemRecord(list, data, parentFromData);
-    } catch (const std::exception& error) {
-        Prompts::instance().warning(
-            &window_, QStringLiteral("Nodewright"),
-            QStringLiteral("The item could not be marked changed: %1").arg(QString::fromUtf8(error.what())));
+    if (const Outcome written = WriteItemRecord(list, data, parentFromData); !written.ok) {
+        Prompts::instance().warning(&window_, QStringLiteral("Nodewright"),
+                                    QStringLiteral("The item could not be marked changed: %1").arg(written.error));
         return false;
     }
     if (node) {

@@ -10,20 +10,27 @@
 
 namespace nw {
 
-TNodeData createItem(Package& package, const NewItemRequest& request)
+CreatedItem createItem(Package& package, const NewItemRequest& request)
 {
-    if (!request.password.isEmpty() && !isStorablePassword(request.password))
-        throw ItemCreationError("The password holds characters that cannot be stored; choose another password.");
+    CreatedItem created;
+    if (!request.password.isEmpty() && !isStorablePassword(request.password)) {
+        created.ok = false;
+        created.error = QStringLiteral("The password holds characters that cannot be stored; choose another password.");
+        return created;
+    }
 
     const PackageOptions& options = package.options();
     const ItemKind* kind = itemKindNamed(request.typeName);
     const std::optional<qint32> itemId = package.AllocateItemID();
-    if (!itemId)
-        throw ItemCreationError("Every item ID is in use; no item can be added to this package.");
+    if (!itemId) {
+        created.ok = false;
+        created.error = QStringLiteral("Every item ID is in use; no item can be added to this package.");
+        return created;
+    }
     if (kind && kind->createdCount)
         countUp(package.counters().*(kind->createdCount));
 
-    TNodeData data;
+    TNodeData& data = created.data;
     data.Caption = request.caption.isEmpty() ? unnamedCaption() : request.caption;
     data.ItemType = itemTypeFromName(request.typeName);
     data.Icon = request.icon.value_or(kind ? kind->defaultIcon : 0);
@@ -39,7 +46,7 @@ TNodeData createItem(Package& package, const NewItemRequest& request)
     data.ItemID = *itemId;
     AppendItemRecord(package.mainList(), data, parentFromData, options.language);
     package.setModified(true);
-    return data;
+    return created;
 }
 
 } // namespace nw

@@ -37,6 +37,25 @@ QString packageFileFor(const QString& pathWithoutExtension)
 
 Package::Package(PackageOptions options) : options_(std::move(options)) {}
 
+MemberRead Package::readMember(const QString& name) const
+{
+    if (path_.isEmpty())
+        return {};
+    return PackageReader(path_, options_.packagePassword, options_.memberSizeLimit).readMember(name);
+}
+
+Outcome Package::writeMember(const MemberWrite& write)
+{
+    try {
+        PackageArchive target = archive();
+        target.SelectZipMode(ZipMode::Members);
+        target.writeMembers({write});
+    } catch (const ArchiveError& error) {
+        return Outcome::failure(error.message());
+    }
+    return {};
+}
+
 PackageArchive Package::archive() const
 {
     return PackageArchive(path_, options_.packagePassword, options_.memberSizeLimit);
@@ -66,7 +85,19 @@ void Package::stageMemberForSave(MemberWrite write)
     stagedMembers_.push_back(std::move(write));
 }
 
-std::vector<LoadedItem> Package::OpenPackage(const QString& path)
+OpenOutcome Package::OpenPackage(const QString& path)
+{
+    OpenOutcome outcome;
+    try {
+        outcome.topLevel = openPackageOrThrow(path);
+    } catch (const ArchiveError& error) {
+        outcome.ok = false;
+        outcome.error = error.message();
+    }
+    return outcome;
+}
+
+std::vector<LoadedItem> Package::openPackageOrThrow(const QString& path)
 {
     // Everything is read before anything is replaced, so a file that is not a readable package
     // leaves the open package as it was.
@@ -203,6 +234,22 @@ XmlPart* Package::loadedTypePart(qint32 itemType)
     return found == typeParts_.end() ? nullptr : &found->second;
 }
 
+Outcome Package::loadTypePartOnce(qint32 itemType)
+{
+    if (isTypePartLoaded(itemType))
+        return {};
+    const XmlPart& loaded = LoadTypePart(itemType);
+    if (!loaded.isDamaged())
+        return {};
+    return Outcome::failure(damagedPartMessage(*itemKind(itemType)->typePart, loaded));
+}
+
+QString Package::damagedPartMessage(const TypePartInfo& info, const XmlPart& part) const
+{
+    return QStringLiteral("%1: %2 cannot be read (%3); it is kept unchanged and not saved over")
+        .arg(path_, QString::fromLatin1(info.memberName), part.parseError());
+}
+
 XmlPart& Package::LoadTypePart(qint32 itemType)
 {
     if (XmlPart* loaded = loadedTypePart(itemType))
@@ -220,10 +267,8 @@ XmlPart& Package::LoadTypePart(qint32 itemType)
         } catch (const ArchiveError& error) {
             loaded.markDamaged(error.problem());
         }
-        if (loaded.isDamaged()) {
-            readWarnings_ << QStringLiteral("%1: %2 cannot be read (%3); it is kept unchanged and not saved over")
-                                 .arg(path_, QString::fromLatin1(info.memberName), loaded.parseError());
-        }
+        if (loaded.isDamaged())
+            readWarnings_ << damagedPartMessage(info, loaded);
     }
     raiseItemCounterOverRecords(loaded, info);
     if (itemType == CalendarItem)
@@ -282,6 +327,7 @@ SaveOutcome Package::SavePackage(const QString& pathWithoutExtension)
     if (!path_.isEmpty() && QFileInfo::exists(path_) && !sameFile(path_, file)) {
         const QString problem = copyFileDurably(path_, file);
         if (!problem.isEmpty()) {
+            outcome.ok = false;
             outcome.error = problem;
             return outcome;
         }
@@ -290,12 +336,12 @@ SaveOutcome Package::SavePackage(const QString& pathWithoutExtension)
     try {
         outcome.warnings = WriteParts(pathWithoutExtension);
     } catch (const ArchiveError& error) {
+        outcome.ok = false;
         outcome.error = error.message();
         return outcome;
     }
     path_ = file;
     modified_ = false;
-    outcome.saved = true;
     return outcome;
 }
 
@@ -306,6 +352,7 @@ SaveOutcome Package::savePackageAs(const QString& newPath)
         const QString problem = copyFileDurably(path_, target);
         if (!problem.isEmpty()) {
             SaveOutcome outcome;
+            outcome.ok = false;
             outcome.error = problem;
             return outcome;
         }
@@ -335,7 +382,8 @@ CompactOutcome Package::CompactPackage()
 {
     CompactOutcome outcome;
     if (mainList_.isDamaged()) {
-        outcome.problem =
+        outcome.ok = false;
+        outcome.error =
             QStringLiteral("%1: Main.xml cannot be read, so no item can be told apart from a leftover").arg(path_);
         return outcome;
     }
@@ -361,10 +409,10 @@ CompactOutcome Package::CompactPackage()
             target.writeMembers({}, deletions);
         }
         outcome.deletedMembers = deletions;
-        outcome.succeeded = true;
         modified_ = true;
     } catch (const ArchiveError& error) {
-        outcome.problem = error.message();
+        outcome.ok = false;
+        outcome.error = error.message();
     }
     return outcome;
 }

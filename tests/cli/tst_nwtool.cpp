@@ -1315,7 +1315,7 @@ void TestNwtool::showPrintsASheetsValuesOrFormulas()
         cells.setText(1, 2, QStringLiteral("2"));
         cells.setText(1, 3, QStringLiteral("=A1+B1"));
         cells.setText(2, 1, QStringLiteral("tab\there"));
-        QVERIFY(SpreadStorage(opened).StoreItem(1, cells).stored);
+        QVERIFY(SpreadStorage(opened).StoreItem(FindItemRecord(1, opened.mainList()), cells).ok);
     }
 
     const ToolRun values = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
@@ -1334,7 +1334,7 @@ void TestNwtool::showPrintsASheetsValuesOrFormulas()
         opened.OpenPackage(package);
         SheetCells cells;
         cells.setText(1, 1, QStringLiteral("=1+"));
-        QVERIFY(SpreadStorage(opened).StoreItem(1, cells).stored);
+        QVERIFY(SpreadStorage(opened).StoreItem(FindItemRecord(1, opened.mainList()), cells).ok);
     }
     const ToolRun broken = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
     QCOMPARE(broken.exitCode, int(cli::ExitOk));

@@ -124,7 +124,7 @@ void TestMainWindow::largePackagesAreReadBehindAProgressWindow()
         Package package(nw::test::packageOptions());
         package.OpenPackage(other);
         nw::test::addItem(package, QStringLiteral("Elsewhere"));
-        QVERIFY(package.SavePackage(withoutExtension(other)).saved);
+        QVERIFY(package.SavePackage(withoutExtension(other)).ok);
     } else {
         QFile file(other);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -333,7 +333,7 @@ void TestMainWindow::deleteThenSaveThenReopen()
     QCOMPARE(FindItemRecord(2, list).ItemID, -1); // the child went with its parent
 
     Package reopened(nw::test::packageOptions());
-    const std::vector<LoadedItem> top = reopened.OpenPackage(session.packagePath);
+    const std::vector<LoadedItem> top = reopened.OpenPackage(session.packagePath).topLevel;
     QCOMPARE(top.size(), size_t(2));
     const QString backup =
         session.program.path() +

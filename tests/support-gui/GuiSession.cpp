@@ -28,7 +28,7 @@ void GuiSession::build(const std::function<void(Package&)>& fill)
     Package package(nw::test::packageOptions());
     package.OpenPackage(packagePath);
     fill(package);
-    QVERIFY(package.SavePackage(withoutExtension(packagePath)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(packagePath)).ok);
 }
 
 void GuiSession::start(const QString& extraSettings)

@@ -82,7 +82,7 @@ public:
         TNodeData notes;
         notes.ItemID = 1;
         RichStorage(package).StoreItem(notes, rtfOf(notesText), caretLine, caretColumn);
-        QVERIFY(package.SavePackage(withoutExtension(packagePath)).saved);
+        QVERIFY(package.SavePackage(withoutExtension(packagePath)).ok);
     }
 
     void start(const QString& extraSettings = QStringLiteral("DontFocusOut=0\n"))
@@ -300,7 +300,7 @@ void TestRichFrame::untickedSaveLosesTheEdit()
     session.frame->findChild<QCheckBox*>(QStringLiteral("cbSave"))->setChecked(false);
     session.caretTo(0, 4);
     QTest::keyClicks(&session.editor(), QStringLiteral(" lost"));
-    QVERIFY(session.frame->modifiedButNotSaved());
+    QVERIFY(session.frame->dropsChangesOnLeave());
     QVERIFY(!session.frame->isChanged());
     session.button("btnSave")->click();
     QCOMPARE(textOf(session.member(1)), QStringLiteral("kept"));
@@ -691,7 +691,7 @@ void TestRichFrame::toolbarFollowsTheSelectionWithoutChanging()
         TNodeData notes;
         notes.ItemID = 1;
         RichStorage(package).StoreItem(notes, RtfWriter::write(fixture), 0, 8);
-        QVERIFY(package.SavePackage(withoutExtension(session.packagePath)).saved);
+        QVERIFY(package.SavePackage(withoutExtension(session.packagePath)).ok);
     }
     session.start();
     session.select(QStringLiteral("Notes"));

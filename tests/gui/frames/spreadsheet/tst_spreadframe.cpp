@@ -317,7 +317,7 @@ void TestSpreadFrame::packageSaveWritesTheWidths()
     QVERIFY(!session.frame->isChanged());
     const QByteArray part = nw::test::readMember(session.packagePath, QStringLiteral("Spread.xml"));
     QVERIFY2(part.contains("<nwTreeID>1</nwTreeID>"), part.constData());
-    const XmlPart xml = XmlPart::fromStoredBytes(part, SpreadStorage::documentElement);
+    const XmlPart xml = XmlPart::fromStoredBytes(part, "NWSpreadList");
     const QStringList widths = SpreadStorage::decodeWidths(SpreadStorage::FindRecord(xml, 1).Widths);
     QCOMPARE(widths.value(2), QStringLiteral("133"));
 }
@@ -332,7 +332,7 @@ void TestSpreadFrame::widthsOfOnePackageNeverReachAnother()
         Package other(nw::test::packageOptions());
         other.OpenPackage(otherPath);
         nw::test::addItem(other, QStringLiteral("Other sheet"), QStringLiteral("Spreadsheet"));
-        QVERIFY(other.SavePackage(withoutExtension(otherPath)).saved);
+        QVERIFY(other.SavePackage(withoutExtension(otherPath)).ok);
     }
     session.select(QStringLiteral("Sheet"));
     session.grid->setColumnWidth(2, 133);
