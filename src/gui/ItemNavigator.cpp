@@ -47,8 +47,16 @@ void ItemNavigator::focusChanged()
     const std::optional<TNodeData> shown = shownItem();
     if (data && shown && shown->ItemID == data->ItemID)
         return;
-    if (!leaveShownItem())
+    if (!leaveShownItem()) {
+        // The store failed and its item stays shown: the tree focuses it again, so it shows what
+        // the page holds, and leaving it again tries again.
+        const QModelIndex back = shown ? window_.model().indexOfItem(shown->ItemID) : QModelIndex();
+        if (back.isValid()) {
+            const BusyScope busy(*this);
+            window_.tree().setCurrentIndex(back);
+        }
         return;
+    }
     showCurrentItem();
 }
 

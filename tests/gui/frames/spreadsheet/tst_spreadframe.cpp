@@ -177,7 +177,7 @@ void TestSpreadFrame::cellsShowTheirValues()
     QCOMPARE(cell.data(Qt::ForegroundRole).value<QBrush>().color() == Qt::red, red);
     QCOMPARE(bool(cell.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight), right);
     QCOMPARE(session.sheet().headerData(2, Qt::Horizontal).toString(), QStringLiteral("B"));
-    QCOMPARE(session.sheet().index(2, 0).data().toString(), QStringLiteral("2"));
+    QCOMPARE(session.sheet().headerData(2, Qt::Vertical).toString(), QStringLiteral("2"));
 }
 
 void TestSpreadFrame::formulaBoxSetsTheCurrentCell()
