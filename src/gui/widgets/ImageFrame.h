@@ -40,7 +40,6 @@ public:
     QString PictureBase64() const;
 
     QString extension() const { return extension_; }
-    void setExtension(const QString& extension) { extension_ = extension; }
     // Set by "Open Image" and "Clear Image"; cleared by ShowPicture and by the host after it stored.
     bool changed() const { return changed_; }
     void setChanged(bool changed) { changed_ = changed; }

@@ -149,9 +149,8 @@ QByteArray RichStorage::memberBytes(const TNodeData& item, const QByteArray& rtf
 
 void RichStorage::replaceRecord(const TNodeData& item, int caretLine, int caretColumn)
 {
-    XmlPart& records = part();
-    removeTypeRecord(records, richPart(), item.ItemID);
-    pugi::xml_node record = appendTypeRecord(records, richPart(), item.ItemID);
+    DeleteRichRecord(item.ItemID);
+    pugi::xml_node record = appendTypeRecord(part(), richPart(), item.ItemID);
     setChildInt(record, "nwLastPositionX", caretColumn);
     setChildInt(record, "nwLastPositionY", caretLine);
 }

@@ -44,7 +44,6 @@ public:
     void setModified(bool modified);
 
     // "NWMAIN" in the main window; any other host (the calendar dialog) stores nothing.
-    const QString& hostTag() const { return hostTag_; }
     void setHostTag(const QString& tag) { hostTag_ = tag; }
     // The frame's parts; each runs its own commands.
     RichEditor& editor() const { return *editor_; }

@@ -129,6 +129,7 @@ private slots:
     void focusLeavingTheEditorStoresOnce();
     void leavingWithoutAChangeWritesNothing();
     void untickedSaveLosesTheEdit();
+    void frameHostedElsewhereStoresNothing();
     void failedStoreReportsAndKeepsTheChange();
     void grepMarksEveryOccurrenceUntilTheNextKey();
     void itemLinkFocusesTheItem();
@@ -311,6 +312,26 @@ void TestRichFrame::untickedSaveLosesTheEdit()
     QCOMPARE(session.editor().toPlainText(), QStringLiteral("kept"));
     // The item is still touched when it is left with an edit that is not saved.
     QVERIFY(session.record(1).ModifyDate != oldDate);
+}
+
+void TestRichFrame::frameHostedElsewhereStoresNothing()
+{
+    // Another host (the calendar item dialog) reads and writes the editor itself: the frame must
+    // not write its text over the shown item.
+    Session session;
+    session.build(QStringLiteral("kept"), 0, 0);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.frame->setHostTag(QStringLiteral("None"));
+    session.caretTo(0, 4);
+    QTest::keyClicks(&session.editor(), QStringLiteral(" typed"));
+    QVERIFY(!session.frame->StoreItem());
+    QVERIFY(session.frame->SaveIfModified());
+    QCOMPARE(textOf(session.member(1)), QStringLiteral("kept"));
+
+    session.frame->setHostTag(QString::fromLatin1(RichFrame::mainHost));
+    QVERIFY(session.frame->StoreItem());
+    QCOMPARE(textOf(session.member(1)), QStringLiteral("kept typed"));
 }
 
 void TestRichFrame::failedStoreReportsAndKeepsTheChange()
