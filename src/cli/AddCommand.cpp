@@ -142,7 +142,7 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
     // The content goes in with the item list's save: one commit, so a failure or a kill leaves
     // the package as it was, never a member without its item.
     if (content)
-        RichStorage(package).StoreItemWithNextSave(created, *content, 0, 0);
+        RichStorage(package).storeItemWithNextSave(created, *content, 0, 0);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(path));
     if (!outcome.ok) {
         io.error(outcome.error);

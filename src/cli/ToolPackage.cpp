@@ -13,7 +13,7 @@ PackageReader toolReader(const QString& path, const AppSettings& settings)
 
 AppSettings toolAppSettings()
 {
-    return loadAppSettings(ProgramFolder(), true);
+    return loadAppSettings(programFolder(), true);
 }
 
 PackageOptions toolPackageOptions(const AppSettings& settings)
@@ -22,7 +22,7 @@ PackageOptions toolPackageOptions(const AppSettings& settings)
     options.packagePassword = settings.packagePassword;
     options.passPhrase = settings.passPhrase;
     options.language = settings.language;
-    options.backupFolder = expandProgramFolder(settings.backupDir, ProgramFolder());
+    options.backupFolder = expandProgramFolder(settings.backupDir, programFolder());
     options.memberSizeLimit = qint64(settings.memberMB) << 20;
     return options;
 }

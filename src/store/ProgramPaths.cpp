@@ -57,7 +57,7 @@ void setProgramFolderOverride(const QString& folder)
     programFolderOverride() = folder;
 }
 
-QString ProgramFolder()
+QString programFolder()
 {
     if (!programFolderOverride().isEmpty())
         return programFolderOverride();

@@ -7,7 +7,7 @@ namespace nw {
 // The program's folder: where nwConfig.ini lives and packages named like "New.zxx" are placed.
 // It is the executable's folder when that folder is writable (portable use, the build tree),
 // otherwise ~/.local/share/nodewright. Everyone asks this one function.
-QString ProgramFolder();
+QString programFolder();
 
 // Tests and tools point the program's folder elsewhere so they never touch real settings.
 void setProgramFolderOverride(const QString& folder);

@@ -163,7 +163,7 @@ Outcome RichStorage::StoreItem(const TNodeData& item, const QByteArray& rtf, int
     return written;
 }
 
-void RichStorage::StoreItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
+void RichStorage::storeItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
 {
     package_.stageMemberForSave({memberWriterName(item.ItemID), memberBytes(item, rtf)});
     replaceRecord(item, caretLine, caretColumn);

@@ -51,7 +51,7 @@ public:
     Outcome StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
     // The same, but the member goes into the package with the next save, in one commit with the
     // item list (a new item and its content are written together or not at all).
-    void StoreItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
+    void storeItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
 
     // Removes the first record of the item; nothing happens when there is none.
     void DeleteRichRecord(qint32 itemId);
