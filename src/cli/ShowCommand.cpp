@@ -2,97 +2,13 @@
 
 #include "CommandOptions.h"
 #include "ItemPasswords.h"
+#include "ItemPrinters.h"
 #include "ToolPackage.h"
 
 #include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
-#include "types/rich/RichStorage.h"
-#include "types/rich/RtfReader.h"
-#include "types/spreadsheet/FormulaEvaluator.h"
-#include "types/spreadsheet/FormulaNumber.h"
-#include "types/spreadsheet/FormulaValues.h"
-#include "types/spreadsheet/SheetFormulaGrid.h"
-#include "types/spreadsheet/SpreadStorage.h"
 
 namespace nw::cli {
-
-namespace {
-
-// Paragraphs each ended by LF, whatever line ends the text had. One pass: QString::replace of CR LF
-// moves the rest of the text at every match.
-QString paragraphs(QStringView text)
-{
-    QString shown;
-    shown.reserve(text.size() + 1);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        const bool lineEnd = c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-        shown.append(lineEnd ? QChar(QLatin1Char('\n')) : c);
-    }
-    if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('\n')))
-        shown += QLatin1Char('\n');
-    return shown;
-}
-
-// One line per row from row 1 to the last, the cells of columns 1 to the last joined by tabs: a
-// formula as its value in the grid's number format (or its text with --formulas), any other cell
-// as its text.
-int showSheet(Package& package, const TNodeData& item, bool formulas, const CommandIo& io)
-{
-    SheetCells cells;
-    const SpreadStorage::SheetRead loaded = SpreadStorage(package).ShowItem(item, cells);
-    if (!loaded.ok) {
-        io.error(loaded.error);
-        return ExitFailure;
-    }
-    FormulaValues values;
-    if (!formulas) {
-        FormulaEvaluator evaluator;
-        const Recalculation result = evaluator.recalculate(SheetFormulaGrid(cells), values);
-        if (!result.ok)
-            io.error(result.message);
-    }
-    for (int row = 1; row < cells.rowCount(); ++row) {
-        QStringList line;
-        for (int column = 1; column < cells.columnCount(); ++column) {
-            const QString text = cells.text(row, column);
-            line << escapeTsv(!formulas && isFormulaText(text) ? formatValue(values.value(column, row)) : text);
-        }
-        io.printLine(line.join(QLatin1Char('\t')));
-    }
-    return ExitOk;
-}
-
-// The member as stored.
-int showStoredDocument(Package& package, const TNodeData& item, const CommandIo& io)
-{
-    const MemberRead read = package.readMember(RichStorage::memberName(item.ItemID));
-    if (!read.ok) {
-        io.error(read.error);
-        return ExitFailure;
-    }
-    io.out.write(read.bytes.value_or(QByteArray()));
-    return ExitOk;
-}
-
-// The document's text, each paragraph ended by a line feed.
-int showDocument(Package& package, const TNodeData& item, const CommandIo& io)
-{
-    const RichStorage::Content content = RichStorage(package).ShowItem(item);
-    if (!content.ok) {
-        io.error(content.error);
-        return ExitFailure;
-    }
-    QString text = content.text;
-    if (!content.rtf.isEmpty())
-        RtfReader::readText(content.rtf, text);
-    io.print(paragraphs(text));
-    return ExitOk;
-}
-
-} // namespace
 
 QString ShowCommand::usage() const
 {
@@ -151,17 +67,18 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
                               : QStringLiteral("give its password as \"%1=password\"").arg(itemId)));
         return ExitFailure;
     }
-    if (item->ItemType == SpreadsheetItem)
-        return showSheet(package, *item, options.parser().isSet(QStringLiteral("formulas")), io);
-    if (item->ItemType != DocumentItem) {
-        io.error(QStringLiteral("%1: item %2 is a %3, not a document")
+    const ItemPrinter print = itemPrinterFor(item->ItemType);
+    if (!print) {
+        io.error(QStringLiteral("%1: item %2 is a %3, whose content nwtool does not show")
                      .arg(path)
                      .arg(itemId)
                      .arg(itemTypeName(item->ItemType)));
         return ExitFailure;
     }
-    return options.parser().isSet(QStringLiteral("rtf")) ? showStoredDocument(package, *item, io)
-                                                         : showDocument(package, *item, io);
+    PrintChoices choices;
+    choices.storedForm = options.parser().isSet(QStringLiteral("rtf"));
+    choices.formulas = options.parser().isSet(QStringLiteral("formulas"));
+    return print(package, *item, choices, io);
 }
 
 } // namespace nw::cli
