@@ -33,7 +33,7 @@ QString buildFlatPackage(const QString& folder, int items)
         request.typeName = QStringLiteral("Document");
         createItem(package, request);
     }
-    if (!package.SavePackage(withoutExtension(path)).saved)
+    if (!package.SavePackage(withoutExtension(path)).ok)
         qFatal("the package could not be saved");
     return path;
 }

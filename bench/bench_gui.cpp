@@ -20,7 +20,7 @@
 
 #include "store/AppSettings.h"
 #include "store/ItemCreation.h"
-#include "store/ItemTypes.h"
+#include "store/ItemKinds.h"
 #include "store/Package.h"
 #include "store/PackageArchive.h"
 #include "store/StoredDate.h"
@@ -196,7 +196,7 @@ Fixture buildFixture(const QString& path, const QString& noBackups,
         request.caption = itemName(serial++, random);
         request.typeName = itemTypeName(type);
         request.parentId = parent;
-        const TNodeData data = createItem(package, request);
+        const TNodeData data = createItem(package, request).data;
         TXMLNWRootDef record = package.mainList().record(data.XmlID);
         const QString date = storedDateText(QDate(2008, 1, 1).addDays(nextRandom(random) % 6000));
         record.setNwCreationDate(date);
@@ -205,7 +205,7 @@ Fixture buildFixture(const QString& path, const QString& noBackups,
     };
     fill(package, make);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(path));
-    if (!outcome.saved)
+    if (!outcome.ok)
         fail(QStringLiteral("save failed: %1").arg(outcome.error));
     fixture.buildMs = elapsedMs(timer);
     return fixture;
@@ -385,7 +385,7 @@ int run(const BenchOptions& bench)
             NewItemRequest request;
             request.caption = QStringLiteral("Correspondence 2003–2023");
             request.typeName = itemTypeName(FolderItem);
-            bigFolderId = createItem(package, request).ItemID;
+            bigFolderId = createItem(package, request).data.ItemID;
             quint32 types = 11;
             for (int i = 0; i < bench.children; ++i)
                 make(leafType(types), bigFolderId);

@@ -11,7 +11,7 @@
 
 #include "store/AppSettings.h"
 #include "store/ItemCreation.h"
-#include "store/ItemTypes.h"
+#include "store/ItemKinds.h"
 #include "store/MainList.h"
 #include "store/Package.h"
 #include "store/PackageArchive.h"
@@ -123,7 +123,7 @@ int buildPackage(Package& package, int items)
         request.typeName = type;
         request.parentId = parent;
         ++made;
-        const TNodeData data = createItem(package, request);
+        const TNodeData data = createItem(package, request).data;
         TXMLNWRootDef record = package.mainList().record(data.XmlID);
         record.setNwCreationDate(randomDate(random));
         record.setNwModifyDate(randomDate(random));
@@ -160,7 +160,7 @@ PackageOptions optionsWithBackupFolder(const QString& backupFolder)
 void saveOrFail(Package& package, const QString& file)
 {
     const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
-    if (!outcome.saved)
+    if (!outcome.ok)
         fail(QStringLiteral("save failed: %1").arg(outcome.error));
 }
 
@@ -285,7 +285,7 @@ int run(const BenchOptions& bench)
     std::vector<LoadedItem> lastTop;
     const Timing open = timeRuns(bench.runs, [&] {
         Package package(optionsWithBackupFolder(noBackups));
-        lastTop = package.OpenPackage(packageFile);
+        lastTop = package.OpenPackage(packageFile).topLevel;
     });
     if (int(lastTop.size()) != topLevel)
         fail(QStringLiteral("open gave %1 top-level items, expected %2").arg(lastTop.size()).arg(topLevel));

@@ -46,7 +46,7 @@ int run(int rows, int runs)
     const SheetCells cells = makeSheet(rows);
     SpreadStorage storage(package);
     storage.LoadPart();
-    if (!storage.StoreItem(sheet.ItemID, cells).stored) {
+    if (!storage.StoreItem(sheet, cells).ok) {
         std::fprintf(stderr, "bench_sheet: the sheet could not be stored\n");
         return 1;
     }
@@ -55,8 +55,8 @@ int run(int rows, int runs)
     std::printf("%-36s %10s %10s\n", "step", "best ms", "median ms");
 
     SheetCells loaded;
-    const Timing load = timeRuns(runs, [&] { storage.LoadItem(sheet.ItemID, loaded); });
-    printRow("load (LoadItem)", load, 100);
+    const Timing load = timeRuns(runs, [&] { storage.ShowItem(sheet, loaded); });
+    printRow("load (ShowItem)", load, 100);
 
     FormulaValues values;
     FormulaEvaluator evaluator;
@@ -66,7 +66,7 @@ int run(int rows, int runs)
     if (!ok)
         std::printf("  (the recalculation stopped at a syntax error)\n");
 
-    const Timing store = timeRuns(runs, [&] { storage.StoreItem(sheet.ItemID, loaded); });
+    const Timing store = timeRuns(runs, [&] { storage.StoreItem(sheet, loaded); });
     printRow("store (StoreItem, member written)", store, 100);
     return 0;
 }

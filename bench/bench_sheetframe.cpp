@@ -49,7 +49,7 @@ int run(int rows, int runs)
         package.SavePackage(withoutExtension(path));
         SpreadStorage storage(package);
         storage.LoadPart();
-        if (!storage.StoreItem(sheet.ItemID, bench::makeSheet(rows)).stored) {
+        if (!storage.StoreItem(sheet, bench::makeSheet(rows)).ok) {
             std::fprintf(stderr, "bench_sheetframe: the sheet could not be stored\n");
             return 1;
         }

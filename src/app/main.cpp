@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Nodewright"));
     QApplication::setDesktopFileName(QStringLiteral("nodewright"));
 
-    nw::gui::MainWindow window(nw::ProgramFolder());
+    nw::gui::MainWindow window(nw::programFolder());
     const nw::gui::SingleInstance instance;
     if (instance.anotherIsRunning()) {
         nw::gui::Prompts::instance().information(&window, QStringLiteral("Nodewright"),

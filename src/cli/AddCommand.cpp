@@ -4,8 +4,8 @@
 #include "ToolPackage.h"
 
 #include "store/ItemCreation.h"
+#include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
-#include "store/ItemTypes.h"
 #include "store/PackageLock.h"
 #include "types/rich/DocumentFileContent.h"
 #include "types/rich/RichStorage.h"
@@ -36,8 +36,8 @@ std::optional<QByteArray> documentContentFromFile(const QString& path, const Com
 QString AddCommand::usage() const
 {
     QStringList typeNames;
-    for (const ItemTypeChoice& choice : itemTypeChoices())
-        typeNames << QLatin1Char('"') + choice.name + QLatin1Char('"');
+    for (const ItemKind* kind : itemKindsInDialogOrder())
+        typeNames << QLatin1Char('"') + QString::fromLatin1(kind->name) + QLatin1Char('"');
     return QStringLiteral("Usage: nwtool add PACKAGE --type TYPE --name CAPTION [--parent ID] [--icon N]\n"
                           "                  [--language 0|1|2] [--password-fd N | --password-file F] [--from FILE]\n"
                           "Adds an item and saves the package (with its dated backup). Prints the new item's ID.\n"
@@ -73,7 +73,7 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
     request.caption = parser.value(QStringLiteral("name"));
     request.typeName = parser.value(QStringLiteral("type"));
     // The dialog turns an unknown name into a document; on a command line that is a typo.
-    if (!itemTypeChoice(request.typeName)) {
+    if (!itemKindNamed(request.typeName)) {
         io.error(QStringLiteral("nwtool add: unknown item type \"%1\"; see nwtool add --help").arg(request.typeName));
         return ExitFailure;
     }
@@ -133,19 +133,18 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     }
 
-    TNodeData created;
-    try {
-        created = createItem(package, request);
-    } catch (const ItemCreationError& error) {
-        io.error(QStringLiteral("nwtool add: %1").arg(QString::fromUtf8(error.what())));
+    const CreatedItem item = createItem(package, request);
+    if (!item.ok) {
+        io.error(QStringLiteral("nwtool add: %1").arg(item.error));
         return ExitFailure;
     }
+    const TNodeData& created = item.data;
     // The content goes in with the item list's save: one commit, so a failure or a kill leaves
     // the package as it was, never a member without its item.
     if (content)
-        RichStorage(package).StoreItemWithNextSave(created, *content, 0, 0);
+        RichStorage(package).storeItemWithNextSave(created, *content, 0, 0);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(path));
-    if (!outcome.saved) {
+    if (!outcome.ok) {
         io.error(outcome.error);
         return ExitFailure;
     }

@@ -3,7 +3,7 @@
 #include "CommandOptions.h"
 #include "ToolPackage.h"
 
-#include "store/PackageArchive.h"
+#include "store/PackageReader.h"
 
 #include <QFileInfo>
 
@@ -11,13 +11,13 @@ namespace nw::cli {
 
 namespace {
 
-std::optional<PackageArchive> existingArchive(const QString& path, const CommandIo& io)
+std::optional<PackageReader> existingPackage(const QString& path, const CommandIo& io)
 {
     if (!QFileInfo(path).isFile()) {
         io.error(QStringLiteral("%1: no such package file").arg(path));
         return std::nullopt;
     }
-    return toolArchive(path, toolAppSettings());
+    return toolReader(path, toolAppSettings());
 }
 
 } // namespace
@@ -33,16 +33,16 @@ int LsCommand::execute(const QStringList& arguments, const CommandIo& io)
     CommandOptions options(*this, {}, 1);
     if (!options.parse(arguments, io))
         return options.exitCode();
-    const std::optional<PackageArchive> archive = existingArchive(options.positional(0), io);
-    if (!archive || !probePackagePassword(*archive, io))
+    const std::optional<PackageReader> package = existingPackage(options.positional(0), io);
+    if (!package || !probePackagePassword(*package, io))
         return ExitFailure;
-    try {
-        for (const MemberInfo& member : archive->members())
-            io.printLine(escapeTsv(member.name) + QLatin1Char('\t') + QString::number(member.size));
-    } catch (const ArchiveError& error) {
-        io.error(error.message());
+    const MemberListing listing = package->members();
+    if (!listing.ok) {
+        io.error(listing.error);
         return ExitFailure;
     }
+    for (const MemberInfo& member : listing.members)
+        io.printLine(escapeTsv(member.name) + QLatin1Char('\t') + QString::number(member.size));
     return ExitOk;
 }
 
@@ -58,21 +58,19 @@ int CatCommand::execute(const QStringList& arguments, const CommandIo& io)
     CommandOptions options(*this, {}, 2);
     if (!options.parse(arguments, io))
         return options.exitCode();
-    std::optional<PackageArchive> archive = existingArchive(options.positional(0), io);
-    if (!archive)
+    const std::optional<PackageReader> package = existingPackage(options.positional(0), io);
+    if (!package)
         return ExitFailure;
-    archive->SelectZipMode(ZipMode::Members);
-    try {
-        const std::optional<QByteArray> bytes = archive->readMember(options.positional(1));
-        if (!bytes) {
-            io.error(QStringLiteral("%1: has no member \"%2\"").arg(options.positional(0), options.positional(1)));
-            return ExitFailure;
-        }
-        io.out.write(*bytes);
-    } catch (const ArchiveError& error) {
-        io.error(error.message());
+    const MemberRead read = package->readMember(options.positional(1));
+    if (!read.ok) {
+        io.error(read.error);
         return ExitFailure;
     }
+    if (!read.bytes) {
+        io.error(QStringLiteral("%1: has no member \"%2\"").arg(options.positional(0), options.positional(1)));
+        return ExitFailure;
+    }
+    io.out.write(*read.bytes);
     return ExitOk;
 }
 

@@ -28,7 +28,7 @@ int NewCommand::execute(const QStringList& arguments, const CommandIo& io)
     Package package(toolPackageOptions(toolAppSettings()));
     package.OpenPackage(file);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
-    if (!outcome.saved) {
+    if (!outcome.ok) {
         io.error(outcome.error);
         return ExitFailure;
     }

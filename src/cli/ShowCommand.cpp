@@ -1,71 +1,14 @@
 #include "ShowCommand.h"
 
 #include "CommandOptions.h"
+#include "ItemPasswords.h"
+#include "ItemPrinters.h"
 #include "ToolPackage.h"
 
+#include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
-#include "store/ItemTypes.h"
-#include "store/Passwords.h"
-#include "types/rich/RichStorage.h"
-#include "types/rich/RtfReader.h"
-#include "types/spreadsheet/FormulaEvaluator.h"
-#include "types/spreadsheet/FormulaNumber.h"
-#include "types/spreadsheet/FormulaValues.h"
-#include "types/spreadsheet/SheetFormulaGrid.h"
-#include "types/spreadsheet/SpreadStorage.h"
 
 namespace nw::cli {
-
-namespace {
-
-// Paragraphs each ended by LF, whatever line ends the text had. One pass: QString::replace of CR LF
-// moves the rest of the text at every match.
-QString paragraphs(QStringView text)
-{
-    QString shown;
-    shown.reserve(text.size() + 1);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        const bool lineEnd = c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-        shown.append(lineEnd ? QChar(QLatin1Char('\n')) : c);
-    }
-    if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('\n')))
-        shown += QLatin1Char('\n');
-    return shown;
-}
-
-// One line per row from row 1 to the last, the cells of columns 1 to the last joined by tabs: a
-// formula as its value in the grid's number format (or its text with --formulas), any other cell
-// as its text.
-int showSheet(Package& package, const TNodeData& item, bool formulas, const CommandIo& io)
-{
-    SheetCells cells;
-    const SpreadStorage::LoadOutcome loaded = SpreadStorage(package).LoadItem(item.ItemID, cells);
-    if (!loaded.loaded) {
-        io.error(loaded.error);
-        return ExitFailure;
-    }
-    FormulaValues values;
-    if (!formulas) {
-        FormulaEvaluator evaluator;
-        const Recalculation result = evaluator.recalculate(SheetFormulaGrid(cells), values);
-        if (!result.ok)
-            io.error(result.message);
-    }
-    for (int row = 1; row < cells.rowCount(); ++row) {
-        QStringList line;
-        for (int column = 1; column < cells.columnCount(); ++column) {
-            const QString text = cells.text(row, column);
-            line << escapeTsv(!formulas && isFormulaText(text) ? formatValue(values.value(column, row)) : text);
-        }
-        io.printLine(line.join(QLatin1Char('\t')));
-    }
-    return ExitOk;
-}
-
-} // namespace
 
 QString ShowCommand::usage() const
 {
@@ -97,6 +40,9 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
     const std::optional<QStringList> passwordLines = readPasswordLines(options.parser(), io);
     if (!passwordLines)
         return ExitFailure;
+    const std::optional<ItemPasswords> passwords = ItemPasswords::parse(*passwordLines, name(), io);
+    if (!passwords)
+        return ExitFailure;
 
     const QString path = options.positional(0);
     std::optional<OpenedPackage> opened = openExistingPackage(path, toolAppSettings(), io);
@@ -110,56 +56,29 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(itemId));
         return ExitFailure;
     }
-    if (item->ItemType == SpreadsheetItem)
-        return showSheet(package, *item, options.parser().isSet(QStringLiteral("formulas")), io);
-    if (item->ItemType != DocumentItem) {
-        io.error(QStringLiteral("%1: item %2 is a %3, not a document")
+    // Before anything of the item is read, whatever its kind.
+    const ItemPasswords::Access access = passwords->accessTo(*item, package.options().passPhrase);
+    if (!ItemPasswords::mayRead(access)) {
+        io.error(QStringLiteral("%1: item %2 is protected; %3")
+                     .arg(path)
+                     .arg(itemId)
+                     .arg(access == ItemPasswords::Access::WrongPassword
+                              ? QStringLiteral("Password Incorrect")
+                              : QStringLiteral("give its password as \"%1=password\"").arg(itemId)));
+        return ExitFailure;
+    }
+    const ItemPrinter print = itemPrinterFor(item->ItemType);
+    if (!print) {
+        io.error(QStringLiteral("%1: item %2 is a %3, whose content nwtool does not show")
                      .arg(path)
                      .arg(itemId)
                      .arg(itemTypeName(item->ItemType)));
         return ExitFailure;
     }
-    if (item->isProtected()) {
-        const QString prefix = QString::number(itemId) + QLatin1Char('=');
-        QString given;
-        bool found = false;
-        for (const QString& line : *passwordLines) {
-            if (line.startsWith(prefix)) {
-                given = line.mid(prefix.size());
-                found = true;
-            }
-        }
-        if (!found || !passwordMatches(item->Password, given, package.options().passPhrase)) {
-            io.error(QStringLiteral("%1: item %2 is protected; %3")
-                         .arg(path)
-                         .arg(itemId)
-                         .arg(found ? QStringLiteral("Password Incorrect")
-                                    : QStringLiteral("give its password as \"%1=password\"").arg(itemId)));
-            return ExitFailure;
-        }
-    }
-
-    if (options.parser().isSet(QStringLiteral("rtf"))) {
-        PackageArchive archive = package.archive();
-        archive.SelectZipMode(ZipMode::Members);
-        try {
-            io.out.write(archive.readMember(RichStorage::memberName(itemId)).value_or(QByteArray()));
-        } catch (const ArchiveError& error) {
-            io.error(error.message());
-            return ExitFailure;
-        }
-        return ExitOk;
-    }
-    const RichStorage::Content content = RichStorage(package).readItem(*item);
-    if (!content.damage.isEmpty()) {
-        io.error(content.damage);
-        return ExitFailure;
-    }
-    QString text = content.text;
-    if (!content.rtf.isEmpty())
-        RtfReader::readText(content.rtf, text);
-    io.print(paragraphs(text));
-    return ExitOk;
+    PrintChoices choices;
+    choices.storedForm = options.parser().isSet(QStringLiteral("rtf"));
+    choices.formulas = options.parser().isSet(QStringLiteral("formulas"));
+    return print(package, *item, choices, io);
 }
 
 } // namespace nw::cli

@@ -6,14 +6,14 @@
 
 namespace nw::cli {
 
-PackageArchive toolArchive(const QString& path, const AppSettings& settings)
+PackageReader toolReader(const QString& path, const AppSettings& settings)
 {
-    return PackageArchive(path, settings.packagePassword, qint64(settings.memberMB) << 20);
+    return PackageReader(path, settings.packagePassword, qint64(settings.memberMB) << 20);
 }
 
 AppSettings toolAppSettings()
 {
-    return loadAppSettings(ProgramFolder(), true);
+    return loadAppSettings(programFolder(), true);
 }
 
 PackageOptions toolPackageOptions(const AppSettings& settings)
@@ -22,7 +22,7 @@ PackageOptions toolPackageOptions(const AppSettings& settings)
     options.packagePassword = settings.packagePassword;
     options.passPhrase = settings.passPhrase;
     options.language = settings.language;
-    options.backupFolder = expandProgramFolder(settings.backupDir, ProgramFolder());
+    options.backupFolder = expandProgramFolder(settings.backupDir, programFolder());
     options.memberSizeLimit = qint64(settings.memberMB) << 20;
     return options;
 }
@@ -34,12 +34,12 @@ std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppS
         return std::nullopt;
     }
     OpenedPackage opened{Package(toolPackageOptions(settings)), {}};
-    try {
-        opened.topLevel = opened.package.OpenPackage(path);
-    } catch (const ArchiveError& error) {
-        io.error(error.message());
+    OpenOutcome outcome = opened.package.OpenPackage(path);
+    if (!outcome.ok) {
+        io.error(outcome.error);
         return std::nullopt;
     }
+    opened.topLevel = std::move(outcome.topLevel);
     // Without its item list a package can be neither shown nor added to: an item written now
     // would be saved nowhere.
     if (opened.package.mainList().isDamaged()) {
@@ -52,26 +52,12 @@ std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppS
     return opened;
 }
 
-bool probePackagePassword(const PackageArchive& archive, const CommandIo& io)
+bool probePackagePassword(const PackageReader& reader, const CommandIo& io)
 {
-    try {
-        const QList<MemberInfo> members = archive.members();
-        QString probe;
-        for (const MemberInfo& member : members) {
-            if (member.name == QLatin1String("Main.xml")) {
-                probe = member.name;
-                break;
-            }
-            if (probe.isEmpty() && member.size > 0)
-                probe = member.name;
-        }
-        if (!probe.isEmpty())
-            archive.readMember(probe);
-    } catch (const ArchiveError& error) {
-        io.error(error.message());
-        return false;
-    }
-    return true;
+    const Outcome checked = reader.checkPassword();
+    if (!checked.ok)
+        io.error(checked.error);
+    return checked.ok;
 }
 
 } // namespace nw::cli

@@ -14,7 +14,7 @@ namespace nw::cli {
 AppSettings toolAppSettings();
 PackageOptions toolPackageOptions(const AppSettings& settings);
 // The package file itself, with the password and member size limit of the settings.
-PackageArchive toolArchive(const QString& path, const AppSettings& settings);
+PackageReader toolReader(const QString& path, const AppSettings& settings);
 
 // Opens a package that must exist. Reports a missing or unreadable file (one line naming it)
 // and gives nullopt.
@@ -27,6 +27,6 @@ std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppS
 
 // Member names are not encrypted, so listing them proves nothing: this reads Main.xml (or the
 // first member with content) and reports a wrong package password or an unreadable item list.
-bool probePackagePassword(const PackageArchive& archive, const CommandIo& io);
+bool probePackagePassword(const PackageReader& reader, const CommandIo& io);
 
 } // namespace nw::cli

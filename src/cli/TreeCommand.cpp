@@ -1,13 +1,11 @@
 #include "TreeCommand.h"
 
 #include "CommandOptions.h"
+#include "ItemPasswords.h"
 #include "TerminalText.h"
 #include "ToolPackage.h"
 
-#include "store/ItemTypes.h"
-#include "store/Passwords.h"
-
-#include <QHash>
+#include "store/ItemKinds.h"
 
 #include <set>
 
@@ -18,7 +16,7 @@ namespace {
 class TreePrinter
 {
 public:
-    TreePrinter(Package& package, const QHash<qint32, QString>& passwords, bool tsv, const CommandIo& io)
+    TreePrinter(Package& package, const ItemPasswords& passwords, bool tsv, const CommandIo& io)
         : package_(package), passwords_(passwords), tsv_(tsv), io_(io)
     {
     }
@@ -56,15 +54,10 @@ private:
 
     bool unlocked(const TNodeData& data)
     {
-        if (!data.isProtected())
-            return true;
-        const auto given = passwords_.find(data.ItemID);
-        if (given == passwords_.end())
-            return false;
-        if (passwordMatches(data.Password, *given, package_.options().passPhrase))
-            return true;
-        io_.error(QStringLiteral("item %1: Password Incorrect; its children are not listed").arg(data.ItemID));
-        return false;
+        const ItemPasswords::Access access = passwords_.accessTo(data, package_.options().passPhrase);
+        if (access == ItemPasswords::Access::WrongPassword)
+            io_.error(QStringLiteral("item %1: Password Incorrect; its children are not listed").arg(data.ItemID));
+        return ItemPasswords::mayRead(access);
     }
 
     void printItem(const TNodeData& data, int depth)
@@ -96,7 +89,7 @@ private:
     }
 
     Package& package_;
-    const QHash<qint32, QString>& passwords_;
+    const ItemPasswords& passwords_;
     bool tsv_;
     const CommandIo& io_;
 };
@@ -127,17 +120,9 @@ int TreeCommand::execute(const QStringList& arguments, const CommandIo& io)
     const std::optional<QStringList> passwordLines = readPasswordLines(options.parser(), io);
     if (!passwordLines)
         return ExitFailure;
-    QHash<qint32, QString> passwords;
-    for (const QString& line : *passwordLines) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        bool ok = false;
-        const qint32 id = equals > 0 ? line.left(equals).trimmed().toInt(&ok) : 0;
-        if (!ok) {
-            io.error(QStringLiteral("nwtool tree: a password line must read ID=password"));
-            return ExitFailure;
-        }
-        passwords.insert(id, line.mid(equals + 1));
-    }
+    const std::optional<ItemPasswords> passwords = ItemPasswords::parse(*passwordLines, name(), io);
+    if (!passwords)
+        return ExitFailure;
 
     std::optional<OpenedPackage> opened = openExistingPackage(options.positional(0), toolAppSettings(), io);
     if (!opened)
@@ -149,7 +134,7 @@ int TreeCommand::execute(const QStringList& arguments, const CommandIo& io)
                      .arg(options.positional(0))
                      .arg(unreachable));
     }
-    TreePrinter printer(opened->package, passwords, options.parser().isSet(QStringLiteral("tsv")), io);
+    TreePrinter printer(opened->package, *passwords, options.parser().isSet(QStringLiteral("tsv")), io);
     printer.print(opened->topLevel);
     return ExitOk;
 }

@@ -6,7 +6,7 @@
 #include "store/ContentMembers.h"
 #include "store/ItemTreeCheck.h"
 #include "store/MainList.h"
-#include "store/PackageArchive.h"
+#include "store/PackageReader.h"
 
 #include <QFileInfo>
 
@@ -68,40 +68,51 @@ void checkItemList(TXMLNWRootListDef& list, std::set<qint32>& ids, QStringList& 
     problems << checkItemTree(index);
 }
 
+// A reading problem as the package's own line names it ("path: member X is corrupt"), without
+// the path, which the report puts first anyway.
+QString problemOnly(const QString& error, const QString& path)
+{
+    const QString prefix = path + QStringLiteral(": ");
+    return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+}
+
 struct Findings
 {
     QStringList problems; // damage: the package is not as it should be
     QStringList warnings; // leftovers that do no harm and that compaction removes
 };
 
-// Reads every member and parses every part; gives the item list when there is one.
-std::optional<TXMLNWRootListDef> readEveryMember(const PackageArchive& archive, QStringList& contentMembers,
-                                                 Findings& findings)
+// Reads every member and parses every part; gives the item list when there is one. False when
+// the package cannot be listed at all.
+bool readEveryMember(const PackageReader& package, std::optional<TXMLNWRootListDef>& mainList,
+                     QStringList& contentMembers, Findings& findings, QString& failure)
 {
-    std::optional<TXMLNWRootListDef> mainList;
-    for (const MemberInfo& member : archive.members()) {
-        std::optional<QByteArray> bytes;
-        try {
-            bytes = archive.readMember(member.name);
-        } catch (const ArchiveError& error) {
-            findings.problems << QStringLiteral("%1: %2").arg(member.name, error.problem());
+    const MemberListing listing = package.members();
+    if (!listing.ok) {
+        failure = listing.error;
+        return false;
+    }
+    for (const MemberInfo& member : listing.members) {
+        const MemberRead read = package.readMember(member.name);
+        if (!read.ok) {
+            findings.problems << QStringLiteral("%1: %2").arg(member.name, problemOnly(read.error, package.filePath()));
             continue;
         }
         if (itemIdOfContentMember(member.name))
             contentMembers << member.name;
         else if (const QString id = outOfRangeContentMemberId(member.name); !id.isEmpty())
             findings.problems << QStringLiteral("%1: item ID %2 is out of range").arg(member.name, id);
-        if (!member.name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || !bytes)
+        if (!member.name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || !read.bytes)
             continue;
-        const XmlPart part = XmlPart::fromStoredBytes(*bytes, "Part");
+        const XmlPart part = XmlPart::fromStoredBytes(*read.bytes, "Part");
         if (part.isDamaged()) {
             findings.problems << QStringLiteral("%1 does not parse: %2").arg(member.name, part.parseError());
             continue;
         }
         if (member.name == QLatin1String("Main.xml"))
-            mainList.emplace(LoadMainList(*bytes));
+            mainList.emplace(LoadMainList(*read.bytes));
     }
-    return mainList;
+    return true;
 }
 
 } // namespace
@@ -127,18 +138,16 @@ int VerifyCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("%1: no such package file").arg(path));
         return ExitFailure;
     }
-    PackageArchive archive = toolArchive(path, toolAppSettings());
-    archive.SelectZipMode(ZipMode::Members);
-    if (!probePackagePassword(archive, io))
+    const PackageReader package = toolReader(path, toolAppSettings());
+    if (!probePackagePassword(package, io))
         return ExitFailure;
 
     Findings findings;
     std::optional<TXMLNWRootListDef> mainList;
     QStringList contentMembers;
-    try {
-        mainList = readEveryMember(archive, contentMembers, findings);
-    } catch (const ArchiveError& error) {
-        io.error(error.message());
+    QString failure;
+    if (!readEveryMember(package, mainList, contentMembers, findings, failure)) {
+        io.error(failure);
         return ExitFailure;
     }
 

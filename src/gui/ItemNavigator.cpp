@@ -20,7 +20,7 @@ ItemNavigator::ItemNavigator(MainWindow& window, QStackedWidget& pages, FrameFac
 
 ItemFrame* ItemNavigator::frame(int itemType)
 {
-    if (itemType < 0 || itemType >= kindCount)
+    if (itemType < 0 || itemType >= itemKindCount)
         return nullptr;
     ItemFrame*& frame = frames_[size_t(itemType)];
     if (!frame)
@@ -30,7 +30,7 @@ ItemFrame* ItemNavigator::frame(int itemType)
 
 ItemFrame* ItemNavigator::existingFrame(int itemType) const
 {
-    return itemType >= 0 && itemType < kindCount ? frames_[size_t(itemType)] : nullptr;
+    return itemType >= 0 && itemType < itemKindCount ? frames_[size_t(itemType)] : nullptr;
 }
 
 std::optional<TNodeData> ItemNavigator::shownItem() const
@@ -47,8 +47,16 @@ void ItemNavigator::focusChanged()
     const std::optional<TNodeData> shown = shownItem();
     if (data && shown && shown->ItemID == data->ItemID)
         return;
-    if (!leaveShownItem())
+    if (!leaveShownItem()) {
+        // The store failed and its item stays shown: the tree focuses it again, so it shows what
+        // the page holds, and leaving it again tries again.
+        const QModelIndex back = shown ? window_.model().indexOfItem(shown->ItemID) : QModelIndex();
+        if (back.isValid()) {
+            const BusyScope busy(*this);
+            window_.tree().setCurrentIndex(back);
+        }
         return;
+    }
     showCurrentItem();
 }
 
@@ -165,12 +173,9 @@ bool ItemNavigator::TouchItem(qint32 itemId)
         data = *read;
     }
     data.ModifyDate = storedDateTimeText(QDateTime::currentDateTime());
-    try {
-        WriteItemRecord(list, data, parentFromData);
-    } catch (const std::exception& error) {
-        Prompts::instance().warning(
-            &window_, QStringLiteral("Nodewright"),
-            QStringLiteral("The item could not be marked changed: %1").arg(QString::fromUtf8(error.what())));
+    if (const Outcome written = WriteItemRecord(list, data, parentFromData); !written.ok) {
+        Prompts::instance().warning(&window_, QStringLiteral("Nodewright"),
+                                    QStringLiteral("The item could not be marked changed: %1").arg(written.error));
         return false;
     }
     if (node) {

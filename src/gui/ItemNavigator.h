@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ItemKinds.h"
 #include "store/NodeData.h"
 
 #include <QObject>
@@ -27,8 +28,6 @@ class ItemNavigator : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kindCount = 8;
-
     // Makes the frame of an item type in its page; asked once per type, when first needed.
     using FrameFactory = std::function<ItemFrame*(int itemType)>;
 
@@ -80,7 +79,7 @@ private:
     MainWindow& window_;
     QStackedWidget& pages_;
     FrameFactory createFrame_;
-    std::array<ItemFrame*, kindCount> frames_{};
+    std::array<ItemFrame*, itemKindCount> frames_{};
     ItemFrame* activeFrame_ = nullptr; // the frame that shows an item, if any
     int busy_ = 0;
     bool keyboardNavigation_ = false;

@@ -353,7 +353,7 @@ void ItemTreeModel::removeItemNode(const QModelIndex& index)
     markModified();
 }
 
-QModelIndex ItemTreeModel::renameItem(const QModelIndex& index, const QString& caption)
+QModelIndex ItemTreeModel::renameItem(const QModelIndex& index, const QString& caption, QString* problem)
 {
     if (!index.isValid())
         return {};
@@ -361,7 +361,12 @@ QModelIndex ItemTreeModel::renameItem(const QModelIndex& index, const QString& c
     TNodeData renamed = node->data;
     renamed.Caption = caption.isEmpty() ? unnamedCaption() : caption;
     // The record first: when it cannot be written, the node keeps the name the package has.
-    RenameItemRecord(package_.mainList(), renamed, package_.options().language);
+    if (const Outcome written = RenameItemRecord(package_.mainList(), renamed, package_.options().language);
+        !written.ok) {
+        if (problem)
+            *problem = written.error;
+        return {};
+    }
     node->data.Caption = renamed.Caption;
     node->sortKey = itemSortKey(renamed.Caption);
     const QModelIndex changed = indexOfNode(node);
@@ -396,7 +401,9 @@ bool ItemTreeModel::moveItem(const QModelIndex& index, const QModelIndex& newPar
 
     TNodeData moved = node->data;
     moved.ParentID = target == root_.get() ? 0 : target->data.ItemID;
-    WriteItemRecord(package_.mainList(), moved, parentFromData);
+    // A record that no longer matches its node: that item stays where it is.
+    if (!WriteItemRecord(package_.mainList(), moved, parentFromData).ok)
+        return false;
     node->data.ParentID = moved.ParentID;
 
     Node* source = node->parent;
@@ -663,15 +670,8 @@ bool ItemTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, i
         return false;
     const Node* target = nodeAt(parent);
     bool movedAll = true;
-    for (const Node* node : draggedNodes(data)) {
-        try {
-            movedAll = moveItem(indexOfNode(node), indexOfNode(target)) && movedAll;
-        } catch (const std::exception&) {
-            // A record that no longer matches its node: that item stays where it is. Nothing may
-            // leave a drop handler, which runs inside the event loop.
-            movedAll = false;
-        }
-    }
+    for (const Node* node : draggedNodes(data))
+        movedAll = moveItem(indexOfNode(node), indexOfNode(target)) && movedAll;
     return movedAll;
 }
 

@@ -69,10 +69,12 @@ public:
     QModelIndex addItemNode(const TNodeData& data, const QModelIndex& parent);
     // Removes the node and its loaded descendants from the tree (the records stay until purged).
     void removeItemNode(const QModelIndex& index);
-    // In-place rename: caption, RenameItemRecord by the mode, sorted again.
-    QModelIndex renameItem(const QModelIndex& index, const QString& caption);
+    // In-place rename: caption, RenameItemRecord by the mode, sorted again. Invalid, with the
+    // problem, when the record cannot be written; the node then keeps its name.
+    QModelIndex renameItem(const QModelIndex& index, const QString& caption, QString* problem = nullptr);
     // Moves the item under the new parent (invalid: top level) and rewrites its record. Refused
-    // (false) onto the item itself, a descendant, or a locked item.
+    // (false) onto the item itself, a descendant, or a locked item, and when the record no longer
+    // matches the node.
     bool moveItem(const QModelIndex& index, const QModelIndex& newParent);
     // The node's data was changed from outside (properties, unlock): redraw it, and move it to
     // its sorted place when its caption or type changed.

@@ -10,12 +10,9 @@
 #include "ToolTipDuration.h"
 #include "TreeCommands.h"
 #include "dialogs/SettingsDialog.h"
-#include "frames/EmptyFrame.h"
-#include "frames/folder/FolderFrame.h"
-#include "frames/rich/RichFrame.h"
-#include "frames/spreadsheet/SpreadFrame.h"
+#include "frames/FrameFactory.h"
 
-#include "store/ItemTypes.h"
+#include "store/ItemKinds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,9 +37,6 @@ namespace nw::gui {
 namespace {
 
 constexpr int pathPanelWidth = 500;
-
-const char* const pageNames[ItemNavigator::kindCount] = {"Rich",   "Contacts", "Calendar", "Folder",
-                                                         "Syntax", "Archive",  "Spread",   "Catalog"};
 
 } // namespace
 
@@ -69,24 +63,14 @@ MainWindow::~MainWindow() = default;
 ItemFrame* MainWindow::createFrame(int type)
 {
     QWidget* page = pg_->widget(type);
-    const FrameContext context{package_.get(), model_, &settings_};
-    ItemFrame* frame = nullptr;
-    if (type == FolderItem)
-        frame = new FolderFrame(context, page);
-    else if (type == DocumentItem)
-        frame = new RichFrame(context, page);
-    else if (type == SpreadsheetItem)
-        frame = new SpreadFrame(context, page);
-    else
-        frame = new EmptyFrame(context, page);
+    const FrameContext context{package_.get(), model_, &settings_, programFolder_};
+    ItemFrame* frame = FrameFactory::create(type, context, page);
     page->layout()->addWidget(frame);
+    // The page may be on screen already, and a child added then stays hidden until shown.
+    frame->show();
     connect(frame, &ItemFrame::goToItemRequested, this, [this](qint32 id) { navigator_->GoToItem(id); });
     connect(frame, &ItemFrame::hideToTrayRequested, this, &MainWindow::hideToTray);
-    if (auto* rich = qobject_cast<RichFrame*>(frame)) {
-        rich->setProgramFolder(programFolder_);
-        // A store the editor makes on its own (focus leaving it, its save button) touches the item.
-        connect(rich, &RichFrame::itemStored, this, [this](qint32 id) { navigator_->TouchItem(id); });
-    }
+    connect(frame, &ItemFrame::itemStored, this, [this](qint32 id) { navigator_->TouchItem(id); });
     return frame;
 }
 
@@ -116,20 +100,15 @@ void MainWindow::buildLayout()
     splitter->setSizes({230, 600});
     setCentralWidget(splitter);
 
-    for (int type = 0; type < ItemNavigator::kindCount; ++type) {
+    for (const ItemKind& kind : itemKinds()) {
         auto* page = new QWidget(pg_);
-        page->setObjectName(QString::fromLatin1(pageNames[type]));
+        page->setObjectName(QString::fromLatin1(kind.pageName));
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         pg_->addWidget(page);
     }
+    // Each kind's frame is made when the first item of the kind is shown.
     navigator_ = std::make_unique<ItemNavigator>(*this, *pg_, [this](int type) { return createFrame(type); });
-    // The spreadsheet frame comes with the first sheet shown; every other kind's frame is there
-    // from the start.
-    for (int type = 0; type < ItemNavigator::kindCount; ++type) {
-        if (type != SpreadsheetItem)
-            navigator_->frame(type);
-    }
 
     edtTreeFilter_ = new QLineEdit(tree_);
     edtTreeFilter_->setObjectName(QStringLiteral("edtTreeFilter"));

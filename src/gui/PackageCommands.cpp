@@ -289,10 +289,10 @@ bool PackageCommands::saveTo(const QString& path, bool asNewName)
         // carries them over from there.
         outcome =
             asNewName ? window_.package().savePackageAs(path) : window_.package().SavePackage(withoutExtension(path));
-        if (!outcome.saved && asNewName && untitled)
+        if (!outcome.ok && asNewName && untitled)
             window_.package().SetPackagePath(placeholderPath());
     }
-    if (!outcome.saved) {
+    if (!outcome.ok) {
         Prompts::instance().warning(&window_, title(),
                                     QStringLiteral("The package was not saved.\n%1\nYour changes are still here; you "
                                                    "can save them under another name.")
@@ -323,8 +323,10 @@ void PackageCommands::reopenAfterPurge(qint32 focusedItemId)
     {
         ItemNavigator::BusyScope busy(navigator);
         navigator.ClearEditors();
-        const std::vector<LoadedItem> topLevel = window_.package().OpenPackage(window_.package().path());
-        window_.model().resetTopLevel(topLevel);
+        const OpenOutcome reopened = window_.package().OpenPackage(window_.package().path());
+        if (!reopened.ok)
+            Prompts::instance().warning(&window_, title(), reopened.error);
+        window_.model().resetTopLevel(reopened.topLevel);
         window_.model().setBookmarks(window_.package().settings().bookmarks);
     }
     if (focusedItemId < 0 || !navigator.GoToItem(focusedItemId)) {
@@ -341,7 +343,7 @@ void PackageCommands::compact()
     window_.setWindowTitle(QFileInfo(window_.package().path()).fileName());
     const CompactOutcome outcome = window_.package().CompactPackage();
     window_.RefreshStatus();
-    if (outcome.succeeded)
+    if (outcome.ok)
         BalloonHint::showAtCursor(QStringLiteral("Successfully Compacted"), QStringLiteral("Compact"), 5000);
     else
         BalloonHint::showAtCursor(QStringLiteral("Compact Un-Successful"), QStringLiteral("Compact"), 5000);

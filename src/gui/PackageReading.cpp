@@ -1,10 +1,8 @@
 #include "PackageReading.h"
 
-#include "store/ArchiveError.h"
-
 #include <QThread>
 
-#include <exception>
+#include <new>
 
 namespace nw::gui {
 
@@ -13,13 +11,17 @@ ReadPackage readPackage(const QString& path, const PackageOptions& options)
     ReadPackage read;
     try {
         Package candidate(options);
-        read.topLevel = candidate.OpenPackage(path);
+        OpenOutcome opened = candidate.OpenPackage(path);
+        if (!opened.ok) {
+            read.error = opened.error;
+            return read;
+        }
+        read.topLevel = std::move(opened.topLevel);
         read.package.emplace(std::move(candidate));
-    } catch (const ArchiveError& error) {
-        read.error = error.message();
-    } catch (const std::exception& error) {
-        // Out of memory on a huge package, say: the open package stays, the user is told.
-        read.error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(error.what()));
+    } catch (const std::bad_alloc&) {
+        // A package too large for this machine: the open package stays, the user is told. (On
+        // this thread the program's last resort does not reach.)
+        read.error = QStringLiteral("%1: there is not enough memory to open this package").arg(path);
     }
     return read;
 }

@@ -148,12 +148,11 @@ void TreeCommands::createItem(bool childMode, bool quick)
         const TNodeData* parentData = model.nodeData(parent);
         request->parentId = parentData ? parentData->ItemID : 0;
         ItemNavigator::BusyScope busy(navigator);
-        try {
-            const TNodeData data = nw::createItem(window_.package(), *request);
-            created = model.addItemNode(data, parent);
-        } catch (const ItemCreationError& error) {
-            Prompts::instance().warning(&window_, QStringLiteral("Nodewright"), QString::fromUtf8(error.what()));
-        }
+        const CreatedItem item = nw::createItem(window_.package(), *request);
+        if (item.ok)
+            created = model.addItemNode(item.data, parent);
+        else
+            Prompts::instance().warning(&window_, QStringLiteral("Nodewright"), item.error);
         if (created.isValid()) {
             window_.tree().scrollTo(created);
             window_.tree().setCurrentIndex(created);
@@ -198,12 +197,11 @@ void TreeCommands::finishRename(bool apply)
         QModelIndex renamed;
         {
             ItemNavigator::BusyScope busy(window_.navigator());
-            try {
-                renamed = window_.model().renameItem(target, editor.text());
-            } catch (const std::exception& error) {
-                Prompts::instance().warning(
-                    &window_, QStringLiteral("Nodewright"),
-                    QStringLiteral("The item could not be renamed: %1").arg(QString::fromUtf8(error.what())));
+            QString problem;
+            renamed = window_.model().renameItem(target, editor.text(), &problem);
+            if (!problem.isEmpty()) {
+                Prompts::instance().warning(&window_, QStringLiteral("Nodewright"),
+                                            QStringLiteral("The item could not be renamed: %1").arg(problem));
             }
             if (renamed.isValid())
                 window_.tree().setCurrentIndex(renamed);
@@ -277,11 +275,8 @@ QString TreeCommands::applyProperties(const TNodeData& original, const TNodeData
     record.ItemID = original.ItemID;
     record.XmlID = node->XmlID;
     record.Password = node->Password;
-    try {
-        WriteItemRecord(window_.package().mainList(), record, parentFromData);
-    } catch (const std::exception& error) {
-        return QStringLiteral("The item's record could not be written: %1").arg(QString::fromUtf8(error.what()));
-    }
+    if (const Outcome written = WriteItemRecord(window_.package().mainList(), record, parentFromData); !written.ok)
+        return QStringLiteral("The item's record could not be written: %1").arg(written.error);
     // The node keeps its place in the tree and its own marker; the record holds the new values.
     const qint32 encoded = node->Encoded;
     const QString accessMark = node->AccessMark;

@@ -40,9 +40,6 @@ public:
     void ApplyFilterKey(const QString& text);
     static bool IsReservedKey(int key);
 
-    NewItemDialog& newItemDialog() { return *newItemDialog_; }
-    PropertiesDialog& propertiesDialog() { return *propertiesDialog_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,35 +1,31 @@
 #include "ContentMembers.h"
 
+#include "ItemKinds.h"
+
 #include <QRegularExpression>
 
 namespace nw {
 
 namespace {
 
-struct Pattern
+const QList<QRegularExpression>& patterns()
 {
-    ContentMemberKind kind;
-    QRegularExpression expression;
-};
-
-const QList<Pattern>& patterns()
-{
-    static const QList<Pattern> list{
-        {ContentMemberKind::Rich, QRegularExpression(QStringLiteral(R"(^Rich[/\\]rch([0-9]+)\.Mzx$)"))},
-        {ContentMemberKind::Syn, QRegularExpression(QStringLiteral(R"(^Syn[/\\]syn([0-9]+)\.syn$)"))},
-        {ContentMemberKind::Spread, QRegularExpression(QStringLiteral(R"(^Spr[/\\]spr([0-9]+)$)"))},
-        {ContentMemberKind::Any, QRegularExpression(QStringLiteral(R"(^Cat[/\\]ct([0-9]+)\.xml$)"))},
-    };
+    static const QList<QRegularExpression> list = [] {
+        QList<QRegularExpression> compiled;
+        for (const ItemKind& kind : itemKinds()) {
+            if (kind.contentMemberPattern)
+                compiled << QRegularExpression(QString::fromLatin1(kind.contentMemberPattern));
+        }
+        return compiled;
+    }();
     return list;
 }
 
 // The digits of the ID when the name is a content member's.
-QString idDigits(const QString& storedName, ContentMemberKind kind)
+QString idDigits(const QString& storedName)
 {
-    for (const Pattern& pattern : patterns()) {
-        if (kind != ContentMemberKind::Any && pattern.kind != kind)
-            continue;
-        const QRegularExpressionMatch match = pattern.expression.match(storedName);
+    for (const QRegularExpression& pattern : patterns()) {
+        const QRegularExpressionMatch match = pattern.match(storedName);
         if (match.hasMatch())
             return match.captured(1);
     }
@@ -45,14 +41,14 @@ std::optional<qint32> validId(const QString& digits)
 
 } // namespace
 
-std::optional<qint32> itemIdOfContentMember(const QString& storedName, ContentMemberKind kind)
+std::optional<qint32> itemIdOfContentMember(const QString& storedName)
 {
-    return validId(idDigits(storedName, kind));
+    return validId(idDigits(storedName));
 }
 
 QString outOfRangeContentMemberId(const QString& storedName)
 {
-    const QString digits = idDigits(storedName, ContentMemberKind::Any);
+    const QString digits = idDigits(storedName);
     return digits.isEmpty() || validId(digits) ? QString() : digits;
 }
 

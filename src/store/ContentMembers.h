@@ -6,20 +6,14 @@
 
 namespace nw {
 
-// Content members are named after the item they belong to: "Rich/rch12.Mzx", "Syn/syn12.syn",
-// "Spr/spr12", "Cat/ct12.xml" ("\" between folders in packages of older writers). Names are
-// matched whole, so a member that merely contains such a text is never taken for one.
-enum class ContentMemberKind
-{
-    Any,
-    Rich,
-    Syn,
-    Spread
-};
+// Content members are named after the item they belong to, as each kind's pattern says
+// (ItemKinds): "Rich/rch12.Mzx", "Syn/syn12.syn", "Spr/spr12", "Cat/ct12.xml" ("\" between
+// folders in packages of older writers). Names are matched whole, so a member that merely
+// contains such a text is never taken for one.
 
 // The item ID in a content member's name; nullopt for other names and for IDs outside
 // 1..2147483647, which no item can have.
-std::optional<qint32> itemIdOfContentMember(const QString& storedName, ContentMemberKind kind = ContentMemberKind::Any);
+std::optional<qint32> itemIdOfContentMember(const QString& storedName);
 
 // A name of a content member whose ID no item can have (0, or too large for an ID): the digits
 // as they stand, or an empty text for any other name.

@@ -36,7 +36,6 @@ public:
     // Drops the temporary file; the old file stays. Safe to call at any point.
     void cancel();
 
-    bool isOpen() const { return file_ != nullptr; }
     // For writers that seek back over what they wrote (the ZIP writer patches its headers).
     QFileDevice& device() { return *file_; }
     const QString& path() const { return path_; }

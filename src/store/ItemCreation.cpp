@@ -1,8 +1,8 @@
 #include "ItemCreation.h"
 
 #include "IdAllocation.h"
+#include "ItemKinds.h"
 #include "ItemRecords.h"
-#include "ItemTypes.h"
 #include "Package.h"
 #include "Passwords.h"
 #include "StoredDate.h"
@@ -10,40 +10,30 @@
 
 namespace nw {
 
-TNodeData createItem(Package& package, const NewItemRequest& request)
+CreatedItem createItem(Package& package, const NewItemRequest& request)
 {
-    if (!request.password.isEmpty() && !isStorablePassword(request.password))
-        throw ItemCreationError("The password holds characters that cannot be stored; choose another password.");
-
-    const PackageOptions& options = package.options();
-    const ItemTypeChoice* choice = itemTypeChoice(request.typeName);
-    PackageCounters& counters = package.counters();
-    const std::optional<qint32> itemId = package.AllocateItemID();
-    if (!itemId)
-        throw ItemCreationError("Every item ID is in use; no item can be added to this package.");
-    if (choice) {
-        switch (choice->type) {
-        case DocumentItem:
-            countUp(counters.document);
-            break;
-        case ContactItem:
-            countUp(counters.contact);
-            break;
-        case CalendarItem:
-            countUp(counters.calendar);
-            break;
-        case SyntaxItem:
-            countUp(counters.syntax);
-            break;
-        default:
-            break;
-        }
+    CreatedItem created;
+    if (!request.password.isEmpty() && !isStorablePassword(request.password)) {
+        created.ok = false;
+        created.error = QStringLiteral("The password holds characters that cannot be stored; choose another password.");
+        return created;
     }
 
-    TNodeData data;
+    const PackageOptions& options = package.options();
+    const ItemKind* kind = itemKindNamed(request.typeName);
+    const std::optional<qint32> itemId = package.AllocateItemID();
+    if (!itemId) {
+        created.ok = false;
+        created.error = QStringLiteral("Every item ID is in use; no item can be added to this package.");
+        return created;
+    }
+    if (kind && kind->createdCount)
+        countUp(package.counters().*(kind->createdCount));
+
+    TNodeData& data = created.data;
     data.Caption = request.caption.isEmpty() ? unnamedCaption() : request.caption;
     data.ItemType = itemTypeFromName(request.typeName);
-    data.Icon = request.icon.value_or(choice ? choice->defaultIcon : 0);
+    data.Icon = request.icon.value_or(kind ? kind->defaultIcon : 0);
     data.Encoded = markerForName(data.Caption, markerForLanguage(options.language));
     data.CreationDate = storedDateText(QDate::currentDate());
     data.ModifyDate = data.CreationDate;
@@ -56,7 +46,7 @@ TNodeData createItem(Package& package, const NewItemRequest& request)
     data.ItemID = *itemId;
     AppendItemRecord(package.mainList(), data, parentFromData, options.language);
     package.setModified(true);
-    return data;
+    return created;
 }
 
 } // namespace nw

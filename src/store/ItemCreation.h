@@ -1,11 +1,11 @@
 #pragma once
 
 #include "NodeData.h"
+#include "Outcome.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace nw {
 
@@ -21,16 +21,15 @@ struct NewItemRequest
     qint32 parentId = 0;        // 0: top level
 };
 
-class ItemCreationError : public std::runtime_error
+struct CreatedItem : Outcome
 {
-public:
-    using std::runtime_error::runtime_error;
+    TNodeData data; // for the item's tree node
 };
 
 // Creates the item as the new item dialog does: counters, ID, dates, marker, enciphered
-// password, then its record appended to Main.xml; the package is marked modified. Gives the
-// data for the item's tree node. Throws ItemCreationError for a password that the stored form
-// cannot hold, or when every item ID is in use.
-TNodeData createItem(Package& package, const NewItemRequest& request);
+// password, then its record appended to Main.xml; the package is marked modified. Refused (and
+// nothing changed) for a password that the stored form cannot hold, or when every item ID is in
+// use.
+CreatedItem createItem(Package& package, const NewItemRequest& request);
 
 } // namespace nw

@@ -27,13 +27,22 @@ void writeFieldsAfterName(TXMLNWRootDef& record, const TNodeData& data, qint32 p
     record.setNwPassword(data.Password);
 }
 
-TXMLNWRootDef recordOfItem(TXMLNWRootListDef& list, const TNodeData& data)
+// The record at the data's XmlID, when it is there and belongs to the item: a write that would
+// land on another item's record (a stale XmlID) is refused.
+std::optional<TXMLNWRootDef> recordOfItem(TXMLNWRootListDef& list, const TNodeData& data, QString& problem)
 {
+    if (data.XmlID < 0 || data.XmlID >= list.count()) {
+        problem = QStringLiteral("Main.xml has no record %1 for item %2").arg(data.XmlID).arg(data.ItemID);
+        return std::nullopt;
+    }
     TXMLNWRootDef record = list.record(data.XmlID);
     const std::optional<qint32> storedId = record.getNwItemID();
     if (storedId && *storedId != data.ItemID) {
-        throw RecordMismatch("Main.xml record " + std::to_string(data.XmlID) + " belongs to item " +
-                             std::to_string(*storedId) + ", not " + std::to_string(data.ItemID));
+        problem = QStringLiteral("Main.xml record %1 belongs to item %2, not %3")
+                      .arg(data.XmlID)
+                      .arg(*storedId)
+                      .arg(data.ItemID);
+        return std::nullopt;
     }
     return record;
 }
@@ -69,18 +78,26 @@ void AppendItemRecord(TXMLNWRootListDef& list, const TNodeData& data, qint32 par
     writeFieldsAfterName(record, data, parentOverride);
 }
 
-void WriteItemRecord(TXMLNWRootListDef& list, const TNodeData& data, qint32 parentOverride)
+Outcome WriteItemRecord(TXMLNWRootListDef& list, const TNodeData& data, qint32 parentOverride)
 {
-    TXMLNWRootDef record = recordOfItem(list, data);
-    writeName(record, data.Caption, data.Encoded);
-    writeFieldsAfterName(record, data, parentOverride);
+    QString problem;
+    std::optional<TXMLNWRootDef> record = recordOfItem(list, data, problem);
+    if (!record)
+        return Outcome::failure(problem);
+    writeName(*record, data.Caption, data.Encoded);
+    writeFieldsAfterName(*record, data, parentOverride);
+    return {};
 }
 
-void RenameItemRecord(TXMLNWRootListDef& list, const TNodeData& data, int language)
+Outcome RenameItemRecord(TXMLNWRootListDef& list, const TNodeData& data, int language)
 {
-    TXMLNWRootDef record = recordOfItem(list, data);
-    writeName(record, data.Caption, markerForLanguage(language));
-    writeFieldsAfterName(record, data, parentFromData);
+    QString problem;
+    std::optional<TXMLNWRootDef> record = recordOfItem(list, data, problem);
+    if (!record)
+        return Outcome::failure(problem);
+    writeName(*record, data.Caption, markerForLanguage(language));
+    writeFieldsAfterName(*record, data, parentFromData);
+    return {};
 }
 
 void AppendRawRecord(const TNodeData& data, TXMLNWRootListDef& list, qint32 idOverride)

@@ -2,9 +2,9 @@
 
 #include "MainList.h"
 #include "NodeData.h"
+#include "Outcome.h"
 
 #include <optional>
-#include <stdexcept>
 
 namespace nw {
 
@@ -12,24 +12,17 @@ namespace nw {
 // takes nwParentID from the data; any other value is written as nwParentID.
 constexpr qint32 parentFromData = -1;
 
-// A write that would land on another item's record (a stale XmlID) is refused.
-class RecordMismatch : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The marker a name is written with. A name that Windows-1252 cannot hold moves from marker 1 to
 // marker 2 rather than lose characters.
 qint32 markerForName(const QString& name, qint32 wantedMarker);
 
 // A new record, name and marker by the mode ("Language").
 void AppendItemRecord(TXMLNWRootListDef& list, const TNodeData& data, qint32 parentOverride, int language);
-// Rewrites the record at XmlID, name by the data's marker. Throws RecordMismatch when that
-// record belongs to another item, std::out_of_range when there is none.
-void WriteItemRecord(TXMLNWRootListDef& list, const TNodeData& data, qint32 parentOverride);
+// Rewrites the record at XmlID, name by the data's marker. Refused when there is no record there
+// or it belongs to another item (a stale XmlID).
+Outcome WriteItemRecord(TXMLNWRootListDef& list, const TNodeData& data, qint32 parentOverride);
 // After an in-place rename: like WriteItemRecord, but the name encoded by the mode.
-void RenameItemRecord(TXMLNWRootListDef& list, const TNodeData& data, int language);
+Outcome RenameItemRecord(TXMLNWRootListDef& list, const TNodeData& data, int language);
 // Texts exactly as they stand (already encoded); the ID override is used when it is 0 or more.
 void AppendRawRecord(const TNodeData& data, TXMLNWRootListDef& list, qint32 idOverride);
 

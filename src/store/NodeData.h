@@ -25,12 +25,6 @@ struct TNodeData
     static QString dontAskMark() { return QStringLiteral("DontAsk"); }
 };
 
-// A field-by-field copy, for operations that need an item's data without holding its node.
-inline TNodeData CopyNodeData(const TNodeData& node)
-{
-    return node;
-}
-
 inline const QString unnamedCaption()
 {
     return QStringLiteral("Un-Named Node");

@@ -22,15 +22,6 @@ bool sameFile(const QString& a, const QString& b)
 
 } // namespace
 
-const TypePartInfo& typePartInfo(TypePart part)
-{
-    for (const TypePartInfo& info : typePartInfos) {
-        if (info.part == part)
-            return info;
-    }
-    return typePartInfos.front();
-}
-
 QString withoutExtension(const QString& path)
 {
     const QFileInfo info(path);
@@ -45,6 +36,25 @@ QString packageFileFor(const QString& pathWithoutExtension)
 }
 
 Package::Package(PackageOptions options) : options_(std::move(options)) {}
+
+MemberRead Package::readMember(const QString& name) const
+{
+    if (path_.isEmpty())
+        return {};
+    return PackageReader(path_, options_.packagePassword, options_.memberSizeLimit).readMember(name);
+}
+
+Outcome Package::writeMember(const MemberWrite& write)
+{
+    try {
+        PackageArchive target = archive();
+        target.SelectZipMode(ZipMode::Members);
+        target.writeMembers({write});
+    } catch (const ArchiveError& error) {
+        return Outcome::failure(error.message());
+    }
+    return {};
+}
 
 PackageArchive Package::archive() const
 {
@@ -75,7 +85,19 @@ void Package::stageMemberForSave(MemberWrite write)
     stagedMembers_.push_back(std::move(write));
 }
 
-std::vector<LoadedItem> Package::OpenPackage(const QString& path)
+OpenOutcome Package::OpenPackage(const QString& path)
+{
+    OpenOutcome outcome;
+    try {
+        outcome.topLevel = openPackageOrThrow(path);
+    } catch (const ArchiveError& error) {
+        outcome.ok = false;
+        outcome.error = error.message();
+    }
+    return outcome;
+}
+
+std::vector<LoadedItem> Package::openPackageOrThrow(const QString& path)
 {
     // Everything is read before anything is replaced, so a file that is not a readable package
     // leaves the open package as it was.
@@ -166,8 +188,7 @@ void Package::raiseItemCounterOverRecords(const XmlPart& part, const TypePartInf
     // new item that happened to get the same ID.
     qint32& counter = settings_.counters.item;
     forEachRecord(part.root(), info.recordElement, [&](pugi::xml_node record) {
-        const pugi::xml_node idNode = record.child(info.itemIdElement);
-        if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
+        if (const std::optional<qint32> id = childInt(record, info.itemIdElement))
             counter = std::max(counter, *id);
     });
 }
@@ -197,28 +218,46 @@ std::set<qint32> Package::itemIdsInUse()
         // The package was readable when it opened; what cannot be listed now cannot be reused
         // by mistake either, as nothing new can be written to it.
     }
-    for (const TypePartInfo& info : typePartInfos) {
-        const XmlPart& part = LoadTypePart(info.part);
-        forEachRecord(part.root(), info.recordElement, [&](pugi::xml_node record) {
-            const pugi::xml_node idNode = record.child(info.itemIdElement);
-            if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
+    for (const ItemKind* kind : itemKindsWithParts()) {
+        const XmlPart& part = LoadTypePart(kind->type);
+        forEachRecord(part.root(), kind->typePart->recordElement, [&](pugi::xml_node record) {
+            if (const std::optional<qint32> id = childInt(record, kind->typePart->itemIdElement))
                 ids.insert(*id);
         });
     }
     return ids;
 }
 
-XmlPart* Package::loadedTypePart(TypePart part)
+XmlPart* Package::loadedTypePart(qint32 itemType)
 {
-    const auto found = typeParts_.find(part);
+    const auto found = typeParts_.find(itemType);
     return found == typeParts_.end() ? nullptr : &found->second;
 }
 
-XmlPart& Package::LoadTypePart(TypePart part)
+Outcome Package::loadTypePartOnce(qint32 itemType)
 {
-    if (XmlPart* loaded = loadedTypePart(part))
+    if (isTypePartLoaded(itemType))
+        return {};
+    const XmlPart& loaded = LoadTypePart(itemType);
+    if (!loaded.isDamaged())
+        return {};
+    return Outcome::failure(damagedPartMessage(*itemKind(itemType)->typePart, loaded));
+}
+
+QString Package::damagedPartMessage(const TypePartInfo& info, const XmlPart& part) const
+{
+    return QStringLiteral("%1: %2 cannot be read (%3); it is kept unchanged and not saved over")
+        .arg(path_, QString::fromLatin1(info.memberName), part.parseError());
+}
+
+XmlPart& Package::LoadTypePart(qint32 itemType)
+{
+    if (XmlPart* loaded = loadedTypePart(itemType))
         return *loaded;
-    const TypePartInfo& info = typePartInfo(part);
+    const ItemKind* kind = itemKind(itemType);
+    if (!kind || !kind->typePart)
+        throw std::logic_error("this kind of item keeps no part of records");
+    const TypePartInfo& info = *kind->typePart;
     XmlPart loaded(info.documentElement);
     const PackageArchive source = archive();
     if (source.exists()) {
@@ -228,15 +267,13 @@ XmlPart& Package::LoadTypePart(TypePart part)
         } catch (const ArchiveError& error) {
             loaded.markDamaged(error.problem());
         }
-        if (loaded.isDamaged()) {
-            readWarnings_ << QStringLiteral("%1: %2 cannot be read (%3); it is kept unchanged and not saved over")
-                                 .arg(path_, QString::fromLatin1(info.memberName), loaded.parseError());
-        }
+        if (loaded.isDamaged())
+            readWarnings_ << damagedPartMessage(info, loaded);
     }
     raiseItemCounterOverRecords(loaded, info);
-    if (part == TypePart::Calendar)
+    if (itemType == CalendarItem)
         raiseCalendarCountersOverIdsInUse(loaded);
-    return typeParts_.emplace(part, std::move(loaded)).first->second;
+    return typeParts_.emplace(itemType, std::move(loaded)).first->second;
 }
 
 bool Package::PurgeDeletedItems()
@@ -267,10 +304,10 @@ QStringList Package::WriteParts(const QString& pathWithoutExtension)
         writes.push_back({QString::fromLatin1(configMember), BuildPackageSettings(settings_).storedForm()});
     if (!mainList_.isDamaged())
         writes.push_back({QString::fromLatin1(mainMember), MainListText(mainList_)});
-    for (const TypePartInfo& info : typePartInfos) {
-        const XmlPart* part = loadedTypePart(info.part);
+    for (const ItemKind* kind : itemKindsWithParts()) {
+        const XmlPart* part = loadedTypePart(kind->type);
         if (part && !part->isDamaged())
-            writes.push_back({QString::fromLatin1(info.memberName), part->storedForm()});
+            writes.push_back({QString::fromLatin1(kind->typePart->memberName), part->storedForm()});
     }
     writes.insert(writes.end(), stagedMembers_.begin(), stagedMembers_.end());
     PackageArchive target(file, options_.packagePassword);
@@ -290,6 +327,7 @@ SaveOutcome Package::SavePackage(const QString& pathWithoutExtension)
     if (!path_.isEmpty() && QFileInfo::exists(path_) && !sameFile(path_, file)) {
         const QString problem = copyFileDurably(path_, file);
         if (!problem.isEmpty()) {
+            outcome.ok = false;
             outcome.error = problem;
             return outcome;
         }
@@ -298,12 +336,12 @@ SaveOutcome Package::SavePackage(const QString& pathWithoutExtension)
     try {
         outcome.warnings = WriteParts(pathWithoutExtension);
     } catch (const ArchiveError& error) {
+        outcome.ok = false;
         outcome.error = error.message();
         return outcome;
     }
     path_ = file;
     modified_ = false;
-    outcome.saved = true;
     return outcome;
 }
 
@@ -314,6 +352,7 @@ SaveOutcome Package::savePackageAs(const QString& newPath)
         const QString problem = copyFileDurably(path_, target);
         if (!problem.isEmpty()) {
             SaveOutcome outcome;
+            outcome.ok = false;
             outcome.error = problem;
             return outcome;
         }
@@ -322,60 +361,58 @@ SaveOutcome Package::savePackageAs(const QString& newPath)
     return SavePackage(withoutExtension(newPath));
 }
 
+void Package::removeRecordsOfMissingItems(const std::set<qint32>& itemIds)
+{
+    for (const ItemKind* kind : itemKindsWithParts()) {
+        XmlPart& loaded = LoadTypePart(kind->type);
+        if (loaded.isDamaged())
+            continue;
+        std::vector<pugi::xml_node> orphans;
+        forEachRecord(loaded.root(), kind->typePart->recordElement, [&](pugi::xml_node record) {
+            const std::optional<qint32> id = childInt(record, kind->typePart->itemIdElement);
+            if (id && !itemIds.count(*id))
+                orphans.push_back(record);
+        });
+        for (pugi::xml_node orphan : orphans)
+            loaded.root().remove_child(orphan);
+    }
+}
+
 CompactOutcome Package::CompactPackage()
 {
     CompactOutcome outcome;
     if (mainList_.isDamaged()) {
-        outcome.problem =
+        outcome.ok = false;
+        outcome.error =
             QStringLiteral("%1: Main.xml cannot be read, so no item can be told apart from a leftover").arg(path_);
         return outcome;
     }
     try {
         PackageArchive target = archive();
         const QStringList memberNames = target.exists() ? target.memberNames() : QStringList();
-
         std::set<qint32> itemIds;
         for (int i = 0; i < mainList_.count(); ++i) {
             if (const std::optional<qint32> id = mainList_.record(i).getNwItemID())
                 itemIds.insert(*id);
         }
-
-        // Sheets too: neither the purge nor a delete touches a sheet's record and cells member,
-        // so without this they would stay in the package for good.
-        for (TypePart part : {TypePart::Rich, TypePart::Contacts, TypePart::Calendar, TypePart::Spread}) {
-            XmlPart& loaded = LoadTypePart(part);
-            if (loaded.isDamaged())
-                continue;
-            const TypePartInfo& info = typePartInfo(part);
-            std::vector<pugi::xml_node> orphans;
-            forEachRecord(loaded.root(), info.recordElement, [&](pugi::xml_node record) {
-                const pugi::xml_node idNode = record.child(info.itemIdElement);
-                const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt;
-                if (id && !itemIds.count(*id))
-                    orphans.push_back(record);
-            });
-            for (pugi::xml_node orphan : orphans)
-                loaded.root().remove_child(orphan);
-        }
-
+        // Neither the purge nor a delete touches type records and content members, so without
+        // this they would stay in the package for good.
+        removeRecordsOfMissingItems(itemIds);
         QStringList deletions;
         for (const QString& name : memberNames) {
-            for (ContentMemberKind kind :
-                 {ContentMemberKind::Rich, ContentMemberKind::Syn, ContentMemberKind::Spread}) {
-                const std::optional<qint32> id = itemIdOfContentMember(name, kind);
-                if (id && !itemIds.count(*id))
-                    deletions << name;
-            }
+            const std::optional<qint32> id = itemIdOfContentMember(name);
+            if (id && !itemIds.count(*id))
+                deletions << name;
         }
         if (!deletions.isEmpty()) {
             target.SelectZipMode(ZipMode::Members);
             target.writeMembers({}, deletions);
         }
         outcome.deletedMembers = deletions;
-        outcome.succeeded = true;
         modified_ = true;
     } catch (const ArchiveError& error) {
-        outcome.problem = error.message();
+        outcome.ok = false;
+        outcome.error = error.message();
     }
     return outcome;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ItemIndex.h"
+#include "ItemKinds.h"
 #include "MainList.h"
+#include "Outcome.h"
 #include "PackageArchive.h"
+#include "PackageReader.h"
 #include "PackageSettings.h"
 #include "TreeLoading.h"
-#include "TypeParts.h"
 #include "XmlPart.h"
 
 #include <QString>
@@ -28,19 +30,21 @@ struct PackageOptions
     qint64 memberSizeLimit = PackageArchive::defaultMemberSizeLimit;
 };
 
-struct SaveOutcome
+// A file that is not a readable package leaves the open package as it was.
+struct OpenOutcome : Outcome
 {
-    bool saved = false;
-    QString error;        // one line naming the file and the problem when not saved
+    std::vector<LoadedItem> topLevel;
+};
+
+struct SaveOutcome : Outcome
+{
     bool purged = false;  // deleted items were removed: the tree must be built anew
     QStringList warnings; // the save went through, but the user should know these
 };
 
-struct CompactOutcome
+struct CompactOutcome : Outcome
 {
-    bool succeeded = false;
     QStringList deletedMembers;
-    QString problem;
 };
 
 // The open package: its file, its item list, settings, item index, deleted items and the type
@@ -56,7 +60,11 @@ public:
 
     const QString& path() const { return path_; }
     void SetPackagePath(const QString& path) { path_ = path; }
-    PackageArchive archive() const;
+
+    // Content members of the package file, as the item kinds keep their content. A write is
+    // committed at once (atomically); a failed one leaves the file as it was.
+    MemberRead readMember(const QString& name) const;
+    Outcome writeMember(const MemberWrite& write);
 
     TXMLNWRootListDef& mainList() { return mainList_; }
     ItemIndex& itemIndex() { return index_; }
@@ -73,18 +81,22 @@ public:
     void ResetPackage();
 
     // Opens the package at the path and gives the top level of its tree. A missing file gives an
-    // empty package; a file that is not a readable package throws ArchiveError and leaves this
-    // object as it was.
-    std::vector<LoadedItem> OpenPackage(const QString& path);
+    // empty package; a file that is not a readable package is refused and leaves this object as
+    // it was.
+    OpenOutcome OpenPackage(const QString& path);
 
     // The children of an item, through the item index.
     std::vector<LoadedItem> childItems(qint32 parentId) { return loadChildItems(parentId, index_, mainList_); }
 
-    // Loads the part from the package file on first use. A missing member gives an empty part;
-    // one that cannot be read gives an empty part marked damaged, which is never written back.
-    XmlPart& LoadTypePart(TypePart part);
-    XmlPart* loadedTypePart(TypePart part);
-    bool isTypePartLoaded(TypePart part) const { return typeParts_.count(part) != 0; }
+    // The part of records of an item kind (by its item type; the kind must have one), loaded from
+    // the package file on first use. A missing member gives an empty part; one that cannot be
+    // read gives an empty part marked damaged, which is never written back.
+    XmlPart& LoadTypePart(qint32 itemType);
+    // The same for a kind's storage that tells the user: when the part is loaded now and cannot
+    // be read, its problem (once per package), ready for a message.
+    Outcome loadTypePartOnce(qint32 itemType);
+    XmlPart* loadedTypePart(qint32 itemType);
+    bool isTypePartLoaded(qint32 itemType) const { return typeParts_.count(itemType) != 0; }
 
     // Deleted items: their records go at the next save.
     void markDeleted(qint32 itemId) { deleted_.insert(itemId); }
@@ -97,13 +109,8 @@ public:
     void stageMemberForSave(MemberWrite write);
     bool hasStagedMembers() const { return !stagedMembers_.empty(); }
 
-    // Backup, then Config.xml, Main.xml, every loaded type part and the staged members in one
-    // atomic commit. Throws
-    // ArchiveError; the package file is then as it was and the change stays in memory. Gives
-    // the warnings of the backup step.
-    QStringList WriteParts(const QString& pathWithoutExtension);
-    // The one way a package is saved: purge, settings, parts. Never throws; a failure leaves the
-    // previous file intact and the change in memory, so the user can save elsewhere.
+    // The one way a package is saved: purge, settings, parts. A failure leaves the previous file
+    // intact and the change in memory, so the user can save elsewhere.
     SaveOutcome SavePackage(const QString& pathWithoutExtension);
     // Copies the package file to the new path (when it differs) and saves there; content
     // members that the save does not rewrite reach the new file through the copy.
@@ -120,17 +127,25 @@ public:
     std::set<qint32> itemIdsInUse();
 
 private:
+    PackageArchive archive() const;
+    std::vector<LoadedItem> openPackageOrThrow(const QString& path);
+    QString damagedPartMessage(const TypePartInfo& info, const XmlPart& part) const;
+    // Backup, then Config.xml, Main.xml, every loaded type part and the staged members in one
+    // atomic commit. Throws ArchiveError; the package file is then as it was and the change stays
+    // in memory. Gives the warnings of the backup step.
+    QStringList WriteParts(const QString& pathWithoutExtension);
     void raiseItemCounterOverIdsInUse(const QStringList& memberNames);
     void raiseCalendarCountersOverIdsInUse(const XmlPart& calendar);
     void raiseItemCounterOverRecords(const XmlPart& part, const TypePartInfo& info);
+    void removeRecordsOfMissingItems(const std::set<qint32>& itemIds);
 
     PackageOptions options_;
     QString path_;
     TXMLNWRootListDef mainList_;
     ItemIndex index_;
     PackageSettings settings_;
-    bool configDamaged_ = false; // Config.xml is present but unreadable: it is kept as it is
-    std::map<TypePart, XmlPart> typeParts_;
+    bool configDamaged_ = false;          // Config.xml is present but unreadable: it is kept as it is
+    std::map<qint32, XmlPart> typeParts_; // by item type
     std::set<qint32> deleted_;
     std::vector<MemberWrite> stagedMembers_;
     QStringList readWarnings_;

@@ -55,7 +55,6 @@ public:
     bool exists() const;
 
     void SelectZipMode(ZipMode mode) { mode_ = mode; }
-    ZipMode zipMode() const { return mode_; }
 
     // Every reading operation throws ArchiveError when the file exists but is not a readable
     // package (not a ZIP, wrong password, corrupt member).

@@ -5,12 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <memory>
 
 namespace nw {
 
@@ -60,7 +57,7 @@ void setProgramFolderOverride(const QString& folder)
     programFolderOverride() = folder;
 }
 
-QString ProgramFolder()
+QString programFolder()
 {
     if (!programFolderOverride().isEmpty())
         return programFolderOverride();
@@ -70,26 +67,6 @@ QString ProgramFolder()
     const QString userFolder = QDir::homePath() + QStringLiteral("/.local/share/nodewright");
     QDir().mkpath(userFolder);
     return userFolder;
-}
-
-QString findDataFile(const QString& relativePath)
-{
-    const QStringList roots{ProgramFolder(), executableFolder() + QStringLiteral("/../share/nodewright")};
-    for (const QString& root : roots) {
-        const QString candidate = QDir::cleanPath(root + QLatin1Char('/') + relativePath);
-        if (QFileInfo::exists(candidate))
-            return candidate;
-    }
-    return {};
-}
-
-QString privateTempFolder()
-{
-    static std::unique_ptr<QTemporaryDir> folder = [] {
-        auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/nodewright-XXXXXX"));
-        return dir;
-    }();
-    return folder->isValid() ? folder->path() : QString();
 }
 
 QString runtimeFolder()

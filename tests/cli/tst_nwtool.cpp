@@ -193,6 +193,8 @@ private slots:
     void addFromRtfNamesAPictureItCannotRead();
     void showRefusesAMemberBeyondTheLimit();
     void showNeedsTheProtectedItemsPassword();
+    void everyKindNeedsItsPasswordToBeShown_data();
+    void everyKindNeedsItsPasswordToBeShown();
     void showAndFromRefuseWhatIsNoDocument();
     void showPrintsASheetsValuesOrFormulas();
     void realProgramReadsPasswordDescriptor();
@@ -1275,6 +1277,53 @@ void TestNwtool::showNeedsTheProtectedItemsPassword()
     QCOMPARE(right.out, QByteArray("the secret plan\n"));
 }
 
+void TestNwtool::everyKindNeedsItsPasswordToBeShown_data()
+{
+    QTest::addColumn<QByteArray>("passwordLines"); // null: no password source
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // on standard error
+
+    QTest::newRow("no password") << QByteArray() << int(cli::ExitFailure) << "give its password";
+    QTest::newRow("wrong password") << QByteArray("1=PW\n") << int(cli::ExitFailure) << "Password Incorrect";
+    QTest::newRow("a line that is no ID=password")
+        << QByteArray("pw\n") << int(cli::ExitFailure) << "a password line must read ID=password";
+    QTest::newRow("right password, ID written with blanks") << QByteArray(" 1 =pw\n") << int(cli::ExitOk) << "";
+}
+
+void TestNwtool::everyKindNeedsItsPasswordToBeShown()
+{
+    QFETCH(QByteArray, passwordLines);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+
+    // A sheet's cells are not enciphered, but a protected sheet is still shown only with its
+    // password, as every protected item is.
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString password = workFile(QStringLiteral("password"));
+    QVERIFY(test::writeFileBytes(password, "pw\n"));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Spreadsheet"), QStringLiteral("--name"),
+                           QStringLiteral("salaries"), QStringLiteral("--password-file"), password}),
+             1);
+    {
+        Package opened(test::packageOptions());
+        opened.OpenPackage(package);
+        SheetCells cells;
+        cells.setText(1, 1, QStringLiteral("confidential"));
+        QVERIFY(SpreadStorage(opened).StoreItem(FindItemRecord(1, opened.mainList()), cells).ok);
+    }
+
+    QStringList arguments{QStringLiteral("show"), package, QStringLiteral("1")};
+    if (!passwordLines.isNull()) {
+        QVERIFY(test::writeFileBytes(password, passwordLines));
+        arguments << QStringLiteral("--password-file") << password;
+    }
+    const ToolRun run = nwtool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+    QCOMPARE(run.out.contains("confidential"), exitCode == int(cli::ExitOk));
+}
+
 void TestNwtool::showAndFromRefuseWhatIsNoDocument()
 {
     const QString package = makePackage();
@@ -1315,7 +1364,7 @@ void TestNwtool::showPrintsASheetsValuesOrFormulas()
         cells.setText(1, 2, QStringLiteral("2"));
         cells.setText(1, 3, QStringLiteral("=A1+B1"));
         cells.setText(2, 1, QStringLiteral("tab\there"));
-        QVERIFY(SpreadStorage(opened).StoreItem(1, cells).stored);
+        QVERIFY(SpreadStorage(opened).StoreItem(FindItemRecord(1, opened.mainList()), cells).ok);
     }
 
     const ToolRun values = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
@@ -1334,7 +1383,7 @@ void TestNwtool::showPrintsASheetsValuesOrFormulas()
         opened.OpenPackage(package);
         SheetCells cells;
         cells.setText(1, 1, QStringLiteral("=1+"));
-        QVERIFY(SpreadStorage(opened).StoreItem(1, cells).stored);
+        QVERIFY(SpreadStorage(opened).StoreItem(FindItemRecord(1, opened.mainList()), cells).ok);
     }
     const ToolRun broken = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
     QCOMPARE(broken.exitCode, int(cli::ExitOk));

@@ -55,7 +55,7 @@ public:
         add(built, QStringLiteral("Zeta"), document, QString());
         add(built, QStringLiteral("apple"), document, QString());
         const SaveOutcome saved = built.SavePackage(base());
-        if (!saved.saved)
+        if (!saved.ok)
             qFatal("fixture not saved: %s", qPrintable(saved.error));
         reopen();
     }
@@ -63,7 +63,7 @@ public:
     // Saves what the tree did and opens the package again, as a new run of the program would.
     bool saveAndReopen()
     {
-        if (!package->SavePackage(base()).saved)
+        if (!package->SavePackage(base()).ok)
             return false;
         reopen();
         return true;
@@ -121,7 +121,7 @@ private:
     {
         model.reset();
         package = std::make_unique<Package>(options());
-        const std::vector<LoadedItem> topLevel = package->OpenPackage(base() + QStringLiteral(".zxx"));
+        const std::vector<LoadedItem> topLevel = package->OpenPackage(base() + QStringLiteral(".zxx")).topLevel;
         model = std::make_unique<ItemTreeModel>(*package);
         model->resetTopLevel(topLevel);
     }
@@ -211,7 +211,7 @@ void TestItemTreeModel::deepChainLoadsSortsAndGoes()
     test::writeMembers(file, {{QStringLiteral("Main.xml"), test::mainListWith(chain)}});
     Package package(test::packageOptions());
     auto model = std::make_unique<ItemTreeModel>(package);
-    model->resetTopLevel(package.OpenPackage(file));
+    model->resetTopLevel(package.OpenPackage(file).topLevel);
 
     const QModelIndex deepest = model->loadItem(depth);
     QVERIFY(deepest.isValid());

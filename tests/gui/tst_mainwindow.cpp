@@ -1,5 +1,5 @@
 #include "CliTestSupport.h"
-#include "ScriptedPrompts.h"
+#include "GuiSession.h"
 #include "TestPackages.h"
 
 #include "gui/BalloonHint.h"
@@ -31,68 +31,7 @@ using namespace nw::gui;
 
 namespace {
 
-// A program folder of its own, a package built through the store, and a main window that
-// opens it at start as the last package.
-class Session
-{
-public:
-    Session() { packagePath = work.filePath(QStringLiteral("notes.zxx")); }
-
-    // Items are created in this order; IDs follow from 1.
-    void build(const std::function<void(Package&)>& fill)
-    {
-        Package package(nw::test::packageOptions());
-        package.OpenPackage(packagePath);
-        fill(package);
-        QVERIFY(package.SavePackage(withoutExtension(packagePath)).saved);
-    }
-
-    void start(const QString& extraSettings = {})
-    {
-        QVERIFY(program.writeSettings(QStringLiteral("[General]\nLastFile=%1\n%2").arg(packagePath, extraSettings)));
-        window = std::make_unique<MainWindow>(program.path());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_COMPARE(window->package().path(), packagePath);
-    }
-
-    ItemTreeModel& model() { return window->model(); }
-    ItemTreeView& tree() { return window->tree(); }
-
-    QModelIndex find(const QString& caption)
-    {
-        const QModelIndexList found =
-            model().match(model().index(0, 0), Qt::DisplayRole, caption, 1, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.value(0);
-    }
-    void select(const QString& caption)
-    {
-        const QModelIndex index = find(caption);
-        QVERIFY2(index.isValid(), qPrintable(caption));
-        tree().setCurrentIndex(index);
-    }
-    QString status(int panel) const
-    {
-        return window->findChild<QLabel*>(QStringLiteral("statusPanel%1").arg(panel))->text();
-    }
-    void trigger(const char* actionName)
-    {
-        QAction* action = window->findChild<QAction*>(QString::fromLatin1(actionName));
-        QVERIFY2(action, actionName);
-        action->trigger();
-    }
-    TNodeData record(qint32 itemId)
-    {
-        TXMLNWRootListDef& list = window->package().mainList();
-        return ReadItemRecord(findRecordPosition(itemId, list), list).value_or(TNodeData{});
-    }
-
-    nw::test::ProgramFolderScope program;
-    QTemporaryDir work;
-    gui::test::ScriptedPrompts prompts;
-    QString packagePath;
-    std::unique_ptr<MainWindow> window;
-};
+using Session = gui::test::GuiSession;
 
 // Answers the new item dialog as a user would.
 std::function<int(QDialog&)> fillNewItem(const QString& name, int typePosition, const QString& password = {},
@@ -185,7 +124,7 @@ void TestMainWindow::largePackagesAreReadBehindAProgressWindow()
         Package package(nw::test::packageOptions());
         package.OpenPackage(other);
         nw::test::addItem(package, QStringLiteral("Elsewhere"));
-        QVERIFY(package.SavePackage(withoutExtension(other)).saved);
+        QVERIFY(package.SavePackage(withoutExtension(other)).ok);
     } else {
         QFile file(other);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -394,7 +333,7 @@ void TestMainWindow::deleteThenSaveThenReopen()
     QCOMPARE(FindItemRecord(2, list).ItemID, -1); // the child went with its parent
 
     Package reopened(nw::test::packageOptions());
-    const std::vector<LoadedItem> top = reopened.OpenPackage(session.packagePath);
+    const std::vector<LoadedItem> top = reopened.OpenPackage(session.packagePath).topLevel;
     QCOMPARE(top.size(), size_t(2));
     const QString backup =
         session.program.path() +

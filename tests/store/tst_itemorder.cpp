@@ -1,5 +1,5 @@
+#include "store/ItemKinds.h"
 #include "store/ItemOrder.h"
-#include "store/ItemTypes.h"
 
 #include <QTest>
 

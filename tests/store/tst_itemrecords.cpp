@@ -153,10 +153,12 @@ void TestItemRecords::writeRefusesAnotherItemsRecord()
     AppendItemRecord(list, item(2, QStringLiteral("two")), parentFromData, 0);
     TNodeData stale = item(2, QStringLiteral("changed"));
     stale.XmlID = 0;
-    QVERIFY_THROWS_EXCEPTION(RecordMismatch, WriteItemRecord(list, stale, parentFromData));
+    const Outcome refused = WriteItemRecord(list, stale, parentFromData);
+    QVERIFY(!refused.ok);
+    QVERIFY2(refused.error.contains(QLatin1String("belongs to item 1")), qPrintable(refused.error));
     QCOMPARE(ReadItemRecord(0, list)->Caption, QStringLiteral("one"));
     stale.XmlID = 5;
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, WriteItemRecord(list, stale, parentFromData));
+    QVERIFY(!WriteItemRecord(list, stale, parentFromData).ok);
 }
 
 void TestItemRecords::readDecodesAndToleratesBadIntegers()

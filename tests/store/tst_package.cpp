@@ -41,6 +41,12 @@ bool addRawMember(const QString& packagePath, const QByteArray& name, const QByt
     return zip_close(za) == 0;
 }
 
+// The package's file as the archive layer sees it.
+PackageArchive fileOf(const Package& package)
+{
+    return PackageArchive(package.path(), AppSettings::defaultPackagePassword());
+}
+
 } // namespace
 
 class TestPackage : public QObject
@@ -116,7 +122,7 @@ void TestPackage::newPackageStartsAtIdOneAndHasTwoParts()
     QCOMPARE(first.CreationDate, storedDateText(QDate::currentDate()));
     QVERIFY(package.isModified());
     const SaveOutcome outcome = package.SavePackage(path(QStringLiteral("new")));
-    QVERIFY2(outcome.saved, qPrintable(outcome.error));
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
     QVERIFY(!package.isModified());
     QCOMPARE(PackageArchive(path(QStringLiteral("new.zxx")), AppSettings::defaultPackagePassword()).memberNames(),
              (QStringList{"Config.xml", "Main.xml"}));
@@ -131,10 +137,10 @@ void TestPackage::roundTripKeepsItemsAndSettings()
         addItem(package, QStringLiteral("child"), QStringLiteral("Contact"), folder.ItemID, QStringLiteral("pw"));
         package.settings().bookmarks[3] = QString::number(folder.ItemID);
         package.settings().lastNode = QStringLiteral("2");
-        QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+        QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     }
     Package reopened = openedPackage(file);
-    const std::vector<LoadedItem> top = reopened.OpenPackage(file);
+    const std::vector<LoadedItem> top = reopened.OpenPackage(file).topLevel;
     QCOMPARE(top.size(), size_t(1));
     QCOMPARE(top[0].data.Caption, QStringLiteral("Folder \u00e9"));
     QCOMPARE(top[0].data.Encoded, 2);
@@ -159,7 +165,7 @@ void TestPackage::idsKeepRisingAfterDeletion()
     const TNodeData b = addItem(package, QStringLiteral("b"));
     package.markDeleted(b.ItemID);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
-    QVERIFY(outcome.saved);
+    QVERIFY(outcome.ok);
     QVERIFY(outcome.purged);
 
     Package reopened = openedPackage(file);
@@ -174,7 +180,7 @@ void TestPackage::purgingSaveRemovesTheWholeDeletedList()
     const TNodeData keep = addItem(package, QStringLiteral("keep"));
     const TNodeData gone = addItem(package, QStringLiteral("gone"));
     const TNodeData goneChild = addItem(package, QStringLiteral("gone child"), QStringLiteral("Document"), gone.ItemID);
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
 
     package.markDeleted(gone.ItemID);
     package.markDeleted(goneChild.ItemID);
@@ -184,7 +190,7 @@ void TestPackage::purgingSaveRemovesTheWholeDeletedList()
     QCOMPARE(package.itemIndex().rowCount(), 0);
 
     Package reopened = openedPackage(file);
-    const std::vector<LoadedItem> top = reopened.OpenPackage(file);
+    const std::vector<LoadedItem> top = reopened.OpenPackage(file).topLevel;
     QCOMPARE(top.size(), size_t(1));
     QCOMPARE(top[0].data.ItemID, keep.ItemID);
     QCOMPARE(FindItemRecord(goneChild.ItemID, reopened.mainList()).ItemID, -1);
@@ -199,7 +205,7 @@ void TestPackage::unloadedTypePartKeepsItsBytes()
     writeMembers(file, {{"Rich.xml", oddRich}});
     Package package = openedPackage(file);
     addItem(package, QStringLiteral("doc"));
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     QCOMPARE(readMember(file, QStringLiteral("Rich.xml")), oddRich);
 }
 
@@ -207,13 +213,13 @@ void TestPackage::loadedTypePartIsWrittenBack()
 {
     const QString file = path(QStringLiteral("contacts.zxx"));
     Package package = openedPackage(file);
-    XmlPart& contacts = package.LoadTypePart(TypePart::Contacts);
+    XmlPart& contacts = package.LoadTypePart(ContactItem);
     QVERIFY(!contacts.isDamaged());
     setChildInt(contacts.root().append_child("NWRoot"), "nwItemID", 4);
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     QCOMPARE(readMember(file, QStringLiteral("Contacts.xml")),
              QByteArray("<NWContactList><NWRoot><nwItemID>4</nwItemID></NWRoot></NWContactList>\r\n"));
-    QVERIFY(!package.isTypePartLoaded(TypePart::Syn));
+    QVERIFY(!package.isTypePartLoaded(SyntaxItem));
     QCOMPARE(readMember(file, QStringLiteral("Syn.xml")), QByteArray());
 }
 
@@ -223,12 +229,12 @@ void TestPackage::damagedPartIsNeverWrittenBack()
     const QByteArray broken("<NWContactList><NWRoot><nwItemID>4</nwIt");
     writeMembers(file, {{"Contacts.xml", broken}});
     Package package = openedPackage(file);
-    XmlPart& contacts = package.LoadTypePart(TypePart::Contacts);
+    XmlPart& contacts = package.LoadTypePart(ContactItem);
     QVERIFY(contacts.isDamaged());
     QCOMPARE(package.readWarnings().size(), 1);
     QVERIFY(package.readWarnings().first().contains(QLatin1String("Contacts.xml")));
     addItem(package, QStringLiteral("x"));
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     QCOMPARE(readMember(file, QStringLiteral("Contacts.xml")), broken);
 }
 
@@ -240,7 +246,7 @@ void TestPackage::damagedMainListIsNeverWrittenBack()
     Package package = openedPackage(file);
     QVERIFY(package.mainList().isDamaged());
     QVERIFY(!package.readWarnings().isEmpty());
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     QCOMPARE(readMember(file, QStringLiteral("Main.xml")), broken);
 }
 
@@ -264,7 +270,7 @@ void TestPackage::unreadablePackageIsRefusedAndTheOpenOneStays()
         Package writer = openedPackage(good);
         for (int i = 0; i < 20; ++i)
             addItem(writer, QStringLiteral("item %1").arg(i));
-        QVERIFY(writer.SavePackage(withoutExtension(good)).saved);
+        QVERIFY(writer.SavePackage(withoutExtension(good)).ok);
     }
     const QString bad = path(QStringLiteral("bad.zxx"));
     QByteArray badBytes = bytes;
@@ -285,7 +291,7 @@ void TestPackage::unreadablePackageIsRefusedAndTheOpenOneStays()
         Package writer(options);
         writer.OpenPackage(path(QStringLiteral("mine.zxx")));
         addItem(writer, QStringLiteral("mine"));
-        QVERIFY(writer.SavePackage(path(QStringLiteral("mine"))).saved);
+        QVERIFY(writer.SavePackage(path(QStringLiteral("mine"))).ok);
         package.OpenPackage(path(QStringLiteral("mine.zxx")));
     } else {
         package.OpenPackage(good);
@@ -293,7 +299,7 @@ void TestPackage::unreadablePackageIsRefusedAndTheOpenOneStays()
     const QString openPath = package.path();
     const int records = package.mainList().count();
 
-    QVERIFY_THROWS_EXCEPTION(ArchiveError, package.OpenPackage(bad));
+    QVERIFY(!package.OpenPackage(bad).ok);
     QCOMPARE(package.path(), openPath);
     QCOMPARE(package.mainList().count(), records);
     QCOMPARE(fileBytes(bad), badBytes);
@@ -304,20 +310,20 @@ void TestPackage::failedSaveLeavesTheFileAndKeepsTheChange()
     const QString file = path(QStringLiteral("fail.zxx"));
     Package package = openedPackage(file);
     addItem(package, QStringLiteral("saved"));
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     const QByteArray before = fileBytes(file);
 
     addItem(package, QStringLiteral("not yet saved"));
     PackageArchive::failWritesAfterForTesting(100);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
     PackageArchive::failWritesAfterForTesting(-1);
-    QVERIFY(!outcome.saved);
+    QVERIFY(!outcome.ok);
     QVERIFY(outcome.error.contains(file));
     QVERIFY(package.isModified());
     QCOMPARE(fileBytes(file), before);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"fail.zxx"});
 
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     QCOMPARE(openedPackage(file).mainList().count(), 2);
 }
 
@@ -325,18 +331,18 @@ void TestPackage::stagedMembersGoInWithTheParts()
 {
     const QString file = path(QStringLiteral("staged.zxx"));
     Package package = openedPackage(file);
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     const QByteArray before = fileBytes(file);
     const TNodeData item = addItem(package, QStringLiteral("doc"));
     package.stageMemberForSave({QStringLiteral("\\Rich\\rch%1.Mzx").arg(item.ItemID), "first"});
     package.stageMemberForSave({QStringLiteral("Rich/rch%1.Mzx").arg(item.ItemID), "second"});
 
     PackageArchive::failWritesAfterForTesting(0);
-    QVERIFY(!package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(!package.SavePackage(withoutExtension(file)).ok);
     QCOMPARE(fileBytes(file), before);
     QVERIFY(package.hasStagedMembers());
 
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     QVERIFY(!package.hasStagedMembers());
     QCOMPARE(readMember(file, QStringLiteral("Rich/rch%1.Mzx").arg(item.ItemID)), QByteArray("second"));
     QCOMPARE(openedPackage(file).mainList().count(), 1);
@@ -348,20 +354,20 @@ void TestPackage::backupHoldsThePackageBeforeTheDaysLastSave()
     const QString file = path(QStringLiteral("Notes.zxx"));
     Package package = openedPackage(file);
     addItem(package, QStringLiteral("one"));
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved); // no file before: no backup
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok); // no file before: no backup
     const QString backup =
         path(QStringLiteral("backups/Notes%1.bak").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
     QVERIFY(!QFile::exists(backup));
 
     const QByteArray afterFirst = fileBytes(file);
     addItem(package, QStringLiteral("two"));
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     QCOMPARE(fileBytes(backup), afterFirst);
 
     const QByteArray afterSecond = fileBytes(file);
     addItem(package, QStringLiteral("three"));
     const SaveOutcome third = package.SavePackage(withoutExtension(file));
-    QVERIFY(third.saved);
+    QVERIFY(third.ok);
     QVERIFY(third.warnings.isEmpty());
     QCOMPARE(fileBytes(backup), afterSecond);
     QCOMPARE(QDir(path(QStringLiteral("backups"))).entryList(QDir::Files).size(), 1);
@@ -372,10 +378,10 @@ void TestPackage::missingBackupFolderMeansNoBackup()
     const QString file = path(QStringLiteral("nobackup.zxx"));
     Package package = openedPackage(file);
     addItem(package, QStringLiteral("one"));
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     addItem(package, QStringLiteral("two"));
     const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
-    QVERIFY(outcome.saved);
+    QVERIFY(outcome.ok);
     QVERIFY(outcome.warnings.isEmpty());
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("backups"))));
     QCOMPARE(openedPackage(file).mainList().count(), 2);
@@ -387,9 +393,9 @@ void TestPackage::backupOnAFullDiskKeepsTheOldBackup()
     const QString file = path(QStringLiteral("Notes.zxx"));
     Package package = openedPackage(file);
     addItem(package, QStringLiteral("one"));
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     addItem(package, QStringLiteral("two"));
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     const QMap<QString, QByteArray> backupsBefore = folderSnapshot(path(QStringLiteral("backups")));
     QCOMPARE(backupsBefore.size(), 1);
 
@@ -397,7 +403,7 @@ void TestPackage::backupOnAFullDiskKeepsTheOldBackup()
     failNextCopyAfterForTesting(100);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
     // The package itself had room: the save went through, and says what it could not do.
-    QVERIFY(outcome.saved);
+    QVERIFY(outcome.ok);
     QCOMPARE(outcome.warnings.size(), 1);
     QVERIFY2(outcome.warnings.first().contains(QLatin1String("No space left on device")),
              qPrintable(outcome.warnings.first()));
@@ -411,10 +417,10 @@ void TestPackage::backupTakesThePackagesPermissions()
     const QString file = path(QStringLiteral("Private.zxx"));
     Package package = openedPackage(file);
     addItem(package, QStringLiteral("one"));
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     addItem(package, QStringLiteral("two"));
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
 
     const QDir backups(path(QStringLiteral("backups")));
     QCOMPARE(fileMode(backups.filePath(backups.entryList(QDir::Files).value(0))), 0600);
@@ -432,7 +438,7 @@ void TestPackage::fullDiskLeavesNoPackageUnderTheNewExtension()
 
     failNextCopyAfterForTesting(10);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(odd));
-    QVERIFY(!outcome.saved);
+    QVERIFY(!outcome.ok);
     QVERIFY2(outcome.error.contains(QLatin1String("No space left on device")), qPrintable(outcome.error));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.dat"});
     QCOMPARE(fileBytes(odd), before);
@@ -446,7 +452,7 @@ void TestPackage::saveUnderAnotherExtensionCarriesTheMembers()
     Package package = openedPackage(odd);
     addItem(package, QStringLiteral("doc"));
     const SaveOutcome outcome = package.SavePackage(withoutExtension(odd));
-    QVERIFY(outcome.saved);
+    QVERIFY(outcome.ok);
     const QString zxx = path(QStringLiteral("notes.zxx"));
     QCOMPARE(package.path(), zxx);
     QCOMPARE(readMember(zxx, QStringLiteral("Rich\\rch1.Mzx")), QByteArray("{\\rtf1 hello}"));
@@ -458,13 +464,13 @@ void TestPackage::saveAsCopiesContentMembers()
     const QString first = path(QStringLiteral("first.zxx"));
     Package package = openedPackage(first);
     addItem(package, QStringLiteral("doc"));
-    QVERIFY(package.SavePackage(withoutExtension(first)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(first)).ok);
     writeMembers(first, {{"Rich/rch1.Mzx", "content"}});
     const QByteArray firstBytes = fileBytes(first);
 
     addItem(package, QStringLiteral("second doc"));
     const QString second = path(QStringLiteral("second.zxx"));
-    QVERIFY(package.savePackageAs(second).saved);
+    QVERIFY(package.savePackageAs(second).ok);
     QCOMPARE(package.path(), second);
     QCOMPARE(readMember(second, QStringLiteral("Rich/rch1.Mzx")), QByteArray("content"));
     QCOMPARE(openedPackage(second).mainList().count(), 2);
@@ -545,7 +551,7 @@ void TestPackage::idsNeverPassTheLargest()
     for (int i = 0; i < newIds.size(); ++i)
         ids << addItem(package, QStringLiteral("new %1").arg(i)).ItemID;
     QCOMPARE(ids, newIds);
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     for (const QString& name : extraMembers)
         QCOMPARE(readMember(file, name), QByteArray("left over"));
 }
@@ -569,7 +575,7 @@ void TestPackage::unreadableConfigCountsRecords()
     QVERIFY(package.readWarnings().join(QString()).contains(QLatin1String("Config.xml")));
 
     // It is kept as it is; the counters are found again from the IDs in use.
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     QCOMPARE(readMember(file, QStringLiteral("Config.xml")), brokenConfig);
     Package reopened = openedPackage(file);
     QCOMPARE(addItem(reopened, QStringLiteral("after")).ItemID, 5);
@@ -580,7 +586,7 @@ void TestPackage::compactionDeletesLeftoverMembersAndRecords()
     const QString file = path(QStringLiteral("compact.zxx"));
     Package package = openedPackage(file);
     const TNodeData doc = addItem(package, QStringLiteral("doc"));
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     writeMembers(file, {{"Rich/rch1.Mzx", "kept"},
                         {"Rich/rch12.Mzx", "leftover"},
                         {"Rich\\rch13.Mzx", "old writer's leftover"},
@@ -591,19 +597,19 @@ void TestPackage::compactionDeletesLeftoverMembersAndRecords()
                                      "<NWRoot><nwItemID>12</nwItemID></NWRoot></NWRichList>"},
                         {"Contacts.xml", "<NWContactList><NWRoot><nwItemID>5</nwItemID></NWRoot></NWContactList>"}});
     Package reopened = openedPackage(file);
-    QVERIFY(!reopened.isTypePartLoaded(TypePart::Contacts));
+    QVERIFY(!reopened.isTypePartLoaded(ContactItem));
 
     const CompactOutcome outcome = reopened.CompactPackage();
-    QVERIFY2(outcome.succeeded, qPrintable(outcome.problem));
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
     QVERIFY(reopened.isModified());
-    const QStringList names = reopened.archive().memberNames();
+    const QStringList names = fileOf(reopened).memberNames();
     QVERIFY(names.contains(QStringLiteral("Rich/rch1.Mzx")));
     QVERIFY(names.contains(QStringLiteral("Rich/rch12.Mzx.notes")));
     QVERIFY(!names.contains(QStringLiteral("Rich/rch12.Mzx")));
     QVERIFY(!names.contains(QStringLiteral("Syn/syn12.syn")));
-    QVERIFY(!reopened.archive().hasMember(QStringLiteral("Rich\\rch13.Mzx")));
+    QVERIFY(!fileOf(reopened).hasMember(QStringLiteral("Rich\\rch13.Mzx")));
 
-    QVERIFY(reopened.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(reopened.SavePackage(withoutExtension(file)).ok);
     QCOMPARE(readMember(file, QStringLiteral("Rich.xml")),
              QByteArray("<NWRichList><NWRoot><nwItemID>1</nwItemID></NWRoot></NWRichList>\r\n"));
     QCOMPARE(readMember(file, QStringLiteral("Contacts.xml")), QByteArray("<NWContactList/>\r\n"));
@@ -615,10 +621,10 @@ void TestPackage::compactionDeletesTheLastMember()
     const QString file = path(QStringLiteral("last.zxx"));
     writeMembers(file, {{"Rich/rch12.Mzx", "leftover"}});
     Package package = openedPackage(file);
-    QVERIFY(package.CompactPackage().succeeded);
+    QVERIFY(package.CompactPackage().ok);
     QVERIFY(QFileInfo::exists(file));
-    QVERIFY(package.archive().memberNames().isEmpty());
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(fileOf(package).memberNames().isEmpty());
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
 }
 
 void TestPackage::compactionRefusesADamagedItemList()
@@ -627,8 +633,8 @@ void TestPackage::compactionRefusesADamagedItemList()
     writeMembers(file, {{"Main.xml", "<NWMainList><NWR"}, {"Rich/rch1.Mzx", "content"}});
     Package package = openedPackage(file);
     const CompactOutcome outcome = package.CompactPackage();
-    QVERIFY(!outcome.succeeded);
-    QVERIFY(outcome.problem.contains(QLatin1String("Main.xml")));
+    QVERIFY(!outcome.ok);
+    QVERIFY(outcome.error.contains(QLatin1String("Main.xml")));
     QCOMPARE(readMember(file, QStringLiteral("Rich/rch1.Mzx")), QByteArray("content"));
 }
 
@@ -637,14 +643,14 @@ void TestPackage::resetDropsEverythingOfThePackage()
     const QString file = path(QStringLiteral("reset.zxx"));
     Package package = openedPackage(file);
     const TNodeData item = addItem(package, QStringLiteral("x"));
-    package.LoadTypePart(TypePart::Rich);
-    package.LoadTypePart(TypePart::Spread);
+    package.LoadTypePart(DocumentItem);
+    package.LoadTypePart(SpreadsheetItem);
     package.markDeleted(item.ItemID);
     package.ResetPackage();
     QCOMPARE(package.mainList().count(), 0);
     QCOMPARE(package.counters().item, 0);
-    QVERIFY(!package.isTypePartLoaded(TypePart::Rich));
-    QVERIFY(!package.isTypePartLoaded(TypePart::Spread));
+    QVERIFY(!package.isTypePartLoaded(DocumentItem));
+    QVERIFY(!package.isTypePartLoaded(SpreadsheetItem));
     QVERIFY(package.deletedItems().empty());
 }
 
@@ -679,7 +685,7 @@ void TestPackage::compactionKeepsOnlyLiveSheets()
     {
         Package package = openedPackage(file);
         QCOMPARE(addItem(package, QStringLiteral("sheet"), QStringLiteral("Spreadsheet")).ItemID, 1);
-        QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+        QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     }
     writeMembers(file, {{"Spread.xml", spreadXml}});
     QVERIFY(addRawMember(file, "Spr" + separator + "spr1", "live\x01"));
@@ -689,15 +695,15 @@ void TestPackage::compactionKeepsOnlyLiveSheets()
 
     Package package = openedPackage(file);
     const CompactOutcome outcome = package.CompactPackage();
-    QVERIFY2(outcome.succeeded, qPrintable(outcome.problem));
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
     QCOMPARE(outcome.deletedMembers, QStringList{QStringLiteral("Spr/spr12")});
-    QCOMPARE(package.archive().memberNames().size(), 6);
-    QVERIFY(!package.archive().hasMember(QStringLiteral("Spr/spr12")));
-    QVERIFY(package.archive().hasMember(QStringLiteral("Spr/spr12.old")));
-    QVERIFY(package.archive().hasMember(QStringLiteral("xSpr/spr13")));
+    QCOMPARE(fileOf(package).memberNames().size(), 6);
+    QVERIFY(!fileOf(package).hasMember(QStringLiteral("Spr/spr12")));
+    QVERIFY(fileOf(package).hasMember(QStringLiteral("Spr/spr12.old")));
+    QVERIFY(fileOf(package).hasMember(QStringLiteral("xSpr/spr13")));
     QCOMPARE(readMember(file, QStringLiteral("Spr/spr1")), QByteArray("live\x01"));
 
-    QVERIFY(package.SavePackage(withoutExtension(file)).saved);
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     QCOMPARE(readMember(file, QStringLiteral("Spread.xml")), savedSpreadXml);
 }
 

@@ -24,7 +24,10 @@ TNodeData addItem(Package& package, const QString& caption, const QString& typeN
     request.typeName = typeName;
     request.parentId = parentId;
     request.password = password;
-    return createItem(package, request);
+    const CreatedItem created = createItem(package, request);
+    if (!created.ok)
+        qWarning("the test item could not be created: %s", qPrintable(created.error));
+    return created.data;
 }
 
 void writeMembers(const QString& packagePath, const std::vector<std::pair<QString, QByteArray>>& members)

@@ -2,7 +2,7 @@
 
 #include "gui/IconLibrary.h"
 #include "gui/Prompts.h"
-#include "store/ItemTypes.h"
+#include "store/ItemKinds.h"
 #include "store/Passwords.h"
 
 #include <QComboBox>
@@ -43,8 +43,8 @@ NewItemDialog::NewItemDialog(QWidget* parent) : QDialog(parent)
     JvImageComboBox1 = named(new QComboBox(this), "JvImageComboBox1");
     JvImageComboBox1->setMaxVisibleItems(listRows);
     const IconLibrary& icons = IconLibrary::instance();
-    for (const ItemTypeChoice& choice : itemTypeChoices())
-        JvImageComboBox1->addItem(icons.icon(choice.defaultIcon), choice.name);
+    for (const ItemKind* kind : itemKindsInDialogOrder())
+        JvImageComboBox1->addItem(icons.icon(kind->defaultIcon), QString::fromLatin1(kind->name));
 
     cbIcons = named(new QComboBox(this), "cbIcons");
     cbIcons->setEditable(true);
@@ -136,15 +136,15 @@ void NewItemDialog::showEvent(QShowEvent* event)
 
 void NewItemDialog::applyTypeChoice(int position)
 {
-    const QList<ItemTypeChoice>& choices = itemTypeChoices();
+    const std::vector<const ItemKind*> kinds = itemKindsInDialogOrder();
     if (position < 0 || position >= JvImageComboBox1->count()) {
         JvImageComboBox1->setCurrentIndex(-1);
         return;
     }
     JvImageComboBox1->setCurrentIndex(position);
-    const ItemTypeChoice* choice = itemTypeChoice(JvImageComboBox1->itemText(position));
-    if (!choice && position < choices.size())
-        choice = &choices[position];
+    const ItemKind* choice = itemKindNamed(JvImageComboBox1->itemText(position));
+    if (!choice && position < int(kinds.size()))
+        choice = kinds[size_t(position)];
     if (!choice)
         return;
     const QString iconText = QString::number(choice->defaultIcon);
@@ -153,7 +153,7 @@ void NewItemDialog::applyTypeChoice(int position)
         cbIcons->setCurrentIndex(entry);
     else
         cbIcons->setEditText(iconText); // a picture list without that picture still keeps the index
-    memInfo->setPlainText(choice->description);
+    memInfo->setPlainText(QString::fromLatin1(choice->description));
 }
 
 void NewItemDialog::quickFill(const QString& name, int position)

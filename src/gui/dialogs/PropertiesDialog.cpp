@@ -3,6 +3,7 @@
 #include "gui/BalloonHint.h"
 #include "gui/IconLibrary.h"
 #include "gui/Prompts.h"
+#include "store/ItemKinds.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -51,19 +52,6 @@ template <typename Widget> Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
-// The list position is the item type.
-struct TypeEntry
-{
-    const char* text;
-    int icon;
-};
-constexpr TypeEntry typeEntries[] = {
-    {"Document", IconLibrary::DocumentIcon},         {"Contact", IconLibrary::ContactIcon},
-    {"Calender", IconLibrary::CalendarIcon},         {"Folder/Directory", IconLibrary::FolderIcon},
-    {"Syntax Highlighter", IconLibrary::SyntaxIcon}, {"Archive", IconLibrary::ArchiveIcon},
-    {"Spreadsheet", IconLibrary::SpreadsheetIcon},   {"Catalog", IconLibrary::CatalogIcon},
-};
-
 constexpr int typeListWarningMs = 3000;
 constexpr int parentKeyWarningMs = 2000;
 
@@ -92,8 +80,9 @@ PropertiesDialog::PropertiesDialog(QWidget* parent) : QDialog(parent)
     auto* typeList = named(new ClosingReportingComboBox(this), "cbPType");
     typeList->onListClosed = [this] { warnAtCursor(typeListWarningMs); };
     cbPType = typeList;
-    for (const TypeEntry& entry : typeEntries)
-        cbPType->addItem(icons.icon(entry.icon), QString::fromLatin1(entry.text));
+    // The list position is the item type.
+    for (const ItemKind& kind : itemKinds())
+        cbPType->addItem(icons.icon(kind.defaultIcon), QString::fromLatin1(kind.propertiesName));
 
     cbIcons = named(new QComboBox(this), "cbIcons");
     cbIcons->setMaxVisibleItems(8);

@@ -2,6 +2,7 @@
 
 #include "store/NodeData.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <optional>
@@ -15,12 +16,14 @@ namespace nw::gui {
 
 class ItemTreeModel;
 
-// What every frame may use: the open package, the tree of its items and the settings.
+// What every frame may use: the open package, the tree of its items, the settings and the
+// program's folder (links and word lists are found relative to it).
 struct FrameContext
 {
     Package* package = nullptr;
     ItemTreeModel* model = nullptr;
     AppSettings* settings = nullptr;
+    QString programFolder;
 };
 
 // The editor of one item kind, placed on the page whose index is the kind's item type. The main
@@ -58,6 +61,9 @@ public:
 signals:
     // The frame asks the main window to focus another item (a double click on a child, a link).
     void goToItemRequested(qint32 itemId);
+    // A store the frame made on its own (the focus leaving it, its save button): the item is
+    // touched as after a leaving step's store.
+    void itemStored(qint32 itemId);
     // Escape on the frame's main control hides the main window to the tray.
     void hideToTrayRequested();
 

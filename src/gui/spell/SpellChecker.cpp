@@ -95,7 +95,7 @@ QString SpellChecker::userWordsFile() const
 {
     if (!userWordsFile_.isEmpty())
         return userWordsFile_;
-    return QDir(ProgramFolder()).filePath(QString::fromLatin1(userWordsFileName));
+    return QDir(programFolder()).filePath(QString::fromLatin1(userWordsFileName));
 }
 
 void SpellChecker::loadUserWords()

@@ -34,7 +34,6 @@ public:
     const SpellDictionary& dictionary() const { return dictionary_; }
     // Reads the dictionary now when it is not loaded yet; false when it cannot be read.
     bool load();
-    bool isLoaded() const { return engine_ != nullptr; }
 
     // The user word list's file; empty until set means the program's folder's "userwords.dic".
     void setUserWordsFile(const QString& path);
@@ -54,7 +53,6 @@ public:
     bool addWord(const QString& word);
     // Accepts the word until the checker is destroyed.
     void ignoreWord(const QString& word);
-    bool isIgnored(const QString& word) const { return ignored_.contains(word); }
 
 private:
     void loadUserWords();

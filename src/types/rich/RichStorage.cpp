@@ -3,12 +3,11 @@
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
-#include "store/ArchiveError.h"
 #include "store/Base64.h"
 #include "store/Ciphers.h"
 #include "store/CodePage.h"
 #include "store/Package.h"
-#include "store/XmlPart.h"
+#include "store/TypeRecords.h"
 
 #include <QTextDocument>
 
@@ -16,17 +15,9 @@ namespace nw {
 
 namespace {
 
-pugi::xml_node findRecord(const XmlPart& part, qint32 itemId)
+const TypePartInfo& richPart()
 {
-    pugi::xml_node found;
-    forEachRecord(part.root(), RichStorage::recordElement, [&](pugi::xml_node record) {
-        if (found)
-            return;
-        const pugi::xml_node id = record.child("nwItemID");
-        if (id && parseStoredInt(id.child_value()) == itemId)
-            found = record;
-    });
-    return found;
+    return *itemKind(DocumentItem)->typePart;
 }
 
 // Text that is RTF becomes the RTF; anything else is the document's plain text.
@@ -80,9 +71,16 @@ QString RichStorage::memberWriterName(qint32 itemId)
     return QLatin1Char('\\') + memberName(itemId);
 }
 
-XmlPart& RichStorage::LoadPart()
+Outcome RichStorage::LoadPart()
 {
-    return package_.LoadTypePart(TypePart::Rich);
+    return package_.loadTypePartOnce(DocumentItem);
+}
+
+XmlPart& RichStorage::part()
+{
+    // Loaded here too when the caller skipped LoadPart (nwtool reads documents without the
+    // editor); the package still lists a damaged part among its read warnings.
+    return package_.LoadTypePart(DocumentItem);
 }
 
 QString RichStorage::keyText(const TNodeData& item) const
@@ -90,17 +88,17 @@ QString RichStorage::keyText(const TNodeData& item) const
     return DecipherPassword(item.Password, package_.options().passPhrase);
 }
 
-RichStorage::Content RichStorage::readItem(const TNodeData& item)
+RichStorage::Content RichStorage::ShowItem(const TNodeData& item)
 {
     Content content = readMember(item);
-    const QString damage = content.damage;
-    const pugi::xml_node record = findRecord(LoadPart(), item.ItemID);
+    const Outcome read = content;
+    const pugi::xml_node record = findTypeRecord(part(), richPart(), item.ItemID);
     // An old package may hold the content in the record while the member is empty.
     const bool hasLegacy = record && record.child("nwMemo2") && *record.child("nwMemo2").child_value();
     if (!content.found ||
         (hasLegacy && content.text.isEmpty() && (content.rtf.isEmpty() || isEmptyDocument(content.rtf))))
         content = hasLegacy ? readLegacy(item) : Content{};
-    content.damage = damage;
+    static_cast<Outcome&>(content) = read;
     if (record) {
         content.caretLine = childInt(record, "nwLastPositionY");
         content.caretColumn = childInt(record, "nwLastPositionX");
@@ -110,18 +108,15 @@ RichStorage::Content RichStorage::readItem(const TNodeData& item)
 
 RichStorage::Content RichStorage::readMember(const TNodeData& item)
 {
-    PackageArchive archive = package_.archive();
-    std::optional<QByteArray> bytes;
-    try {
-        archive.SelectZipMode(ZipMode::Members);
-        bytes = archive.readMember(memberName(item.ItemID));
-    } catch (const ArchiveError& error) {
+    const MemberRead read = package_.readMember(memberName(item.ItemID));
+    if (!read.ok) {
         // The legacy field is the fall-back, but the damage is told: an editor that showed an
         // empty page here would store it over the damaged member at the first keystroke.
         Content unreadable;
-        unreadable.damage = error.message();
+        static_cast<Outcome&>(unreadable) = read;
         return unreadable;
     }
+    const std::optional<QByteArray>& bytes = read.bytes;
     if (!bytes || bytes->isEmpty())
         return {};
     if (!item.isProtected())
@@ -132,7 +127,7 @@ RichStorage::Content RichStorage::readMember(const TNodeData& item)
 
 RichStorage::Content RichStorage::readLegacy(const TNodeData& item)
 {
-    const pugi::xml_node record = findRecord(LoadPart(), item.ItemID);
+    const pugi::xml_node record = findTypeRecord(part(), richPart(), item.ItemID);
     if (!record)
         return {};
     const QString memo = childText(record, "nwMemo2");
@@ -155,22 +150,20 @@ QByteArray RichStorage::memberBytes(const TNodeData& item, const QByteArray& rtf
 void RichStorage::replaceRecord(const TNodeData& item, int caretLine, int caretColumn)
 {
     DeleteRichRecord(item.ItemID);
-    XmlPart& part = LoadPart();
-    pugi::xml_node record = part.root().append_child(recordElement);
-    setChildInt(record, "nwItemID", item.ItemID);
+    pugi::xml_node record = appendTypeRecord(part(), richPart(), item.ItemID);
     setChildInt(record, "nwLastPositionX", caretColumn);
     setChildInt(record, "nwLastPositionY", caretLine);
 }
 
-void RichStorage::StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
+Outcome RichStorage::StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
 {
-    PackageArchive archive = package_.archive();
-    archive.SelectZipMode(ZipMode::Members);
-    archive.writeMembers({{memberWriterName(item.ItemID), memberBytes(item, rtf)}});
-    replaceRecord(item, caretLine, caretColumn);
+    const Outcome written = package_.writeMember({memberWriterName(item.ItemID), memberBytes(item, rtf)});
+    if (written.ok)
+        replaceRecord(item, caretLine, caretColumn);
+    return written;
 }
 
-void RichStorage::StoreItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
+void RichStorage::storeItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
 {
     package_.stageMemberForSave({memberWriterName(item.ItemID), memberBytes(item, rtf)});
     replaceRecord(item, caretLine, caretColumn);
@@ -178,9 +171,7 @@ void RichStorage::StoreItemWithNextSave(const TNodeData& item, const QByteArray&
 
 void RichStorage::DeleteRichRecord(qint32 itemId)
 {
-    XmlPart& part = LoadPart();
-    if (const pugi::xml_node record = findRecord(part, itemId))
-        part.root().remove_child(record);
+    removeTypeRecord(part(), richPart(), itemId);
 }
 
 } // namespace nw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/NodeData.h"
+#include "store/Outcome.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,44 +23,41 @@ class XmlPart;
 class RichStorage
 {
 public:
-    static constexpr const char* recordElement = "NWRoot";
-
     explicit RichStorage(Package& package);
 
     static QString memberName(qint32 itemId);       // as read: "Rich\rch42.Mzx"
     static QString memberWriterName(qint32 itemId); // as written: "\Rich\rch42.Mzx"
 
-    // Rich.xml, loaded on first use.
-    XmlPart& LoadPart();
+    // Rich.xml, loaded once per package: the problem when it is loaded now and cannot be read.
+    Outcome LoadPart();
 
-    struct Content
+    // A failed outcome: the member exists but cannot be read (the error names it); the content
+    // is then the legacy field or nothing, and the member must not be stored over unasked.
+    struct Content : Outcome
     {
         QByteArray rtf; // the document when it is RTF
         QString text;   // the document when it is plain text (rtf empty)
         bool found = false;
         std::optional<int> caretLine;
         std::optional<int> caretColumn;
-        // The member exists but cannot be read (named with the problem): the content shown is
-        // then the legacy field or nothing, and the member must not be stored over unasked.
-        QString damage;
     };
 
     // The member, deciphered for a protected item; when it is missing, unreadable or empty, the
     // legacy "nwMemo2" of the item's record. The caret comes from the record.
-    Content readItem(const TNodeData& item);
+    Content ShowItem(const TNodeData& item);
 
     // Writes the member (enciphered for a protected item), then replaces the item's record at the
-    // end of the list. Throws ArchiveError when the member cannot be written; the record is then
-    // left as it was.
-    void StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
+    // end of the list. A member that cannot be written leaves the record as it was.
+    Outcome StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
     // The same, but the member goes into the package with the next save, in one commit with the
     // item list (a new item and its content are written together or not at all).
-    void StoreItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
+    void storeItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
 
     // Removes the first record of the item; nothing happens when there is none.
     void DeleteRichRecord(qint32 itemId);
 
 private:
+    XmlPart& part();
     QString keyText(const TNodeData& item) const;
     QByteArray memberBytes(const TNodeData& item, const QByteArray& rtf) const;
     void replaceRecord(const TNodeData& item, int caretLine, int caretColumn);

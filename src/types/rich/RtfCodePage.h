@@ -19,7 +19,6 @@ public:
     static const RtfCodePage& get(int codePage);
 
     int number() const { return number_; }
-    bool isDoubleByte() const { return doubleByte_; }
     bool isLeadByte(uchar byte) const { return doubleByte_ && leadBytes_[byte]; }
     char16_t decode(uchar byte) const { return table_[byte]; }
     QString decodePair(uchar lead, uchar trail) const;

@@ -1,7 +1,8 @@
 #include "SheetClipboard.h"
 
 #include "SheetCells.h"
-#include "SpreadExchange.h"
+
+#include "types/common/CommaText.h"
 
 #include <QStringList>
 
@@ -36,7 +37,7 @@ QString SheetClipboard::copyText(const SheetCells& cells, const CellRange& range
         QStringList values;
         for (int column = range.left; column <= range.right; ++column)
             values << cells.text(row, column);
-        lines << SpreadExchange::commaText(values);
+        lines << commaText(values);
     }
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -50,7 +51,7 @@ SheetClipboard::Pasted SheetClipboard::paste(SheetCells& cells, int row, int col
     Pasted pasted;
     if (lines.isEmpty())
         return pasted;
-    const QStringList first = SpreadExchange::splitCommaText(lines.first());
+    const QStringList first = splitCommaText(lines.first());
     if (first.isEmpty())
         return pasted;
     if (!SheetCells::fits(std::max<qint64>(row + lines.size(), cells.rowCount()),
@@ -66,7 +67,7 @@ SheetClipboard::Pasted SheetClipboard::paste(SheetCells& cells, int row, int col
     if (cells.rowCount() < row + pasted.rows)
         cells.setRowCount(row + pasted.rows);
     for (int line = 0; line < pasted.rows; ++line) {
-        const QStringList values = line == 0 ? first : SpreadExchange::splitCommaText(lines[line]);
+        const QStringList values = line == 0 ? first : splitCommaText(lines[line]);
         for (int value = 0; value < pasted.columns; ++value)
             cells.setText(row + line, column + value, values.value(value));
     }

@@ -3,13 +3,12 @@
 #include "CellsMember.h"
 #include "SheetCells.h"
 
-#include "store/CodePage.h"
-#include "store/DurableFile.h"
 #include "store/TextLines.h"
 #include "store/XmlPart.h"
+#include "types/common/CommaText.h"
+#include "types/common/ExchangeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -20,57 +19,6 @@ namespace nw {
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
-
-bool isBlankOrControl(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
-QString readProblem(const QString& path, const QString& why)
-{
-    return QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), why);
-}
-
-QString writeProblem(const QString& path, const QString& why)
-{
-    return QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), why);
-}
-
-// Files written by this program are Windows-1252 or UTF-8 (with or without a byte order mark);
-// other programs write either.
-std::optional<QString> readText(const QString& path, QString& problem)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = readProblem(path, file.errorString());
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        problem = readProblem(path, file.errorString());
-        return std::nullopt;
-    }
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes);
-}
-
-std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
-{
-    const QString problem = DurableFile::writeWholeFile(path, bytes);
-    if (!problem.isEmpty())
-        return writeProblem(path, problem);
-    return std::nullopt;
-}
-
-// Windows-1252 as other spreadsheet programs expect, unless that would lose characters: the
-// text is then UTF-8 with a byte order mark, which the import (and those programs) read too.
-QByteArray encodedText(const QString& text)
-{
-    if (fitsCodePage(text))
-        return toCodePage(text);
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
-}
 
 QString shownValue(const SheetCells& cells, const SpreadExchange::CellValue& value, int row, int column)
 {
@@ -213,69 +161,6 @@ QString SpreadExchange::fileFilter(Kind kind)
     return QStringLiteral("Html Files (*.htm *.HTM);;All Files (*)");
 }
 
-QString SpreadExchange::commaText(const QStringList& values)
-{
-    if (values.size() == 1 && values.first().isEmpty())
-        return QStringLiteral("\"\"");
-    QStringList written;
-    for (const QString& value : values) {
-        const bool quoted = std::any_of(value.begin(), value.end(),
-                                        [](QChar c) { return isBlankOrControl(c) || c == u'"' || c == u','; });
-        if (!quoted) {
-            written << value;
-            continue;
-        }
-        QString inner = value;
-        inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        written << QLatin1Char('"') + inner + QLatin1Char('"');
-    }
-    return written.join(QLatin1Char(','));
-}
-
-QStringList SpreadExchange::splitCommaText(QStringView line)
-{
-    QStringList values;
-    qsizetype at = 0;
-    const qsizetype end = line.size();
-    const auto skipBlanks = [&] {
-        while (at < end && isBlankOrControl(line[at]))
-            ++at;
-    };
-    skipBlanks();
-    while (at < end) {
-        QString value;
-        if (line[at] == u'"') {
-            ++at;
-            while (at < end) {
-                if (line[at] == u'"') {
-                    if (at + 1 < end && line[at + 1] == u'"') {
-                        value += u'"';
-                        at += 2;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                value += line[at++];
-            }
-        } else {
-            const qsizetype start = at;
-            while (at < end && !isBlankOrControl(line[at]) && line[at] != u',')
-                ++at;
-            value = line.mid(start, at - start).toString();
-        }
-        values << value;
-        skipBlanks();
-        if (at < end && line[at] == u',') {
-            ++at;
-            skipBlanks();
-            if (at == end)
-                values << QString();
-        }
-    }
-    return values;
-}
-
 QString SpreadExchange::layoutPathFor(const QString& csvPath)
 {
     const QFileInfo info(csvPath);
@@ -402,10 +287,10 @@ SpreadExchange::Outcome SpreadExchange::exportCsv(const SheetCells& cells, const
             values << cells.text(row, column);
         text += commaText(values) + crlf;
     }
-    std::optional<QString> problem = writeFile(path, encodedText(text));
+    std::optional<QString> problem = writeExchangeFile(path, exchangeBytes(text));
     if (!problem) {
         const QString layoutPath = layoutPathFor(path);
-        problem = writeFile(layoutPath, encodedText(layoutLines(cells, layout).join(crlf) + crlf));
+        problem = writeExchangeFile(layoutPath, exchangeBytes(layoutLines(cells, layout).join(crlf) + crlf));
     }
     if (problem) {
         outcome.ok = false;
@@ -417,7 +302,7 @@ SpreadExchange::Outcome SpreadExchange::exportCsv(const SheetCells& cells, const
 SpreadExchange::Outcome SpreadExchange::importCsv(const QString& path, SheetCells& cells, SheetLayout& layout)
 {
     Outcome outcome;
-    const std::optional<QString> text = readText(path, outcome.error);
+    const std::optional<QString> text = readExchangeText(path, outcome.error);
     if (!text) {
         outcome.ok = false;
         return outcome;
@@ -438,7 +323,7 @@ SpreadExchange::Outcome SpreadExchange::importCsv(const QString& path, SheetCell
     const QString layoutPath = layoutPathFor(path);
     std::optional<QString> layoutText;
     if (QFileInfo::exists(layoutPath)) {
-        layoutText = readText(layoutPath, outcome.error);
+        layoutText = readExchangeText(layoutPath, outcome.error);
         if (!layoutText) {
             outcome.ok = false;
             return outcome;
@@ -502,7 +387,7 @@ SpreadExchange::Outcome SpreadExchange::exportXml(const SheetCells& cells, const
     lines << QStringLiteral("</") + base + QStringLiteral("s>");
 
     Outcome outcome;
-    if (const std::optional<QString> problem = writeFile(path, (lines.join(crlf) + crlf).toUtf8())) {
+    if (const std::optional<QString> problem = writeExchangeFile(path, (lines.join(crlf) + crlf).toUtf8())) {
         outcome.ok = false;
         outcome.error = *problem;
     }
@@ -528,7 +413,7 @@ SpreadExchange::Outcome SpreadExchange::exportHtml(const SheetCells& cells, cons
     lines << QStringLiteral("</table>") << QStringLiteral("</body></html>");
 
     Outcome outcome;
-    if (const std::optional<QString> problem = writeFile(path, (lines.join(crlf) + crlf).toUtf8())) {
+    if (const std::optional<QString> problem = writeExchangeFile(path, (lines.join(crlf) + crlf).toUtf8())) {
         outcome.ok = false;
         outcome.error = *problem;
     }
@@ -672,7 +557,7 @@ QList<QStringList> SpreadExchange::firstTableRows(QStringView html)
 SpreadExchange::Outcome SpreadExchange::importHtml(const QString& path, SheetCells& cells)
 {
     Outcome outcome;
-    const std::optional<QString> text = readText(path, outcome.error);
+    const std::optional<QString> text = readExchangeText(path, outcome.error);
     if (!text) {
         outcome.ok = false;
         return outcome;

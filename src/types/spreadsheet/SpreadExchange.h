@@ -28,13 +28,6 @@ public:
     static QString defaultSuffix(Kind kind);
     static QString fileFilter(Kind kind);
 
-    // Comma text: values joined by ","; a value holding a control character, a blank, a double
-    // quote or a comma is quoted with inner quotes doubled; a row of one empty value is "".
-    static QString commaText(const QStringList& values);
-    // Reading splits at commas and, outside quotes, at blanks and control characters. A
-    // trailing "," adds an empty value; an empty line has none.
-    static QStringList splitCommaText(QStringView line);
-
     // The layout file beside a CSV file: same folder and name, extension ".cvf".
     static QString layoutPathFor(const QString& csvPath);
 

@@ -3,32 +3,23 @@
 #include "CellsMember.h"
 #include "SheetCells.h"
 
-#include "store/ArchiveError.h"
 #include "store/Base64.h"
 #include "store/Package.h"
-#include "store/PackageArchive.h"
 #include "store/TextLines.h"
+#include "store/TypeRecords.h"
 
 namespace nw {
 
 namespace {
 
-pugi::xml_node findRecordNode(const XmlPart& part, qint32 treeId)
+const TypePartInfo& sheetPart()
 {
-    pugi::xml_node found;
-    forEachRecord(part.root(), SpreadStorage::recordElement, [&](pugi::xml_node record) {
-        if (found)
-            return;
-        const pugi::xml_node id = record.child("nwTreeID");
-        if (id && parseStoredInt(id.child_value()) == treeId)
-            found = record;
-    });
-    return found;
+    return *itemKind(SpreadsheetItem)->typePart;
 }
 
-QString memberLabel()
+pugi::xml_node findRecordNode(const XmlPart& part, qint32 treeId)
 {
-    return QString::fromLatin1(SpreadStorage::partMemberName);
+    return findTypeRecord(part, sheetPart(), treeId);
 }
 
 } // namespace
@@ -72,7 +63,7 @@ void SpreadStorage::StoreRecord(XmlPart& part, const rSpread& record)
 {
     pugi::xml_node node = findRecordNode(part, record.TreeID);
     if (!node) {
-        node = part.root().append_child(recordElement);
+        node = part.root().append_child(sheetPart().recordElement);
         setChildInt(node, "nwItemID", record.ItemID);
         setChildInt(node, "nwTreeID", record.TreeID);
         setChildText(node, "nwWidths", record.Widths);
@@ -94,83 +85,55 @@ rSpread SpreadStorage::FindRecord(const XmlPart& part, qint32 treeId)
     return record;
 }
 
-QString SpreadStorage::LoadPart()
+Outcome SpreadStorage::LoadPart()
 {
-    if (package_.isTypePartLoaded(TypePart::Spread))
-        return {};
-    const XmlPart& loaded = package_.LoadTypePart(TypePart::Spread);
-    if (!loaded.isDamaged())
-        return {};
-    // The package lists the same problem among its read warnings; this text is for the frame,
-    // which shows it at once.
-    return QStringLiteral("%1: %2 cannot be read (%3); it is kept unchanged and not saved over")
-        .arg(package_.path(), memberLabel(), loaded.parseError());
-}
-
-bool SpreadStorage::isPartLoaded() const
-{
-    return package_.isTypePartLoaded(TypePart::Spread);
-}
-
-bool SpreadStorage::isPartDamaged() const
-{
-    const XmlPart* loaded = package_.loadedTypePart(TypePart::Spread);
-    return loaded && loaded->isDamaged();
+    return package_.loadTypePartOnce(SpreadsheetItem);
 }
 
 XmlPart* SpreadStorage::part()
 {
-    return package_.loadedTypePart(TypePart::Spread);
+    return package_.loadedTypePart(SpreadsheetItem);
 }
 
 XmlPart& SpreadStorage::loadedPart()
 {
     // Loaded here only when the caller skipped LoadPart (nwtool reads cells without the frame);
     // the package still lists a damaged part among its read warnings.
-    return package_.LoadTypePart(TypePart::Spread);
+    return package_.LoadTypePart(SpreadsheetItem);
 }
 
-SpreadStorage::StoreOutcome SpreadStorage::StoreItem(qint32 itemId, const SheetCells& cells)
+Outcome SpreadStorage::StoreItem(const TNodeData& item, const SheetCells& cells)
 {
-    StoreOutcome outcome;
-    if (!saveEnabled_)
-        return outcome;
-    try {
-        PackageArchive archive = package_.archive();
-        archive.SelectZipMode(ZipMode::Members);
-        archive.writeMembers({{memberWriterName(itemId), CellsMember::write(cells)}});
-    } catch (const ArchiveError& failure) {
-        outcome.error = failure.message();
-        return outcome;
-    }
-    outcome.stored = true;
+    const Outcome written = package_.writeMember({memberWriterName(item.ItemID), CellsMember::write(cells)});
+    if (!written.ok)
+        return written;
     XmlPart& part = loadedPart();
     if (!part.isDamaged())
-        StoreRecord(part, {itemId, 0, encodeWidths(cells.columnWidths())});
+        StoreRecord(part, {item.ItemID, 0, encodeWidths(cells.columnWidths())});
+    return written;
+}
+
+SpreadStorage::SheetRead SpreadStorage::ShowItem(const TNodeData& item, SheetCells& cells)
+{
+    SheetRead outcome;
+    const MemberRead read = package_.readMember(memberName(item.ItemID));
+    if (!read.ok) {
+        cells.reset();
+        static_cast<Outcome&>(outcome) = read;
+        return outcome;
+    }
+    outcome.memberFound = read.bytes.has_value();
+    if (const QString problem = CellsMember::read(read.bytes.value_or(QByteArray()), cells); !problem.isEmpty())
+        return failedRead(QStringLiteral("%1: %2: %3").arg(package_.path(), memberName(item.ItemID), problem));
+    applyWidths(decodeWidths(FindRecord(loadedPart(), item.ItemID).Widths), cells);
     return outcome;
 }
 
-SpreadStorage::LoadOutcome SpreadStorage::LoadItem(qint32 itemId, SheetCells& cells)
+SpreadStorage::SheetRead SpreadStorage::failedRead(const QString& error)
 {
-    LoadOutcome outcome;
-    std::optional<QByteArray> bytes;
-    try {
-        PackageArchive archive = package_.archive();
-        archive.SelectZipMode(ZipMode::Members);
-        if (!package_.path().isEmpty() && archive.exists())
-            bytes = archive.readMember(memberName(itemId));
-    } catch (const ArchiveError& failure) {
-        cells.reset();
-        outcome.error = failure.message();
-        return outcome;
-    }
-    outcome.memberFound = bytes.has_value();
-    if (const QString problem = CellsMember::read(bytes.value_or(QByteArray()), cells); !problem.isEmpty()) {
-        outcome.error = QStringLiteral("%1: %2: %3").arg(package_.path(), memberName(itemId), problem);
-        return outcome;
-    }
-    applyWidths(decodeWidths(FindRecord(loadedPart(), itemId).Widths), cells);
-    outcome.loaded = true;
+    SheetRead outcome;
+    outcome.ok = false;
+    outcome.error = error;
     return outcome;
 }
 

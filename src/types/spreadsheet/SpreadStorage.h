@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/NodeData.h"
+#include "store/Outcome.h"
 #include "store/XmlPart.h"
 
 #include <QString>
@@ -32,9 +34,6 @@ struct rSpread
 class SpreadStorage
 {
 public:
-    static constexpr const char* partMemberName = "Spread.xml";
-    static constexpr const char* documentElement = "NWSpreadList";
-    static constexpr const char* recordElement = "NWRoot";
     static constexpr int maxColumnWidth = 2000;
 
     explicit SpreadStorage(Package& package);
@@ -56,44 +55,33 @@ public:
     // The first record of the tree ID; without one a record with both IDs 0 and no widths.
     static rSpread FindRecord(const XmlPart& part, qint32 treeId);
 
-    // Loads the package's part unless it is loaded; a missing package or member gives an empty
-    // part. Gives the problem, ready for a message, when the part was loaded now and cannot be
-    // read (it is then empty and damaged); otherwise an empty text.
-    QString LoadPart();
-    bool isPartLoaded() const;
-    bool isPartDamaged() const;
+    // Spread.xml, loaded once per package: the problem when it is loaded now and cannot be read
+    // (it is then empty and damaged). A missing package or member gives an empty part.
+    Outcome LoadPart();
     // The package's part; null while it is not loaded.
     XmlPart* part();
 
-    // Mirrors the frame's "Save" box: while it is off, StoreItem stores nothing.
-    bool saveEnabled() const { return saveEnabled_; }
-    void setSaveEnabled(bool enabled) { saveEnabled_ = enabled; }
-
-    struct StoreOutcome
-    {
-        bool stored = false; // the member was written (false also when saving is off)
-        QString error;       // the member could not be written; the package is as it was
-    };
     // Writes the cells member at once and records the widths in the package's part (unless it is
-    // damaged); the record reaches the file at the next package save.
-    StoreOutcome StoreItem(qint32 itemId, const SheetCells& cells);
+    // damaged); the record reaches the file at the next package save. A member that cannot be
+    // written leaves the package as it was.
+    Outcome StoreItem(const TNodeData& item, const SheetCells& cells);
 
-    struct LoadOutcome
+    // A failed outcome: the member could not be read; the sheet is reset and must not be stored
+    // over until it is shown again.
+    struct SheetRead : Outcome
     {
-        bool loaded = false;      // false: the member could not be read; the sheet is reset
         bool memberFound = false; // a new sheet has no member yet
-        QString error;
     };
     // Resets the sheet, reads the cells member (none gives 5 empty rows of 6 columns) and applies
     // the widths of the item's record. Recalculating the formulas is the caller's next step,
     // whatever the widths held.
-    LoadOutcome LoadItem(qint32 itemId, SheetCells& cells);
+    SheetRead ShowItem(const TNodeData& item, SheetCells& cells);
 
 private:
     XmlPart& loadedPart();
+    static SheetRead failedRead(const QString& error);
 
     Package& package_;
-    bool saveEnabled_ = true;
 };
 
 } // namespace nw

@@ -6,6 +6,7 @@
 
 #include "store/Base64.h"
 #include "store/Ciphers.h"
+#include "store/ContentMembers.h"
 #include "store/PackageArchive.h"
 
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ class TestRichStorage : public QObject
     Q_OBJECT
 
 private slots:
+    void memberNamesAreContentMembers();
     void init();
     void storeThenReadKeepsContentAndCaret();
     void storingTwiceLeavesOneRecordAtTheEnd();
@@ -67,22 +69,22 @@ void TestRichStorage::init()
     const QString path = dir_->filePath(QStringLiteral("rich.zxx"));
     package_->OpenPackage(path);
     item_ = test::addItem(*package_, QStringLiteral("doc"));
-    QVERIFY(package_->SavePackage(withoutExtension(path)).saved);
+    QVERIFY(package_->SavePackage(withoutExtension(path)).ok);
 }
 
 void TestRichStorage::storeThenReadKeepsContentAndCaret()
 {
     RichStorage storage(*package_);
-    QVERIFY(!storage.readItem(item_).found);
+    QVERIFY(!storage.ShowItem(item_).found);
     storage.StoreItem(item_, boldHello(), 0, 5);
 
-    const RichStorage::Content content = storage.readItem(item_);
+    const RichStorage::Content content = storage.ShowItem(item_);
     QVERIFY(content.found);
     QCOMPARE(content.rtf, boldHello());
     QCOMPARE(content.caretLine, std::optional<int>(0));
     QCOMPARE(content.caretColumn, std::optional<int>(5));
-    QVERIFY(package_->archive().hasMember(QStringLiteral("Rich/rch1.Mzx")));
-    QCOMPARE(storage.LoadPart().storedForm(),
+    QVERIFY(!test::readMember(package_->path(), QStringLiteral("Rich/rch1.Mzx")).isEmpty());
+    QCOMPARE(package_->LoadTypePart(DocumentItem).storedForm(),
              QByteArray("<NWRichList><NWRoot><nwItemID>1</nwItemID><nwLastPositionX>5</nwLastPositionX>"
                         "<nwLastPositionY>0</nwLastPositionY></NWRoot></NWRichList>\r\n"));
 }
@@ -96,13 +98,16 @@ void TestRichStorage::storingTwiceLeavesOneRecordAtTheEnd()
     storage.StoreItem(item_, boldHello(), 0, 3);
     int records = 0;
     qint32 last = 0;
-    forEachRecord(storage.LoadPart().root(), "NWRoot", [&](pugi::xml_node record) {
+    forEachRecord(package_->LoadTypePart(DocumentItem).root(), "NWRoot", [&](pugi::xml_node record) {
         ++records;
         last = childInt(record, "nwItemID").value_or(0);
     });
     QCOMPARE(records, 2);
     QCOMPARE(last, item_.ItemID);
-    QCOMPARE(package_->archive().memberNames().count(QStringLiteral("Rich/rch1.Mzx")), 1);
+    QCOMPARE(PackageArchive(package_->path(), AppSettings::defaultPackagePassword())
+                 .memberNames()
+                 .count(QStringLiteral("Rich/rch1.Mzx")),
+             1);
 }
 
 void TestRichStorage::protectedItemKeepsItsFormatting()
@@ -123,7 +128,7 @@ void TestRichStorage::protectedItemKeepsItsFormatting()
     QVERIFY(wrapper.blockCount() > 1);
     QCOMPARE(member, RtfWriter::write(wrapper));
 
-    const RichStorage::Content content = storage.readItem(locked);
+    const RichStorage::Content content = storage.ShowItem(locked);
     QVERIFY(firstWordIsBold(content.rtf));
     QCOMPARE(textOf(content.rtf).trimmed(), QStringLiteral("Hello world"));
 }
@@ -136,7 +141,7 @@ void TestRichStorage::protectedMemberOfAnOlderWriterReadsAsText()
     wrapper.setPlainText(EncipherContent(QStringLiteral("first line\r\nsecond line"), QStringLiteral("pw")));
     test::writeMembers(package_->path(), {{RichStorage::memberName(locked.ItemID), RtfWriter::write(wrapper)}});
 
-    const RichStorage::Content content = RichStorage(*package_).readItem(locked);
+    const RichStorage::Content content = RichStorage(*package_).ShowItem(locked);
     QVERIFY(content.rtf.isEmpty());
     QCOMPARE(content.text, QStringLiteral("first line\r\nsecond line"));
 }
@@ -167,7 +172,7 @@ void TestRichStorage::legacyFieldIsTheFallBack()
         test::writeMembers(package_->path(), {{RichStorage::memberName(1), member}});
     Package reopened(test::packageOptions());
     reopened.OpenPackage(package_->path());
-    const RichStorage::Content content = RichStorage(reopened).readItem(item_);
+    const RichStorage::Content content = RichStorage(reopened).ShowItem(item_);
     QVERIFY(content.found);
     QCOMPARE(textOf(content.rtf).trimmed(), expected);
 }
@@ -177,10 +182,19 @@ void TestRichStorage::failedWriteKeepsTheRecord()
     RichStorage storage(*package_);
     storage.StoreItem(item_, boldHello(), 0, 1);
     PackageArchive::failWritesAfterForTesting(0);
-    QVERIFY_THROWS_EXCEPTION(ArchiveError, storage.StoreItem(item_, "{\\rtf1 changed}", 0, 9));
+    QVERIFY(!storage.StoreItem(item_, "{\\rtf1 changed}", 0, 9).ok);
     PackageArchive::failWritesAfterForTesting(-1);
-    QCOMPARE(storage.readItem(item_).caretColumn, std::optional<int>(1));
-    QCOMPARE(storage.readItem(item_).rtf, boldHello());
+    QCOMPARE(storage.ShowItem(item_).caretColumn, std::optional<int>(1));
+    QCOMPARE(storage.ShowItem(item_).rtf, boldHello());
+}
+
+void TestRichStorage::memberNamesAreContentMembers()
+{
+    // What compaction and the ID counter take for this kind's content must be what it writes.
+    for (const qint32 id : {1, 42, 2147483647}) {
+        QCOMPARE(itemIdOfContentMember(RichStorage::memberName(id)), std::optional<qint32>(id));
+        QCOMPARE(itemIdOfContentMember(RichStorage::memberWriterName(id).mid(1)), std::optional<qint32>(id));
+    }
 }
 
 QTEST_MAIN(TestRichStorage)

@@ -95,10 +95,6 @@ class TestSpreadExchange : public QObject
 
 private slots:
     void init();
-    void commaTextIsWritten_data();
-    void commaTextIsWritten();
-    void commaTextIsRead_data();
-    void commaTextIsRead();
     void csvRoundTripsWithItsLayout();
     void csvImportFillsTheSheet_data();
     void csvImportFillsTheSheet();
@@ -122,50 +118,6 @@ private:
 void TestSpreadExchange::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
-}
-
-void TestSpreadExchange::commaTextIsWritten_data()
-{
-    QTest::addColumn<QStringList>("values");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("plain") << QStringList{"a", "=B2*2", "3.5"} << "a,=B2*2,3.5";
-    QTest::newRow("quoted when needed") << QStringList{"b c", "x,y", "q\"q", "t\tab"}
-                                        << "\"b c\",\"x,y\",\"q\"\"q\",\"t\tab\"";
-    QTest::newRow("one empty value") << QStringList{""} << "\"\"";
-    QTest::newRow("empty values among others") << QStringList{"a", "", "b", ""} << "a,,b,";
-}
-
-void TestSpreadExchange::commaTextIsWritten()
-{
-    QFETCH(QStringList, values);
-    QFETCH(QString, text);
-    QCOMPARE(SpreadExchange::commaText(values), text);
-    QCOMPARE(SpreadExchange::splitCommaText(text), values);
-}
-
-void TestSpreadExchange::commaTextIsRead_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("values");
-
-    QTest::newRow("blank splits outside quotes")
-        << "one two,\"three, four\"" << QStringList{"one", "two", "three, four"};
-    QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",x" << QStringList{"say \"hi\"", "x"};
-    QTest::newRow("blanks around values") << "  a ,  b  " << QStringList{"a", "b"};
-    QTest::newRow("trailing comma") << "a,b," << QStringList{"a", "b", ""};
-    QTest::newRow("empty line") << "" << QStringList{};
-    QTest::newRow("blank line") << "  \t " << QStringList{};
-    QTest::newRow("lone comma") << "," << QStringList{"", ""};
-    QTest::newRow("text after a closing quote") << "\"a\"b,c" << QStringList{"a", "b", "c"};
-    QTest::newRow("unterminated quote") << "x,\"open, end" << QStringList{"x", "open, end"};
-}
-
-void TestSpreadExchange::commaTextIsRead()
-{
-    QFETCH(QString, text);
-    QFETCH(QStringList, values);
-    QCOMPARE(SpreadExchange::splitCommaText(text), values);
 }
 
 void TestSpreadExchange::csvRoundTripsWithItsLayout()

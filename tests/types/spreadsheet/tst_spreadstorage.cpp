@@ -4,6 +4,7 @@
 #include "types/spreadsheet/SpreadStorage.h"
 
 #include "store/Base64.h"
+#include "store/ContentMembers.h"
 #include "store/ItemRecords.h"
 #include "store/PackageArchive.h"
 
@@ -33,6 +34,7 @@ class TestSpreadStorage : public QObject
     Q_OBJECT
 
 private slots:
+    void memberNamesAreContentMembers();
     void init();
     void widthTextIsBase64OfCrLfLines();
     void applyingWidths_data();
@@ -40,7 +42,6 @@ private slots:
     void sheetSurvivesThePackage();
     void storingAgainUpdatesTheFirstRecord();
     void newSheetIsFiveBySixWithItsRecordWidths();
-    void saveUntickedStoresNothing();
     void sheetBeyondTheLimitsIsRefused();
     void failedMemberWriteLeavesTheRecord();
     void unparsablePartIsKeptByteForByte();
@@ -52,10 +53,11 @@ private slots:
 private:
     QString path() const { return dir_->filePath(QStringLiteral("sheets.zxx")); }
     QByteArray spreadXml() const { return test::readMember(path(), QStringLiteral("Spread.xml")); }
-    bool savePackage() { return package_->SavePackage(withoutExtension(path())).saved; }
+    bool savePackage() { return package_->SavePackage(withoutExtension(path())).ok; }
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Package> package_;
+    TNodeData sheet_;
     qint32 itemId_ = 0;
 };
 
@@ -64,8 +66,9 @@ void TestSpreadStorage::init()
     dir_ = std::make_unique<QTemporaryDir>();
     package_ = std::make_unique<Package>(test::packageOptions());
     package_->OpenPackage(path());
-    itemId_ = test::addItem(*package_, QStringLiteral("sheet"), QStringLiteral("Spreadsheet")).ItemID;
-    QVERIFY(package_->SavePackage(withoutExtension(path())).saved);
+    sheet_ = test::addItem(*package_, QStringLiteral("sheet"), QStringLiteral("Spreadsheet"));
+    itemId_ = sheet_.ItemID;
+    QVERIFY(package_->SavePackage(withoutExtension(path())).ok);
 }
 
 void TestSpreadStorage::widthTextIsBase64OfCrLfLines()
@@ -112,8 +115,8 @@ void TestSpreadStorage::sheetSurvivesThePackage()
     const SheetCells stored = sampleSheet();
     {
         SpreadStorage storage(*package_);
-        QCOMPARE(storage.LoadPart(), QString());
-        QVERIFY(storage.StoreItem(itemId_, stored).stored);
+        QVERIFY(storage.LoadPart().ok);
+        QVERIFY(storage.StoreItem(sheet_, stored).ok);
         QVERIFY(savePackage());
     }
     QVERIFY(test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_)).endsWith("corner\x01"));
@@ -122,10 +125,10 @@ void TestSpreadStorage::sheetSurvivesThePackage()
     Package reopened(test::packageOptions());
     reopened.OpenPackage(path());
     SpreadStorage storage(reopened);
-    QCOMPARE(storage.LoadPart(), QString());
+    QVERIFY(storage.LoadPart().ok);
     SheetCells loaded;
-    const SpreadStorage::LoadOutcome outcome = storage.LoadItem(itemId_, loaded);
-    QVERIFY(outcome.loaded);
+    const SpreadStorage::SheetRead outcome = storage.ShowItem(sheet_, loaded);
+    QVERIFY(outcome.ok);
     QVERIFY(outcome.memberFound);
     QCOMPARE(loaded, stored);
 }
@@ -144,15 +147,15 @@ void TestSpreadStorage::storingAgainUpdatesTheFirstRecord()
                                      .arg(first, second)
                                      .toUtf8()}});
     SpreadStorage storage(*package_);
-    QCOMPARE(storage.LoadPart(), QString());
+    QVERIFY(storage.LoadPart().ok);
     QCOMPARE(SpreadStorage::FindRecord(*storage.part(), itemId_).Widths, first);
     QCOMPARE(SpreadStorage::FindRecord(*storage.part(), itemId_ + 1).TreeID, 0);
 
     SheetCells cells;
     cells.setColumnWidth(1, 99);
-    storage.StoreItem(itemId_, cells);
+    storage.StoreItem(sheet_, cells);
     cells.setColumnWidth(1, 98);
-    storage.StoreItem(itemId_, cells);
+    storage.StoreItem(sheet_, cells);
     QVERIFY(savePackage());
 
     const QByteArray xml = spreadXml();
@@ -169,8 +172,8 @@ void TestSpreadStorage::newSheetIsFiveBySixWithItsRecordWidths()
     SpreadStorage::StoreRecord(*storage.part(), {itemId_, 0, SpreadStorage::encodeWidths({20, 150})});
 
     SheetCells cells = sampleSheet();
-    const SpreadStorage::LoadOutcome outcome = storage.LoadItem(itemId_, cells);
-    QVERIFY(outcome.loaded);
+    const SpreadStorage::SheetRead outcome = storage.ShowItem(sheet_, cells);
+    QVERIFY(outcome.ok);
     QVERIFY(!outcome.memberFound);
     QCOMPARE(cells.rowCount(), 5);
     QCOMPARE(cells.columnCount(), 6);
@@ -186,33 +189,12 @@ void TestSpreadStorage::sheetBeyondTheLimitsIsRefused()
     test::writeMembers(path(), {{SpreadStorage::memberName(itemId_), crafted}});
     SpreadStorage storage(*package_);
     SheetCells cells;
-    const SpreadStorage::LoadOutcome outcome = storage.LoadItem(itemId_, cells);
-    QVERIFY(!outcome.loaded);
+    const SpreadStorage::SheetRead outcome = storage.ShowItem(sheet_, cells);
+    QVERIFY(!outcome.ok);
     QVERIFY2(outcome.error.contains(QLatin1String("Spr\\spr")) &&
                  outcome.error.contains(QLatin1String("10000 rows and 10000 columns")),
              qPrintable(outcome.error));
     QCOMPARE(cells, SheetCells());
-}
-
-void TestSpreadStorage::saveUntickedStoresNothing()
-{
-    SpreadStorage storage(*package_);
-    storage.LoadPart();
-    QVERIFY(storage.StoreItem(itemId_, sampleSheet()).stored);
-    QVERIFY(savePackage());
-    const QByteArray member = test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_));
-    const QByteArray part = spreadXml();
-
-    SheetCells changed = sampleSheet();
-    changed.setText(1, 1, QStringLiteral("changed"));
-    changed.setColumnWidth(1, 7);
-    storage.setSaveEnabled(false);
-    const SpreadStorage::StoreOutcome outcome = storage.StoreItem(itemId_, changed);
-    QVERIFY(!outcome.stored);
-    QVERIFY(outcome.error.isEmpty());
-    QVERIFY(savePackage());
-    QCOMPARE(test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_)), member);
-    QCOMPARE(spreadXml(), part);
 }
 
 void TestSpreadStorage::failedMemberWriteLeavesTheRecord()
@@ -220,9 +202,9 @@ void TestSpreadStorage::failedMemberWriteLeavesTheRecord()
     SpreadStorage storage(*package_);
     storage.LoadPart();
     PackageArchive::failWritesAfterForTesting(0);
-    const SpreadStorage::StoreOutcome outcome = storage.StoreItem(itemId_, sampleSheet());
+    const Outcome outcome = storage.StoreItem(sheet_, sampleSheet());
     PackageArchive::failWritesAfterForTesting(-1);
-    QVERIFY(!outcome.stored);
+    QVERIFY(!outcome.ok);
     QVERIFY(outcome.error.contains(QStringLiteral("sheets.zxx")));
     QCOMPARE(SpreadStorage::FindRecord(*storage.part(), itemId_).TreeID, 0);
     QVERIFY(test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_)).isEmpty());
@@ -234,19 +216,19 @@ void TestSpreadStorage::unparsablePartIsKeptByteForByte()
     test::writeMembers(path(), {{QStringLiteral("Spread.xml"), damaged}});
 
     SpreadStorage storage(*package_);
-    const QString problem = storage.LoadPart();
-    QVERIFY(problem.contains(QStringLiteral("Spread.xml")));
-    QVERIFY(storage.isPartDamaged());
-    QCOMPARE(storage.LoadPart(), QString()); // reported once
+    const Outcome problem = storage.LoadPart();
+    QVERIFY(problem.error.contains(QStringLiteral("Spread.xml")));
+    QVERIFY(storage.part()->isDamaged());
+    QVERIFY(storage.LoadPart().ok); // reported once
     // Once per package, however many users the part has.
-    QCOMPARE(SpreadStorage(*package_).LoadPart(), QString());
+    QVERIFY(SpreadStorage(*package_).LoadPart().ok);
 
-    QVERIFY(storage.StoreItem(itemId_, sampleSheet()).stored);
+    QVERIFY(storage.StoreItem(sheet_, sampleSheet()).ok);
     QVERIFY(savePackage());
     QCOMPARE(spreadXml(), damaged);
 
     SheetCells loaded;
-    QVERIFY(storage.LoadItem(itemId_, loaded).loaded);
+    QVERIFY(storage.ShowItem(sheet_, loaded).ok);
     QCOMPARE(loaded.text(6, 7), QStringLiteral("corner"));
 }
 
@@ -264,9 +246,9 @@ void TestSpreadStorage::widthsAndItemListShareTheSaveCommit()
     QFETCH(qint64, failAfter);
 
     SpreadStorage storage(*package_);
-    QCOMPARE(storage.LoadPart(), QString());
+    QVERIFY(storage.LoadPart().ok);
     const SheetCells cells = sampleSheet();
-    QVERIFY(storage.StoreItem(itemId_, cells).stored);
+    QVERIFY(storage.StoreItem(sheet_, cells).ok);
     const qint32 second = test::addItem(*package_, QStringLiteral("second"), QStringLiteral("Spreadsheet")).ItemID;
     QVERIFY(spreadXml().isEmpty()); // the widths wait for the package save
     const QByteArray before = test::fileBytes(path());
@@ -274,12 +256,12 @@ void TestSpreadStorage::widthsAndItemListShareTheSaveCommit()
     PackageArchive::failWritesAfterForTesting(failAfter);
     const SaveOutcome failed = package_->SavePackage(withoutExtension(path()));
     PackageArchive::failWritesAfterForTesting(-1);
-    QVERIFY(!failed.saved);
+    QVERIFY(!failed.ok);
     QCOMPARE(test::fileBytes(path()), before);
 
     // The change stayed in memory: the next save writes both parts.
     QVERIFY(savePackage());
-    const XmlPart written = XmlPart::fromStoredBytes(spreadXml(), SpreadStorage::documentElement);
+    const XmlPart written = XmlPart::fromStoredBytes(spreadXml(), "NWSpreadList");
     QVERIFY(!written.isDamaged());
     QCOMPARE(SpreadStorage::FindRecord(written, itemId_).Widths, SpreadStorage::encodeWidths(cells.columnWidths()));
     Package reopened(test::packageOptions());
@@ -305,28 +287,37 @@ void TestSpreadStorage::widthsNeverReachAnotherPackage()
         Package other(test::packageOptions());
         other.OpenPackage(otherPath);
         QCOMPARE(test::addItem(other, QStringLiteral("other"), QStringLiteral("Spreadsheet")).ItemID, itemId_);
-        QVERIFY(other.SavePackage(withoutExtension(otherPath)).saved);
+        QVERIFY(other.SavePackage(withoutExtension(otherPath)).ok);
     }
     SpreadStorage storage(*package_);
     storage.LoadPart();
     SheetCells cells;
     cells.setColumnWidth(2, 133);
-    QVERIFY(storage.StoreItem(itemId_, cells).stored);
+    QVERIFY(storage.StoreItem(sheet_, cells).ok);
 
     if (startNew)
         package_->ResetPackage();
     package_->OpenPackage(otherPath);
-    QVERIFY(!storage.isPartLoaded());
+    QVERIFY(!package_->isTypePartLoaded(SpreadsheetItem));
     QCOMPARE(storage.part(), nullptr);
     if (startNew)
         QCOMPARE(test::addItem(*package_, QStringLiteral("new"), QStringLiteral("Spreadsheet")).ItemID, itemId_);
 
     SheetCells loaded;
-    QVERIFY(storage.LoadItem(itemId_, loaded).loaded);
+    QVERIFY(storage.ShowItem(sheet_, loaded).ok);
     QCOMPARE(loaded.columnWidth(2), SheetCells::defaultColumnWidth);
-    QVERIFY(package_->SavePackage(withoutExtension(otherPath)).saved);
+    QVERIFY(package_->SavePackage(withoutExtension(otherPath)).ok);
     QCOMPARE(test::readMember(otherPath, QStringLiteral("Spread.xml")), QByteArray("<NWSpreadList/>\r\n"));
     QVERIFY(spreadXml().isEmpty()); // the first package was never saved with them either
+}
+
+void TestSpreadStorage::memberNamesAreContentMembers()
+{
+    // What compaction and the ID counter take for this kind's content must be what it writes.
+    for (const qint32 id : {1, 42, 2147483647}) {
+        QCOMPARE(itemIdOfContentMember(SpreadStorage::memberName(id)), std::optional<qint32>(id));
+        QCOMPARE(itemIdOfContentMember(SpreadStorage::memberWriterName(id).mid(1)), std::optional<qint32>(id));
+    }
 }
 
 QTEST_MAIN(TestSpreadStorage)

@@ -4,7 +4,7 @@
 #include "gui/FontSettings.h"
 #include "gui/ItemTreeModel.h"
 #include "store/AppSettings.h"
-#include "store/ItemTypes.h"
+#include "store/ItemKinds.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -69,24 +69,8 @@ FolderFrame::FolderFrame(const FrameContext& context, QWidget* parent) : ItemFra
 
 QString FolderFrame::typeText(qint32 itemType)
 {
-    switch (itemType) {
-    case DocumentItem:
-        return QStringLiteral("Document");
-    case ContactItem:
-        return QStringLiteral("Contact");
-    case CalendarItem:
-        return QStringLiteral("Calendar");
-    case FolderItem:
-        return QStringLiteral("Folder/Directory");
-    case SyntaxItem:
-        return QStringLiteral("Syntax Highlighter");
-    case ArchiveItem:
-        return QStringLiteral("Archive");
-    case SpreadsheetItem:
-        return QStringLiteral("Spread Sheet");
-    default:
-        return {};
-    }
+    const ItemKind* kind = itemKind(itemType);
+    return kind ? QString::fromLatin1(kind->folderViewName) : QString();
 }
 
 void FolderFrame::resetRows()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RichLinks.h"
+#include "types/rich/RichLinks.h"
 
 #include <QTextEdit>
 
@@ -28,7 +28,6 @@ public:
     // Search marks: wavy underlines over the ranges, outside the document and its undo history.
     void setGrepMarks(const QList<QPair<int, int>>& ranges);
     void clearGrepMarks();
-    bool hasGrepMarks() const { return !grepMarks_.isEmpty(); }
 
     const QList<LinkSpan>& links() const { return links_; }
     // Finds the links again (after loading, or any change of the text).

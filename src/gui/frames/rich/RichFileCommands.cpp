@@ -1,7 +1,7 @@
 #include "RichFileCommands.h"
 
 #include "RichEditor.h"
-#include "RichExport.h"
+#include "types/rich/RichExport.h"
 
 #include "gui/Prompts.h"
 #include "gui/frames/ItemFrame.h"

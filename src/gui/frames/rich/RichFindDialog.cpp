@@ -22,11 +22,6 @@ QString& sharedSearchText()
 
 } // namespace
 
-QString RichFindDialog::lastSearchText()
-{
-    return sharedSearchText();
-}
-
 RichFindDialog::RichFindDialog(QTextEdit& editor, Mode mode, QWidget* parent)
     : QDialog(parent), editor_(editor), mode_(mode)
 {
@@ -91,22 +86,6 @@ void RichFindDialog::setFindText(const QString& text)
 {
     findText_->setText(text);
     sharedSearchText() = text;
-}
-
-void RichFindDialog::setReplaceText(const QString& text)
-{
-    if (replaceText_)
-        replaceText_->setText(text);
-}
-
-void RichFindDialog::setMatchCase(bool on)
-{
-    matchCase_->setChecked(on);
-}
-
-void RichFindDialog::setWholeWord(bool on)
-{
-    wholeWord_->setChecked(on);
 }
 
 QTextDocument::FindFlags RichFindDialog::flags() const

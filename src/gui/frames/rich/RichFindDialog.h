@@ -28,9 +28,6 @@ public:
     void start();
 
     void setFindText(const QString& text);
-    void setReplaceText(const QString& text);
-    void setMatchCase(bool on);
-    void setWholeWord(bool on);
 
     // Selects the next occurrence after the selection, from the start when none follows. False
     // (with a message) when the text does not occur.
@@ -39,8 +36,6 @@ public:
     bool replaceOne();
     // Replaces every occurrence in one undo step; gives the number replaced.
     int replaceAll();
-
-    static QString lastSearchText();
 
 private:
     QTextDocument::FindFlags flags() const;

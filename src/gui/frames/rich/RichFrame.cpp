@@ -1,23 +1,22 @@
 #include "RichFrame.h"
 
 #include "gui/WaitCursor.h"
-#include "gui/dialogs/ParagraphDialog.h"
-#include "gui/dialogs/TabStopDialog.h"
+#include "gui/frames/rich/ParagraphDialog.h"
+#include "gui/frames/rich/TabStopDialog.h"
 #include "gui/spell/SpellCheckDialog.h"
 
 #include "RichContextMenu.h"
 #include "RichEditor.h"
 #include "RichFileCommands.h"
 #include "RichFormatBar.h"
-#include "RichLinks.h"
 #include "RichSearch.h"
 #include "RichStatusBar.h"
 #include "RichToolBar.h"
 #include "WordList.h"
+#include "types/rich/RichLinks.h"
 
 #include "gui/Prompts.h"
 #include "store/AppSettings.h"
-#include "store/ArchiveError.h"
 #include "store/CodePage.h"
 #include "store/Package.h"
 #include "types/rich/RichStorage.h"
@@ -53,9 +52,13 @@ bool onlyModifier(const QKeyEvent* event, Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-RichFrame::RichFrame(const FrameContext& context, QWidget* parent) : ItemFrame(context, parent)
+RichFrame::RichFrame(const FrameContext& context, QWidget* parent)
+    : StoredItemFrame(context, parent), storage_(*context.package)
 {
     setObjectName(QStringLiteral("TFrame1"));
+    // Links with "|" and the word list are found in the program's folder; the spelling user list
+    // is kept there too.
+    spellChecker_.setUserWordsFile(context.programFolder + QStringLiteral("/userwords.dic"));
 
     editor_ = new RichEditor(this);
     QFont font = editor_->document()->defaultFont();
@@ -109,11 +112,9 @@ RichFrame::RichFrame(const FrameContext& context, QWidget* parent) : ItemFrame(c
 void RichFrame::buildCommandBar()
 {
     toolBar2_ = new RichToolBar(QStringLiteral("JvToolBar2"), this);
-    cbSave_ = new QCheckBox(QStringLiteral("Save"), toolBar2_);
-    cbSave_->setObjectName(QStringLiteral("cbSave"));
-    cbSave_->setChecked(true);
-    cbSave_->setFocusPolicy(Qt::NoFocus);
-    toolBar2_->addWidget(cbSave_);
+    QCheckBox* cbSave = makeSaveBox(QStringLiteral("cbSave"), toolBar2_);
+    cbSave->setFocusPolicy(Qt::NoFocus);
+    toolBar2_->addWidget(cbSave);
     QToolButton* btnSave = toolBar2_->addButton("btnSave", QStringLiteral("Save"), QStringLiteral("Save"));
     btnSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 
@@ -164,8 +165,8 @@ void RichFrame::buildCommandBar()
 
 void RichFrame::LoadPart()
 {
-    if (context().package)
-        RichStorage(*context().package).LoadPart();
+    // Like every type part, a damaged Rich.xml is among the package's read warnings already.
+    storage_.LoadPart();
 }
 
 void RichFrame::loadContent(const QByteArray& rtf, const QString& text)
@@ -208,15 +209,15 @@ void RichFrame::ShowItem(const TNodeData& item)
         const QScopedValueRollback<bool> updating(updating_, true);
         search_->clearGrepMarks();
         keepDamagedMember(false);
-        if (context().package)
-            content = RichStorage(*context().package).readItem(item);
+        content = storage_.ShowItem(item);
         try {
             loadContent(content.rtf, content.text);
         } catch (const std::bad_alloc&) {
             // Half a document shown as the whole would be stored over the whole at the first
             // keystroke: the user decides, as for a member that cannot be read.
             editor_->clear();
-            content.damage = QStringLiteral("there is not enough memory to show it");
+            content.ok = false;
+            content.error = QStringLiteral("there is not enough memory to show it");
         }
         QTextCursor cursor(editor_->document());
         if (content.caretLine && content.caretColumn) {
@@ -227,7 +228,7 @@ void RichFrame::ShowItem(const TNodeData& item)
         editor_->setTextCursor(cursor);
         editor_->document()->clearUndoRedoStacks();
         editor_->document()->setModified(false);
-        modified_ = false;
+        setChanged(false);
         if (content.caretLine && !(context().settings && context().settings->dontFocusOut))
             editor_->setFocus(Qt::OtherFocusReason);
     }
@@ -237,16 +238,16 @@ void RichFrame::ShowItem(const TNodeData& item)
     editor_->ensureCursorVisible();
     formatBar_->followSelection();
     RefreshStatus();
-    if (!content.damage.isEmpty()) {
+    if (!content.ok) {
         // Kept until the user says otherwise; asked once the page and the tree show the item.
         keepDamagedMember(true);
-        QTimer::singleShot(0, this, [this, item, damage = content.damage] { offerToReplace(item, damage); });
+        QTimer::singleShot(0, this, [this, item, damage = content.error] { offerToReplace(item, damage); });
     }
 }
 
 void RichFrame::keepDamagedMember(bool keep)
 {
-    keepsDamagedMember_ = keep;
+    setStoreBlocked(keep);
     editor_->setReadOnly(keep);
     editor_->setPlaceholderText(keep ? QStringLiteral("The content of this document cannot be read. It is kept in "
                                                       "the package as it is, and this page is read-only.")
@@ -256,7 +257,7 @@ void RichFrame::keepDamagedMember(bool keep)
 void RichFrame::offerToReplace(const TNodeData& item, const QString& damage)
 {
     const std::optional<TNodeData> shown = shownItem();
-    if (!keepsDamagedMember_ || !shown || shown->ItemID != item.ItemID)
+    if (!storeBlocked() || !shown || shown->ItemID != item.ItemID)
         return;
     const QMessageBox::StandardButton answer = Prompts::instance().question(
         this, programTitle,
@@ -265,7 +266,7 @@ void RichFrame::offerToReplace(const TNodeData& item, const QString& damage)
                        "when the item is next stored.")
             .arg(item.Caption, damage),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes || !keepsDamagedMember_)
+    if (answer != QMessageBox::Yes || !storeBlocked())
         return;
     const QScopedValueRollback<bool> updating(updating_, true);
     keepDamagedMember(false);
@@ -274,40 +275,27 @@ void RichFrame::offerToReplace(const TNodeData& item, const QString& damage)
     editor_->document()->setModified(false);
 }
 
-bool RichFrame::StoreItem()
+Outcome RichFrame::storeShownItem(const TNodeData& item)
 {
-    const std::optional<TNodeData> shown = shownItem();
-    if (keepsDamagedMember_) {
-        setModified(false);
-        return true; // nothing is stored over the damaged member
-    }
-    if (hostTag_ != QLatin1String(mainHost) || !shown || !context().package || failureJustReported_)
-        return false;
     search_->clearGrepMarks();
     const QTextCursor cursor = editor_->textCursor();
     const QTextBlock block = editor_->document()->findBlock(cursor.selectionEnd());
     const int line = block.blockNumber();
     const int column = cursor.selectionEnd() - block.position();
-    QString problem;
-    try {
-        RichStorage(*context().package).StoreItem(*shown, RtfWriter::write(*editor_->document()), line, column);
-    } catch (const ArchiveError& error) {
-        problem = error.message();
-    } catch (const std::exception& error) {
-        problem = QString::fromUtf8(error.what());
-    }
-    if (!problem.isEmpty()) {
-        Prompts::instance().warning(this, programTitle,
-                                    QStringLiteral("The document \"%1\" could not be stored; its changes are kept "
-                                                   "in the editor.\n%2")
-                                        .arg(shown->Caption, problem));
-        failureJustReported_ = true;
-        QTimer::singleShot(0, this, [this] { failureJustReported_ = false; });
-        return false;
-    }
-    setModified(false);
-    RefreshStatus();
-    return true;
+    const Outcome outcome = storage_.StoreItem(item, RtfWriter::write(*editor_->document()), line, column);
+    if (outcome.ok)
+        editor_->document()->setModified(false);
+    return outcome;
+}
+
+bool RichFrame::storesIntoPackage() const
+{
+    return hostTag_ == QLatin1String(mainHost);
+}
+
+QString RichFrame::itemNoun() const
+{
+    return QStringLiteral("document");
 }
 
 void RichFrame::ClearEditor()
@@ -321,7 +309,7 @@ void RichFrame::ClearEditor()
         editor_->clear();
         editor_->document()->clearUndoRedoStacks();
         editor_->document()->setModified(false);
-        modified_ = false;
+        setChanged(false);
         keepDamagedMember(false);
     }
     forgetShownItem();
@@ -330,27 +318,6 @@ void RichFrame::ClearEditor()
     editor_->refreshLinks();
     formatBar_->followSelection();
     RefreshStatus();
-}
-
-bool RichFrame::isChanged() const
-{
-    return modified_ && cbSave_->isChecked();
-}
-
-bool RichFrame::modifiedButNotSaved() const
-{
-    return modified_ && !cbSave_->isChecked();
-}
-
-bool RichFrame::SaveIfModified()
-{
-    const std::optional<TNodeData> shown = shownItem();
-    if (hostTag_ != QLatin1String(mainHost) || !shown || !isChanged())
-        return true;
-    if (!StoreItem())
-        return false;
-    emit itemStored(shown->ItemID);
-    return true;
 }
 
 void RichFrame::editParagraphs()
@@ -373,17 +340,17 @@ void RichFrame::editTabStops()
 void RichFrame::setModified(bool modified)
 {
     editor_->document()->setModified(modified);
-    modified_ = modified;
+    setChanged(modified);
 }
 
 // ---- change handling ---------------------------------------------------------------------------
 
 void RichFrame::contentChanged()
 {
-    if (updating_ || keepsDamagedMember_)
+    if (updating_ || storeBlocked())
         return;
     search_->clearGrepMarks();
-    modified_ = editor_->document()->isModified();
+    setChanged(editor_->document()->isModified());
     btnUndo_->setEnabled(editor_->document()->isUndoAvailable());
     btnRedo_->setEnabled(editor_->document()->isRedoAvailable());
     linkTimer_->start();
@@ -409,7 +376,7 @@ void RichFrame::redo()
 
 void RichFrame::RefreshStatus()
 {
-    sbInfo_->refresh(*editor_->document(), modified_);
+    sbInfo_->refresh(*editor_->document(), hasChanges());
 }
 
 // ---- keys and focus ----------------------------------------------------------------------------
@@ -443,7 +410,7 @@ bool RichFrame::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    return ItemFrame::eventFilter(watched, event);
+    return StoredItemFrame::eventFilter(watched, event);
 }
 
 bool RichFrame::keyPressed(QKeyEvent* event)
@@ -539,7 +506,7 @@ void RichFrame::showWordList()
 {
     QString setting = context().settings ? context().settings->dictionary : AppSettings().dictionary;
     setting.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString folder = programFolder_;
+    QString folder = context().programFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     wordList_->loadOnce(folder + setting);
@@ -549,7 +516,7 @@ void RichFrame::showWordList()
 
 void RichFrame::followLink(const QString& link)
 {
-    const LinkTarget target = resolveLink(link, programFolder_);
+    const LinkTarget target = resolveLink(link, context().programFolder);
     switch (target.kind) {
     case LinkTarget::Item:
         emit goToItemRequested(target.itemId);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "gui/frames/ItemFrame.h"
+#include "gui/frames/StoredItemFrame.h"
 #include "gui/spell/SpellChecker.h"
 #include "gui/spell/SpellLanguageComboBox.h"
+#include "types/rich/RichStorage.h"
 
 class QCheckBox;
 class QTimer;
@@ -24,7 +25,7 @@ class WordList;
 //
 // Modified follows the document's own modification flag: the program's loading never sets it,
 // user edits and formatting commands do, and only a store that succeeded clears it.
-class RichFrame : public ItemFrame
+class RichFrame : public StoredItemFrame
 {
     Q_OBJECT
 
@@ -35,33 +36,15 @@ public:
 
     void LoadPart() override;
     void ShowItem(const TNodeData& item) override;
-    bool StoreItem() override;
     void ClearEditor() override;
-    // Modified and "Save" ticked: leaving stores the document.
-    bool isChanged() const override;
-    // Modified while "Save" is unticked: leaving loses the edit, but the item is still touched.
-    bool modifiedButNotSaved() const;
-    bool dropsChangesOnLeave() const override { return modifiedButNotSaved(); }
 
-    // Stores the shown document when it is modified and saving is on (the editor losing the
-    // focus, `btnSave`). False only when a store was tried and failed.
-    bool SaveIfModified();
-
-    bool isModified() const { return modified_; }
+    // The document's Modified flag: the changes of the shown item (see StoredItemFrame).
+    bool isModified() const { return hasChanges(); }
     // The note import puts text in and marks it modified before pressing `btnSave`.
     void setModified(bool modified);
 
     // "NWMAIN" in the main window; any other host (the calendar dialog) stores nothing.
-    const QString& hostTag() const { return hostTag_; }
     void setHostTag(const QString& tag) { hostTag_ = tag; }
-    // The folder "|" in file links and the word list's file are relative to.
-    // Links with "|" and the word list are found here; the spelling user list is kept here too.
-    void setProgramFolder(const QString& folder)
-    {
-        programFolder_ = folder;
-        spellChecker_.setUserWordsFile(folder + QStringLiteral("/userwords.dic"));
-    }
-
     // The frame's parts; each runs its own commands.
     RichEditor& editor() const { return *editor_; }
     RichFormatBar& formatBar() const { return *formatBar_; }
@@ -81,11 +64,16 @@ public:
     void editTabStops();
     void followLink(const QString& link);
 
-signals:
-    // A store that the frame made on its own (focus left it, `btnSave`): the item is touched.
-    void itemStored(qint32 itemId);
-
 protected:
+    Outcome storeShownItem(const TNodeData& item) override;
+    QString itemNoun() const override;
+    bool storesIntoPackage() const override;
+    // A store shows at once; typing shows in the status bar at the next Enter.
+    void changedStateShown() override
+    {
+        if (!hasChanges())
+            RefreshStatus();
+    }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -107,23 +95,15 @@ private:
     RichContextMenu* popRich_ = nullptr;
     RichSearch* search_ = nullptr;
     RichFileCommands* files_ = nullptr;
-    QCheckBox* cbSave_ = nullptr;
     QToolButton* btnUndo_ = nullptr;
     QToolButton* btnRedo_ = nullptr;
     SpellLanguageComboBox* spellLanguages_ = nullptr;
     SpellChecker spellChecker_;
     QTimer* linkTimer_ = nullptr; // links are found again once typing pauses
 
+    RichStorage storage_;
     QString hostTag_ = QString::fromLatin1(mainHost);
-    QString programFolder_;
-    bool modified_ = false;
-    // The shown item's member exists but cannot be read, and the user chose to keep it: the page
-    // is read-only and nothing is stored over the member.
-    bool keepsDamagedMember_ = false;
     bool updating_ = false; // the frame itself changes the editor or its controls
-    // A store failed and was reported in this turn of the event loop: the focus leaving the editor
-    // and the leaving step that follows in the same click try once, with one message.
-    bool failureJustReported_ = false;
 };
 
 } // namespace nw::gui

@@ -15,7 +15,6 @@ public:
 
     // Fills the list once from a file of one word per line; a missing file leaves it empty.
     void loadOnce(const QString& path);
-    bool isLoaded() const { return loaded_; }
 
     // Shows the list at the point, drops it down and takes the focus.
     void popUpAt(const QPoint& topLeft);

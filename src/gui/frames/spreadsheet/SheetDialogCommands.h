@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SheetRowFilter.h"
+#include "types/spreadsheet/SheetRowFilter.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #include "SheetFormulaDialog.h"
 
-#include "SheetCellNames.h"
+#include "types/spreadsheet/SheetCellNames.h"
 
 #include "gui/Prompts.h"
 #include "gui/dialogs/NamedButton.h"

@@ -59,8 +59,6 @@ bool SheetModel::isLinkText(const QString& text)
 QString SheetModel::displayText(int row, int column) const
 {
     const QString text = cells_.text(row, column);
-    if (column == 0 && row > 0 && text.isEmpty())
-        return QString::number(row);
     if (row == 0 || column == 0)
         return text;
     if (isFormulaText(text))
@@ -134,8 +132,20 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     if (orientation == Qt::Horizontal)
         return SheetCells::columnLetters(section);
-    // The row header stands for column 0: its text, or the row number.
-    return displayText(section, 0);
+    return rowHeaderText(section);
+}
+
+// The row header stands for column 0 (the grid hides that column): its text, or the row number.
+// Numbered when shown, not in the cells, whose texts keep their rows when rows move.
+QString SheetModel::rowHeaderText(int row) const
+{
+    const QString text = cells_.text(row, 0);
+    return text.isEmpty() && row > 0 ? QString::number(row) : text;
+}
+
+QString SheetModel::shownText(int row, int column) const
+{
+    return column == 0 ? rowHeaderText(row) : displayText(row, column);
 }
 
 Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const

@@ -94,8 +94,9 @@ public:
     // A cell as the XML and HTML exports write it: a formula's value in the general number form
     // (show values is on), any other cell its text.
     QString exportedValue(int row, int column) const;
-    // What the grid shows in a cell: values of formulas and numbers in the number format.
-    QString shownText(int row, int column) const { return displayText(row, column); }
+    // What the grid shows in a cell: values of formulas and numbers in the number format; in
+    // column 0, which the row header stands for, its text or the row number.
+    QString shownText(int row, int column) const;
 
     QString decimalPoint() const { return evaluator_.decimalPoint(); }
     static bool isLinkText(const QString& text);
@@ -114,6 +115,7 @@ private:
     }
     void restore(SheetCells cells);
     QString displayText(int row, int column) const;
+    QString rowHeaderText(int row) const;
     bool isBanded(int row) const;
 
     SheetCells cells_;

@@ -1,6 +1,6 @@
 #include "SheetPrinter.h"
 
-#include "WindowsDateFormat.h"
+#include "types/common/WindowsDateFormat.h"
 
 #include "gui/Prompts.h"
 #include "types/common/DelphiColor.h"
@@ -92,8 +92,6 @@ bool SheetPrinter::isRightAligned(int row, int column) const
 {
     if (row == 0 || column == 0)
         return column == 0;
-    if (rightAligned_)
-        return rightAligned_(row, column);
     if (!layout_.numbersRightAligned)
         return false;
     const QString text = cells_.text(row, column);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SheetDisplayText.h"
-#include "SheetPagination.h"
+#include "types/spreadsheet/SheetDisplayText.h"
+#include "types/spreadsheet/SheetPagination.h"
 
 #include "types/spreadsheet/SheetCells.h"
 #include "types/spreadsheet/SheetLayout.h"
@@ -48,12 +48,6 @@ public:
 
     // The rows the grid shows (a row filter); rows beyond the list print, the header row always.
     void setVisibleRows(std::vector<bool> visible) { visibleRows_ = std::move(visible); }
-    // Which cells print right-aligned. By default, when the layout aligns numbers, the cells whose
-    // text is a number or a formula (numbers read with the system's decimal separator).
-    void setRightAligned(std::function<bool(int row, int column)> rightAligned)
-    {
-        rightAligned_ = std::move(rightAligned);
-    }
     // The moment and the locale the footer shows; now and the system locale unless set.
     void setPrintTime(const QDateTime& when) { printTime_ = when; }
     void setLocale(const QLocale& locale) { locale_ = locale; }
@@ -93,6 +87,8 @@ private:
     Geometry layOut(const QPaintDevice& device) const;
     QString cellText(int row, int column) const;
     bool headerRowEmpty() const;
+    // When the layout aligns numbers, the cells whose text is a number or a formula (numbers read
+    // with the system's decimal separator).
     bool isRightAligned(int row, int column) const;
     bool rowVisible(int row) const;
     void paintPage(QPainter& painter, const Geometry& geometry, const SheetPagination::Page& page, int number) const;
@@ -101,7 +97,6 @@ private:
     SheetLayout layout_;
     SheetDisplayText displayText_;
     std::vector<bool> visibleRows_;
-    std::function<bool(int row, int column)> rightAligned_;
     QDateTime printTime_;
     QLocale locale_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SheetDisplayText.h"
-#include "SheetRowFilter.h"
+#include "types/spreadsheet/SheetDisplayText.h"
+#include "types/spreadsheet/SheetRowFilter.h"
 
 #include "types/spreadsheet/SheetCells.h"
 

@@ -23,20 +23,12 @@
 
 namespace nw::gui {
 
-namespace {
-
-const QString messageTitle = QStringLiteral("Nodewright");
-
-} // namespace
-
 SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
-    : ItemFrame(context, parent), storage_(*context.package), model_(new SheetModel(this))
+    : StoredItemFrame(context, parent), storage_(*context.package), model_(new SheetModel(this))
 {
     setObjectName(QStringLiteral("TframeSpread"));
 
-    chkSave_ = new QCheckBox(QStringLiteral("Save"), this);
-    chkSave_->setObjectName(QStringLiteral("chkSave"));
-    chkSave_->setChecked(true);
+    QCheckBox* chkSave = makeSaveBox(QStringLiteral("chkSave"), this);
     edtSpread_ = new QLineEdit(this);
     edtSpread_->setObjectName(QStringLiteral("edtSpread"));
 
@@ -50,7 +42,7 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
     buildMenus();
 
     auto* top = new QHBoxLayout;
-    top->addWidget(chkSave_);
+    top->addWidget(chkSave);
     top->addWidget(edtSpread_, 1);
     top->addWidget(exchangeButton(QStringLiteral("btnExport"), QStringLiteral("Save As"),
                                   style()->standardIcon(QStyle::SP_DialogSaveButton), popExport_,
@@ -63,7 +55,6 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(grdSpread_, 1);
 
-    connect(chkSave_, &QCheckBox::toggled, this, [this](bool on) { storage_.setSaveEnabled(on); });
     connect(edtSpread_, &QLineEdit::returnPressed, this, &SpreadFrame::formulaEntered);
     connect(grdSpread_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { showCurrentCellText(); });
@@ -75,7 +66,7 @@ SpreadFrame::SpreadFrame(const FrameContext& context, QWidget* parent)
         if (first == last)
             fitting_->fitRowHeight(first.row());
     });
-    connect(model_, &SheetModel::sheetEdited, this, [this] { changed_ = true; });
+    connect(model_, &SheetModel::sheetEdited, this, [this] { setChanged(true); });
     connect(model_, &SheetModel::recalculationFailed, this, &SpreadFrame::reportFormulaError);
     // Inserted or removed columns take their widths from the sheet.
     connect(model_, &QAbstractItemModel::columnsInserted, this, &SpreadFrame::applyColumnWidths);
@@ -185,12 +176,8 @@ void SpreadFrame::LoadPart()
 {
     // The package may have loaded the part already (compaction does), so the grid's own set-up
     // does not depend on this call loading it.
-    if (!storage_.isPartLoaded()) {
-        const QString problem = storage_.LoadPart();
-        if (!problem.isEmpty())
-            Prompts::instance().warning(this, messageTitle, problem);
-        changed_ = false;
-    }
+    if (const Outcome loaded = storage_.LoadPart(); !loaded.ok)
+        Prompts::instance().warning(this, messageTitle(), loaded.error);
     const int rowHeight = 2 * grdSpread_->font().pointSize() + 2;
     model_->setDefaultRowHeight(rowHeight);
     grdSpread_->verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -202,12 +189,12 @@ void SpreadFrame::ShowItem(const TNodeData& item)
     dialogs_->clearFilter();
     {
         WaitCursor wait;
-        SpreadStorage::LoadOutcome outcome;
-        model_->resetSheet([&](SheetCells& cells) { outcome = storage_.LoadItem(item.ItemID, cells); });
-        loadFailed_ = !outcome.loaded;
-        if (loadFailed_)
+        SpreadStorage::SheetRead outcome;
+        model_->resetSheet([&](SheetCells& cells) { outcome = storage_.ShowItem(item, cells); });
+        setStoreBlocked(!outcome.ok);
+        if (!outcome.ok)
             Prompts::instance().warning(
-                this, messageTitle,
+                this, messageTitle(),
                 QStringLiteral("The sheet could not be read; it will not be saved.\n%1").arg(outcome.error));
         else
             Recalculate();
@@ -215,32 +202,25 @@ void SpreadFrame::ShowItem(const TNodeData& item)
     }
     setCurrentCell(1, 1);
     showCurrentCellText();
-    changed_ = false;
+    setChanged(false);
 }
 
-bool SpreadFrame::StoreItem()
+Outcome SpreadFrame::storeShownItem(const TNodeData& item)
 {
-    const std::optional<TNodeData> shown = shownItem();
-    if (!shown || loadFailed_) {
-        changed_ = false;
-        return true;
-    }
-    const SpreadStorage::StoreOutcome outcome = storage_.StoreItem(shown->ItemID, model_->cells());
-    if (!outcome.error.isEmpty()) {
-        Prompts::instance().warning(this, messageTitle,
-                                    QStringLiteral("The sheet could not be saved.\n%1").arg(outcome.error));
-        return false;
-    }
-    changed_ = false;
-    return true;
+    return storage_.StoreItem(item, model_->cells());
+}
+
+QString SpreadFrame::itemNoun() const
+{
+    return QStringLiteral("sheet");
 }
 
 void SpreadFrame::ClearEditor()
 {
     ClearGrid();
     forgetShownItem();
-    loadFailed_ = false;
-    changed_ = false;
+    setStoreBlocked(false);
+    setChanged(false);
 }
 
 void SpreadFrame::ClearGrid()
@@ -285,7 +265,7 @@ void SpreadFrame::formulaEntered()
 
 void SpreadFrame::reportFormulaError(const Recalculation& result)
 {
-    Prompts::instance().warning(this, messageTitle, result.message);
+    Prompts::instance().warning(this, messageTitle(), result.message);
     if (result.errorRow >= 0 && result.errorColumn >= 0)
         setCurrentCell(result.errorRow, result.errorColumn);
 }
@@ -295,7 +275,7 @@ void SpreadFrame::insertRow()
     const int row = std::max(grdSpread_->currentIndex().row(), 1);
     const int column = std::max(grdSpread_->currentIndex().column(), 1);
     if (!model_->insertSheetRow(row)) {
-        Prompts::instance().warning(this, messageTitle, SheetCells::limitText());
+        Prompts::instance().warning(this, messageTitle(), SheetCells::limitText());
         return;
     }
     setCurrentCell(row, column);
@@ -315,7 +295,7 @@ void SpreadFrame::insertColumn()
     const int row = std::max(grdSpread_->currentIndex().row(), 1);
     const int column = std::max(grdSpread_->currentIndex().column(), 1);
     if (!model_->insertSheetColumn(column)) {
-        Prompts::instance().warning(this, messageTitle, SheetCells::limitText());
+        Prompts::instance().warning(this, messageTitle(), SheetCells::limitText());
         return;
     }
     setCurrentCell(row, column);
@@ -387,7 +367,7 @@ void SpreadFrame::pasteCells()
         pasted = SheetClipboard::paste(cells, row, column, text);
         if (pasted.tooLarge) {
             Prompts::instance().warning(
-                this, messageTitle,
+                this, messageTitle(),
                 QStringLiteral("The copied cells do not fit here. %1").arg(SheetCells::limitText()));
             return;
         }
@@ -528,7 +508,7 @@ bool SpreadFrame::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->isAutoRepeat())
                 break;
-            changed_ = true;
+            setChanged(true);
             if (key->key() == Qt::Key_Escape && escapePressedOnGrid_) {
                 escapePressedOnGrid_ = false;
                 emit hideToTrayRequested();
@@ -543,7 +523,7 @@ bool SpreadFrame::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    return ItemFrame::eventFilter(watched, event);
+    return StoredItemFrame::eventFilter(watched, event);
 }
 
 } // namespace nw::gui

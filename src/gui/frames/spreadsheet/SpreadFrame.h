@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/frames/ItemFrame.h"
+#include "gui/frames/StoredItemFrame.h"
 #include "types/spreadsheet/SheetClipboard.h"
 #include "types/spreadsheet/SpreadExchange.h"
 #include "types/spreadsheet/SpreadStorage.h"
@@ -29,7 +29,7 @@ class SheetView;
 // The editor of spreadsheet items: the grid, the formula box above it and the "Save" box. The
 // cells of the shown sheet are written to their member when the sheet is stored; the widths of
 // every sheet go into the shared part, which reaches the package at the package save.
-class SpreadFrame : public ItemFrame
+class SpreadFrame : public StoredItemFrame
 {
     Q_OBJECT
 
@@ -39,9 +39,7 @@ public:
 
     void LoadPart() override;
     void ShowItem(const TNodeData& item) override;
-    bool StoreItem() override;
     void ClearEditor() override;
-    bool isChanged() const override { return changed_; }
 
     void ClearGrid();
     void Recalculate();
@@ -69,6 +67,8 @@ public:
     SheetModel& model() const { return *model_; }
 
 protected:
+    Outcome storeShownItem(const TNodeData& item) override;
+    QString itemNoun() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -92,16 +92,13 @@ private:
     SheetModel* model_;
     SheetView* grdSpread_;
     QLineEdit* edtSpread_;
-    QCheckBox* chkSave_;
     QMenu* popSpread_ = nullptr;
     QMenu* popExport_ = nullptr;
     QMenu* popImport_ = nullptr;
     std::unique_ptr<SheetFileCommands> files_;
     std::unique_ptr<SheetFitting> fitting_;
     std::unique_ptr<SheetDialogCommands> dialogs_;
-    bool changed_ = false;
     bool escapePressedOnGrid_ = false; // an Escape that closed a cell editor never hides the window
-    bool loadFailed_ = false;          // the shown sheet could not be read: it is not written back
 };
 
 } // namespace nw::gui

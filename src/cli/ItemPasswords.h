@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Command.h"
+
+#include "store/NodeData.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace nw::cli {
+
+// The item passwords a command was given, as lines "ID=password" of its password source, and
+// the one check every command makes before it shows anything of a protected item: its tree
+// children, its content, of whatever kind.
+class ItemPasswords
+{
+public:
+    // A line that does not read "ID=password" is reported and gives nullopt; of two lines for
+    // one item the later one counts.
+    static std::optional<ItemPasswords> parse(const QStringList& lines, const QString& command, const CommandIo& io);
+
+    enum class Access
+    {
+        Open,          // not protected
+        Unlocked,      // protected, and the right password was given
+        NoPassword,    // protected, and no line names it
+        WrongPassword, // protected, and the password given is not its password
+    };
+    Access accessTo(const TNodeData& item, const QString& passPhrase) const;
+    static bool mayRead(Access access) { return access == Access::Open || access == Access::Unlocked; }
+
+private:
+    QHash<qint32, QString> passwords_;
+};
+
+} // namespace nw::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Command.h"
+
+#include "store/NodeData.h"
+
+namespace nw {
+class Package;
+}
+
+namespace nw::cli {
+
+// What the user asked nwtool show for, beyond the item.
+struct PrintChoices
+{
+    bool storedForm = false; // --rtf: the member as stored, not its text
+    bool formulas = false;   // --formulas: a sheet's stored texts, not the values
+};
+
+// Prints one item's content; the exit code. Called only after the item's password was checked.
+using ItemPrinter = int (*)(Package& package, const TNodeData& item, const PrintChoices& choices, const CommandIo& io);
+
+// How nwtool prints an item of each kind: nwtool's counterpart of the frame factory, and the one
+// place in nwtool that tells the kinds apart. Null for a kind whose content nwtool does not show.
+ItemPrinter itemPrinterFor(qint32 itemType);
+
+} // namespace nw::cli

@@ -1,0 +1,26 @@
+#include "FrameFactory.h"
+
+#include "EmptyFrame.h"
+#include "folder/FolderFrame.h"
+#include "rich/RichFrame.h"
+#include "spreadsheet/SpreadFrame.h"
+
+#include "store/ItemKinds.h"
+
+namespace nw::gui {
+
+ItemFrame* FrameFactory::create(qint32 itemType, const FrameContext& context, QWidget* page)
+{
+    switch (itemType) {
+    case FolderItem:
+        return new FolderFrame(context, page);
+    case DocumentItem:
+        return new RichFrame(context, page);
+    case SpreadsheetItem:
+        return new SpreadFrame(context, page);
+    default:
+        return new EmptyFrame(context, page);
+    }
+}
+
+} // namespace nw::gui

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "PackageSettings.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace nw {
+
+enum ItemType : qint32
+{
+    DocumentItem = 0,
+    ContactItem = 1,
+    CalendarItem = 2,
+    FolderItem = 3,
+    SyntaxItem = 4,
+    ArchiveItem = 5,
+    SpreadsheetItem = 6,
+    CatalogItem = 7,
+};
+
+// The part of records a kind keeps beside the item list ("Rich.xml", ...). It is loaded on the
+// first show of an item of the kind, written by the package save when loaded, and dropped with
+// the package.
+struct TypePartInfo
+{
+    const char* memberName;
+    const char* documentElement;
+    const char* recordElement;
+    const char* itemIdElement; // the element naming the item a record belongs to
+};
+
+// Everything the program needs to know of an item kind in one place: adding a kind is adding
+// its entry here (and its frame to the frame factory). Nothing else lists or switches over the
+// item types.
+struct ItemKind
+{
+    qint32 type;                // the item type, the index of the kind's editor page
+    const char* name;           // as the new item dialog and nwtool list it
+    const char* propertiesName; // as the properties dialog lists it
+    const char* folderViewName; // the folder view's type column; empty: the kind shows none
+    const char* pageName;       // the object name of its editor page
+    const char* description;    // the new item dialog's line for it
+    qint32 defaultIcon;
+    int dialogPosition;                    // its place in the new item dialog's list
+    std::optional<TypePartInfo> typePart;  // the kind's part of records, if it has one
+    const char* contentMemberPattern;      // its content members, the item ID the first group
+    qint32 PackageCounters::*createdCount; // counted at each creation; null: not counted
+    bool contentTravels;                   // branch export carries the content, not only the record
+};
+
+inline constexpr int itemKindCount = 8;
+
+// By item type: entry i describes type i.
+const std::array<ItemKind, itemKindCount>& itemKinds();
+// Null for a type that is not one of the kinds.
+const ItemKind* itemKind(qint32 type);
+// Exact comparison with the names; null for any other text.
+const ItemKind* itemKindNamed(const QString& name);
+// In the order of the new item dialog's list.
+std::vector<const ItemKind*> itemKindsInDialogOrder();
+// The kinds that keep a part of records, in the order the package save writes the parts.
+std::vector<const ItemKind*> itemKindsWithParts();
+
+// The name of a type as the new item dialog lists it; empty for an unknown type.
+QString itemTypeName(qint32 type);
+// A name that matches none gives 0 (a document), as the new item dialog takes it.
+qint32 itemTypeFromName(const QString& name);
+
+} // namespace nw

@@ -1,0 +1,53 @@
+#include "ExchangeFile.h"
+
+#include "store/CodePage.h"
+#include "store/DurableFile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace nw {
+
+QString readProblem(const QString& path, const QString& why)
+{
+    return QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), why);
+}
+
+QString writeProblem(const QString& path, const QString& why)
+{
+    return QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), why);
+}
+
+std::optional<QString> readExchangeText(const QString& path, QString& problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = readProblem(path, file.errorString());
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        problem = readProblem(path, file.errorString());
+        return std::nullopt;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes);
+}
+
+QByteArray exchangeBytes(const QString& text)
+{
+    if (fitsCodePage(text))
+        return toCodePage(text);
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+std::optional<QString> writeExchangeFile(const QString& path, const QByteArray& bytes)
+{
+    const QString problem = DurableFile::writeWholeFile(path, bytes);
+    if (!problem.isEmpty())
+        return writeProblem(path, problem);
+    return std::nullopt;
+}
+
+} // namespace nw

@@ -1,0 +1,198 @@
+#include "GuiSession.h"
+#include "TestPackages.h"
+
+#include "gui/ItemNavigator.h"
+#include "gui/frames/StoredItemFrame.h"
+#include "gui/frames/rich/RichEditor.h"
+#include "gui/frames/rich/RichFrame.h"
+#include "gui/frames/spreadsheet/SheetModel.h"
+#include "gui/frames/spreadsheet/SpreadFrame.h"
+#include "store/ItemKinds.h"
+#include "store/ItemRecords.h"
+#include "store/PackageArchive.h"
+#include "types/rich/RichStorage.h"
+#include "types/rich/RtfReader.h"
+#include "types/spreadsheet/SheetCells.h"
+#include "types/spreadsheet/SpreadStorage.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+#include <functional>
+
+using namespace nw;
+using namespace nw::gui;
+
+namespace {
+
+// What the contract needs of a kind that stores its items: an edit as the user makes it, the
+// content its frame shows, and the content the package holds for the item.
+struct KindDriver
+{
+    std::function<void(ItemFrame&, const QString& text)> edit;
+    std::function<QString(ItemFrame&)> shown;
+    std::function<QString(const QString& packagePath, const TNodeData& item)> stored;
+};
+
+KindDriver documentDriver()
+{
+    KindDriver driver;
+    driver.edit = [](ItemFrame& frame, const QString& text) {
+        RichEditor& editor = static_cast<RichFrame&>(frame).editor();
+        editor.setFocus();
+        editor.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&editor, text);
+    };
+    driver.shown = [](ItemFrame& frame) { return static_cast<RichFrame&>(frame).editor().toPlainText(); };
+    driver.stored = [](const QString& packagePath, const TNodeData& item) {
+        Package package(nw::test::packageOptions());
+        package.OpenPackage(packagePath);
+        const RichStorage::Content content = RichStorage(package).ShowItem(item);
+        QString text = content.text;
+        if (!content.rtf.isEmpty())
+            RtfReader::readText(content.rtf, text);
+        return text;
+    };
+    return driver;
+}
+
+KindDriver sheetDriver()
+{
+    KindDriver driver;
+    driver.edit = [](ItemFrame& frame, const QString& text) {
+        SheetModel& sheet = static_cast<SpreadFrame&>(frame).model();
+        sheet.setData(sheet.index(1, 1), sheet.cells().text(1, 1) + text);
+    };
+    driver.shown = [](ItemFrame& frame) { return static_cast<SpreadFrame&>(frame).model().cells().text(1, 1); };
+    driver.stored = [](const QString& packagePath, const TNodeData& item) {
+        Package package(nw::test::packageOptions());
+        package.OpenPackage(packagePath);
+        SheetCells cells;
+        SpreadStorage(package).ShowItem(item, cells);
+        return cells.text(1, 1);
+    };
+    return driver;
+}
+
+// Every kind whose frame stores its items, by item type.
+KindDriver driverFor(int type)
+{
+    switch (type) {
+    case DocumentItem:
+        return documentDriver();
+    case SpreadsheetItem:
+        return sheetDriver();
+    default:
+        return {};
+    }
+}
+
+// The program on a package of the kind's item ("Subject") and a folder to leave it for.
+class ContractSession : public gui::test::GuiSession
+{
+public:
+    explicit ContractSession(int type)
+    {
+        build([&](Package& package) {
+            subject = nw::test::addItem(package, QStringLiteral("Subject"), itemTypeName(type));
+            nw::test::addItem(package, QStringLiteral("Elsewhere"), QStringLiteral("Folder/Directory"));
+        });
+        start();
+    }
+
+    StoredItemFrame* frame(int type) const
+    {
+        return qobject_cast<StoredItemFrame*>(window->navigator().existingFrame(type));
+    }
+    QString modifyDate() const { return record(subject.ItemID).ModifyDate; }
+
+    TNodeData subject;
+};
+
+} // namespace
+
+class TestFrameContract : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyStoringFrameKeepsTheContract_data();
+    void everyStoringFrameKeepsTheContract();
+};
+
+void TestFrameContract::everyStoringFrameKeepsTheContract_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("document") << int(DocumentItem);
+    QTest::newRow("spreadsheet") << int(SpreadsheetItem);
+}
+
+void TestFrameContract::everyStoringFrameKeepsTheContract()
+{
+    QFETCH(int, type);
+    const KindDriver kind = driverFor(type);
+    ContractSession session(type);
+
+    // Show: the frame shows the item, unchanged.
+    session.select(QStringLiteral("Subject"));
+    StoredItemFrame* frame = session.frame(type);
+    QVERIFY(frame);
+    QCOMPARE(frame->shownItem()->ItemID, session.subject.ItemID);
+    QVERIFY(!frame->isChanged());
+    const QString created = session.modifyDate();
+
+    // Edit: changed, nothing written yet.
+    kind.edit(*frame, QStringLiteral("first"));
+    QVERIFY(frame->isChanged());
+    QCOMPARE(kind.stored(session.packagePath, session.subject), QString());
+
+    // Leave: stored, the item touched, the frame cleared.
+    session.select(QStringLiteral("Elsewhere"));
+    QCOMPARE(kind.stored(session.packagePath, session.subject), QStringLiteral("first"));
+    QVERIFY(session.modifyDate() != created);
+    QVERIFY(!frame->shownItem());
+    QVERIFY(!frame->isChanged());
+
+    // Come back: the stored content, unchanged.
+    session.select(QStringLiteral("Subject"));
+    QCOMPARE(kind.shown(*frame), QStringLiteral("first"));
+    QVERIFY(!frame->isChanged());
+
+    // A failed store: one message naming the item, the changes kept, the item still shown; the
+    // next leave stores them.
+    kind.edit(*frame, QStringLiteral(" second"));
+    session.prompts.messages.clear();
+    PackageArchive::failWritesAfterForTesting(0);
+    session.select(QStringLiteral("Elsewhere"));
+    PackageArchive::failWritesAfterForTesting(-1);
+    QCOMPARE(session.prompts.messages.size(), 1);
+    QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("\"Subject\"")));
+    QVERIFY(frame->isChanged());
+    QCOMPARE(frame->shownItem()->ItemID, session.subject.ItemID);
+    QCOMPARE(kind.stored(session.packagePath, session.subject), QStringLiteral("first"));
+    QCOMPARE(session.current(), QStringLiteral("Subject")); // the tree shows what the page holds
+    QCoreApplication::processEvents();
+    session.select(QStringLiteral("Elsewhere"));
+    QCOMPARE(kind.stored(session.packagePath, session.subject), QStringLiteral("first second"));
+
+    // Clear: emptied, nothing changed, nothing written.
+    session.select(QStringLiteral("Subject"));
+    frame->ClearEditor();
+    QVERIFY(!frame->shownItem());
+    QVERIFY(!frame->isChanged());
+    QCOMPARE(kind.stored(session.packagePath, session.subject), QStringLiteral("first second"));
+
+    // The "Save" box unticked: an edit is dropped on leaving, though the item is touched.
+    session.select(QStringLiteral("Elsewhere"));
+    session.select(QStringLiteral("Subject"));
+    frame->saveBox()->setChecked(false);
+    kind.edit(*frame, QStringLiteral(" dropped"));
+    QVERIFY(!frame->isChanged());
+    QVERIFY(frame->dropsChangesOnLeave());
+    session.select(QStringLiteral("Elsewhere"));
+    QCOMPARE(kind.stored(session.packagePath, session.subject), QStringLiteral("first second"));
+    frame->saveBox()->setChecked(true);
+}
+
+QTEST_MAIN(TestFrameContract)
+#include "tst_framecontract.moc"
