@@ -271,6 +271,10 @@ QString expandProgramFolder(const QString& storedPath, const QString& programFol
         return storedPath;
     QString rest = storedPath.mid(2);
     rest.replace(u'\\', u'/');
+    // Separators right after the prefix ("./\", ".\\sub" in a hand-edited file) add nothing:
+    // the path is the one "./" or "./sub" names, and writing it back gives that.
+    while (rest.startsWith(u'/'))
+        rest.remove(0, 1);
     const QString folder = withoutTrailingSlashes(programFolder);
     if (rest.isEmpty())
         return folder.isEmpty() ? QStringLiteral("/") : folder;

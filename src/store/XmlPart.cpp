@@ -82,6 +82,12 @@ QByteArray XmlPart::storedForm() const
     QByteArray markup;
     ByteArrayWriter writer(markup);
     root().print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    // A character reference beyond U+10FFFF or to a surrogate ("&#x110000;", "&#xD800;") reads
+    // as bytes that are not UTF-8. Written as they are, the next read would take the whole part
+    // for Windows-1252 and garble every other non-ASCII text in it; written as U+FFFD, only the
+    // character that never was one is lost.
+    if (!isValidUtf8(markup))
+        markup = QString::fromUtf8(markup).toUtf8();
     return withCrLfLineEnds(markup);
 }
 

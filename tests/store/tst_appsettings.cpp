@@ -514,6 +514,12 @@ void TestAppSettings::expandsProgramFolder_data()
     QTest::newRow("slash alone") << "./"
                                  << "/opt/nw/"
                                  << "/opt/nw";
+    QTest::newRow("separator after backslash") << ".\\\\"
+                                               << "/opt/nw"
+                                               << "/opt/nw";
+    QTest::newRow("separators after slash") << ".//\\sub\\a.zxx"
+                                            << "/opt/nw"
+                                            << "/opt/nw/sub/a.zxx";
     QTest::newRow("dot alone") << "."
                                << "/opt/nw"
                                << ".";

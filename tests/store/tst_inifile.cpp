@@ -106,6 +106,8 @@ void TestIniFile::decodesBytes_data()
     QTest::newRow("Windows-1252") << QByteArray("[A]\r\nK=Caf\xE9 \x80\r\n") << QStringLiteral("Café €");
     QTest::newRow("UTF-8 with byte-order mark")
         << QByteArray("\xEF\xBB\xBF[A]\r\nK=\xC3\xA9\r\n") << QStringLiteral("é");
+    QTest::newRow("byte-order mark three times")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[A]\r\nK=\xC3\xA9\r\n") << QStringLiteral("é");
 }
 
 void TestIniFile::decodesBytes()
@@ -169,6 +171,9 @@ void TestIniFile::keepsUntouchedFile_data()
     QTest::newRow("LF becomes CR LF") << QByteArray("[A]\nK=1\n\n; note\n")
                                       << QByteArray("[A]\r\nK=1\r\n\r\n; note\r\n");
     QTest::newRow("empty") << QByteArray() << QByteArray();
+    // Found by the fuzzer: each rewrite lost one of the marks.
+    QTest::newRow("byte-order marks alone")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF") << QByteArray();
 }
 
 void TestIniFile::keepsUntouchedFile()

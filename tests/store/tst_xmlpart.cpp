@@ -1,3 +1,4 @@
+#include "store/CodePage.h"
 #include "store/MainList.h"
 #include "store/XmlPart.h"
 
@@ -21,6 +22,8 @@ private slots:
     void unparsableBytesGiveADamagedEmptyPart_data();
     void unparsableBytesGiveADamagedEmptyPart();
     void storedFormParsesBackToTheSameValues();
+    void characterReferencesToNoCharacterStoreAsUtf8_data();
+    void characterReferencesToNoCharacterStoreAsUtf8();
     void mainListKeepsPositionsThroughInsertAndRemove();
 };
 
@@ -160,6 +163,28 @@ void TestXmlPart::storedFormParsesBackToTheSameValues()
     const XmlPart again = XmlPart::fromStoredBytes(part.storedForm(), "L");
     QCOMPARE(childText(again.root().child("R"), "t"), tricky);
     QCOMPARE(again.storedForm(), part.storedForm());
+}
+
+void TestXmlPart::characterReferencesToNoCharacterStoreAsUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Inputs the fuzzer found: such a reference must not turn the rest of the part into
+    // Windows-1252 at the next read.
+    QTest::newRow("beyond U+10FFFF") << QByteArray("<L><t>caf\xc3\xa9 &#x20A0aC;</t></L>");
+    QTest::newRow("surrogate") << QByteArray("<L><t>caf\xc3\xa9 &#xD800;</t></L>");
+    QTest::newRow("8-bit part") << QByteArray("<L><t>caf\xe9 &#1114112;</t></L>");
+}
+
+void TestXmlPart::characterReferencesToNoCharacterStoreAsUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    const XmlPart part = XmlPart::fromStoredBytes(bytes, "L");
+    QVERIFY(!part.isDamaged());
+    const QByteArray stored = part.storedForm();
+    QVERIFY(isValidUtf8(stored));
+    const XmlPart again = XmlPart::fromStoredBytes(stored, "L");
+    QVERIFY(childText(again.root(), "t").startsWith(QStringLiteral("caf\u00e9 ")));
+    QCOMPARE(again.storedForm(), stored);
 }
 
 void TestXmlPart::mainListKeepsPositionsThroughInsertAndRemove()

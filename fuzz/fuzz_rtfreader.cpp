@@ -1,0 +1,39 @@
+// The RTF reader on any bytes, in its three forms: into a document, as text alone, into an
+// outline. The text alone must be the document's text; a difference is a fault of one of them.
+#include "FuzzSupport.h"
+
+#include "types/rich/RichOutline.h"
+#include "types/rich/RtfReader.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
+{
+    nw::fuzz::silenceQtMessages();
+    // QTextDocument and the pictures need a QGuiApplication; the offscreen platform gives one
+    // without a display. It lives as long as the process, as the fuzzer's loop does.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char* arguments[] = {(*argv)[0], nullptr};
+    static QGuiApplication application(argc, arguments);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray rtf = nw::fuzz::inputBytes(data, size);
+    QTextDocument document;
+    QString warning;
+    const bool read = nw::RtfReader::read(rtf, document, &warning);
+
+    QString text;
+    if (nw::RtfReader::readText(rtf, text) != read || (read && text != document.toPlainText()))
+        std::abort();
+
+    nw::RichOutline outline;
+    nw::RtfReader::readOutline(rtf, outline);
+    return 0;
+}
