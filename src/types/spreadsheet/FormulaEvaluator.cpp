@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -38,6 +37,7 @@ constexpr Action reduce(int rule) { return {Action::Reduce, rule}; }
 constexpr Action error(int code) { return {Action::SyntaxError, code}; }
 
 constexpr int stackCapacity = 15;
+constexpr int noState = -1;
 
 // Beyond these a result no longer fits the 80-bit exponent range.
 constexpr long double maxExponent = 11356.0L;
@@ -104,7 +104,10 @@ Action action(int state, Symbol symbol)
     case 80: return reduce(100);
     default: break;
     }
-    throw std::logic_error("Bad token state");
+    // No state of the automaton gets here; were one added without its row, the formula reads as
+    // unreadable rather than stopping the program.
+    Q_ASSERT_X(false, "action", "a state without actions");
+    return error(FormulaResult::OperatorOrEndExpected);
 }
 
 struct Rule
@@ -112,6 +115,9 @@ struct Rule
     int pops;
     Nonterminal result;
 };
+
+// Every rule of the grammar pops at least one entry.
+constexpr Rule noRule{0, Nonterminal::E};
 
 Rule rule(int number)
 {
@@ -130,7 +136,8 @@ Rule rule(int number)
     case 16: return {4, Nonterminal::V};
     default: break;
     }
-    throw std::logic_error("Invalid reduction");
+    Q_ASSERT_X(false, "rule", "an action reduces by a rule the grammar does not have");
+    return noRule;
 }
 
 bool isOperandState(int state)
@@ -172,7 +179,8 @@ int gotoState(int state, Nonterminal nonterminal)
         if (isOperandState(state) || state == 5) return 8;
         break;
     }
-    throw std::logic_error("Bad token state");
+    Q_ASSERT_X(false, "gotoState", "a reduction into a state without a goto");
+    return noState;
 }
 // clang-format on
 
@@ -247,7 +255,7 @@ bool applyFunction(Function function, long double x, long double& result)
     case Function::None:
         break;
     }
-    throw std::logic_error("Invalid reduction");
+    return false;
 }
 
 struct Entry
@@ -279,7 +287,7 @@ private:
     {
         return reference.column > 0 && reference.row > 0 ? values_.value(reference.column, reference.row) : 0.0L;
     }
-    // False for a math error.
+    // False for a math error (and for a reduction the grammar does not have, which no input reaches).
     bool reduceBy(int ruleNumber);
 
     FormulaLexer lexer_;
@@ -455,6 +463,8 @@ bool Parser::aggregate(QStringView name, long double& value) const
 bool Parser::reduceBy(int ruleNumber)
 {
     const Rule shape = rule(ruleNumber);
+    if (shape.pops == 0 || shape.pops > top_)
+        return false;
     const Entry* operands = &stack_[top_ - shape.pops + 1];
     const long double a = operands[0].value;
     const long double b = stack_[top_].value;
@@ -509,13 +519,15 @@ bool Parser::reduceBy(int ruleNumber)
         break;
     }
     default:
-        throw std::logic_error("Invalid reduction");
+        return false;
     }
     if (!std::isfinite(result))
         return false;
 
     top_ -= shape.pops;
     const int state = gotoState(stack_[top_].state, shape.result);
+    if (state == noState)
+        return false;
     stack_[++top_] = Entry{state, result, Function::None};
     return true;
 }
