@@ -47,7 +47,7 @@ constexpr std::size_t maxCachedFormats = 4096;
 // clang-format off
 enum class Kw {
     // destinations
-    Rtf, FontTable, ColorTable, Pict, Object, Result, Field, FieldInst, FieldResult, Pn, SkipDest, TextDest,
+    Rtf, FontTable, ColorTable, Pict, Object, Result, Field, FieldInst, FieldResult, Pn, SkipDest, TextDest, DefChp,
     // text
     Par, Line, Tab, Cell, Row, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, EmSpace, EnSpace,
     QmSpace, U, Uc, Bin,
@@ -68,7 +68,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
     static const std::unordered_map<std::string_view, Kw> table = {
         {"rtf", Kw::Rtf}, {"fonttbl", Kw::FontTable}, {"colortbl", Kw::ColorTable}, {"pict", Kw::Pict},
         {"object", Kw::Object}, {"result", Kw::Result}, {"field", Kw::Field}, {"fldinst", Kw::FieldInst},
-        {"fldrslt", Kw::FieldResult}, {"pn", Kw::Pn}, {"shprslt", Kw::TextDest}, {"shppict", Kw::TextDest},
+        {"fldrslt", Kw::FieldResult}, {"pn", Kw::Pn}, {"defchp", Kw::DefChp}, {"shprslt", Kw::TextDest}, {"shppict", Kw::TextDest},
         // destinations whose text is no document text
         {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"pntext", Kw::SkipDest}, {"listtext", Kw::SkipDest},
         {"pntxtb", Kw::SkipDest}, {"pntxta", Kw::SkipDest}, {"nonshppict", Kw::SkipDest}, {"shpinst", Kw::SkipDest},
@@ -111,7 +111,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
     return table;
 }
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Pict, FieldInst, Pn };
+enum class Dest { Text, Skip, FontTable, ColorTable, Pict, FieldInst, Pn, DefaultChar };
 // clang-format on
 
 struct CharState
@@ -281,6 +281,7 @@ private:
     void finishObject(const ObjectInfo& object, qsizetype end, bool closed);
     void insertImage(const QImage& image, const PictInfo& pict, const QByteArray& raw, const char* kind);
     void commitFontName();
+    void takeDefaultChar(const CharState& ch);
 
     QByteArrayView input_;
     RtfTokenizer tokens_;
@@ -300,6 +301,7 @@ private:
 
     int documentCodePage_ = 1252;
     int defaultFont_ = 0;
+    CharState plainChar_; // what "\plain" resets to: the document's default character format
     QHash<int, FontInfo> fonts_;
     int currentFontEntry_ = 0;
     int cachedCodePageFont_ = -2;
@@ -401,6 +403,8 @@ void Reader::popGroup(qsizetype end, bool closed)
     State& state = top();
     if (state.dest == Dest::FontTable)
         commitFontName();
+    if (state.dest == Dest::DefaultChar)
+        takeDefaultChar(state.ch);
     if (state.ownsPict)
         finishPict(end, closed);
     if (state.ownsObject && !objects_.empty()) {
@@ -409,6 +413,20 @@ void Reader::popGroup(qsizetype end, bool closed)
         finishObject(object, end, closed);
     }
     states_.pop_back();
+}
+
+// The header's default character format ("{\*\defchp \fs20}") is what text without formats of its
+// own has, and what "\plain" resets to.
+void Reader::takeDefaultChar(const CharState& ch)
+{
+    plainChar_ = ch;
+    plainChar_.href = 0;
+    // The default comes before any text; the groups it was read in start from it as well.
+    for (std::size_t i = 0; i + 1 < states_.size(); ++i) {
+        const int href = states_[i].ch.href;
+        states_[i].ch = plainChar_;
+        states_[i].ch.href = href;
+    }
 }
 
 bool Reader::consumeSkip()
@@ -607,6 +625,9 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
     case Kw::SkipDest:
         state.dest = Dest::Skip;
         return;
+    case Kw::DefChp:
+        state.dest = Dest::DefaultChar;
+        return;
     case Kw::TextDest:
     case Kw::Result:
         if (state.dest != Dest::Pict)
@@ -788,7 +809,7 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
         }
         return;
     }
-    if (state.dest != Dest::Text && state.dest != Dest::FieldInst)
+    if (state.dest != Dest::Text && state.dest != Dest::FieldInst && state.dest != Dest::DefaultChar)
         return;
 
     CharState& ch = state.ch;
@@ -850,7 +871,7 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
         return;
     case Kw::Plain: {
         const int href = ch.href;
-        ch = CharState{};
+        ch = plainChar_;
         ch.href = href;
         return;
     }

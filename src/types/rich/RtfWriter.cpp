@@ -56,7 +56,7 @@ public:
     explicit Writer(const QTextDocument* document) : document_(document) {}
     QByteArray run();
     QByteArray runOutline(const RichOutline& outline);
-    QByteArray runPlainText(QStringView text, const QString& defaultFamily);
+    QByteArray runPlainText(QStringView text, const QFont& defaultFont);
 
 private:
     // What the fragments of a block have written so far.
@@ -78,6 +78,7 @@ private:
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat& format);
+    void useDefaultFont(const QFont& font);
     void word(const char* name) { out_.append('\\').append(name); }
     void word(const char* name, qint64 value)
     {
@@ -89,6 +90,9 @@ private:
     QStringList fonts_;
     QList<QColor> colors_; // index 0 of the table is "automatic", so colour i is written as i + 1
     int symbolFont_ = -1;
+    // RTF readers take a run without "\fs" for 12 points; every run says its size, a run of the
+    // document's default font the default's.
+    int defaultHalfPoints_ = 24;
     // The fragments of every block, as collect() found them: QTextBlock::begin() searches Qt's
     // piece table, which costs more than all the rest of writing a short paragraph.
     std::vector<QTextFragment> fragments_;
@@ -102,6 +106,18 @@ QString familyOf(const QTextCharFormat& format)
     if (!families.isEmpty() && !families.front().isEmpty())
         return families.front();
     return {};
+}
+
+int halfPointsOf(double pointSize)
+{
+    return qBound(2, qRound(pointSize * 2), 3276);
+}
+
+void Writer::useDefaultFont(const QFont& font)
+{
+    fonts_.append(font.family());
+    if (font.pointSizeF() > 0)
+        defaultHalfPoints_ = halfPointsOf(font.pointSizeF());
 }
 
 int Writer::fontIndex(const QString& family)
@@ -128,7 +144,7 @@ int Writer::colorIndex(const QColor& color)
 
 void Writer::collect()
 {
-    fonts_.append(document_->defaultFont().family());
+    useDefaultFont(document_->defaultFont());
     bool bullets = false;
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
         if (const QTextList* list = block.textList())
@@ -170,7 +186,7 @@ QByteArray Writer::run()
 // then the symbol font of the bullets.
 QByteArray Writer::runOutline(const RichOutline& outline)
 {
-    fonts_.append(document_->defaultFont().family());
+    useDefaultFont(document_->defaultFont());
     for (const RichOutline::Fragment& fragment : outline.fragments())
         collectFormat(fragment.format);
     const auto bulleted = [](const RichOutline::Block& block) { return block.bulleted; };
@@ -188,9 +204,9 @@ QByteArray Writer::runOutline(const RichOutline& outline)
 
 // The paragraphs are those QTextDocument::setPlainText makes, each written as writeBlock writes a
 // block of default formats, without building the document.
-QByteArray Writer::runPlainText(QStringView text, const QString& defaultFamily)
+QByteArray Writer::runPlainText(QStringView text, const QFont& defaultFont)
 {
-    fonts_.append(defaultFamily);
+    useDefaultFont(defaultFont);
     out_.reserve(text.size() * 2 + 256);
     writeHeader();
     // Every paragraph starts as an empty block of default formats does.
@@ -238,7 +254,10 @@ void Writer::writeHeader()
         }
         out_.append("}\r\n");
     }
-    out_.append("{\\*\\generator Nodewright;}\\viewkind4\r\n");
+    // The default character format, for readers that reset to it on "\plain".
+    out_.append("{\\*\\defchp");
+    word("fs", defaultHalfPoints_);
+    out_.append("}{\\*\\generator Nodewright;}\\viewkind4\r\n");
 }
 
 void Writer::writeParagraphFormat(const QTextBlockFormat& format, const ListPlace& place)
@@ -330,8 +349,8 @@ void Writer::writeCharFormat(const QTextCharFormat& format)
 {
     word("plain");
     word("f", fontIndex(familyOf(format)));
-    if (format.hasProperty(QTextFormat::FontPointSize))
-        word("fs", qBound(2, qRound(format.fontPointSize() * 2), 3276));
+    word("fs",
+         format.hasProperty(QTextFormat::FontPointSize) ? halfPointsOf(format.fontPointSize()) : defaultHalfPoints_);
     if (format.fontWeight() >= QFont::DemiBold)
         word("b");
     if (format.fontItalic())
@@ -538,7 +557,7 @@ QByteArray RtfWriter::write(const RichOutline& outline, const QTextDocument& lik
 
 QByteArray RtfWriter::writePlainText(QStringView text, const QFont& defaultFont)
 {
-    return Writer(nullptr).runPlainText(text, defaultFont.family());
+    return Writer(nullptr).runPlainText(text, defaultFont);
 }
 
 } // namespace nw

@@ -19,12 +19,14 @@ QString text(const char16_t* utf16)
 
 // What every document starts with whose only font is the default one.
 const QByteArray header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 @F;}}\r\n"
-                          "{\\*\\generator Nodewright;}\\viewkind4\r\n";
+                          "{\\*\\defchp\\fs@S}{\\*\\generator Nodewright;}\\viewkind4\r\n";
 
-// "@F" stands for the document's default font, which the font table names first.
+// "@F" stands for the document's default font, which the font table names first, and "@S" for its
+// size in half points, which every run without a size of its own is written with.
 QByteArray withDefaultFont(QByteArray rtf)
 {
-    return rtf.replace("@F", QTextDocument().defaultFont().family().toLatin1());
+    const QFont font = QTextDocument().defaultFont();
+    return rtf.replace("@F", font.family().toLatin1()).replace("@S", QByteArray::number(qRound(font.pointSizeF() * 2)));
 }
 
 } // namespace
@@ -51,48 +53,49 @@ void TestDocumentBytes::textDocument_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("empty") << text(u"") << header + "\\pard\\plain\\f0 }\r\n" << text(u"");
-    QTest::newRow("one line") << text(u"one line") << header + "\\pard\\plain\\f0 one line}\r\n" << text(u"one line");
+    QTest::newRow("empty") << text(u"") << header + "\\pard\\plain\\f0\\fs@S }\r\n" << text(u"");
+    QTest::newRow("one line") << text(u"one line") << header + "\\pard\\plain\\f0\\fs@S one line}\r\n"
+                              << text(u"one line");
     QTest::newRow("trailing line end") << text(u"first\nsecond\n")
-                                       << header + "\\pard\\plain\\f0 first\\par\r\n"
-                                                   "\\pard\\plain\\f0 second\\par\r\n"
-                                                   "\\pard\\plain\\f0 }\r\n"
+                                       << header + "\\pard\\plain\\f0\\fs@S first\\par\r\n"
+                                                   "\\pard\\plain\\f0\\fs@S second\\par\r\n"
+                                                   "\\pard\\plain\\f0\\fs@S }\r\n"
                                        << text(u"first\nsecond\n");
     QTest::newRow("empty lines") << text(u"\n\n\n")
-                                 << header + "\\pard\\plain\\f0 \\par\r\n"
-                                             "\\pard\\plain\\f0 \\par\r\n"
-                                             "\\pard\\plain\\f0 \\par\r\n"
-                                             "\\pard\\plain\\f0 }\r\n"
+                                 << header + "\\pard\\plain\\f0\\fs@S \\par\r\n"
+                                             "\\pard\\plain\\f0\\fs@S \\par\r\n"
+                                             "\\pard\\plain\\f0\\fs@S \\par\r\n"
+                                             "\\pard\\plain\\f0\\fs@S }\r\n"
                                  << text(u"\n\n\n");
     QTest::newRow("line ends") << text(u"a\r\nb\rc\n\rd\r\n\r\n")
-                               << header + "\\pard\\plain\\f0 a\\par\r\n"
-                                           "\\pard\\plain\\f0 b\\par\r\n"
-                                           "\\pard\\plain\\f0 c\\par\r\n"
-                                           "\\pard\\plain\\f0 \\par\r\n"
-                                           "\\pard\\plain\\f0 d\\par\r\n"
-                                           "\\pard\\plain\\f0 \\par\r\n"
-                                           "\\pard\\plain\\f0 }\r\n"
+                               << header + "\\pard\\plain\\f0\\fs@S a\\par\r\n"
+                                           "\\pard\\plain\\f0\\fs@S b\\par\r\n"
+                                           "\\pard\\plain\\f0\\fs@S c\\par\r\n"
+                                           "\\pard\\plain\\f0\\fs@S \\par\r\n"
+                                           "\\pard\\plain\\f0\\fs@S d\\par\r\n"
+                                           "\\pard\\plain\\f0\\fs@S \\par\r\n"
+                                           "\\pard\\plain\\f0\\fs@S }\r\n"
                                << text(u"a\nb\nc\n\nd\n\n");
     QTest::newRow("escaped") << text(u"tab\there \\ {braces} ~ end")
-                             << header + "\\pard\\plain\\f0 tab\\tab here \\\\ \\{braces\\} ~ end}\r\n"
+                             << header + "\\pard\\plain\\f0\\fs@S tab\\tab here \\\\ \\{braces\\} ~ end}\r\n"
                              << text(u"tab\there \\ {braces} ~ end");
-    QTest::newRow("windows-1252") << text(u"caf\x00e9"
-                                          u" \x20ac"
-                                          u" \x0152"
-                                          u" \x00a0"
-                                          u"nbsp \x00ad"
-                                          u"soft \x2011"
-                                          u"hyphen \x00ff"
-                                          u"")
-                                  << header +
-                                         "\\pard\\plain\\f0 caf\\'E9 \\'80 \\'8C \\~nbsp \\-soft \\_hyphen \\'FF}\r\n"
-                                  << text(u"caf\x00e9"
-                                          u" \x20ac"
-                                          u" \x0152"
-                                          u"  nbsp \x00ad"
-                                          u"soft \x2011"
-                                          u"hyphen \x00ff"
-                                          u"");
+    QTest::newRow("windows-1252")
+        << text(u"caf\x00e9"
+                u" \x20ac"
+                u" \x0152"
+                u" \x00a0"
+                u"nbsp \x00ad"
+                u"soft \x2011"
+                u"hyphen \x00ff"
+                u"")
+        << header + "\\pard\\plain\\f0\\fs@S caf\\'E9 \\'80 \\'8C \\~nbsp \\-soft \\_hyphen \\'FF}\r\n"
+        << text(u"caf\x00e9"
+                u" \x20ac"
+                u" \x0152"
+                u"  nbsp \x00ad"
+                u"soft \x2011"
+                u"hyphen \x00ff"
+                u"");
     QTest::newRow("beyond 1252")
         << text(u"\x041f"
                 u"\x0440"
@@ -105,7 +108,7 @@ void TestDocumentBytes::textDocument_data()
                 u" \xd83d"
                 u"\xde00"
                 u"")
-        << header + "\\pard\\plain\\f0 \\u1055?\\u1088?\\u1080?\\u1074?\\u1077?\\u1090? \\u26085?\\u26412? "
+        << header + "\\pard\\plain\\f0\\fs@S \\u1055?\\u1088?\\u1080?\\u1074?\\u1077?\\u1090? \\u26085?\\u26412? "
                     "\\u-10179?\\u-8704?}\r\n"
         << text(u"\x041f"
                 u"\x0440"
@@ -124,26 +127,26 @@ void TestDocumentBytes::textDocument_data()
                                       u" end\x000b"
                                       u"\x000c"
                                       u"")
-                              << header + "\\pard\\plain\\f0 ctl end}\r\n"
+                              << header + "\\pard\\plain\\f0\\fs@S ctl end}\r\n"
                               << text(u"ctl end");
     QTest::newRow("unicode separators") << text(u"line\x2028"
                                                 u"break\x2029"
                                                 u"para")
-                                        << header + "\\pard\\plain\\f0 line\\line break\\par\r\n"
-                                                    "\\pard\\plain\\f0 para}\r\n"
+                                        << header + "\\pard\\plain\\f0\\fs@S line\\line break\\par\r\n"
+                                                    "\\pard\\plain\\f0\\fs@S para}\r\n"
                                         << text(u"line\nbreak\npara");
     QTest::newRow("object and frame marks") << text(u"obj\xfffc"
                                                     u" frame\xfdd0"
                                                     u"x\xfdd1"
                                                     u"y")
-                                            << header + "\\pard\\plain\\f0 obj frame\\par\r\n"
-                                                        "\\pard\\plain\\f0 x\\par\r\n"
-                                                        "\\pard\\plain\\f0 y}\r\n"
+                                            << header + "\\pard\\plain\\f0\\fs@S obj frame\\par\r\n"
+                                                        "\\pard\\plain\\f0\\fs@S x\\par\r\n"
+                                                        "\\pard\\plain\\f0\\fs@S y}\r\n"
                                             << text(u"obj frame\nx\ny");
     QTest::newRow("lone surrogates") << text(u"lone \xd800"
                                              u" low \xdc00"
                                              u" end")
-                                     << header + "\\pard\\plain\\f0 lone \\u-10240? low \\u-9216? end}\r\n"
+                                     << header + "\\pard\\plain\\f0\\fs@S lone \\u-10240? low \\u-9216? end}\r\n"
                                      << text(u"lone \xd800"
                                              u" low \xdc00"
                                              u" end");
@@ -182,7 +185,7 @@ void TestDocumentBytes::rtfDocument_data()
                       "\\par\r\n"
                       "\\par\r\n"
                       "}")
-        << header + "\\pard\\plain\\f0 \\par\r\n"
+        << header + "\\pard\\plain\\f0\\fs@S \\par\r\n"
                     "\\pard\\plain\\f1\\fs20 \\par\r\n"
                     "\\pard\\plain\\f1\\fs20 \\par\r\n"
                     "\\pard\\plain\\f1\\fs20 }\r\n"
@@ -195,7 +198,7 @@ void TestDocumentBytes::rtfDocument_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 "
                       "@F;}{\\f1\\fnil\\fcharset0 Arial;}{\\f2\\fnil\\fcharset0 Times New Roman;}}\r\n"
                       "{\\colortbl ;\\red255\\green0\\blue0;\\red10\\green20\\blue30;}\r\n"
-                      "{\\*\\generator Nodewright;}\\viewkind4\r\n"
+                      "{\\*\\defchp\\fs@S}{\\*\\generator Nodewright;}\\viewkind4\r\n"
                       "\\pard\\plain\\f1\\fs24\\b b\\plain\\f1\\fs24\\b\\i i\\plain\\f1\\fs24\\i "
                       "I\\plain\\f1\\fs24\\ul u\\plain\\f1\\fs24\\ulwave w\\plain\\f1\\fs24\\uld "
                       "d\\plain\\f1\\fs24\\uld\\strike s\\plain\\f2\\fs40\\uld f\\plain\\f1\\fs24\\uld\\cf1 "
@@ -217,8 +220,8 @@ void TestDocumentBytes::rtfDocument_data()
                       "Courier;}}\\b\\par\\b0\\i\\par\\pard\\qc\\f1\\fs30\\par\\pard x\\par}")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 "
                       "@F;}{\\f1\\fnil\\fcharset0 Courier;}}\r\n"
-                      "{\\*\\generator Nodewright;}\\viewkind4\r\n"
-                      "\\pard\\plain\\f0 \\par\r\n"
+                      "{\\*\\defchp\\fs@S}{\\*\\generator Nodewright;}\\viewkind4\r\n"
+                      "\\pard\\plain\\f0\\fs@S \\par\r\n"
                       "\\pard\\plain\\f2\\fs24\\b \\par\r\n"
                       "\\pard\\qc\\plain\\f2\\fs24\\i \\par\r\n"
                       "\\pard\\plain\\f1\\fs30\\i x\\par\r\n"
@@ -231,7 +234,7 @@ void TestDocumentBytes::rtfDocument_data()
                            << QByteArray(
                                   "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 "
                                   "@F;}{\\f1\\ftech\\fcharset2 Symbol;}}\r\n"
-                                  "{\\*\\generator Nodewright;}\\viewkind4\r\n"
+                                  "{\\*\\defchp\\fs@S}{\\*\\generator Nodewright;}\\viewkind4\r\n"
                                   "\\pard\\li720\\fi-360{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{"
                                   "\\pntxtb\\'B7}}\\plain\\f0\\fs24 one\\par\r\n"
                                   "\\pard\\li720\\fi-360{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{"
@@ -288,7 +291,7 @@ void TestDocumentBytes::rtfDocument_data()
                       "Gothic;}}\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\f1\\'82\\'a0\\'82\\'a2}")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 "
                       "@F;}{\\f1\\fnil\\fcharset0 Arial;}{\\f2\\fnil\\fcharset0 MS Gothic;}}\r\n"
-                      "{\\*\\generator Nodewright;}\\viewkind4\r\n"
+                      "{\\*\\defchp\\fs@S}{\\*\\generator Nodewright;}\\viewkind4\r\n"
                       "\\pard\\plain\\f1\\fs24 \\u1055?\\u1088?\\u1080?\\u1074?\\u1077?\\u1090? \\plain\\f2\\fs24 "
                       "\\u12354?\\u12356?}\r\n")
         << text(u"\x041f"
@@ -319,7 +322,7 @@ void TestDocumentBytes::rtfDocument_data()
                       "b\\cf9 c\\cf0 d}")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 "
                       "@F;}{\\f1\\fnil\\fcharset0 Arial;}}\r\n"
-                      "{\\*\\generator Nodewright;}\\viewkind4\r\n"
+                      "{\\*\\defchp\\fs@S}{\\*\\generator Nodewright;}\\viewkind4\r\n"
                       "\\pard\\plain\\f1\\fs24 abcd}\r\n")
         << text(u"abcd");
     QTest::newRow("placeholder picture")

@@ -46,6 +46,7 @@ private slots:
     void text_data();
     void text();
     void characterFormats();
+    void defaultCharacterFormat();
     void paragraphFormats();
     void tabStops();
     void bullets();
@@ -162,6 +163,23 @@ void TestRtfReader::characterFormats()
     QCOMPARE(formatAt(document, 11).fontWeight(), int(QFont::Bold));
     QCOMPARE(formatAt(document, 12).fontWeight(), int(QFont::Normal)); // the group ended
     QCOMPARE(formatAt(document, 13).fontWeight(), int(QFont::Normal)); // \plain
+}
+
+// Word writes the document's default character format in the header; text before any size of its
+// own, and text after "\\plain", has it.
+void TestRtfReader::defaultCharacterFormat()
+{
+    QTextDocument document;
+    QVERIFY(RtfReader::read("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Calibri;}{\\f1 Cambria;}}"
+                            "{\\*\\defchp \\f1\\fs22\\lang1033}{\\stylesheet{\\ql \\fs20 Normal;}}"
+                            "a{\\fs40 b}\\fs28 c\\plain d\\par e}",
+                            document));
+    QCOMPARE(document.toPlainText(), QStringLiteral("abcd\ne"));
+    const double sizes[] = {11, 20, 14, 11, 0, 11};
+    for (int i : {0, 1, 2, 3, 5}) {
+        QCOMPARE(formatAt(document, i).fontPointSize(), sizes[i]);
+        QCOMPARE(formatAt(document, i).fontFamilies().toStringList(), QStringList{"Cambria"});
+    }
 }
 
 void TestRtfReader::paragraphFormats()

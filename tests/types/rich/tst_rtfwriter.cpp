@@ -70,6 +70,7 @@ private slots:
     void rawGroupsWrittenVerbatim();
     void imageWithoutDataBecomesPng();
     void plainTextAsItsDocumentIsWritten();
+    void sizesComeBackAsTheyWereShown();
 };
 
 void TestRtfWriter::roundTrip_data()
@@ -210,6 +211,54 @@ void TestRtfWriter::plainTextAsItsDocumentIsWritten()
         const QByteArray written = RtfWriter::writePlainText(text, document.defaultFont());
         QVERIFY2(written == RtfWriter::write(document), written.constData());
     }
+}
+
+// The size text is shown at, whether it has one of its own or the document's default.
+QList<double> shownSizes(const QTextDocument& document)
+{
+    QList<double> sizes;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            sizes << it.fragment().charFormat().font().resolve(document.defaultFont()).pointSizeF();
+    }
+    return sizes;
+}
+
+// Text typed at the editor's default size (10 points, not RTF's 12), a heading and a bulleted list
+// after it: each comes back at the size it was shown at, in a document of any default size.
+void TestRtfWriter::sizesComeBackAsTheyWereShown()
+{
+    QTextDocument document;
+    QFont editorFont = document.defaultFont();
+    editorFont.setPointSize(10);
+    document.setDefaultFont(editorFont);
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("typed "));
+    QTextCharFormat heading;
+    heading.setFontPointSize(16);
+    heading.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Heading"), heading);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.createList(QTextListFormat::ListDisc);
+    cursor.insertText(QStringLiteral("first"), QTextCharFormat());
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("second"), QTextCharFormat());
+    QCOMPARE(shownSizes(document), (QList<double>{10, 16, 10, 10}));
+
+    const QByteArray written = RtfWriter::write(document);
+    for (const int readerDefault : {10, 12}) {
+        QTextDocument back;
+        QFont font = back.defaultFont();
+        font.setPointSize(readerDefault);
+        back.setDefaultFont(font);
+        QVERIFY(RtfReader::read(written, back));
+        QCOMPARE(shownSizes(back), (QList<double>{10, 16, 10, 10}));
+        QCOMPARE(back.lastBlock().textList() != nullptr, true);
+    }
+    // What the storage writes for a document that is a text file (an import) says its size too.
+    QTextDocument back;
+    QVERIFY(RtfReader::read(RtfWriter::writePlainText(QStringLiteral("a\nb"), editorFont), back));
+    QCOMPARE(shownSizes(back), (QList<double>{10, 10}));
 }
 
 int main(int argc, char** argv)

@@ -48,9 +48,13 @@ namespace {
 
 const QString oldDate = QStringLiteral("2001\\01\\02");
 
+// As the editor stores a text: at its default size of 10 points.
 QByteArray rtfOf(const QString& text)
 {
     QTextDocument document;
+    QFont font = document.defaultFont();
+    font.setPointSize(10);
+    document.setDefaultFont(font);
     document.setPlainText(text);
     return RtfWriter::write(document);
 }
@@ -195,6 +199,14 @@ void TestRichFrame::typedTextIsStoredWhenLeaving()
     QCOMPARE(session.editor().textCursor().blockNumber(), 1);
     QCOMPARE(session.editor().textCursor().positionInBlock(), 4);
     QVERIFY(!session.frame->isModified());
+    // Typed at the editor's size, shown again at it (not at the 12 points of RTF without a size).
+    QTextDocument* document = session.editor().document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text().contains(QLatin1String("typed")) || it.fragment().text() == QLatin1String("more"))
+                QCOMPARE(it.fragment().charFormat().font().resolve(document->defaultFont()).pointSizeF(), 10.0);
+        }
+    }
 }
 
 void TestRichFrame::damagedMemberIsNeverStoredOverUnasked()
