@@ -48,14 +48,15 @@ constexpr std::size_t maxCachedFormats = 4096;
 enum class Kw {
     // destinations
     Rtf, FontTable, ColorTable, Pict, Object, Result, Field, FieldInst, FieldResult, Pn, SkipDest, TextDest, DefChp,
+    Footnote, Shape, ShapeInst, ShapeText, ShapeResult,
     // text
     Par, Line, Tab, Cell, Row, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, EmSpace, EnSpace,
-    QmSpace, U, Uc, Bin,
+    QmSpace, U, Uc, Bin, FootnoteMark,
     // document and tables
     AnsiCpg, Mac, Pc, Pca, Deff, F, FCharset, Red, Green, Blue,
     // character
     Plain, B, I, Ul, UlNone, UlDotted, UlDash, UlDashDot, UlDashDotDot, UlWave, Strike, Fs, Cf, Highlight, Super,
-    Sub, NoSuperSub, Up, Dn, Protect,
+    Sub, NoSuperSub, Up, Dn, Protect, Hidden,
     // paragraph
     Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tb, Tqr, Tqc, Tqdec, TlDot, TlHyph, TlUl, TlTh, TlEq,
     Ls, PnLvlBlt, PnLvlBody, PnDec, PnLcLtr, PnUcLtr, PnLcRm, PnUcRm,
@@ -68,13 +69,15 @@ const std::unordered_map<std::string_view, Kw>& keywords()
     static const std::unordered_map<std::string_view, Kw> table = {
         {"rtf", Kw::Rtf}, {"fonttbl", Kw::FontTable}, {"colortbl", Kw::ColorTable}, {"pict", Kw::Pict},
         {"object", Kw::Object}, {"result", Kw::Result}, {"field", Kw::Field}, {"fldinst", Kw::FieldInst},
-        {"fldrslt", Kw::FieldResult}, {"pn", Kw::Pn}, {"defchp", Kw::DefChp}, {"shprslt", Kw::TextDest}, {"shppict", Kw::TextDest},
+        {"fldrslt", Kw::FieldResult}, {"pn", Kw::Pn}, {"defchp", Kw::DefChp}, {"shppict", Kw::TextDest},
+        {"footnote", Kw::Footnote}, {"chftn", Kw::FootnoteMark}, {"shp", Kw::Shape}, {"shpinst", Kw::ShapeInst},
+        {"shptxt", Kw::ShapeText}, {"shprslt", Kw::ShapeResult}, {"v", Kw::Hidden},
         // destinations whose text is no document text
         {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"pntext", Kw::SkipDest}, {"listtext", Kw::SkipDest},
-        {"pntxtb", Kw::SkipDest}, {"pntxta", Kw::SkipDest}, {"nonshppict", Kw::SkipDest}, {"shpinst", Kw::SkipDest},
+        {"pntxtb", Kw::SkipDest}, {"pntxta", Kw::SkipDest}, {"nonshppict", Kw::SkipDest}, {"sp", Kw::SkipDest},
         {"header", Kw::SkipDest}, {"footer", Kw::SkipDest}, {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest},
         {"headerf", Kw::SkipDest}, {"footerl", Kw::SkipDest}, {"footerr", Kw::SkipDest}, {"footerf", Kw::SkipDest},
-        {"footnote", Kw::SkipDest}, {"listtable", Kw::SkipDest}, {"listoverridetable", Kw::SkipDest},
+        {"nonesttables", Kw::SkipDest}, {"listtable", Kw::SkipDest}, {"listoverridetable", Kw::SkipDest},
         {"revtbl", Kw::SkipDest}, {"rsidtbl", Kw::SkipDest}, {"xmlnstbl", Kw::SkipDest}, {"generator", Kw::SkipDest},
         {"objdata", Kw::SkipDest}, {"objclass", Kw::SkipDest}, {"objname", Kw::SkipDest}, {"themedata", Kw::SkipDest},
         {"colorschememapping", Kw::SkipDest}, {"latentstyles", Kw::SkipDest}, {"datastore", Kw::SkipDest},
@@ -111,7 +114,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
     return table;
 }
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Pict, FieldInst, Pn, DefaultChar };
+enum class Dest { Text, Skip, FontTable, ColorTable, Pict, FieldInst, Pn, DefaultChar, ShapeInst };
 // clang-format on
 
 struct CharState
@@ -120,6 +123,7 @@ struct CharState
     bool italic = false;
     bool strike = false;
     bool protect = false;
+    bool hidden = false;
     int underline = QTextCharFormat::NoUnderline;
     int font = -1; // -1: the default font
     int halfPoints = 24;
@@ -154,7 +158,8 @@ struct CharStateHash
     std::size_t operator()(const CharState& s) const noexcept
     {
         std::size_t h = std::size_t(s.bold) | std::size_t(s.italic) << 1 | std::size_t(s.strike) << 2 |
-                        std::size_t(s.protect) << 3 | std::size_t(s.underline) << 4 | std::size_t(s.vertical) << 8;
+                        std::size_t(s.protect) << 3 | std::size_t(s.hidden) << 4 | std::size_t(s.underline) << 5 |
+                        std::size_t(s.vertical) << 9;
         for (const int field : {s.font, s.halfPoints, s.foreground, s.background, s.href})
             h = h * 1000003u ^ std::size_t(unsigned(field));
         return h;
@@ -168,7 +173,9 @@ struct State
     ParaState para;
     int uc = 1;
     qsizetype groupStart = 0;
-    int field = -1; // the field this group belongs to
+    int field = -1;    // the field this group belongs to
+    int footnote = -1; // the footnote whose text this group is
+    int shape = -1;    // the drawing shape this group belongs to
     bool ownsPict = false;
     bool ownsObject = false;
     int pnTarget = -1; // the state a "\pn" group describes
@@ -282,6 +289,7 @@ private:
     void insertImage(const QImage& image, const PictInfo& pict, const QByteArray& raw, const char* kind);
     void commitFontName();
     void takeDefaultChar(const CharState& ch);
+    void appendFootnotes(const ParaState& para, const CharState& ch);
 
     QByteArrayView input_;
     RtfTokenizer tokens_;
@@ -311,6 +319,10 @@ private:
     bool colorSet_ = false;
     QStringList hrefs_{QString()};
     std::vector<QString> fieldInstructions_;
+    // Footnotes are kept as text and follow the document as numbered paragraphs.
+    std::vector<QString> footnotes_;
+    int shapeCount_ = 0;
+    std::vector<int> shapesWithText_; // shapes whose text box was read: their fall-back is not
     PictInfo pict_;
     std::vector<ObjectInfo> objects_;
     int imageCounter_ = 0;
@@ -502,6 +514,11 @@ void Reader::handleText(QByteArrayView text)
         return;
     switch (state.dest) {
     case Dest::Text: {
+        if (state.ch.hidden || state.footnote >= 0) {
+            for (char c : text)
+                handleByte(uchar(c));
+            return;
+        }
         // Plain ASCII goes in as one piece; other bytes through the code page.
         qsizetype i = 0;
         while (i < text.size()) {
@@ -628,13 +645,42 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
     case Kw::DefChp:
         state.dest = Dest::DefaultChar;
         return;
+    case Kw::Footnote:
+        if (!inText || state.footnote >= 0) {
+            state.dest = Dest::Skip;
+            return;
+        }
+        flushRun();
+        state.footnote = int(footnotes_.size());
+        footnotes_.emplace_back();
+        return;
+    case Kw::Shape:
+        state.shape = shapeCount_++;
+        return;
+    case Kw::ShapeInst:
+        // Properties and the text box; only the text box is document text.
+        state.dest = Dest::ShapeInst;
+        return;
+    case Kw::ShapeText:
+        if (state.dest != Dest::ShapeInst)
+            return;
+        state.dest = Dest::Text;
+        shapesWithText_.push_back(state.shape);
+        return;
+    case Kw::ShapeResult:
+        // What the shape looks like to readers without shapes: its picture, or its text once more.
+        if (std::find(shapesWithText_.begin(), shapesWithText_.end(), state.shape) != shapesWithText_.end())
+            state.dest = Dest::Skip;
+        else if (state.dest != Dest::Pict)
+            state.dest = Dest::Text;
+        return;
     case Kw::TextDest:
     case Kw::Result:
         if (state.dest != Dest::Pict)
             state.dest = Dest::Text;
         return;
     case Kw::Pict:
-        if (state.dest != Dest::Text || states_.size() < 2) {
+        if (state.dest != Dest::Text || states_.size() < 2 || state.footnote >= 0) {
             state.dest = Dest::Skip;
             return;
         }
@@ -659,6 +705,9 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
         state.dest = state.field >= 0 ? Dest::FieldInst : Dest::Skip;
         return;
     case Kw::FieldResult:
+        // A field inside another's instruction: its result is part of that instruction, not text.
+        if (state.dest == Dest::FieldInst)
+            return;
         state.dest = Dest::Text;
         if (state.field >= 0) {
             const QString target = hyperlinkTarget(fieldInstructions_[state.field]);
@@ -817,8 +866,20 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
     switch (kw) {
     case Kw::Par:
     case Kw::Row:
-        if (inText)
+        if (!inText || ch.hidden) // a hidden paragraph mark joins its paragraph to the next
+            return;
+        if (state.footnote >= 0)
+            appendChar(u' ');
+        else
             endParagraph(para, ch, false);
+        return;
+    case Kw::FootnoteMark:
+        // The reference in the text gets the note's number; the note starts with it anyway.
+        if (inText && state.footnote < 0)
+            appendText(QString::number(footnotes_.size() + 1));
+        return;
+    case Kw::Hidden:
+        ch.hidden = on;
         return;
     case Kw::Line:
         if (inText)
@@ -1016,7 +1077,14 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
 
 void Reader::appendText(QStringView text)
 {
-    const CharState& ch = top().ch;
+    const State& state = top();
+    if (state.ch.hidden)
+        return;
+    if (state.footnote >= 0) {
+        footnotes_[std::size_t(state.footnote)].append(text);
+        return;
+    }
+    const CharState& ch = state.ch;
     if (!(runState_ == ch) && !run_.isEmpty())
         flushRun();
     runState_ = ch;
@@ -1148,7 +1216,21 @@ void Reader::finish(qsizetype end, bool closed)
     const CharState ch = states_[textState].ch;
     while (states_.size() > 1)
         popGroup(end, closed);
-    endParagraph(para, ch, true);
+    if (footnotes_.empty())
+        endParagraph(para, ch, true);
+    else
+        appendFootnotes(para, ch);
+}
+
+// After the text, each note in a paragraph of its own: its number, then its text.
+void Reader::appendFootnotes(const ParaState& para, const CharState& ch)
+{
+    endParagraph(para, ch, false);
+    for (std::size_t i = 0; i < footnotes_.size(); ++i) {
+        runState_ = plainChar_;
+        run_ = QString::number(i + 1) + QLatin1Char(' ') + footnotes_[i].simplified();
+        endParagraph(ParaState{}, plainChar_, i + 1 == footnotes_.size());
+    }
 }
 
 void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)

@@ -55,6 +55,9 @@ private slots:
     void unknownPictureKeepsItsGroup();
     void objectKeepsResultAndData();
     void wordProcessorDocument();
+    void wordProcessorParts_data();
+    void wordProcessorParts();
+    void shapePictureWithoutTextIsKept();
     void brokenInput_data();
     void brokenInput();
     void randomBytes();
@@ -350,6 +353,67 @@ void TestRtfReader::wordProcessorDocument()
     QCOMPARE(richTabStops(document.findBlockByNumber(4).blockFormat())[1].leader, int(RichTabStop::Dots));
 }
 
+// Parts of documents as Word writes them: what is read of each, as text.
+void TestRtfReader::wordProcessorParts_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    const QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}"
+                            "{\\stylesheet{\\ql \\f0\\fs24 Normal;}{\\*\\cs15 \\super footnote reference;}}\r\n";
+    QTest::newRow("footnotes")
+        << head + "\\pard\\plain \\ql \\f0\\fs24 Body text{\\cs15\\super \\chftn}{\\footnote \\pard\\plain "
+                  "\\ql \\f0\\fs20 {\\cs15\\super \\chftn} The note\\rquote s text.} goes on.\\par\r\n"
+                  "\\pard Second{\\cs15\\super \\chftn}{\\footnote \\pard\\plain \\f0\\fs20 {\\cs15\\super \\chftn} "
+                  "Another\\par\r\n\\pard\\plain\\f0\\fs20 note.}\\par\r\n}"
+        << QString::fromUtf8("Body text1 goes on.\nSecond2\n\n1 The note’s text.\n2 Another note.");
+    QTest::newRow("endnote")
+        << head + "\\pard End{\\super\\chftn}{\\footnote\\ftnalt \\pard\\plain{\\super\\chftn} Last word.}}"
+        << QStringLiteral("End1\n1 Last word.");
+    QTest::newRow("text box")
+        << head + "\\pard Before {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880\\shpbottom1440\\shpfhdr0"
+                  "\\shpbxcolumn\\shpbypara\\shpwr2\\shpz0{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fFilled}{\\sv 0}}"
+                  "{\\shptxt \\pard\\plain \\f0\\fs22 Boxed text\\par}}{\\shprslt{\\*\\do\\dobxcolumn\\dobypara"
+                  "\\dodhgt8192\\dptxbx{\\dptxbxtext\\pard\\plain \\f0\\fs22 Boxed text\\par}}}}after.\\par\r\n}"
+        << QStringLiteral("Before Boxed text\nafter.\n");
+    QTest::newRow("text box fall-back alone")
+        << head + "\\pard a{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext old box\\par}}} b}" << QStringLiteral("a b");
+    QTest::newRow("field inside a field instruction")
+        << head + "\\pard Answer: {\\field{\\*\\fldinst { IF }{\\field{\\*\\fldinst { PAGE }}{\\fldrslt {7}}}"
+                  "{ = 7 \"yes\" \"no\" }}{\\fldrslt {yes}}}.\\par\r\n}"
+        << QStringLiteral("Answer: yes.\n");
+    QTest::newRow("hidden text") << head + "\\pard Visible{\\v  hidden} text\\v  and\\par more\\v0  shown\\par\r\n}"
+                                 << QStringLiteral("Visible text shown\n");
+    QTest::newRow("nested table fall-back")
+        << head + "\\pard\\intbl\\itap2 inner\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}"
+                  "{\\nonesttables\\par }\\pard\\intbl\\itap1 outer\\cell{\\*\\nonesttables\\par }\\row\r\n}"
+        << QStringLiteral("inner\touter\t\n");
+}
+
+void TestRtfReader::wordProcessorParts()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QTextDocument document;
+    QString warning;
+    QVERIFY(RtfReader::read(rtf, document, &warning));
+    QCOMPARE(warning, QString());
+    QCOMPARE(document.toPlainText(), text);
+    QString alone;
+    QVERIFY(RtfReader::readText(rtf, alone));
+    QCOMPARE(alone, text);
+}
+
+// A picture placed as a shape has no text box: its fall-back is the picture, which is kept.
+void TestRtfReader::shapePictureWithoutTextIsKept()
+{
+    const QByteArray rtf = "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv "
+                           "{\\pict\\pngblip " +
+                           pngHex(2, 2) + "}}}}{\\shprslt{\\pict\\pngblip " + pngHex(2, 2) + "}}}b}";
+    QTextDocument document;
+    QVERIFY(RtfReader::read(rtf, document));
+    QCOMPARE(document.toPlainText(), QStringLiteral("a\uFFFCb"));
+}
+
 void TestRtfReader::brokenInput_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -413,7 +477,10 @@ void TestRtfReader::textAloneMatchesTheDocument()
                    "{\\object\\objemb{\\*\\objdata 0a}{\\result{\\pict\\wmetafile8 01}}}|"
                    "{\\object\\objemb{\\*\\objdata 0a}{\\result r}}|{\\object |"
                    "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}|\\bin2 ab|{\\header h}|"
-                   "{\\fonttbl{\\f1\\fcharset128 G;}}\\f1\\'82\\'a0\\'82|\\f0 |{\\*\\unknown u}")
+                   "{\\fonttbl{\\f1\\fcharset128 G;}}\\f1\\'82\\'a0\\'82|\\f0 |{\\*\\unknown u}|"
+                   "{\\super\\chftn}|{\\footnote\\pard{\\super\\chftn} f\\par g}|{\\v hidden}|\\v |\\v0 |"
+                   "{\\shp{\\*\\shpinst{\\sp{\\sn a}{\\sv 1}}{\\shptxt box\\par}}{\\shprslt fall}}|"
+                   "{\\field{\\*\\fldinst IF {\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}}{\\fldrslt yes}}")
             .split('|');
     pieces.append("{\\pict\\pngblip " + pngHex(1, 1) + "}");
     QRandomGenerator random(4321);
