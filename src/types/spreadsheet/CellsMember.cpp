@@ -15,14 +15,40 @@ QString CellsMember::storableText(QString text)
     return text;
 }
 
+namespace {
+
+constexpr QByteArrayView utf8Mark("\xEF\xBB\xBF");
+
+bool everyTextFitsCodePage(const SheetCells& cells)
+{
+    for (int row = 0; row < cells.rowCount(); ++row) {
+        for (int column = 0; column < cells.columnCount(); ++column) {
+            if (!fitsCodePage(cells.text(row, column)))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray CellsMember::write(const SheetCells& cells)
 {
+    // Windows-1252 as every reader of the format expects, unless that would lose a character:
+    // then UTF-8, marked. The mark lands in the corner cell, which no reader shows.
+    // A corner cell whose Windows-1252 bytes would read as the mark goes in UTF-8 as well.
+    const bool utf8 =
+        !everyTextFitsCodePage(cells) || (cells.rowCount() > 0 && cells.columnCount() > 0 &&
+                                          toCodePage(storableText(cells.text(0, 0))).startsWith(utf8Mark));
     QByteArray bytes;
+    if (utf8)
+        bytes.append(utf8Mark);
     for (int row = 0; row < cells.rowCount(); ++row) {
         for (int column = 0; column < cells.columnCount(); ++column) {
             if (column > 0)
                 bytes.append(cellSeparator);
-            bytes.append(toCodePage(storableText(cells.text(row, column))));
+            const QString text = storableText(cells.text(row, column));
+            bytes.append(utf8 ? text.toUtf8() : toCodePage(text));
         }
         bytes.append(rowEnd);
     }
@@ -32,6 +58,9 @@ QByteArray CellsMember::write(const SheetCells& cells)
 QString CellsMember::read(QByteArrayView bytes, SheetCells& cells)
 {
     cells.reset();
+    const bool utf8 = bytes.startsWith(utf8Mark);
+    if (utf8)
+        bytes = bytes.sliced(utf8Mark.size());
     // The size first, from the separators alone: a few kilobytes of them can describe a grid of
     // millions of cells, which must be refused before anything is made for it.
     qint64 rows = 0;
@@ -66,7 +95,8 @@ QString CellsMember::read(QByteArrayView bytes, SheetCells& cells)
         const char byte = bytes[at];
         if (byte != cellSeparator && byte != rowEnd)
             continue;
-        cells.setText(row, cell, fromCodePage(bytes.sliced(start, at - start)));
+        const QByteArrayView text = bytes.sliced(start, at - start);
+        cells.setText(row, cell, utf8 ? QString::fromUtf8(text) : fromCodePage(text));
         start = at + 1;
         if (byte == cellSeparator) {
             ++cell;

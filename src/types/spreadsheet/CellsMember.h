@@ -9,7 +9,8 @@ class SheetCells;
 
 // The byte form of a sheet's cells as its package member holds it: every row from the header row
 // down, every cell of a row from column 0, each cell its Windows-1252 text, 0x00 between the
-// cells of a row and 0x01 after every row. Nothing else: no header, no counts.
+// cells of a row and 0x01 after every row. Nothing else: no header, no counts. A sheet holding a
+// character Windows-1252 has not is written in UTF-8 after a UTF-8 byte-order mark instead.
 class CellsMember
 {
 public:

@@ -66,8 +66,13 @@ void TestCellsMember::writesTheByteForm_data()
                                                 "1\0x\0\0=A2*2\x01"
                                                 "2\0\0\0\x01");
     QTest::newRow("one empty cell") << Rows{{""}} << 1 << QByteArray("\x01");
-    QTest::newRow("Windows-1252, others as ?")
-        << Rows{{QStringLiteral("caf\u00e9 \u20ac \u4e2d")}} << 1 << QByteArray("caf\xe9 \x80 ?\x01");
+    QTest::newRow("Windows-1252") << Rows{{QStringLiteral("caf\u00e9 \u20ac")}} << 1 << QByteArray("caf\xe9 \x80\x01");
+    QTest::newRow("UTF-8 when a character needs it")
+        << Rows{{"", QStringLiteral("caf\u00e9")}, {"1", QStringLiteral("\u4e2d \U0001F600")}} << 2
+        << bytes("\xEF\xBB\xBF\0caf\xC3\xA9\x01"
+                 "1\0\xE4\xB8\xAD \xF0\x9F\x98\x80\x01");
+    QTest::newRow("corner text that reads as the mark") << Rows{{QStringLiteral("\u00ef\u00bb\u00bf!")}} << 1
+                                                        << QByteArray("\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBF!\x01");
     QTest::newRow("separator bytes dropped")
         << Rows{{QStringLiteral("a\u0000b\u0001c"), "d"}} << 2 << bytes("abc\0d\x01");
 }
@@ -100,6 +105,9 @@ void TestCellsMember::readsTheByteForm_data()
         << QByteArray("a\x01stray") << 5 << 6 << Rows{{"0", "0", "a"}, {"1", "0", ""}};
     QTest::newRow("Windows-1252") << QByteArray("caf\xe9\x80\x01") << 5 << 6
                                   << Rows{{"0", "0", QStringLiteral("caf\u00e9\u20ac")}};
+    QTest::newRow("UTF-8 after its mark")
+        << bytes("\xEF\xBB\xBF\0caf\xC3\xA9\x01\xE4\xB8\xAD\x01") << 5 << 6
+        << Rows{{"0", "0", ""}, {"0", "1", QStringLiteral("caf\u00e9")}, {"1", "0", QStringLiteral("\u4e2d")}};
 }
 
 void TestCellsMember::readsTheByteForm()
@@ -123,6 +131,7 @@ void TestCellsMember::sheetSurvivesTheMember()
 {
     const Rows rows{{"", "Name", "Price", "", "", "", "", "Note"},
                     {"1", QStringLiteral("Th\u00e9"), "2.5", "", "", "", "", "a, \"b\""},
+                    {"1b", QStringLiteral("\u65e5\u672c \u0416"), "", "", "", "", "", ""},
                     {"2", "", "=B2*2", "", "", "", "", ""},
                     {"3", "", "", "", "", "", "", ""},
                     {"4", "", "", "", "", "", "", ""},
