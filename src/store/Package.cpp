@@ -276,19 +276,40 @@ XmlPart& Package::LoadTypePart(qint32 itemType)
     return typeParts_.emplace(itemType, std::move(loaded)).first->second;
 }
 
+namespace {
+
+void removeRecordsOf(TXMLNWRootListDef& list, const std::set<qint32>& itemIds)
+{
+    for (int position = list.count() - 1; position >= 0; --position) {
+        const pugi::xml_node idNode = list.record(position).node().child("nwItemID");
+        const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt;
+        if (id && itemIds.count(*id))
+            list.remove(position);
+    }
+}
+
+} // namespace
+
 bool Package::PurgeDeletedItems()
 {
     if (deleted_.empty())
         return false;
-    for (int position = mainList_.count() - 1; position >= 0; --position) {
-        const pugi::xml_node idNode = mainList_.record(position).node().child("nwItemID");
-        const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt;
-        if (id && deleted_.count(*id))
-            mainList_.remove(position);
-    }
+    removeRecordsOf(mainList_, deleted_);
     index_.clear();
     deleted_.clear();
     return true;
+}
+
+// Main.xml as a save writes it: without the records of deleted items. The list in memory keeps
+// them until the save has succeeded, so that after a failed one the tree's record positions
+// still hold and the deletions are saved with the next.
+QByteArray Package::mainListTextToSave() const
+{
+    if (deleted_.empty())
+        return MainListText(mainList_);
+    TXMLNWRootListDef purged = LoadMainList(MainListText(mainList_));
+    removeRecordsOf(purged, deleted_);
+    return MainListText(purged);
 }
 
 QStringList Package::WriteParts(const QString& pathWithoutExtension)
@@ -303,7 +324,7 @@ QStringList Package::WriteParts(const QString& pathWithoutExtension)
     if (!configDamaged_)
         writes.push_back({QString::fromLatin1(configMember), BuildPackageSettings(settings_).storedForm()});
     if (!mainList_.isDamaged())
-        writes.push_back({QString::fromLatin1(mainMember), MainListText(mainList_)});
+        writes.push_back({QString::fromLatin1(mainMember), mainListTextToSave()});
     for (const ItemKind* kind : itemKindsWithParts()) {
         const XmlPart* part = loadedTypePart(kind->type);
         if (part && !part->isDamaged())
@@ -332,7 +353,6 @@ SaveOutcome Package::SavePackage(const QString& pathWithoutExtension)
             return outcome;
         }
     }
-    outcome.purged = PurgeDeletedItems();
     try {
         outcome.warnings = WriteParts(pathWithoutExtension);
     } catch (const ArchiveError& error) {
@@ -340,6 +360,7 @@ SaveOutcome Package::SavePackage(const QString& pathWithoutExtension)
         outcome.error = error.message();
         return outcome;
     }
+    outcome.purged = PurgeDeletedItems();
     path_ = file;
     modified_ = false;
     return outcome;

@@ -109,8 +109,9 @@ public:
     void stageMemberForSave(MemberWrite write);
     bool hasStagedMembers() const { return !stagedMembers_.empty(); }
 
-    // The one way a package is saved: purge, settings, parts. A failure leaves the previous file
-    // intact and the change in memory, so the user can save elsewhere.
+    // The one way a package is saved: settings, parts, then the purge of deleted items' records
+    // from memory. A failure leaves the previous file intact and the change in memory, deleted
+    // records included, so the user can save elsewhere and the tree's positions stay right.
     SaveOutcome SavePackage(const QString& pathWithoutExtension);
     // Copies the package file to the new path (when it differs) and saves there; content
     // members that the save does not rewrite reach the new file through the copy.
@@ -134,6 +135,7 @@ private:
     // atomic commit. Throws ArchiveError; the package file is then as it was and the change stays
     // in memory. Gives the warnings of the backup step.
     QStringList WriteParts(const QString& pathWithoutExtension);
+    QByteArray mainListTextToSave() const;
     void raiseItemCounterOverIdsInUse(const QStringList& memberNames);
     void raiseCalendarCountersOverIdsInUse(const XmlPart& calendar);
     void raiseItemCounterOverRecords(const XmlPart& part, const TypePartInfo& info);

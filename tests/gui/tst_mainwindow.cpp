@@ -511,11 +511,24 @@ void TestMainWindow::failedSaveKeepsTheChanges()
     QVERIFY(session.window->package().isModified());
     QCOMPARE(nw::test::fileBytes(session.packagePath), before);
 
+    // The tree still works on the records in memory: a rename and a move after the failed save.
+    session.select(QStringLiteral("Safe"));
+    session.trigger("mnuRename");
+    session.window->nameEditor().setText(QStringLiteral("Vault"));
+    QTest::keyClick(&session.window->nameEditor(), Qt::Key_Return);
+    QCOMPARE(session.record(4).Caption, QStringLiteral("Vault"));
+    QVERIFY(session.model().moveItem(session.find(QStringLiteral("Vault")), session.find(QStringLiteral("Folder"))));
+    QCOMPARE(session.record(4).ParentID, 1);
+
     session.trigger("mnuSave");
     QVERIFY(!session.window->package().isModified());
     Package reopened(nw::test::packageOptions());
     reopened.OpenPackage(session.packagePath);
     QCOMPARE(FindItemRecord(3, reopened.mainList()).ItemID, -1);
+    const TNodeData vault =
+        ReadItemRecord(findRecordPosition(4, reopened.mainList()), reopened.mainList()).value_or(TNodeData{});
+    QCOMPARE(vault.Caption, QStringLiteral("Vault"));
+    QCOMPARE(vault.ParentID, 1);
 }
 
 void TestMainWindow::newCommandAsksForAName()

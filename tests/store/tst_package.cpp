@@ -185,6 +185,15 @@ void TestPackage::purgingSaveRemovesTheWholeDeletedList()
     package.markDeleted(gone.ItemID);
     package.markDeleted(goneChild.ItemID);
     package.markDeleted(gone.ItemID); // duplicates are ignored
+    // A failed save purges nothing: the records stay where the tree expects them, and the
+    // deletions wait for the next save.
+    PackageArchive::failWritesAfterForTesting(0);
+    const SaveOutcome failed = package.SavePackage(withoutExtension(file));
+    PackageArchive::failWritesAfterForTesting(-1);
+    QVERIFY(!failed.ok);
+    QVERIFY(!failed.purged);
+    QCOMPARE(package.mainList().count(), 3);
+    QCOMPARE(package.deletedItems().size(), size_t(2));
     QVERIFY(package.SavePackage(withoutExtension(file)).purged);
     QVERIFY(package.deletedItems().empty());
     QCOMPARE(package.itemIndex().rowCount(), 0);
