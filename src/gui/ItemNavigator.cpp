@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "Prompts.h"
 #include "frames/ItemFrame.h"
+#include "widgets/NoItemPage.h"
 
 #include "store/ItemRecords.h"
 #include "store/StoredDate.h"
@@ -14,8 +15,21 @@
 namespace nw::gui {
 
 ItemNavigator::ItemNavigator(MainWindow& window, QStackedWidget& pages, FrameFactory createFrame)
-    : window_(window), pages_(pages), createFrame_(std::move(createFrame))
+    : window_(window), pages_(pages), noItemPage_(new NoItemPage(&pages)), createFrame_(std::move(createFrame))
 {
+    pages_.addWidget(noItemPage_);
+    pages_.setCurrentWidget(noItemPage_);
+}
+
+void ItemNavigator::showNoItem(const QString& message)
+{
+    noItemPage_->setMessage(message);
+    pages_.setCurrentWidget(noItemPage_);
+}
+
+QString ItemNavigator::noItemMessage() const
+{
+    return pages_.currentWidget() == noItemPage_ ? noItemPage_->message() : QString();
 }
 
 ItemFrame* ItemNavigator::frame(int itemType)
@@ -74,6 +88,7 @@ bool ItemNavigator::leaveShownItem()
     }
     activeFrame_->ClearEditor();
     activeFrame_ = nullptr;
+    showNoItem();
     return true;
 }
 
@@ -83,13 +98,19 @@ void ItemNavigator::showCurrentItem()
         return;
     const QModelIndex current = window_.tree().currentIndex();
     const TNodeData* data = window_.model().nodeData(current);
-    if (!data || data->isLocked())
-        return;
-    ItemFrame* target = frame(data->ItemType);
-    if (!target)
-        return;
+    ItemFrame* target = data && !data->isLocked() ? frame(data->ItemType) : nullptr;
     if (activeFrame_ && activeFrame_ != target && !leaveShownItem())
         return;
+    if (data && data->isLocked()) {
+        showNoItem(QStringLiteral("\"%1\" is protected by a password.\n\nDouble-click it in the tree, or press "
+                                  "Enter, to unlock it.")
+                       .arg(data->Caption));
+        return;
+    }
+    if (!target) {
+        showNoItem();
+        return;
+    }
     target->LoadPart();
     target->ShowItem(*data);
     activeFrame_ = target;
@@ -117,6 +138,7 @@ void ItemNavigator::ClearEditors()
             each->ClearEditor();
     }
     activeFrame_ = nullptr;
+    showNoItem();
 }
 
 void ItemNavigator::savePartsOfFrames()
@@ -133,6 +155,7 @@ void ItemNavigator::forgetItems(const std::set<qint32>& itemIds)
     if (shown && itemIds.count(shown->ItemID)) {
         activeFrame_->ClearEditor();
         activeFrame_ = nullptr;
+        showNoItem();
     }
 }
 

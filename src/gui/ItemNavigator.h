@@ -14,6 +14,7 @@ class QStackedWidget;
 namespace nw::gui {
 
 class ItemFrame;
+class NoItemPage;
 class MainWindow;
 
 // The focus change between items. The leaving step stores the item its frame shows (never "the
@@ -61,6 +62,8 @@ public:
     // Null while the type's frame has not been made.
     ItemFrame* existingFrame(int itemType) const;
     std::optional<TNodeData> shownItem() const;
+    // What the pages show while no item is shown (empty, or how to unlock a locked item).
+    QString noItemMessage() const;
 
     // Marks the program's own changes of the tree; nests.
     class BusyScope
@@ -76,8 +79,11 @@ public:
     };
 
 private:
+    void showNoItem(const QString& message = {});
+
     MainWindow& window_;
     QStackedWidget& pages_;
+    NoItemPage* noItemPage_;
     FrameFactory createFrame_;
     std::array<ItemFrame*, itemKindCount> frames_{};
     ItemFrame* activeFrame_ = nullptr; // the frame that shows an item, if any
