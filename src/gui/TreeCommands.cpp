@@ -14,11 +14,14 @@
 #include "store/ItemCreation.h"
 #include "store/ItemRecords.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -266,10 +269,21 @@ QString TreeCommands::applyProperties(const TNodeData& original, const TNodeData
     if (!node || window_.package().deletedItems().count(original.ItemID))
         return QStringLiteral("The item \"%1\" is no longer in the tree.").arg(original.Caption);
     if (updated.ParentID != 0) {
-        if (FindItemRecord(updated.ParentID, window_.package().mainList()).ItemID < 0)
+        if (FindItemRecord(updated.ParentID, window_.package().mainList()).ItemID < 0 ||
+            window_.package().deletedItems().count(updated.ParentID))
             return QStringLiteral("There is no item %1 to be the parent.").arg(updated.ParentID);
         if (isInSubtree(updated.ParentID, original.ItemID))
             return QStringLiteral("An item cannot be its own parent or the parent of its parent.");
+    }
+    // The tree always follows Main.xml: a new parent moves the node there first (the move writes
+    // the record's parent). Where the parent cannot show it (below a locked item), the node
+    // leaves the tree and comes back when that parent is opened.
+    QPersistentModelIndex shown = index;
+    bool inTree = true;
+    if (updated.ParentID != node->ParentID) {
+        const QModelIndex parent = updated.ParentID == 0 ? QModelIndex() : model.loadItem(updated.ParentID);
+        inTree = (updated.ParentID == 0 || parent.isValid()) && model.moveItem(shown, parent);
+        node = model.nodeData(shown);
     }
     TNodeData record = updated;
     record.ItemID = original.ItemID;
@@ -277,13 +291,18 @@ QString TreeCommands::applyProperties(const TNodeData& original, const TNodeData
     record.Password = node->Password;
     if (const Outcome written = WriteItemRecord(window_.package().mainList(), record, parentFromData); !written.ok)
         return QStringLiteral("The item's record could not be written: %1").arg(written.error);
-    // The node keeps its place in the tree and its own marker; the record holds the new values.
-    const qint32 encoded = node->Encoded;
-    const QString accessMark = node->AccessMark;
-    *node = record;
-    node->Encoded = encoded;
-    node->AccessMark = accessMark;
-    model.itemChanged(index);
+    if (!inTree) {
+        model.removeItemNode(shown);
+        window_.navigator().focusChanged();
+    } else {
+        // The node keeps its own marker; the record holds the new values.
+        const qint32 encoded = node->Encoded;
+        const QString accessMark = node->AccessMark;
+        *node = record;
+        node->Encoded = encoded;
+        node->AccessMark = accessMark;
+        model.itemChanged(shown);
+    }
     window_.navigator().setKeyboardNavigation(false);
     window_.setModified(true);
     window_.RefreshStatus();
@@ -370,7 +389,17 @@ void TreeCommands::ApplyFilterKey(const QString& text)
 bool TreeCommands::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease && event->type() != QEvent::FocusIn &&
-        event->type() != QEvent::MouseButtonPress) {
+        event->type() != QEvent::MouseButtonPress && event->type() != QEvent::ShortcutOverride) {
+        return false;
+    }
+    // The rename and filter boxes sit inside the tree, where its shortcuts apply: keys typed
+    // there (Insert, Shift+Insert to paste, Ctrl+Delete) are the box's, not a tree command's.
+    if (event->type() == QEvent::ShortcutOverride) {
+        if ((watched == &window_.nameEditor() || watched == &window_.filterBox()) &&
+            isTreeShortcut(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
         return false;
     }
     if (watched == &window_.tree()) {
@@ -380,6 +409,11 @@ bool TreeCommands::eventFilter(QObject* watched, QEvent* event)
                 finishRename(false);
             return false;
         }
+        // Keys the rename or filter box leaves unhandled (F2, Enter) pass on to the tree, their
+        // parent; they were typed in the box and are no tree command.
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != &window_.tree() && window_.tree().isAncestorOf(focus))
+            return false;
         if (event->type() == QEvent::KeyPress)
             return treeKeyPress(static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::KeyRelease)
@@ -391,6 +425,15 @@ bool TreeCommands::eventFilter(QObject* watched, QEvent* event)
     if (watched == &window_.filterBox() && event->type() == QEvent::KeyRelease)
         return filterBoxKeyRelease(static_cast<QKeyEvent*>(event));
     return false;
+}
+
+bool TreeCommands::isTreeShortcut(const QKeyEvent* event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    const QList<QAction*> actions = window_.tree().actions();
+    return std::any_of(actions.begin(), actions.end(), [&](const QAction* action) {
+        return !action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch;
+    });
 }
 
 bool TreeCommands::treeKeyPress(QKeyEvent* event)
@@ -417,6 +460,7 @@ bool TreeCommands::treeKeyPress(QKeyEvent* event)
         UnlockFocused();
         return true;
     }
+    escapeToTray_.hidesOn(&window_.tree(), event);
     if (key == Qt::Key_Escape || (bookmarkSlot(event) >= 0 && (modifiers & Qt::ControlModifier)))
         return true; // handled on release
     if (modifiers & ~Qt::ShiftModifier)
@@ -446,7 +490,7 @@ bool TreeCommands::treeKeyRelease(QKeyEvent* event)
             window_.filterBox().clear();
             window_.filterBox().hide();
             window_.tree().setFocus();
-        } else {
+        } else if (escapeToTray_.hidesOn(&window_.tree(), event)) {
             window_.hideToTray();
         }
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EscapeToTray.h"
+
 #include "store/NodeData.h"
 
 #include <QModelIndex>
@@ -45,6 +47,7 @@ protected:
 
 private:
     void createItem(bool childMode, bool quick);
+    bool isTreeShortcut(const QKeyEvent* event) const;
     bool treeKeyPress(QKeyEvent* event);
     bool treeKeyRelease(QKeyEvent* event);
     bool nameEditorKey(QKeyEvent* event);
@@ -58,6 +61,7 @@ private:
     NewItemDialog* newItemDialog_ = nullptr;
     PropertiesDialog* propertiesDialog_ = nullptr;
     QPersistentModelIndex renaming_;
+    EscapeToTray escapeToTray_;
 };
 
 } // namespace nw::gui

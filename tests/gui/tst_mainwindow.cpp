@@ -11,12 +11,15 @@
 #include "gui/ToolTipDuration.h"
 #include "gui/TreeCommands.h"
 #include "gui/dialogs/NewItemDialog.h"
+#include "gui/frames/rich/RichEditor.h"
+#include "gui/frames/rich/RichFrame.h"
 
 #include "store/ItemRecords.h"
 #include "store/PackageArchive.h"
 #include "types/rich/RichStorage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace nw;
@@ -79,6 +83,9 @@ private slots:
     void typingShowsTheFilterBox();
     void lockedItemAsksOnceAndChildrenStayLocked();
     void propertiesStayBoundToTheirItem();
+    void parentChangedInPropertiesMovesTheNode();
+    void escapeThatClosesADialogKeepsTheWindow_data();
+    void escapeThatClosesADialogKeepsTheWindow();
     void settingsDialogRoundTrip();
     void keyboardNavigationShowsOnlyWhereTheKeyIsReleased();
     void failedSaveKeepsTheChanges();
@@ -90,6 +97,8 @@ private slots:
     void leftoverUntitledPackageIsKeptAside();
     void treeShortcuts_data();
     void treeShortcuts();
+    void treeShortcutsAreTextInTheRenameAndFilterBoxes_data();
+    void treeShortcutsAreTextInTheRenameAndFilterBoxes();
 };
 
 void TestMainWindow::startOpensTheLastPackage()
@@ -394,6 +403,10 @@ void TestMainWindow::lockedItemAsksOnceAndChildrenStayLocked()
     session.select(QStringLiteral("Notes"));
     session.select(QStringLiteral("Safe"));
     QCOMPARE(session.status(0), QStringLiteral("Item ID: 3")); // the locked item is not shown
+    // Its page says so, and how to unlock it; the document page is gone with Notes.
+    QVERIFY(session.window->navigator().noItemMessage().contains(QLatin1String("Double-click it in the tree")));
+    QCOMPARE(session.window->findChild<QStackedWidget*>(QStringLiteral("pg"))->currentWidget()->objectName(),
+             QStringLiteral("pgNoItem"));
 
     auto typePassword = [](const QString& password) {
         return [password](QDialog& dialog) {
@@ -412,6 +425,7 @@ void TestMainWindow::lockedItemAsksOnceAndChildrenStayLocked()
     session.prompts.dialogAnswers.push_back(typePassword(QStringLiteral("pw")));
     QTest::keyClick(&session.tree(), Qt::Key_Return);
     QCOMPARE(session.status(0), QStringLiteral("Item ID: 4"));
+    QCOMPARE(session.window->navigator().noItemMessage(), QString());
     const QModelIndex safe = session.tree().currentIndex();
     QVERIFY(!session.model().nodeData(safe)->isLocked());
 
@@ -456,6 +470,81 @@ void TestMainWindow::propertiesStayBoundToTheirItem()
     QCOMPARE(session.record(1).ParentID, 0);
     QVERIFY(properties->isVisible());
     properties->close();
+}
+
+// A parent given in the properties moves the node where Main.xml now has it; deleting that parent
+// then takes the item along, and a save keeps what the tree showed.
+void TestMainWindow::parentChangedInPropertiesMovesTheNode()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    const auto setParent = [&](const QString& caption, const QString& parentId) {
+        session.select(caption);
+        session.trigger("mnuProperties");
+        auto* properties = session.window->findChild<QDialog*>(QStringLiteral("TfrmProperties"));
+        properties->findChild<QLineEdit*>(QStringLiteral("edtPParent"))->setText(parentId);
+        properties->findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click();
+        return !properties->isVisible();
+    };
+
+    QVERIFY(setParent(QStringLiteral("Notes"), QStringLiteral("1")));
+    QCOMPARE(session.record(3).ParentID, 1);
+    QCOMPARE(session.model().parent(session.find(QStringLiteral("Notes"))), session.find(QStringLiteral("Folder")));
+    QCOMPARE(session.model().rowCount(), 2); // Folder and Safe
+
+    // Under a locked item the node cannot be shown: it leaves the tree until Safe is opened.
+    QVERIFY(setParent(QStringLiteral("Inside"), QStringLiteral("4")));
+    QCOMPARE(session.record(2).ParentID, 4);
+    QVERIFY(!session.find(QStringLiteral("Inside")).isValid());
+
+    session.select(QStringLiteral("Folder"));
+    session.trigger("mnuDelete");
+    QVERIFY(!session.find(QStringLiteral("Notes")).isValid());
+    QCOMPARE(session.window->package().deletedItems(), (std::set<qint32>{1, 3}));
+    // A deleted item cannot be a parent.
+    QVERIFY(!setParent(QStringLiteral("Safe"), QStringLiteral("1")));
+    session.window->findChild<QDialog*>(QStringLiteral("TfrmProperties"))->close();
+
+    session.trigger("mnuSave");
+    QVERIFY(!session.window->package().isModified());
+    Package reopened(nw::test::packageOptions());
+    reopened.OpenPackage(session.packagePath);
+    QCOMPARE(FindItemRecord(3, reopened.mainList()).ItemID, -1);
+    QCOMPARE(FindItemRecord(2, reopened.mainList()).ParentID, 4);
+}
+
+void TestMainWindow::escapeThatClosesADialogKeepsTheWindow_data()
+{
+    QTest::addColumn<bool>("onTree");
+    QTest::newRow("tree") << true;
+    QTest::newRow("document editor") << false;
+}
+
+// The Escape that closes a dialog is pressed there and released where the focus went back: that
+// release must not hide the window. An Escape pressed and released here does.
+void TestMainWindow::escapeThatClosesADialogKeepsTheWindow()
+{
+    QFETCH(bool, onTree);
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    QWidget* focus = onTree ? static_cast<QWidget*>(&session.tree())
+                            : &session.window->findChild<RichFrame*>(QStringLiteral("TFrame1"))->editor();
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+
+    session.trigger("mnuProperties");
+    auto* properties = session.window->findChild<QDialog*>(QStringLiteral("TfrmProperties"));
+    QVERIFY(properties->isVisible());
+    QTest::keyPress(properties, Qt::Key_Escape);
+    QVERIFY(!properties->isVisible());
+    QTest::keyRelease(focus, Qt::Key_Escape);
+    QVERIFY(session.window->isVisible() && !session.window->isMinimized());
+
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!session.window->isVisible() || session.window->isMinimized());
 }
 
 void TestMainWindow::settingsDialogRoundTrip()
@@ -538,9 +627,13 @@ void TestMainWindow::newCommandAsksForAName()
     session.start();
     const QString named = session.work.filePath(QStringLiteral("fresh.zxx"));
     session.prompts.fileAnswers.push_back(named);
+    session.select(QStringLiteral("Notes"));
     session.trigger("mnuNew");
     QCOMPARE(session.prompts.fileCaptions.last(), QStringLiteral("Save As"));
     QCOMPARE(session.model().rowCount(), 0);
+    // No item, no editor: what is typed now cannot land in a page that belongs to nothing.
+    QCOMPARE(session.window->findChild<QStackedWidget*>(QStringLiteral("pg"))->currentWidget()->objectName(),
+             QStringLiteral("pgNoItem"));
     QCOMPARE(session.window->package().path(), named);
     QCOMPARE(PackageArchive(named, AppSettings::defaultPackagePassword()).memberNames(),
              (QStringList{"Config.xml", "Main.xml"}));
@@ -681,6 +774,46 @@ void TestMainWindow::treeShortcuts()
         QVERIFY(session.window->nameEditor().isVisible());
     else
         QVERIFY(!session.find(QStringLiteral("Notes")).isValid());
+}
+
+void TestMainWindow::treeShortcutsAreTextInTheRenameAndFilterBoxes_data()
+{
+    treeShortcuts_data();
+}
+
+// The rename and filter boxes are inside the tree; its shortcuts must not fire while typing there.
+void TestMainWindow::treeShortcutsAreTextInTheRenameAndFilterBoxes()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.tree().setFocus();
+    QTRY_VERIFY(session.tree().hasFocus());
+    session.trigger("mnuRename");
+    QLineEdit& name = session.window->nameEditor();
+    QTRY_VERIFY(name.hasFocus());
+    name.setText(QStringLiteral("Typed name"));
+    QTest::keyClick(&name, Qt::Key(key), modifiers);
+    QCOMPARE(session.prompts.dialogsRun, 0);
+    QVERIFY(name.isVisible());
+    QTest::keyClick(&name, Qt::Key_Return);
+    QVERIFY(session.record(3).Caption.startsWith(QLatin1String("Typed")));
+    QVERIFY(!session.find(QStringLiteral("New Document")).isValid());
+
+    session.tree().setFocus();
+    QTRY_VERIFY(session.tree().hasFocus());
+    QTest::keyClicks(&session.tree(), QStringLiteral("t"));
+    QLineEdit& filter = session.window->filterBox();
+    QTRY_VERIFY(filter.hasFocus());
+    QTest::keyClick(&filter, Qt::Key(key), modifiers);
+    QCOMPARE(session.prompts.dialogsRun, 0);
+    QVERIFY(!session.window->nameEditor().isVisible());
+    QVERIFY(!session.find(QStringLiteral("New Document")).isValid());
+    QCOMPARE(session.window->package().deletedItems().size(), size_t(0));
 }
 
 QTEST_MAIN(TestMainWindow)

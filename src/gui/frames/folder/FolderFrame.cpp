@@ -140,9 +140,8 @@ void FolderFrame::cellDoubleClicked(int row)
 
 bool FolderFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grid && event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
+    if (watched == grid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        if (escapeToTray_.hidesOn(grid, static_cast<QKeyEvent*>(event))) {
             emit hideToTrayRequested();
             return true;
         }

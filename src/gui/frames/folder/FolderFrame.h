@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/EscapeToTray.h"
 #include "gui/frames/ItemFrame.h"
 
 class QTableWidget;
@@ -30,6 +31,7 @@ private:
     void cellDoubleClicked(int row);
 
     QTableWidget* grid;
+    EscapeToTray escapeToTray_;
 };
 
 } // namespace nw::gui

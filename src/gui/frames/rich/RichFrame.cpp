@@ -399,6 +399,7 @@ bool RichFrame::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         case QEvent::KeyPress:
+            escapeToTray_.hidesOn(editor_, static_cast<QKeyEvent*>(event));
             if (keyPressed(static_cast<QKeyEvent*>(event)))
                 return true;
             break;
@@ -472,7 +473,7 @@ bool RichFrame::keyReleased(QKeyEvent* event)
         search_->openFindDialog();
         return true;
     case Qt::Key_Escape:
-        if (editor_->hasFocus()) {
+        if (editor_->hasFocus() && escapeToTray_.hidesOn(editor_, event)) {
             emit hideToTrayRequested();
             return true;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/EscapeToTray.h"
 #include "gui/frames/StoredItemFrame.h"
 #include "gui/spell/SpellChecker.h"
 #include "gui/spell/SpellLanguageComboBox.h"
@@ -104,6 +105,7 @@ private:
     RichStorage storage_;
     QString hostTag_ = QString::fromLatin1(mainHost);
     bool updating_ = false; // the frame itself changes the editor or its controls
+    EscapeToTray escapeToTray_;
 };
 
 } // namespace nw::gui

@@ -499,7 +499,7 @@ bool SpreadFrame::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            escapePressedOnGrid_ = key->key() == Qt::Key_Escape;
+            escapeToTray_.hidesOn(grdSpread_, key);
             if (handleGridKey(key))
                 return true;
             break;
@@ -509,8 +509,7 @@ bool SpreadFrame::eventFilter(QObject* watched, QEvent* event)
             if (key->isAutoRepeat())
                 break;
             setChanged(true);
-            if (key->key() == Qt::Key_Escape && escapePressedOnGrid_) {
-                escapePressedOnGrid_ = false;
+            if (escapeToTray_.hidesOn(grdSpread_, key)) {
                 emit hideToTrayRequested();
                 return true;
             }

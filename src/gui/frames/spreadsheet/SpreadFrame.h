@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/EscapeToTray.h"
 #include "gui/frames/StoredItemFrame.h"
 #include "types/spreadsheet/SheetClipboard.h"
 #include "types/spreadsheet/SpreadExchange.h"
@@ -98,7 +99,7 @@ private:
     std::unique_ptr<SheetFileCommands> files_;
     std::unique_ptr<SheetFitting> fitting_;
     std::unique_ptr<SheetDialogCommands> dialogs_;
-    bool escapePressedOnGrid_ = false; // an Escape that closed a cell editor never hides the window
+    EscapeToTray escapeToTray_; // an Escape that closed a cell editor never hides the window
 };
 
 } // namespace nw::gui

@@ -168,6 +168,9 @@ private slots:
     void escapeReleasedAsksToHide()
     {
         QSignalSpy hide(frame_.get(), &FolderFrame::hideToTrayRequested);
+        // A release whose press went elsewhere (a dialog it closed) is not this grid's Escape.
+        QTest::keyRelease(grid(), Qt::Key_Escape);
+        QCOMPARE(hide.count(), 0);
         QTest::keyPress(grid(), Qt::Key_Escape);
         QCOMPARE(hide.count(), 0);
         QTest::keyRelease(grid(), Qt::Key_Escape);
