@@ -558,7 +558,8 @@ FormulaResult FormulaEvaluator::evaluate(QStringView expression, int column, int
     return Parser(expression, column, row, values, names_).run();
 }
 
-Recalculation FormulaEvaluator::recalculate(const FormulaGrid& grid, FormulaValues& values)
+Recalculation FormulaEvaluator::recalculate(const FormulaGrid& grid, FormulaValues& values,
+                                            const KnownFormulaErrors& known)
 {
     setCellNames(grid.cellNames());
     const int columns = grid.columnCount();
@@ -588,7 +589,8 @@ Recalculation FormulaEvaluator::recalculate(const FormulaGrid& grid, FormulaValu
     for (const Formula& formula : formulas) {
         const QStringView expression = QStringView(formula.text).sliced(1);
         const FormulaResult result = evaluate(expression, formula.column, formula.row, values);
-        if (result.outcome == FormulaResult::SyntaxError) {
+        if (result.outcome == FormulaResult::SyntaxError &&
+            !known.count(std::make_tuple(formula.column, formula.row, formula.text))) {
             outcome.ok = false;
             outcome.errorColumn = formula.column;
             outcome.errorRow = formula.row;

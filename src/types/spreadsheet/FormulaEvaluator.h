@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <set>
+#include <tuple>
+
 namespace nw {
 
 // How one formula ended.
@@ -47,6 +50,11 @@ struct Recalculation
     QString message; // "Error in: " followed by the formula without its "="
 };
 
+// Formulas whose syntax error was reported already, as column, row and the cell's text: a
+// recalculation passes over them (their value is 0) instead of stopping there again, so it reaches
+// the formulas after them and reports the next error, once.
+using KnownFormulaErrors = std::set<std::tuple<int, int, QString>>;
+
 // Computes spreadsheet formulas with a table-driven LR parser that computes while it parses
 // (no formula tree, no dependency tracking). Each formula is evaluated once per recalculation,
 // row by row and left to right within a row, so it sees the final values of the formulas above
@@ -60,7 +68,8 @@ public:
 
     // Rebuilds `values` for the grid: every cell's number (0 for texts that are not numbers and
     // for formulas), then every formula of rows and columns 1 onward in reading order.
-    Recalculation recalculate(const FormulaGrid& grid, FormulaValues& values);
+    // Stops at the first syntax error that is not among the known ones.
+    Recalculation recalculate(const FormulaGrid& grid, FormulaValues& values, const KnownFormulaErrors& known = {});
 
     // The cell names used to resolve names; recalculate() takes them from the grid. Entries
     // "name=A1 reference"; entries without a valid reference are ignored, the first of equal

@@ -330,6 +330,16 @@ void TestFormulaEvaluator::syntaxErrorStopsRecalculation()
     QCOMPARE(double(valueAt(values, "C1")), 0.0); // not reached
     QCOMPARE(double(valueAt(values, "A2")), 0.0);
     QCOMPARE(double(valueAt(values, "D1")), 4.0); // plain numbers are all in place
+
+    // Once reported, the error is passed over: the recalculation goes on to the next one.
+    KnownFormulaErrors known{{2, 1, QStringLiteral("=1+")}};
+    const Recalculation next = FormulaEvaluator(QStringLiteral(".")).recalculate(grid, values, known);
+    QCOMPARE(next.ok, true);
+    QCOMPARE(double(valueAt(values, "C1")), 7.0);
+    QCOMPARE(double(valueAt(values, "A2")), 3.0);
+    // The same cell with another text is another error.
+    known = {{2, 1, QStringLiteral("=1+2+")}};
+    QVERIFY(!FormulaEvaluator(QStringLiteral(".")).recalculate(grid, values, known).ok);
 }
 
 void TestFormulaEvaluator::mathErrorLetsRecalculationGoOn()

@@ -2,6 +2,8 @@
 
 #include "types/common/DelphiColor.h"
 #include "types/spreadsheet/FormulaNumber.h"
+#include "types/spreadsheet/FormulaReference.h"
+#include "types/spreadsheet/SheetCellNames.h"
 #include "types/spreadsheet/SheetFormulaGrid.h"
 
 #include <QBrush>
@@ -89,6 +91,8 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         return displayText(row, column);
     case Qt::EditRole:
         return cells_.text(row, column);
+    case Qt::ToolTipRole:
+        return fixed ? QVariant() : QVariant(cellHint(row, column));
     case Qt::FontRole: {
         const QString text = cells_.text(row, column);
         if (row == 0 || (!fixed && isLinkText(text))) {
@@ -319,14 +323,33 @@ void SheetModel::restore(SheetCells cells)
     recalculate();
 }
 
+// What pointing at a cell shows: the names that stand for it, then a formula's text; empty (no
+// hint) for a plain cell without a name.
+QString SheetModel::cellHint(int row, int column) const
+{
+    QStringList lines;
+    for (const QString& entry : layout_.cellNames) {
+        const SheetCellNames::Entry named = SheetCellNames::split(entry);
+        const std::optional<CellReference> reference = parseA1Reference(named.reference);
+        if (!named.name.isEmpty() && reference && reference->column == column && reference->row == row)
+            lines << named.name;
+    }
+    const QString text = cells_.text(row, column);
+    if (isFormulaText(text))
+        lines << text;
+    return lines.join(QLatin1Char('\n'));
+}
+
 Recalculation SheetModel::recalculate()
 {
     const SheetFormulaGrid grid(cells_, layout_.cellNames);
-    const Recalculation result = evaluator_.recalculate(grid, values_);
+    const Recalculation result = evaluator_.recalculate(grid, values_, reportedErrors_);
     if (cells_.rowCount() > 0 && cells_.columnCount() > 0)
         emit dataChanged(index(0, 0), index(cells_.rowCount() - 1, cells_.columnCount() - 1));
-    if (!result.ok)
+    if (!result.ok) {
+        reportedErrors_.emplace(result.errorColumn, result.errorRow, cells_.text(result.errorRow, result.errorColumn));
         emit recalculationFailed(result);
+    }
     return result;
 }
 

@@ -34,6 +34,7 @@ public:
     template <typename Change> void resetSheet(Change&& change)
     {
         history_.clear();
+        reportedErrors_.clear();
         replaceCells(std::forward<Change>(change));
     }
 
@@ -116,12 +117,14 @@ private:
     void restore(SheetCells cells);
     QString displayText(int row, int column) const;
     QString rowHeaderText(int row) const;
+    QString cellHint(int row, int column) const;
     bool isBanded(int row) const;
 
     SheetCells cells_;
     SheetHistory history_;
     FormulaValues values_;
     FormulaEvaluator evaluator_;
+    KnownFormulaErrors reportedErrors_; // each syntax error is reported once per shown sheet
     SheetLayout layout_;
     QColor bandColor_;
     int decimals_ = 2;

@@ -508,7 +508,8 @@ bool SpreadFrame::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->isAutoRepeat())
                 break;
-            setChanged(true);
+            // Only a change of the sheet (sheetEdited) marks it changed; moving, saving and other
+            // keys leave it as it was.
             if (escapeToTray_.hidesOn(grdSpread_, key)) {
                 emit hideToTrayRequested();
                 return true;

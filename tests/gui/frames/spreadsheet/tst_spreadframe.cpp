@@ -98,6 +98,7 @@ private slots:
     void rowKeysInsideACellEditorLeaveTheRows();
     void uncheckedSaveStoresNothing();
     void syntaxErrorIsReportedOnce();
+    void keysThatChangeNothingLeaveTheSheetUnchanged();
     void packageSaveWritesTheWidths();
     void clipboardKeysCopyCutAndDelete();
     void pasteOfABlockGrowsTheSheetAndFitsColumns();
@@ -304,6 +305,36 @@ void TestSpreadFrame::syntaxErrorIsReportedOnce()
     QCOMPARE(session.prompts.messages[0].text, QStringLiteral("Error in: 3+"));
     QCOMPARE(session.grid->currentIndex(), session.sheet().index(2, 2));
     QCOMPARE(session.sheet().values().value(1, 1), 2.0L);
+
+    // Enter on the grid recalculates: the error is not reported a second time, and the
+    // recalculation goes past it to the next error, which is reported once.
+    session.grid->setFocus();
+    QTest::keyClick(session.grid, Qt::Key_Return);
+    QCOMPARE(session.prompts.messages.size(), 1);
+    session.edit(3, 1, QStringLiteral("=4*"));
+    QCOMPARE(session.prompts.messages.size(), 2);
+    QCOMPARE(session.prompts.messages[1].text, QStringLiteral("Error in: 4*"));
+    QTest::keyClick(session.grid, Qt::Key_Return);
+    QCOMPARE(session.prompts.messages.size(), 2);
+    // A changed formula that is still wrong is a new error.
+    session.edit(2, 2, QStringLiteral("=3-"));
+    QCOMPARE(session.prompts.messages.size(), 3);
+}
+
+void TestSpreadFrame::keysThatChangeNothingLeaveTheSheetUnchanged()
+{
+    Session session;
+    QVERIFY(session.ok);
+    session.select(QStringLiteral("Sheet"));
+    session.grid->setFocus();
+    QTRY_VERIFY(session.grid->hasFocus());
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_Home, Qt::Key_Shift})
+        QTest::keyClick(session.grid, key);
+    QTest::keyClick(session.grid, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!session.frame->isChanged());
+    QVERIFY(!session.window->package().isModified());
+    session.edit(1, 1, QStringLiteral("5"));
+    QVERIFY(session.frame->isChanged());
 }
 
 void TestSpreadFrame::packageSaveWritesTheWidths()
