@@ -669,9 +669,12 @@ bool ItemTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, i
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
     const Node* target = nodeAt(parent);
+    const std::vector<Node*> nodes = draggedNodes(data);
     bool movedAll = true;
-    for (const Node* node : draggedNodes(data))
+    for (const Node* node : nodes)
         movedAll = moveItem(indexOfNode(node), indexOfNode(target)) && movedAll;
+    if (!nodes.empty())
+        emit itemsDropped(indexOfNode(nodes.front()));
     return movedAll;
 }
 

@@ -114,6 +114,8 @@ public:
 
 signals:
     void packageModified();
+    // A drop moved items; the first of them where it went.
+    void itemsDropped(const QModelIndex& first);
 
 private:
     struct Node;

@@ -125,6 +125,14 @@ void MainWindow::buildLayout()
     connect(tree_, &QTreeView::expanded, this, [this] { RefreshStatus(); });
     connect(tree_, &QTreeView::doubleClicked, this, [this] { treeCommands_->UnlockFocused(); });
     connect(model_, &ItemTreeModel::packageModified, this, [this] { setModified(true); });
+    // A dropped item is shown where it went, its new parent opened, and the status says so.
+    connect(model_, &ItemTreeModel::itemsDropped, this, [this](const QModelIndex& moved) {
+        tree_->expand(moved.parent());
+        tree_->setCurrentIndex(moved);
+        tree_->scrollTo(moved);
+        if (const TNodeData* data = model_->nodeData(tree_->currentIndex()))
+            showItemStatus(data->ItemID, data->ParentID, data->XmlID);
+    });
 }
 
 void MainWindow::buildMenus()

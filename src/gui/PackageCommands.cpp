@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QScrollBar>
 
 namespace nw::gui {
 
@@ -316,10 +317,37 @@ bool PackageCommands::saveTo(const QString& path, bool asNewName)
     return true;
 }
 
+namespace {
+
+// The items whose nodes are open, parents before their children.
+std::vector<qint32> expandedItems(const QTreeView& tree, const ItemTreeModel& model)
+{
+    std::vector<qint32> expanded;
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        if (parent.isValid()) {
+            if (!tree.isExpanded(parent))
+                continue;
+            if (const TNodeData* data = model.nodeData(parent))
+                expanded.push_back(data->ItemID);
+        }
+        for (int row = model.rowCount(parent) - 1; row >= 0; --row)
+            pending.push_back(model.index(row, 0, parent));
+    }
+    return expanded;
+}
+
+} // namespace
+
 void PackageCommands::reopenAfterPurge(qint32 focusedItemId)
 {
-    // Purging renumbers record positions, so the tree is built anew from the saved package.
+    // Purging renumbers record positions, so the tree is built anew from the saved package, and
+    // opened and scrolled as it was.
     ItemNavigator& navigator = window_.navigator();
+    const std::vector<qint32> expanded = expandedItems(window_.tree(), window_.model());
+    const int scrolled = window_.tree().verticalScrollBar()->value();
     {
         ItemNavigator::BusyScope busy(navigator);
         navigator.ClearEditors();
@@ -328,12 +356,19 @@ void PackageCommands::reopenAfterPurge(qint32 focusedItemId)
             Prompts::instance().warning(&window_, title(), reopened.error);
         window_.model().resetTopLevel(reopened.topLevel);
         window_.model().setBookmarks(window_.package().settings().bookmarks);
+        for (const qint32 itemId : expanded) {
+            const QModelIndex index = window_.model().loadItem(itemId);
+            if (index.isValid())
+                window_.tree().expand(index);
+        }
     }
     if (focusedItemId < 0 || !navigator.GoToItem(focusedItemId)) {
         if (window_.model().rowCount() > 0)
             window_.tree().setCurrentIndex(window_.model().index(0, 0));
         navigator.focusChanged();
     }
+    // Going to the item laid the tree out; the view goes back to where it was.
+    window_.tree().verticalScrollBar()->setValue(scrolled);
 }
 
 void PackageCommands::compact()

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -48,12 +49,20 @@ bool isNavigationKey(int key)
 
 // The bookmark slot of a digit key: "1" to "9" are slots 0 to 8, "0" is slot 9. With Shift held
 // a keyboard may report the shifted symbol of the digit instead (US layout).
+// The X key codes of the digit row, 1 to 9 then 0, as xcb and Wayland give them: the key itself,
+// whatever character the keyboard layout puts on it with or without Shift.
+constexpr quint32 digitRowFirstCode = 10;
+constexpr quint32 digitRowLastCode = 19;
+
 int bookmarkSlot(const QKeyEvent* event)
 {
     static const QString shiftedDigits = QStringLiteral(")!@#$%^&*(");
     int digit = -1;
+    const quint32 code = event->nativeScanCode();
     if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9)
         digit = event->key() - Qt::Key_0;
+    else if (code >= digitRowFirstCode && code <= digitRowLastCode)
+        digit = int((code - digitRowFirstCode + 1) % 10);
     else if (event->key() < 0x80) {
         // Only ASCII keys can be a shifted digit; larger key codes do not fit a QChar.
         if (const qsizetype at = shiftedDigits.indexOf(QChar(event->key())); at >= 0)
@@ -96,6 +105,7 @@ TreeCommands::TreeCommands(MainWindow& window)
     : window_(window), newItemDialog_(new NewItemDialog(&window)), propertiesDialog_(new PropertiesDialog(&window))
 {
     window_.tree().installEventFilter(this);
+    window_.tree().viewport()->installEventFilter(this);
     window_.nameEditor().installEventFilter(this);
     window_.filterBox().installEventFilter(this);
     connect(newItemDialog_, &NewItemDialog::quickInsertTypeChosen, this,
@@ -402,6 +412,15 @@ bool TreeCommands::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (watched == window_.tree().viewport()) {
+        // A click ends a keyboard navigation whose key release went elsewhere: the clicked item is
+        // shown, also when it is the one the keys had reached (then no focus change follows).
+        if (event->type() == QEvent::MouseButtonPress && window_.navigator().keyboardNavigation()) {
+            window_.navigator().setKeyboardNavigation(false);
+            QTimer::singleShot(0, this, [this] { window_.navigator().focusChanged(); });
+        }
+        return false;
+    }
     if (watched == &window_.tree()) {
         if (event->type() == QEvent::FocusIn) {
             window_.navigator().setKeyboardNavigation(false);
@@ -461,7 +480,13 @@ bool TreeCommands::treeKeyPress(QKeyEvent* event)
         return true;
     }
     escapeToTray_.hidesOn(&window_.tree(), event);
-    if (key == Qt::Key_Escape || (bookmarkSlot(event) >= 0 && (modifiers & Qt::ControlModifier)))
+    if (const int slot = bookmarkSlot(event); slot >= 0 && (modifiers & Qt::ControlModifier)) {
+        // Done on the digit's release, with the modifiers of its press: Ctrl or Shift may be
+        // released first.
+        pendingBookmark_ = {slot, (modifiers & Qt::ShiftModifier) != 0};
+        return true;
+    }
+    if (key == Qt::Key_Escape)
         return true; // handled on release
     if (modifiers & ~Qt::ShiftModifier)
         return false;
@@ -477,7 +502,6 @@ bool TreeCommands::treeKeyRelease(QKeyEvent* event)
     if (event->isAutoRepeat())
         return false;
     const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (isNavigationKey(key)) {
         if (window_.navigator().keyboardNavigation()) {
             window_.navigator().setKeyboardNavigation(false);
@@ -496,12 +520,13 @@ bool TreeCommands::treeKeyRelease(QKeyEvent* event)
         return true;
     }
     const int slot = bookmarkSlot(event);
-    if (slot >= 0 && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        setBookmark(slot);
-        return true;
-    }
-    if (slot >= 0 && modifiers == Qt::ControlModifier) {
-        goToBookmark(slot);
+    if (slot >= 0 && pendingBookmark_ && pendingBookmark_->slot == slot) {
+        const PendingBookmark pressed = *pendingBookmark_;
+        pendingBookmark_.reset();
+        if (pressed.set)
+            setBookmark(slot);
+        else
+            goToBookmark(slot);
         return true;
     }
     return false;

@@ -7,6 +7,8 @@
 #include <QModelIndex>
 #include <QObject>
 
+#include <optional>
+
 class QKeyEvent;
 
 namespace nw::gui {
@@ -62,6 +64,13 @@ private:
     PropertiesDialog* propertiesDialog_ = nullptr;
     QPersistentModelIndex renaming_;
     EscapeToTray escapeToTray_;
+    // A bookmark digit pressed with Ctrl (set: with Shift too), waiting for its release.
+    struct PendingBookmark
+    {
+        int slot;
+        bool set;
+    };
+    std::optional<PendingBookmark> pendingBookmark_;
 };
 
 } // namespace nw::gui

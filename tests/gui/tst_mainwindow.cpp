@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -78,6 +79,7 @@ private slots:
     void quickInsertStartsRenaming();
     void renameWithEnterAndEscape();
     void deleteThenSaveThenReopen();
+    void saveKeepsTheTreeOpenAndADropShowsTheItem();
     void craftedTreeShowsEveryItemOnce();
     void bookmarksSurviveSaving();
     void typingShowsTheFilterBox();
@@ -350,6 +352,43 @@ void TestMainWindow::deleteThenSaveThenReopen()
     QVERIFY(QFile::exists(backup));
 }
 
+// The save after a delete builds the tree anew: it comes back opened as it was. A drop onto a
+// closed folder opens it and shows the dropped item there.
+void TestMainWindow::saveKeepsTheTreeOpenAndADropShowsTheItem()
+{
+    Session session;
+    session.build([](Package& package) {
+        standardTree(package);
+        const TNodeData target =
+            nw::test::addItem(package, QStringLiteral("Target"), QStringLiteral("Folder/Directory"));
+        nw::test::addItem(package, QStringLiteral("Already there"), QStringLiteral("Document"), target.ItemID);
+        nw::test::addItem(package, QStringLiteral("Spare"), QStringLiteral("Document"));
+    });
+    session.start();
+    session.tree().expand(session.find(QStringLiteral("Folder")));
+    QTRY_VERIFY(session.find(QStringLiteral("Inside")).isValid());
+    session.select(QStringLiteral("Inside"));
+    session.select(QStringLiteral("Spare"));
+    session.trigger("mnuDelete");
+    session.select(QStringLiteral("Safe"));
+    session.trigger("mnuSave");
+    QVERIFY(!session.window->package().isModified());
+    QVERIFY(session.tree().isExpanded(session.find(QStringLiteral("Folder"))));
+    QCOMPARE(session.model().nodeData(session.tree().currentIndex())->Caption, QStringLiteral("Safe"));
+
+    const QModelIndex target = session.find(QStringLiteral("Target"));
+    QVERIFY(!session.tree().isExpanded(target));
+    QMimeData* dragged = session.model().mimeData({session.find(QStringLiteral("Notes"))});
+    QVERIFY(session.model().dropMimeData(dragged, Qt::MoveAction, -1, 0, target));
+    delete dragged;
+    const QModelIndex moved = session.find(QStringLiteral("Notes"));
+    QCOMPARE(moved.parent(), session.find(QStringLiteral("Target")));
+    QVERIFY(session.tree().isExpanded(moved.parent()));
+    QCOMPARE(session.tree().currentIndex(), moved);
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 3"));
+    QCOMPARE(session.status(1), QStringLiteral("Parent ID: 6"));
+}
+
 void TestMainWindow::bookmarksSurviveSaving()
 {
     Session session;
@@ -365,6 +404,33 @@ void TestMainWindow::bookmarksSurviveSaving()
     session.select(QStringLiteral("Folder"));
     QTest::keyClick(&session.tree(), Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(session.model().nodeData(session.tree().currentIndex())->ItemID, 3);
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 3"));
+
+    // Ctrl and Shift released before the digit: the press decides.
+    session.select(QStringLiteral("Folder"));
+    QTest::keyPress(&session.tree(), Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(&session.tree(), Qt::Key_5, Qt::NoModifier);
+    QCOMPARE(session.window->package().settings().bookmarks[4], QStringLiteral("1"));
+
+    // Layouts whose digit row gives other characters: the key itself (its X key code) counts.
+    const auto sendKey = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint32 code) {
+        QKeyEvent event(type, key, modifiers, code, 0, 0, QString());
+        QApplication::sendEvent(&session.tree(), &event);
+    };
+    session.select(QStringLiteral("Notes"));
+    // German Shift+3 is "§": sets bookmark 3.
+    sendKey(QEvent::KeyPress, Qt::Key_section, Qt::ControlModifier | Qt::ShiftModifier, 12);
+    sendKey(QEvent::KeyRelease, Qt::Key_section, Qt::ControlModifier | Qt::ShiftModifier, 12);
+    QCOMPARE(session.window->package().settings().bookmarks[2], QStringLiteral("3"));
+    // French "é" is the unshifted 2 key: Ctrl+é goes to bookmark 2, which is not set, and is no
+    // filter text either; Ctrl+'"' (the 3 key) goes to bookmark 3.
+    session.select(QStringLiteral("Folder"));
+    sendKey(QEvent::KeyPress, Qt::Key_Eacute, Qt::ControlModifier, 11);
+    sendKey(QEvent::KeyRelease, Qt::Key_Eacute, Qt::ControlModifier, 11);
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 1"));
+    QVERIFY(!session.window->filterBox().isVisible());
+    sendKey(QEvent::KeyPress, Qt::Key_QuoteDbl, Qt::ControlModifier, 12);
+    sendKey(QEvent::KeyRelease, Qt::Key_QuoteDbl, Qt::NoModifier, 12);
     QCOMPARE(session.status(0), QStringLiteral("Item ID: 3"));
 
     session.trigger("mnuSave");
@@ -583,6 +649,20 @@ void TestMainWindow::keyboardNavigationShowsOnlyWhereTheKeyIsReleased()
     QTest::keyRelease(&session.tree(), Qt::Key_Down);
     QCOMPARE(session.status(0), QStringLiteral("Item ID: 4"));
     QCOMPARE(session.window->package().settings().lastNode, QStringLiteral("4"));
+
+    // A key whose release never reaches the tree, then a click: the clicked item is shown, the
+    // one the key reached as well as another.
+    QTest::keyPress(&session.tree(), Qt::Key_Down);
+    const auto click = [&](const QString& caption) {
+        const QRect place = session.tree().visualRect(session.find(caption));
+        QTest::mouseClick(session.tree().viewport(), Qt::LeftButton, {}, place.center());
+        QTest::qWait(0);
+    };
+    click(QStringLiteral("E"));
+    QTRY_COMPARE(session.status(0), QStringLiteral("Item ID: 5"));
+    QTest::keyPress(&session.tree(), Qt::Key_Up);
+    click(QStringLiteral("B"));
+    QTRY_COMPARE(session.status(0), QStringLiteral("Item ID: 2"));
 }
 
 void TestMainWindow::failedSaveKeepsTheChanges()
