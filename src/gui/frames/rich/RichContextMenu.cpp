@@ -21,7 +21,7 @@ RichContextMenu::RichContextMenu(RichEditor& editor, QWidget* parent) : QMenu(pa
             [this](const QPoint& at) { exec(editor_.viewport()->mapToGlobal(at)); });
     addAction(QStringLiteral("Undo"), &editor_, &QTextEdit::undo);
     addSeparator();
-    QAction* cut = addAction(QStringLiteral("Cut"), &editor_, &QTextEdit::cut);
+    QAction* cut = addAction(QStringLiteral("Cut"), &editor_, &RichEditor::cutSelection);
     cut->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
     QAction* copy = addAction(QStringLiteral("Copy"), &editor_, &QTextEdit::copy);
     copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));

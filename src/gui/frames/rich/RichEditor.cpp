@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -68,6 +69,38 @@ bool RichEditor::touchesProtected(int from, int to) const
     return false;
 }
 
+bool RichEditor::canChange(const QTextCursor& cursor) const
+{
+    return !isReadOnly() && !touchesProtected(cursor.selectionStart(), cursor.selectionEnd());
+}
+
+bool RichEditor::replaceText(QTextCursor& cursor, const QString& text)
+{
+    if (!canChange(cursor))
+        return false;
+    cursor.insertText(text);
+    return true;
+}
+
+void RichEditor::cutSelection()
+{
+    if (!textCursor().hasSelection())
+        return;
+    if (!canChange(textCursor())) {
+        copy();
+        return;
+    }
+    cut();
+}
+
+void RichEditor::dropEvent(QDropEvent* event)
+{
+    // Moving protected text out by dragging would delete it where it was: it is copied instead.
+    if (event->source() == this && event->dropAction() == Qt::MoveAction && !canChange(textCursor()))
+        event->setDropAction(Qt::CopyAction);
+    QTextEdit::dropEvent(event);
+}
+
 void RichEditor::deleteCaretLine()
 {
     QTextDocument* doc = document();
@@ -92,8 +125,7 @@ void RichEditor::deleteCaretLine()
 
 bool RichEditor::selectionRefused() const
 {
-    const QTextCursor cursor = textCursor();
-    return touchesProtected(cursor.selectionStart(), cursor.selectionEnd());
+    return !canChange(textCursor());
 }
 
 bool RichEditor::keyChangesText(QKeyEvent* event) const

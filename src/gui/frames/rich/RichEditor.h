@@ -37,6 +37,15 @@ public:
 
     // Whether a change of the range (or typing at `from` when it is empty) would touch protected text.
     bool touchesProtected(int from, int to) const;
+    // The one check of every change to the text (keys, menus, replace, the word list, paste, drop;
+    // the format bar asks touchesProtected): whether the cursor's selection may be replaced, or
+    // text inserted at it.
+    bool canChange(const QTextCursor& cursor) const;
+    // Replaces the cursor's selection with the text (or inserts it at the cursor) when that may
+    // change; false when it may not, and nothing changes.
+    bool replaceText(QTextCursor& cursor, const QString& text);
+    // Cut of the pop-up menu: copies the selection, and removes it unless it is protected.
+    void cutSelection();
 
     // Deletes the caret's line and its line break (Ctrl+Y, Shift+Delete); nothing when that would
     // touch protected text.
@@ -51,6 +60,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;

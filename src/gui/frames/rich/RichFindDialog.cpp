@@ -1,4 +1,5 @@
 #include "RichFindDialog.h"
+#include "RichEditor.h"
 
 #include "gui/Prompts.h"
 
@@ -22,7 +23,7 @@ QString& sharedSearchText()
 
 } // namespace
 
-RichFindDialog::RichFindDialog(QTextEdit& editor, Mode mode, QWidget* parent)
+RichFindDialog::RichFindDialog(RichEditor& editor, Mode mode, QWidget* parent)
     : QDialog(parent), editor_(editor), mode_(mode)
 {
     setObjectName(mode == Find ? QStringLiteral("FindDialog1") : QStringLiteral("ReplaceDialog1"));
@@ -125,8 +126,11 @@ bool RichFindDialog::selectionMatches() const
 
 bool RichFindDialog::replaceOne()
 {
-    if (selectionMatches() && replaceText_)
-        editor_.textCursor().insertText(replaceText_->text());
+    if (selectionMatches() && replaceText_) {
+        QTextCursor selected = editor_.textCursor();
+        if (editor_.replaceText(selected, replaceText_->text()))
+            editor_.setTextCursor(selected);
+    }
     return findNext();
 }
 
@@ -141,8 +145,9 @@ int RichFindDialog::replaceAll()
     int count = 0;
     QTextCursor found = document->find(text, 0, flags());
     while (!found.isNull()) {
-        found.insertText(replaceText_->text());
-        ++count;
+        // Protected occurrences stay as they are.
+        if (editor_.replaceText(found, replaceText_->text()))
+            ++count;
         found = document->find(text, found.position(), flags());
     }
     edit.endEditBlock();

@@ -5,12 +5,13 @@
 
 class QCheckBox;
 class QLineEdit;
-class QTextEdit;
 
 namespace nw::gui {
 
+class RichEditor;
+
 // The find and replace dialogs of the document editor: modeless, bound to one editor. Both share
-// the last text searched for.
+// the last text searched for. Replacing leaves protected text as it is.
 class RichFindDialog : public QDialog
 {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
         Replace
     };
 
-    RichFindDialog(QTextEdit& editor, Mode mode, QWidget* parent = nullptr);
+    RichFindDialog(RichEditor& editor, Mode mode, QWidget* parent = nullptr);
 
     // Takes the editor's selected text (or the last text searched for) and shows the dialog.
     void start();
@@ -41,7 +42,7 @@ private:
     QTextDocument::FindFlags flags() const;
     bool selectionMatches() const;
 
-    QTextEdit& editor_;
+    RichEditor& editor_;
     Mode mode_;
     QLineEdit* findText_ = nullptr;
     QLineEdit* replaceText_ = nullptr;

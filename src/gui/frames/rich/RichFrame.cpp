@@ -96,7 +96,9 @@ RichFrame::RichFrame(const FrameContext& context, QWidget* parent)
     connect(editor_, &RichEditor::linkClicked, this, &RichFrame::followLink);
     connect(files_, &RichFileCommands::aboutToExport, this, &RichFrame::contentChanged);
     connect(wordList_, &WordList::wordChosen, this, [this](const QString& word) {
-        editor_->textCursor().insertText(word);
+        QTextCursor cursor = editor_->textCursor();
+        if (editor_->replaceText(cursor, word))
+            editor_->setTextCursor(cursor);
         editor_->setFocus(Qt::OtherFocusReason);
         editor_->viewport()->update();
     });

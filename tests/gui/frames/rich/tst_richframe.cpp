@@ -23,17 +23,21 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -147,6 +151,8 @@ private slots:
     void statusBarCountsWithGroups();
     void exportsWriteTheFiles();
     void protectedTextRefusesTyping();
+    void protectedTextRefusesEveryEditingPath_data();
+    void protectedTextRefusesEveryEditingPath();
     void toolbarFollowsTheSelectionWithoutChanging();
     void wordListInsertsTheChosenWord();
     void importReplacesTheContent_data();
@@ -703,6 +709,99 @@ void TestRichFrame::protectedTextRefusesTyping()
     session.caretTo(0, 0);
     QTest::keyClick(&session.editor(), Qt::Key_Delete); // the unprotected "x"
     QCOMPARE(session.editor().toPlainText(), QStringLiteral("fixed"));
+}
+
+void TestRichFrame::protectedTextRefusesEveryEditingPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("after"); // "fixed" is protected, " fixed" after it is not
+    QTest::newRow("pop-up Cut") << "cut"
+                                << "fixed fixed";
+    QTest::newRow("Replace") << "replace"
+                             << "fixed fixed";
+    QTest::newRow("Replace All") << "replace all"
+                                 << "fixed new";
+    QTest::newRow("word list") << "word list"
+                               << "fixed fixed";
+    QTest::newRow("paste") << "paste"
+                           << "fixed fixed";
+    QTest::newRow("paste special") << "paste special"
+                                   << "fixed fixed";
+    QTest::newRow("drop") << "drop"
+                          << "fixed fixed";
+}
+
+// Every way of changing the text other than keys goes through the same check as the keys.
+void TestRichFrame::protectedTextRefusesEveryEditingPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, after);
+    Session session;
+    session.build(QStringLiteral(" fixed"), 0, 0);
+    QFile words(session.program.path() + QStringLiteral("/english.dic"));
+    QVERIFY(words.open(QIODevice::WriteOnly));
+    words.write("mango\r\n");
+    words.close();
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    QTextCursor cursor(session.editor().document());
+    QTextCharFormat locked;
+    locked.setProperty(nw::RichProtected, true);
+    cursor.insertText(QStringLiteral("fixed"), locked);
+    session.editor().document()->setModified(false);
+    QCOMPARE(session.editor().toPlainText(), QStringLiteral("fixed fixed"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+    QTextCursor selection(session.editor().document());
+    selection.setPosition(1);
+    selection.setPosition(4, QTextCursor::KeepAnchor); // "ixe", inside the protected word
+    session.editor().setTextCursor(selection);
+    if (path == QLatin1String("cut")) {
+        for (QAction* action : session.frame->contextMenu().actions()) {
+            if (action->text() == QLatin1String("Cut"))
+                action->trigger();
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ixe")); // copied all the same
+    } else if (path == QLatin1String("replace") || path == QLatin1String("replace all")) {
+        session.frame->search().openReplaceDialog();
+        auto* dialog = session.frame->findChild<QDialog*>(QStringLiteral("ReplaceDialog1"));
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>(QStringLiteral("edtFind"))->setText(QStringLiteral("fixed"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("edtReplace"))->setText(QStringLiteral("new"));
+        QTextCursor whole(session.editor().document());
+        whole.setPosition(5, QTextCursor::KeepAnchor); // the protected "fixed", as a find selects it
+        session.editor().setTextCursor(whole);
+        const QString button =
+            path == QLatin1String("replace") ? QStringLiteral("&Replace") : QStringLiteral("Replace &All");
+        for (QPushButton* each : dialog->findChildren<QPushButton*>()) {
+            if (each->text() == button)
+                each->click();
+        }
+        dialog->close();
+    } else if (path == QLatin1String("word list")) {
+        session.caretTo(0, 3);
+        QTest::keyClick(&session.editor(), Qt::Key_Space, Qt::ControlModifier);
+        auto* list = session.frame->findChild<QComboBox*>(QStringLiteral("cbAdded"));
+        if (list && list->isVisible()) {
+            list->setCurrentIndex(0);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+    } else if (path == QLatin1String("paste")) {
+        session.editor().paste();
+    } else if (path == QLatin1String("paste special")) {
+        session.editor().pasteAs(QStringLiteral("Unformatted Text"));
+    } else if (path == QLatin1String("drop")) {
+        // Dropped into the middle of the protected word.
+        QTextCursor inside(session.editor().document());
+        inside.setPosition(2);
+        auto* data = new QMimeData;
+        data->setText(QStringLiteral("dropped"));
+        QDropEvent drop(QPointF(session.editor().cursorRect(inside).center()), Qt::CopyAction, data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(session.editor().viewport(), &drop);
+        delete data;
+    }
+    QCOMPARE(session.editor().toPlainText(), after);
 }
 
 void TestRichFrame::toolbarFollowsTheSelectionWithoutChanging()
