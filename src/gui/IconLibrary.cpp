@@ -101,6 +101,23 @@ QIcon IconLibrary::withOverlay(int index, int overlayIndex) const
     return result;
 }
 
+QIcon IconLibrary::nodeIcon(int index, int overlayIndex) const
+{
+    const QPair<int, int> key(index, overlayIndex);
+    const auto cached = nodeIcons_.constFind(key);
+    if (cached != nodeIcons_.constEnd())
+        return cached.value();
+    const auto composed = [&](int picture) {
+        return overlayIndex < 0 ? icon(picture) : withOverlay(picture, overlayIndex);
+    };
+    QIcon result = composed(index);
+    const QIcon selected = composed(SelectedIcon);
+    if (!result.isNull() && !selected.isNull())
+        result.addPixmap(selected.pixmap(16, 16), QIcon::Selected);
+    nodeIcons_.insert(key, result);
+    return result;
+}
+
 QIcon IconLibrary::programIcon()
 {
     initIconResource();

@@ -43,6 +43,9 @@ public:
     // The icon with the lock overlay or the bookmark mark drawn over it. An index outside the list
     // gives an empty icon; an overlay outside it gives the plain icon.
     QIcon withOverlay(int index, int overlayIndex) const;
+    // A tree node's icon: its picture (with the overlay, -1 for none), and the picture of a
+    // selected node, with the same overlay, while it is selected.
+    QIcon nodeIcon(int index, int overlayIndex) const;
 
     // The program's own icon (window, tray, desktop file).
     static QIcon programIcon();
@@ -52,6 +55,7 @@ private:
     QVector<QPixmap> pixmaps_;
     // The tree asks for the same few compositions on every repaint.
     mutable QHash<QPair<int, int>, QIcon> overlays_;
+    mutable QHash<QPair<int, int>, QIcon> nodeIcons_;
 };
 
 } // namespace nw::gui

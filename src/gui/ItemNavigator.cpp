@@ -149,6 +149,14 @@ void ItemNavigator::savePartsOfFrames()
     }
 }
 
+void ItemNavigator::defaultFontChosen(const QFont& font)
+{
+    for (ItemFrame* each : frames_) {
+        if (each)
+            each->defaultFontChosen(font);
+    }
+}
+
 void ItemNavigator::forgetItems(const std::set<qint32>& itemIds)
 {
     const std::optional<TNodeData> shown = shownItem();

@@ -49,6 +49,8 @@ public:
     void ClearEditors();
     // At the package save: the frames that keep a part of their own write it.
     void savePartsOfFrames();
+    // Every frame made so far hears of the new default font.
+    void defaultFontChosen(const QFont& font);
     // Items being deleted: a frame that shows one is cleared without storing it.
     void forgetItems(const std::set<qint32>& itemIds);
 

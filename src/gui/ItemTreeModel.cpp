@@ -563,8 +563,7 @@ QVariant ItemTreeModel::data(const QModelIndex& index, int role) const
             overlay = IconLibrary::LockOverlay;
         else if (IsBookmarked(data.ItemID))
             overlay = IconLibrary::BookmarkIcon;
-        const IconLibrary& library = IconLibrary::instance();
-        return overlay < 0 ? library.icon(data.Icon) : library.withOverlay(data.Icon, overlay);
+        return IconLibrary::instance().nodeIcon(data.Icon, overlay);
     }
     case Qt::FontRole:
         if (!fontsSet_)

@@ -32,6 +32,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nw::gui {
 
 namespace {
@@ -54,8 +56,17 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     buildStatusBar();
     buildTray();
     applySettings();
-    resize(settings_.width, settings_.height);
-    move(settings_.left, settings_.top);
+    if (appSettingsExist(programFolder_)) {
+        resize(settings_.width, settings_.height);
+        move(settings_.left, settings_.top);
+    } else {
+        // The first start: room for both toolbars of the pages and the status bar, centred.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize size(std::min(firstStartSize.width(), screen.width()),
+                         std::min(firstStartSize.height(), screen.height()));
+        resize(size);
+        move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
 }
 
 MainWindow::~MainWindow() = default;
@@ -88,6 +99,7 @@ PackageOptions MainWindow::packageOptions() const
 void MainWindow::buildLayout()
 {
     auto* splitter = new QSplitter(this);
+    splitter_ = splitter;
     splitter->setObjectName(QStringLiteral("splitter"));
     model_ = new ItemTreeModel(*package_, this);
     tree_ = new ItemTreeView(splitter);
@@ -183,10 +195,15 @@ void MainWindow::buildMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     addAction(help, QStringLiteral("Homepage"), QStringLiteral("mnuHomepage"), QKeySequence(),
               [this] { showDocumentation(); });
-    addAction(help, QStringLiteral("Download"), QStringLiteral("mnuDownload"), QKeySequence(),
-              [this] { showDocumentation(); });
-    addAction(help, QStringLiteral("Forums"), QStringLiteral("mnuForums"), QKeySequence(),
-              [this] { showDocumentation(); });
+    // There is no web page to reach: these say so, in one line.
+    addAction(help, QStringLiteral("Download"), QStringLiteral("mnuDownload"), QKeySequence(), [this] {
+        Prompts::instance().information(this, QStringLiteral("Download"),
+                                        QStringLiteral("This copy of Nodewright has no download page to open."));
+    });
+    addAction(help, QStringLiteral("Forums"), QStringLiteral("mnuForums"), QKeySequence(), [this] {
+        Prompts::instance().information(this, QStringLiteral("Forums"),
+                                        QStringLiteral("This copy of Nodewright has no forums to open."));
+    });
     help->addSeparator();
     addAction(help, QStringLiteral("About"), QStringLiteral("mnuAbout"), QKeySequence(), [this] { showAbout(); });
 
@@ -238,6 +255,8 @@ void MainWindow::buildMenus()
         writeAppSettings();
     });
     connect(settingsDialog_, &SettingsDialog::fontsChanged, this, [this] { applySettings(); });
+    connect(settingsDialog_, &SettingsDialog::defaultFontChosen, this,
+            [this](const QFont& font) { navigator_->defaultFontChosen(font); });
 }
 
 void MainWindow::buildStatusBar()
@@ -282,6 +301,24 @@ void MainWindow::applySettings()
     tree_->setFont(mainFont.font);
     edtUniCode_->setFont(mainFont.font);
     toolTipDuration_->setMilliseconds(settings_.hintHidePause);
+}
+
+void MainWindow::writeLayoutTo(PackageSettings& settings) const
+{
+    settings.formLeft = x();
+    settings.formTop = y();
+    settings.formWidth = width();
+    settings.formHeight = height();
+    settings.vstWidth = tree_->width();
+}
+
+void MainWindow::applyTreeWidth(int width)
+{
+    // A width from another screen (or a hand-edited file) still leaves room for the page.
+    const QList<int> sizes = splitter_->sizes();
+    const int total = std::max(sizes.value(0) + sizes.value(1), 2 * minimumTreeWidth);
+    const int tree = std::clamp(width, minimumTreeWidth, total - minimumTreeWidth);
+    splitter_->setSizes({tree, total - tree});
 }
 
 bool MainWindow::writeAppSettings()
@@ -410,9 +447,8 @@ void MainWindow::showDocumentation()
         if (QFileInfo::exists(candidate) && QDesktopServices::openUrl(QUrl::fromLocalFile(candidate)))
             return;
     }
-    Prompts::instance().information(this, QStringLiteral("Nodewright"),
-                                    QStringLiteral("The documentation is installed with the program in "
-                                                   "share/doc/nodewright; it could not be found here."));
+    Prompts::instance().information(this, QStringLiteral("Homepage"),
+                                    QStringLiteral("The documentation (share/doc/nodewright) is not installed here."));
 }
 
 void MainWindow::showAbout()
@@ -420,10 +456,10 @@ void MainWindow::showAbout()
     Prompts::instance().information(
         this, QStringLiteral("About Nodewright"),
         QStringLiteral("%1\n\nA desktop organiser that keeps notes, contacts, calendars, source texts, files, "
-                       "spreadsheets and catalogues in one package file.\n\nVersion %2, built with Qt %3.\n"
+                       "spreadsheets and catalogues in one package file.\n\nBuilt with Qt %2.\n"
                        "Copyright \u00a9 2026 the Nodewright developers. All rights reserved.\n"
                        "The pictures of the Tango Desktop Project are in the public domain.")
-            .arg(QString::fromLatin1(caption), QStringLiteral(NW_VERSION), QString::fromLatin1(qVersion())));
+            .arg(QString::fromLatin1(caption), QString::fromLatin1(qVersion())));
 }
 
 } // namespace nw::gui

@@ -11,6 +11,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QSplitter;
 class QStackedWidget;
 class QSystemTrayIcon;
 
@@ -34,6 +35,8 @@ class MainWindow : public QMainWindow
 
 public:
     static constexpr const char* caption = "Nodewright V 0.991";
+    static constexpr int minimumTreeWidth = 60;
+    static constexpr QSize firstStartSize{1100, 750};
 
     // Settings are read once here, geometry included, and written by the settings dialog's
     // "&Save" and at close.
@@ -64,6 +67,10 @@ public:
     // Fonts, sort order and the like after the settings changed.
     void applySettings();
     bool writeAppSettings();
+    // The package's settings keep the window's place and size and the tree's width, as they are
+    // when it is saved; the tree gets its width back when the package is opened.
+    void writeLayoutTo(PackageSettings& settings) const;
+    void applyTreeWidth(int width);
 
     void hideToTray();
     void restoreFromTray();
@@ -90,6 +97,7 @@ private:
     std::unique_ptr<Package> package_;
     ItemTreeModel* model_ = nullptr;
     ItemTreeView* tree_ = nullptr;
+    QSplitter* splitter_ = nullptr;
     QStackedWidget* pg_ = nullptr;
     QLineEdit* edtTreeFilter_ = nullptr;
     QLineEdit* edtUniCode_ = nullptr;

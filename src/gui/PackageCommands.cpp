@@ -164,6 +164,7 @@ bool PackageCommands::showReadPackage(const QString& path, ReadPackage read, std
         window_.package() = std::move(*read.package);
         window_.model().resetTopLevel(topLevel);
         window_.model().setBookmarks(window_.package().settings().bookmarks);
+        window_.applyTreeWidth(window_.package().settings().vstWidth);
         window_.settings().lastFile = path;
         if (lock) {
             lock_ = std::move(lock);
@@ -285,6 +286,7 @@ bool PackageCommands::saveTo(const QString& path, bool asNewName)
         WaitCursor wait;
         ItemNavigator::BusyScope busy(navigator);
         window_.package().setOptions(window_.packageOptions());
+        window_.writeLayoutTo(window_.package().settings());
         const bool untitled = isUntitled();
         // An untitled package's content members already sit in the placeholder file; Save As
         // carries them over from there.

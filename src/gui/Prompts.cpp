@@ -4,12 +4,31 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QSpacerItem>
 
 namespace nw::gui {
 
 namespace {
+
+// A message box as wide as its title needs: Qt sizes it to the text alone, and the window
+// manager then cuts a long title down to a few letters.
+QMessageBox::StandardButton showMessage(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    // The title bar's buttons and margins take about as much again as a short word.
+    const int titleWidth = box.fontMetrics().horizontalAdvance(title) + 4 * box.fontMetrics().height() + 96;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    return QMessageBox::StandardButton(box.exec());
+}
 
 // The real modal points: Qt's own dialogs, which block until the user answers.
 class DesktopPrompts : public Prompts
@@ -17,19 +36,19 @@ class DesktopPrompts : public Prompts
 public:
     void information(QWidget* parent, const QString& title, const QString& text) override
     {
-        QMessageBox::information(parent, title, text);
+        showMessage(QMessageBox::Information, parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
     }
 
     void warning(QWidget* parent, const QString& title, const QString& text) override
     {
-        QMessageBox::warning(parent, title, text);
+        showMessage(QMessageBox::Warning, parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
     }
 
     QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton defaultButton) override
     {
-        return QMessageBox::question(parent, title, text, buttons, defaultButton);
+        return showMessage(QMessageBox::Question, parent, title, text, buttons, defaultButton);
     }
 
     QString openFileName(QWidget* parent, const QString& caption, const QString& path, const QString& filter) override

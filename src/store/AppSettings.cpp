@@ -241,6 +241,11 @@ QString appSettingsPath(const QString& programFolder)
     return QDir(programFolder).filePath(fileName);
 }
 
+bool appSettingsExist(const QString& programFolder)
+{
+    return !existingSettingsFile(programFolder).isEmpty();
+}
+
 AppSettings loadAppSettings(const QString& programFolder, bool withGeometry)
 {
     AppSettings settings;

@@ -94,6 +94,8 @@ void WriteAppSettings(IniFile& ini, const AppSettings& settings, const QString& 
 // to "nwConfig.ini" and keeps the comments and unknown keys of the file it read. A file that is
 // there but cannot be read is not overwritten: saveAppSettings says false.
 QString appSettingsPath(const QString& programFolder);
+// Whether there is a settings file to read: none at the program's first start.
+bool appSettingsExist(const QString& programFolder);
 AppSettings loadAppSettings(const QString& programFolder, bool withGeometry = true);
 bool saveAppSettings(const QString& programFolder, const AppSettings& settings);
 

@@ -3,6 +3,7 @@
 #include "TestPackages.h"
 
 #include "gui/BalloonHint.h"
+#include "gui/IconLibrary.h"
 #include "gui/ItemNavigator.h"
 #include "gui/ItemTreeModel.h"
 #include "gui/ItemTreeView.h"
@@ -22,13 +23,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace nw;
@@ -99,6 +103,9 @@ private slots:
     void leftoverUntitledPackageIsKeptAside();
     void treeShortcuts_data();
     void treeShortcuts();
+    void firstStartOpensAWindowLargeEnough();
+    void packageKeepsTheWindowLayout();
+    void smallerParts();
     void treeShortcutsAreTextInTheRenameAndFilterBoxes_data();
     void treeShortcutsAreTextInTheRenameAndFilterBoxes();
 };
@@ -894,6 +901,70 @@ void TestMainWindow::treeShortcutsAreTextInTheRenameAndFilterBoxes()
     QVERIFY(!session.window->nameEditor().isVisible());
     QVERIFY(!session.find(QStringLiteral("New Document")).isValid());
     QCOMPARE(session.window->package().deletedItems().size(), size_t(0));
+}
+
+// Without a settings file (the first start) the window has room for both toolbars of a page and
+// the status bar: 1100 by 750, or the screen when it is smaller.
+void TestMainWindow::firstStartOpensAWindowLargeEnough()
+{
+    nw::test::ProgramFolderScope program;
+    MainWindow window(program.path());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(window.size(), QSize(std::min(1100, screen.width()), std::min(750, screen.height())));
+}
+
+// Saving writes the window's place and size and the tree's width into the package's settings;
+// opening the package gives the tree its width back.
+void TestMainWindow::packageKeepsTheWindowLayout()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.window->resize(700, 520);
+    QTRY_COMPARE(session.window->size(), QSize(700, 520));
+    session.window->applyTreeWidth(321);
+    QTRY_COMPARE(session.tree().width(), 321);
+    session.trigger("mnuSave");
+    Package reopened(nw::test::packageOptions());
+    reopened.OpenPackage(session.packagePath);
+    QCOMPARE(reopened.settings().vstWidth, 321);
+    // The window's place is written, never read back (the settings file places the window).
+    const QByteArray config = session.member(QStringLiteral("Config.xml"));
+    QVERIFY2(config.contains("<FormWidth>700</FormWidth>") && config.contains("<FormHeight>520</FormHeight>"),
+             config.constData());
+    session.window.reset();
+
+    session.start();
+    QTRY_COMPARE(session.tree().width(), 321);
+}
+
+// About names one version; Help entries with nothing to open say so in one line; a selected node
+// shows the picture of selected nodes; the folder page's rows grow with the tree font.
+void TestMainWindow::smallerParts()
+{
+    Session session;
+    session.build(standardTree);
+    session.start(QStringLiteral("\n[Fonts]\nMainFontSize=28\n"));
+    session.trigger("mnuAbout");
+    const QString about = session.prompts.lastMessageText();
+    QCOMPARE(about.count(QStringLiteral("0.991")), 1);
+    QVERIFY(!about.contains(QLatin1String("Version")));
+    for (const char* entry : {"mnuDownload", "mnuForums"}) {
+        session.trigger(entry);
+        QVERIFY(!session.prompts.lastMessageText().isEmpty());
+        QVERIFY(!session.prompts.lastMessageText().contains(QLatin1Char('\n')));
+    }
+
+    const QIcon icon = session.model().data(session.find(QStringLiteral("Notes")), Qt::DecorationRole).value<QIcon>();
+    QCOMPARE(icon.pixmap(16, 16, QIcon::Selected).toImage(),
+             IconLibrary::instance().pixmap(IconLibrary::SelectedIcon).toImage());
+    QVERIFY(icon.pixmap(16, 16, QIcon::Normal).toImage() != icon.pixmap(16, 16, QIcon::Selected).toImage());
+
+    session.select(QStringLiteral("Folder"));
+    auto* grid = session.window->findChild<QTableWidget*>(QStringLiteral("grid"));
+    QVERIFY(grid && grid->rowCount() > 0);
+    QVERIFY(grid->rowHeight(0) >= grid->fontMetrics().height());
+    QVERIFY(grid->rowHeight(0) > 18);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -66,7 +66,12 @@ NewItemDialog::NewItemDialog(QWidget* parent) : QDialog(parent)
     memInfo->setMaximumHeight(memInfo->fontMetrics().lineSpacing() * 5);
 
     btnHelp = named(new QToolButton(this), "btnHelp");
-    btnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    // The style's help picture is blank or tiny in several desktop themes; a bold "?" never is.
+    btnHelp->setText(QStringLiteral("?"));
+    btnHelp->setToolTip(QStringLiteral("Help"));
+    QFont helpFont = btnHelp->font();
+    helpFont.setBold(true);
+    btnHelp->setFont(helpFont);
     btnSetDefault = named(new QToolButton(this), "btnSetDefault");
     btnSetDefault->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     btnSetDefault->setToolTip(QStringLiteral("Set as Default Quick Insert (Ins)"));

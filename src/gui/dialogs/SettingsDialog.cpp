@@ -126,7 +126,10 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QString programFolder, QWi
     connect(btnSynDicOpn, &QToolButton::clicked, this, [this] { chooseDictionary(edtSynDictionary); });
     connect(btnTreeMain, &QPushButton::clicked, this, [this] { chooseFont(settings_.mainFont); });
     connect(btnHighFont, &QPushButton::clicked, this, [this] { chooseFont(settings_.highFont); });
-    connect(btnSynFont, &QPushButton::clicked, this, [this] { chooseFont(settings_.synFont); });
+    connect(btnSynFont, &QPushButton::clicked, this, [this] {
+        if (chooseFont(settings_.synFont))
+            emit defaultFontChosen(screenFont(settings_.synFont).font);
+    });
     connect(cbLanguage, &QComboBox::currentIndexChanged, this, &SettingsDialog::languageChanged);
     connect(cbLastNode, &QCheckBox::toggled, this, &SettingsDialog::lastNodeToggled);
     connect(btnSave, &QPushButton::clicked, this, &SettingsDialog::save);
@@ -198,17 +201,18 @@ void SettingsDialog::chooseDictionary(QLineEdit* field)
         field->setText(stored(file));
 }
 
-void SettingsDialog::chooseFont(AppSettings::Font& font)
+bool SettingsDialog::chooseFont(AppSettings::Font& font)
 {
     const ScreenFont current = screenFont(font);
     QFont chosen = current.font;
     if (!Prompts::instance().chooseFont(this, chosen))
-        return;
+        return false;
     AppSettings::Font replacement = storedFont(chosen, current.color);
     // The font dialog has no colour; the stored colour text stays exactly as it was.
     replacement.color = font.color;
     font = replacement;
     emit fontsChanged();
+    return true;
 }
 
 void SettingsDialog::languageChanged()

@@ -37,6 +37,8 @@ signals:
     void settingsSaved();
     // One of the fonts in the settings changed; whoever draws with them applies them now.
     void fontsChanged();
+    // "Set Default Font" gave a new font (then fontsChanged too).
+    void defaultFontChosen(const QFont& font);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,7 +46,7 @@ protected:
 private:
     void chooseBackupFolder();
     void chooseDictionary(QLineEdit* field);
-    void chooseFont(AppSettings::Font& font);
+    bool chooseFont(AppSettings::Font& font);
     void languageChanged();
     void lastNodeToggled(bool checked);
     QString stored(const QString& path) const;

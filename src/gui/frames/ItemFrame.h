@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QFont;
+
 namespace nw {
 class Package;
 struct AppSettings;
@@ -55,6 +57,8 @@ public:
     // Changes the user chose not to keep (the document editor's "Save" unticked): leaving the item
     // drops them, but the item still counts as changed and gets a new modify time.
     virtual bool dropsChangesOnLeave() const { return false; }
+    // The settings' "Set Default Font" was chosen: kinds that draw with it take it now.
+    virtual void defaultFontChosen(const QFont&) {}
 
     std::optional<TNodeData> shownItem() const { return shown_; }
 

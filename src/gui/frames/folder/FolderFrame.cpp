@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nw::gui {
 
 namespace {
@@ -54,6 +56,8 @@ FolderFrame::FolderFrame(const FrameContext& context, QWidget* parent) : ItemFra
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     if (context.settings)
         grid->setFont(screenFont(context.settings->mainFont).font);
+    // Rows grow with a large tree font, so its letters are never cut.
+    grid->verticalHeader()->setDefaultSectionSize(std::max(rowHeight, grid->fontMetrics().height() + 4));
     grid->installEventFilter(this);
 
     auto* groupLayout = new QVBoxLayout(group);

@@ -407,6 +407,11 @@ void SpreadFrame::exportSheet(SpreadExchange::Kind kind)
     files_->exportSheet(kind);
 }
 
+void SpreadFrame::defaultFontChosen(const QFont& font)
+{
+    grdSpread_->setFont(font);
+}
+
 void SpreadFrame::importSheet(SpreadExchange::Kind kind)
 {
     const SheetFileCommands::Imported imported = files_->importSheet(kind);

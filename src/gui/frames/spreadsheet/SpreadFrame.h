@@ -64,6 +64,7 @@ public:
 
     void exportSheet(SpreadExchange::Kind kind);
     void importSheet(SpreadExchange::Kind kind);
+    void defaultFontChosen(const QFont& font) override;
 
     SheetModel& model() const { return *model_; }
 

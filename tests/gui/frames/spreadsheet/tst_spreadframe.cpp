@@ -99,6 +99,7 @@ private slots:
     void uncheckedSaveStoresNothing();
     void syntaxErrorIsReportedOnce();
     void keysThatChangeNothingLeaveTheSheetUnchanged();
+    void defaultFontOfTheSettingsReachesTheGrid();
     void packageSaveWritesTheWidths();
     void clipboardKeysCopyCutAndDelete();
     void pasteOfABlockGrowsTheSheetAndFitsColumns();
@@ -319,6 +320,22 @@ void TestSpreadFrame::syntaxErrorIsReportedOnce()
     // A changed formula that is still wrong is a new error.
     session.edit(2, 2, QStringLiteral("=3-"));
     QCOMPARE(session.prompts.messages.size(), 3);
+}
+
+// "Set Default Font" in the settings dialog is the grid's font too.
+void TestSpreadFrame::defaultFontOfTheSettingsReachesTheGrid()
+{
+    Session session;
+    QVERIFY(session.ok);
+    QFont chosen(QStringLiteral("DejaVu Serif"), 17);
+    session.prompts.fontAnswers.push_back(chosen);
+    session.trigger("mnuConfiguration");
+    auto* settings = session.window->findChild<QDialog*>(QStringLiteral("TformSetup"));
+    QVERIFY(settings && settings->isVisible());
+    settings->findChild<QPushButton*>(QStringLiteral("btnSynFont"))->click();
+    QCOMPARE(session.grid->font().pointSize(), 17);
+    QCOMPARE(session.grid->font().family(), chosen.family());
+    settings->close();
 }
 
 void TestSpreadFrame::keysThatChangeNothingLeaveTheSheetUnchanged()
