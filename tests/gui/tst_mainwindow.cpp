@@ -9,6 +9,7 @@
 #include "gui/ItemTreeView.h"
 #include "gui/MainWindow.h"
 #include "gui/PackageCommands.h"
+#include "gui/SingleInstance.h"
 #include "gui/ToolTipDuration.h"
 #include "gui/TreeCommands.h"
 #include "gui/dialogs/NewItemDialog.h"
@@ -18,6 +19,7 @@
 #include "store/ItemRecords.h"
 #include "store/PackageArchive.h"
 #include "types/rich/RichStorage.h"
+#include "types/rich/RtfReader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,6 +96,7 @@ private slots:
     void escapeThatClosesADialogKeepsTheWindow();
     void settingsDialogRoundTrip();
     void keyboardNavigationShowsOnlyWhereTheKeyIsReleased();
+    void keyboardNavigationStoresTheItemLeftAndTouchesNoOther();
     void failedSaveKeepsTheChanges();
     void newCommandAsksForAName();
     void openRefusesAFileThatIsNotAPackage();
@@ -104,6 +107,11 @@ private slots:
     void treeShortcuts_data();
     void treeShortcuts();
     void firstStartOpensAWindowLargeEnough();
+    void loadLastChoosesTheFocusedItem_data();
+    void loadLastChoosesTheFocusedItem();
+    void compactInTheWindowDropsLeftovers();
+    void closingAnUnmodifiedPackageAsksNothing();
+    void aSecondInstanceIsTold();
     void packageKeepsTheWindowLayout();
     void smallerParts();
     void treeShortcutsAreTextInTheRenameAndFilterBoxes_data();
@@ -672,6 +680,42 @@ void TestMainWindow::keyboardNavigationShowsOnlyWhereTheKeyIsReleased()
     QTRY_COMPARE(session.status(0), QStringLiteral("Item ID: 2"));
 }
 
+// Typed into A, then Down held past B and C to D: A is stored once as it was left, B and C are
+// never loaded or touched, D is shown.
+void TestMainWindow::keyboardNavigationStoresTheItemLeftAndTouchesNoOther()
+{
+    const QString oldDate = QStringLiteral("2001\\01\\02");
+    Session session;
+    session.build([&](Package& package) {
+        for (const char* name : {"A", "B", "C", "D"}) {
+            TNodeData item = nw::test::addItem(package, QString::fromLatin1(name), QStringLiteral("Document"));
+            item.ModifyDate = oldDate;
+            WriteItemRecord(package.mainList(), item, parentFromData);
+        }
+    });
+    session.start();
+    session.select(QStringLiteral("A"));
+    RichEditor& editor = session.window->findChild<RichFrame*>(QStringLiteral("TFrame1"))->editor();
+    editor.setFocus();
+    QTest::keyClicks(&editor, QStringLiteral("typed in A"));
+    session.tree().setFocus();
+    QTRY_VERIFY(session.tree().hasFocus());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyPress(&session.tree(), Qt::Key_Down);
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 1")); // nothing loaded while the key is held
+    QTest::keyRelease(&session.tree(), Qt::Key_Down);
+    QCOMPARE(session.current(), QStringLiteral("D"));
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 4"));
+    QString stored;
+    QVERIFY(RtfReader::readText(session.member(RichStorage::memberName(1)), stored));
+    QCOMPARE(stored, QStringLiteral("typed in A"));
+    QVERIFY(session.record(1).ModifyDate != oldDate);
+    QCOMPARE(session.record(2).ModifyDate, oldDate);
+    QCOMPARE(session.record(3).ModifyDate, oldDate);
+    QVERIFY(session.member(RichStorage::memberName(2)).isEmpty());
+    QVERIFY(session.member(RichStorage::memberName(3)).isEmpty());
+}
+
 void TestMainWindow::failedSaveKeepsTheChanges()
 {
     Session session;
@@ -965,6 +1009,70 @@ void TestMainWindow::smallerParts()
     QVERIFY(grid && grid->rowCount() > 0);
     QVERIFY(grid->rowHeight(0) >= grid->fontMetrics().height());
     QVERIFY(grid->rowHeight(0) > 18);
+}
+
+void TestMainWindow::loadLastChoosesTheFocusedItem_data()
+{
+    QTest::addColumn<QString>("loadLast");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("LoadLast=1: the item focused at the last save") << "1"
+                                                                   << "Inside";
+    QTest::newRow("LoadLast=0: the last top-level record") << "0"
+                                                           << "Safe";
+}
+
+void TestMainWindow::loadLastChoosesTheFocusedItem()
+{
+    QFETCH(QString, loadLast);
+    QFETCH(QString, focused);
+    Session session;
+    session.build([](Package& package) {
+        standardTree(package);
+        package.settings().lastNode = QStringLiteral("2"); // Inside, below Folder
+    });
+    session.start(QStringLiteral("LoadLast=%1\n").arg(loadLast));
+    QCOMPARE(session.current(), focused);
+}
+
+// Compact Data in the window: members of items that are gone leave the file, and it says so.
+void TestMainWindow::compactInTheWindowDropsLeftovers()
+{
+    Session session;
+    session.build(standardTree);
+    nw::test::writeMembers(session.packagePath, {{QStringLiteral("Rich\\rch77.Mzx"), QByteArray("{\\rtf1 gone}")}});
+    session.start();
+    QVERIFY(!nw::test::readMember(session.packagePath, QStringLiteral("Rich\\rch77.Mzx")).isEmpty());
+    session.trigger("mnuCompact");
+    QCOMPARE(BalloonHint::lastShown().header, QStringLiteral("Successfully Compacted"));
+    QVERIFY(nw::test::readMember(session.packagePath, QStringLiteral("Rich\\rch77.Mzx")).isEmpty());
+    QVERIFY(session.member(QStringLiteral("Main.xml")).size() > 0);
+}
+
+void TestMainWindow::closingAnUnmodifiedPackageAsksNothing()
+{
+    Session session;
+    session.build(standardTree);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.select(QStringLiteral("Folder"));
+    const QByteArray before = nw::test::fileBytes(session.packagePath);
+    QVERIFY(session.window->close());
+    QVERIFY(session.prompts.messages.isEmpty());
+    QCOMPARE(nw::test::fileBytes(session.packagePath), before);
+}
+
+// The program tells a second start that one is running already; the mark goes with the first.
+void TestMainWindow::aSecondInstanceIsTold()
+{
+    const QString name = QStringLiteral("NodewrightTest%1").arg(QCoreApplication::applicationPid());
+    {
+        const SingleInstance first(name);
+        QVERIFY(!first.anotherIsRunning());
+        const SingleInstance second(name);
+        QVERIFY(second.anotherIsRunning());
+    }
+    const SingleInstance later(name);
+    QVERIFY(!later.anotherIsRunning());
 }
 
 QTEST_MAIN(TestMainWindow)

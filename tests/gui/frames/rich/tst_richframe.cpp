@@ -12,6 +12,8 @@
 #include "gui/frames/rich/RichFrame.h"
 #include "gui/frames/rich/RichSearch.h"
 #include "gui/frames/rich/RichStatusBar.h"
+#include "gui/spell/SpellCheckDialog.h"
+#include "gui/spell/SpellDictionaries.h"
 #include "types/rich/RichLinks.h"
 
 #include "store/ItemRecords.h"
@@ -38,8 +40,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -151,6 +155,7 @@ private slots:
     void statusBarCountsWithGroups();
     void exportsWriteTheFiles();
     void protectedTextRefusesTyping();
+    void spellingCheckEndsWhenTheItemIsLeft();
     void protectedTextRefusesEveryEditingPath_data();
     void protectedTextRefusesEveryEditingPath();
     void toolbarFollowsTheSelectionWithoutChanging();
@@ -709,6 +714,33 @@ void TestRichFrame::protectedTextRefusesTyping()
     session.caretTo(0, 0);
     QTest::keyClick(&session.editor(), Qt::Key_Delete); // the unprotected "x"
     QCOMPARE(session.editor().toPlainText(), QStringLiteral("fixed"));
+}
+
+// A spelling check works through the shown document; leaving the item ends it, so it never walks
+// the next item's text with the old one's positions.
+void TestRichFrame::spellingCheckEndsWhenTheItemIsLeft()
+{
+    QTemporaryDir dictionaries;
+    QFile aff(dictionaries.filePath(QStringLiteral("en_GB.aff")));
+    QVERIFY(aff.open(QIODevice::WriteOnly));
+    aff.write("SET UTF-8\nTRY esianrtolcdugmphbyfvkwz'\n");
+    aff.close();
+    QFile dic(dictionaries.filePath(QStringLiteral("en_GB.dic")));
+    QVERIFY(dic.open(QIODevice::WriteOnly));
+    dic.write("2\nthe\ncat\n");
+    dic.close();
+    SpellDictionaries::setFolderOverride(dictionaries.path());
+    const auto restore = qScopeGuard([] { SpellDictionaries::setFolderOverride(QString()); });
+
+    Session session;
+    session.build(QStringLiteral("teh cat"), 0, 0);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.frame->findChild<QToolButton*>(QStringLiteral("ToolButton25"))->click();
+    SpellCheckDialog* dialog = SpellCheckDialog::find(&session.editor());
+    QVERIFY(dialog && dialog->isVisible());
+    session.select(QStringLiteral("Other"));
+    QVERIFY(!SpellCheckDialog::find(&session.editor()));
 }
 
 void TestRichFrame::protectedTextRefusesEveryEditingPath_data()
