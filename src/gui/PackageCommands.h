@@ -41,7 +41,7 @@ public:
     bool isReading() const { return !reading_.isNull(); }
     // From this file size on, packages are read in the background (tests lower it). Parts pack
     // about fifteen to one: half a megabyte of package takes about a tenth of a second to read.
-    static constexpr qint64 defaultBackgroundReadBytes = 512 * 1024;
+    static constexpr qint64 defaultBackgroundReadBytes = qint64(512) * 1024;
     static void setBackgroundReadBytes(qint64 bytes) { backgroundReadBytes_ = bytes; }
 
     void newPackage();
