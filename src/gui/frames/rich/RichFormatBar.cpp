@@ -223,7 +223,7 @@ void RichFormatBar::followSelection()
 void RichFormatBar::mergeFormat(const QTextCharFormat& format)
 {
     const QTextCursor cursor = editor_.textCursor();
-    if (cursor.hasSelection() && editor_.touchesProtected(cursor.selectionStart(), cursor.selectionEnd()))
+    if (cursor.hasSelection() && !editor_.canChange(cursor))
         return;
     editor_.mergeCurrentCharFormat(format);
     followSelection();
@@ -331,7 +331,7 @@ void RichFormatBar::applyColorChoice(int index)
         QTextCharFormat format = editor_.currentCharFormat();
         format.clearForeground();
         editor_.setCurrentCharFormat(format);
-    } else if (!editor_.touchesProtected(cursor.selectionStart(), cursor.selectionEnd())) {
+    } else if (editor_.canChange(cursor)) {
         const int from = cursor.selectionStart();
         const int to = cursor.selectionEnd();
         cursor.beginEditBlock();
