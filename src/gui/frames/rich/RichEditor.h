@@ -37,9 +37,9 @@ public:
 
     // Whether a change of the range (or typing at `from` when it is empty) would touch protected text.
     bool touchesProtected(int from, int to) const;
-    // The one check of every change to the text (keys, menus, replace, the word list, paste, drop;
-    // the format bar asks touchesProtected): whether the cursor's selection may be replaced, or
-    // text inserted at it.
+    // The one check of every change to the text (keys, menus, replace, the word list, paste, drop,
+    // the format bar): whether the cursor's selection may be replaced or formatted, or text
+    // inserted at it.
     bool canChange(const QTextCursor& cursor) const;
     // Replaces the cursor's selection with the text (or inserts it at the cursor) when that may
     // change; false when it may not, and nothing changes.
