@@ -201,4 +201,14 @@ QString DecipherContent(const QString& textForm, const QString& keyText)
     return fromTextForm(StringCipher::Blowfish, textForm, keyText);
 }
 
+QString encipherContentBytes(QByteArrayView plain, const QString& keyText)
+{
+    return base64TextForm(encipherBytes(StringCipher::Blowfish, plain, keyText));
+}
+
+QByteArray decipherContentBytes(const QString& textForm, const QString& keyText)
+{
+    return decipherBytes(StringCipher::Blowfish, base64Bytes(textForm), keyText);
+}
+
 } // namespace nw

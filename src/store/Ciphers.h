@@ -26,5 +26,8 @@ QString DecipherPassword(const QString& textForm, const QString& keyText);
 // Content cipher: Blowfish; the key text is the item's plain password.
 QString EncipherContent(const QString& plain, const QString& keyText);
 QString DecipherContent(const QString& textForm, const QString& keyText);
+// The same cipher on bytes the caller encoded itself (texts that Windows-1252 cannot hold).
+QString encipherContentBytes(QByteArrayView plain, const QString& keyText);
+QByteArray decipherContentBytes(const QString& textForm, const QString& keyText);
 
 } // namespace nw

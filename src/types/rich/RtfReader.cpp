@@ -258,6 +258,9 @@ public:
     }
 
     void run();
+    // Text only: every character as the RTF gives it, paragraphs and line breaks ended by LF (no
+    // no-break space turned into a space, as a document's shown text has it).
+    void keepExactText() { exactText_ = true; }
     QString warning() const { return warning_; }
     // The outline could not hold what was read (lists, pictures, objects); reading stopped.
     bool needsDocument() const { return needsDocument_; }
@@ -297,6 +300,7 @@ private:
     RichOutline* outline_;
     bool needsDocument_ = false;
     QString* text_;
+    bool exactText_ = false;
     QTextCursor cursor_;
     qsizetype lastImage_ = -1; // where the last picture went into the text
     std::vector<State> states_;
@@ -883,7 +887,7 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
         return;
     case Kw::Line:
         if (inText)
-            appendChar(0x2028);
+            appendChar(exactText_ ? u'\n' : char16_t(0x2028));
         return;
     case Kw::Tab:
     case Kw::Cell:
@@ -1116,13 +1120,19 @@ void Reader::appendShownText(QStringView run)
         switch (c) {
         case u'\r':
         case u'\n':
+            shown = u'\n';
+            break;
         case 0x2028:
         case 0x2029:
         case 0xFDD0:
         case 0xFDD1:
+            if (exactText_)
+                continue;
             shown = u'\n';
             break;
         case 0x00A0:
+            if (exactText_)
+                continue;
             shown = u' ';
             break;
         default:
@@ -1420,6 +1430,17 @@ bool RtfReader::readText(const QByteArray& rtf, QString& into, QString* warning)
     reader.run();
     if (warning)
         *warning = reader.warning();
+    return true;
+}
+
+bool RtfReader::readExactText(const QByteArray& rtf, QString& into)
+{
+    into.clear();
+    if (!looksLikeRtf(rtf))
+        return false;
+    Reader reader(rtf, nullptr, nullptr, &into);
+    reader.keepExactText();
+    reader.run();
     return true;
 }
 

@@ -30,6 +30,9 @@ public:
     // document, which Qt builds slowly for long texts: for printing a document's text, and for
     // the wrapper of a protected one.
     static bool readText(const QByteArray& rtf, QString& into, QString* warning = nullptr);
+    // The text exactly as the RTF holds it, for source texts: paragraph and line ends become LF,
+    // every other character stays what it is.
+    static bool readExactText(const QByteArray& rtf, QString& into);
 
     // Reads a document without numbered lists, pictures and objects into an outline (see
     // RichOutline), which long documents fill much faster than a QTextDocument. False when the

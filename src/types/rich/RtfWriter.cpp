@@ -397,47 +397,7 @@ void Writer::writeCharFormat(const QTextCharFormat& format)
 
 void Writer::writeText(QStringView text)
 {
-    static const char hexDigits[] = "0123456789ABCDEF";
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if (c >= 0x20 && c < 0x7F) {
-            if (c == '\\' || c == '{' || c == '}')
-                out_.append('\\');
-            out_.append(char(c));
-            continue;
-        }
-        switch (c) {
-        case u'\t':
-            out_.append("\\tab ");
-            continue;
-        case 0x2028:
-        case u'\n':
-            out_.append("\\line ");
-            continue;
-        case 0x2029:
-            out_.append("\\par ");
-            continue;
-        case 0x00A0:
-            out_.append("\\~");
-            continue;
-        case 0x00AD:
-            out_.append("\\-");
-            continue;
-        case 0x2011:
-            out_.append("\\_");
-            continue;
-        default:
-            break;
-        }
-        if (c < 0x20 || c == 0x7F || c == QChar::ObjectReplacementCharacter)
-            continue;
-        if (const uchar byte = RtfCodePage::windows1252Byte(c)) {
-            out_.append("\\'").append(hexDigits[byte >> 4]).append(hexDigits[byte & 15]);
-            continue;
-        }
-        word("u", qint16(c));
-        out_.append('?');
-    }
+    appendRtfText(out_, text);
 }
 
 void Writer::writeImage(const QTextImageFormat& format)
@@ -544,6 +504,59 @@ void Writer::writeFragment(const QTextCharFormat& format, QStringView text, Bloc
 }
 
 } // namespace
+
+void appendRtfText(QByteArray& out, QStringView text, RtfText mode)
+{
+    static const char hexDigits[] = "0123456789ABCDEF";
+    const bool exact = mode == RtfText::Exact;
+    const auto hex = [&](uchar byte) { out.append("\\'").append(hexDigits[byte >> 4]).append(hexDigits[byte & 15]); };
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '\\' || c == '{' || c == '}')
+                out.append('\\');
+            out.append(char(c));
+            continue;
+        }
+        if (c == u'\t') {
+            out.append("\\tab ");
+            continue;
+        }
+        if (exact && (c < 0x20 || c == 0x7F)) {
+            hex(uchar(c));
+            continue;
+        }
+        if (!exact) {
+            switch (c) {
+            case 0x2028:
+            case u'\n':
+                out.append("\\line ");
+                continue;
+            case 0x2029:
+                out.append("\\par ");
+                continue;
+            case 0x00A0:
+                out.append("\\~");
+                continue;
+            case 0x00AD:
+                out.append("\\-");
+                continue;
+            case 0x2011:
+                out.append("\\_");
+                continue;
+            default:
+                break;
+            }
+            if (c < 0x20 || c == 0x7F || c == QChar::ObjectReplacementCharacter)
+                continue;
+        }
+        if (const uchar byte = RtfCodePage::windows1252Byte(c)) {
+            hex(byte);
+            continue;
+        }
+        out.append("\\u").append(QByteArray::number(qint16(c))).append('?');
+    }
+}
 
 QByteArray RtfWriter::write(const QTextDocument& document)
 {
