@@ -7,8 +7,11 @@
 #include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
 #include "store/PackageLock.h"
+#include "types/common/ExchangeFile.h"
 #include "types/rich/DocumentFileContent.h"
 #include "types/rich/RichStorage.h"
+#include "types/syntax/SyntaxLanguages.h"
+#include "types/syntax/SyntaxStorage.h"
 
 #include <QFile>
 
@@ -31,6 +34,63 @@ std::optional<QByteArray> documentContentFromFile(const QString& path, const Com
     return rtf;
 }
 
+// What --from and --highlighter give the new item, by its kind.
+struct ItemContent
+{
+    std::optional<QByteArray> documentRtf;
+    std::optional<QString> sourceText;
+    std::optional<int> highlighter; // a syntax item's position in the language list
+};
+
+QString highlighterCaptions()
+{
+    QStringList captions;
+    for (int position = 0; position < SyntaxLanguages::count; ++position)
+        captions << QLatin1Char('"') + QString::fromLatin1(SyntaxLanguages::at(position).caption) + QLatin1Char('"');
+    return captions.join(QStringLiteral(", "));
+}
+
+// nullopt after an error was told.
+std::optional<ItemContent> contentOfOptions(const QCommandLineParser& parser, qint32 itemType, const CommandIo& io)
+{
+    ItemContent content;
+    const bool fromFile = parser.isSet(QStringLiteral("from"));
+    const QString path = parser.value(QStringLiteral("from"));
+    if (parser.isSet(QStringLiteral("highlighter"))) {
+        if (itemType != SyntaxItem) {
+            io.error(QStringLiteral("nwtool add: --highlighter is for \"Syntax Highlighter\" items"));
+            return std::nullopt;
+        }
+        const QString caption = parser.value(QStringLiteral("highlighter"));
+        content.highlighter = SyntaxLanguages::positionOfCaption(caption);
+        if (!content.highlighter) {
+            io.error(QStringLiteral("nwtool add: unknown highlighter \"%1\"; one of %2")
+                         .arg(caption, highlighterCaptions()));
+            return std::nullopt;
+        }
+    }
+    if (!fromFile)
+        return content;
+    if (itemType == DocumentItem) {
+        content.documentRtf = documentContentFromFile(path, io);
+        return content.documentRtf ? std::optional<ItemContent>(content) : std::nullopt;
+    }
+    if (itemType == SyntaxItem) {
+        QString problem;
+        content.sourceText = readExchangeText(path, problem);
+        if (!content.sourceText) {
+            io.error(problem);
+            return std::nullopt;
+        }
+        if (!content.highlighter)
+            content.highlighter = SyntaxLanguages::positionForFile(path);
+        return content;
+    }
+    io.error(QStringLiteral("nwtool add: --from gives a document's or a syntax item's content; the type must be "
+                            "\"Document\" or \"Syntax Highlighter\""));
+    return std::nullopt;
+}
+
 } // namespace
 
 QString AddCommand::usage() const
@@ -39,13 +99,17 @@ QString AddCommand::usage() const
     for (const ItemKind* kind : itemKindsInDialogOrder())
         typeNames << QLatin1Char('"') + QString::fromLatin1(kind->name) + QLatin1Char('"');
     return QStringLiteral("Usage: nwtool add PACKAGE --type TYPE --name CAPTION [--parent ID] [--icon N]\n"
-                          "                  [--language 0|1|2] [--password-fd N | --password-file F] [--from FILE]\n"
+                          "                  [--language 0|1|2] [--password-fd N | --password-file F]\n"
+                          "                  [--from FILE] [--highlighter CAPTION]\n"
                           "Adds an item and saves the package (with its dated backup). Prints the new item's ID.\n"
                           "TYPE is one of %1.\n"
                           "Without --icon the type's default icon is used; without --language the \"Language\"\n"
                           "setting of nwConfig.ini. The password source holds the new item's password on its\n"
-                          "first line. --from FILE gives a document its content: an RTF file, or UTF-8 text.\n")
-        .arg(typeNames.join(QStringLiteral(", ")));
+                          "first line. --from FILE gives a document its content (an RTF file, or UTF-8 text), or\n"
+                          "a syntax item its text (UTF-8, or Windows-1252 when it is not valid UTF-8).\n"
+                          "--highlighter names a syntax item's language, one of %2; without it the\n"
+                          "file's extension chooses (Text for any other).\n")
+        .arg(typeNames.join(QStringLiteral(", ")), highlighterCaptions());
 }
 
 int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
@@ -56,8 +120,10 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         QCommandLineOption(QStringLiteral("parent"), QStringLiteral("Parent item ID."), QStringLiteral("ID")),
         QCommandLineOption(QStringLiteral("icon"), QStringLiteral("Icon index."), QStringLiteral("N")),
         QCommandLineOption(QStringLiteral("language"), QStringLiteral("Text-encoding mode."), QStringLiteral("L")),
-        QCommandLineOption(QStringLiteral("from"), QStringLiteral("A document's content (RTF or UTF-8 text)."),
+        QCommandLineOption(QStringLiteral("from"), QStringLiteral("A document's or a syntax item's content."),
                            QStringLiteral("FILE")),
+        QCommandLineOption(QStringLiteral("highlighter"), QStringLiteral("A syntax item's language."),
+                           QStringLiteral("CAPTION")),
     };
     optionList << passwordSourceOptions();
     CommandOptions options(*this, optionList, 1);
@@ -101,16 +167,9 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     request.password = passwordLines->value(0);
 
-    std::optional<QByteArray> content;
-    if (parser.isSet(QStringLiteral("from"))) {
-        if (itemTypeFromName(request.typeName) != DocumentItem) {
-            io.error(QStringLiteral("nwtool add: --from gives a document's content; the type must be \"Document\""));
-            return ExitFailure;
-        }
-        content = documentContentFromFile(parser.value(QStringLiteral("from")), io);
-        if (!content)
-            return ExitFailure;
-    }
+    const std::optional<ItemContent> content = contentOfOptions(parser, itemTypeFromName(request.typeName), io);
+    if (!content)
+        return ExitFailure;
 
     const QString path = options.positional(0);
     const PackageLock lock(path);
@@ -141,8 +200,12 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
     const TNodeData& created = item.data;
     // The content goes in with the item list's save: one commit, so a failure or a kill leaves
     // the package as it was, never a member without its item.
-    if (content)
-        RichStorage(package).storeItemWithNextSave(created, *content, 0, 0);
+    if (content->documentRtf)
+        RichStorage(package).storeItemWithNextSave(created, *content->documentRtf, 0, 0);
+    if (content->sourceText)
+        SyntaxStorage(package).storeItemWithNextSave(created, *content->sourceText);
+    if (content->highlighter)
+        SyntaxStorage(package).replaceRecord(created.ItemID, *content->highlighter);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(path));
     if (!outcome.ok) {
         io.error(outcome.error);

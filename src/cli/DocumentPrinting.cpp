@@ -26,23 +26,12 @@ QString paragraphs(QStringView text)
     return shown;
 }
 
-int printStoredMember(Package& package, const TNodeData& item, const CommandIo& io)
-{
-    const MemberRead read = package.readMember(RichStorage::memberName(item.ItemID));
-    if (!read.ok) {
-        io.error(read.error);
-        return ExitFailure;
-    }
-    io.out.write(read.bytes.value_or(QByteArray()));
-    return ExitOk;
-}
-
 } // namespace
 
 int printDocument(Package& package, const TNodeData& item, const PrintChoices& choices, const CommandIo& io)
 {
     if (choices.storedForm)
-        return printStoredMember(package, item, io);
+        return printStoredMember(package, RichStorage::memberName(item.ItemID), io);
     const RichStorage::Content content = RichStorage(package).ShowItem(item);
     if (!content.ok) {
         io.error(content.error);

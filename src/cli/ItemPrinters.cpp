@@ -2,8 +2,10 @@
 
 #include "DocumentPrinting.h"
 #include "SheetPrinting.h"
+#include "SourcePrinting.h"
 
 #include "store/ItemKinds.h"
+#include "store/Package.h"
 
 namespace nw::cli {
 
@@ -14,9 +16,22 @@ ItemPrinter itemPrinterFor(qint32 itemType)
         return printDocument;
     case SpreadsheetItem:
         return printSheet;
+    case SyntaxItem:
+        return printSource;
     default:
         return nullptr;
     }
+}
+
+int printStoredMember(Package& package, const QString& memberName, const CommandIo& io)
+{
+    const MemberRead read = package.readMember(memberName);
+    if (!read.ok) {
+        io.error(read.error);
+        return ExitFailure;
+    }
+    io.out.write(read.bytes.value_or(QByteArray()));
+    return ExitOk;
 }
 
 } // namespace nw::cli

@@ -24,4 +24,7 @@ using ItemPrinter = int (*)(Package& package, const TNodeData& item, const Print
 // place in nwtool that tells the kinds apart. Null for a kind whose content nwtool does not show.
 ItemPrinter itemPrinterFor(qint32 itemType);
 
+// The member as stored, byte for byte (--rtf); an unreadable member is reported.
+int printStoredMember(Package& package, const QString& memberName, const CommandIo& io);
+
 } // namespace nw::cli

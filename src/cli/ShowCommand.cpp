@@ -18,7 +18,7 @@ QString ShowCommand::usage() const
                           "a line \"ID=password\" in the password source, as for nwtool tree.\n"
                           "For a spreadsheet item: one line per row, the cells joined by tabs, formulas as their\n"
                           "values (a syntax error is reported on standard error); with --formulas the stored\n"
-                          "texts.\n");
+                          "texts. For a syntax item: its text exactly, each line ended by a line feed.\n");
 }
 
 int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)

@@ -196,6 +196,8 @@ private slots:
     void everyKindNeedsItsPasswordToBeShown_data();
     void everyKindNeedsItsPasswordToBeShown();
     void showAndFromRefuseWhatIsNoDocument();
+    void syntaxItemFromAFile_data();
+    void syntaxItemFromAFile();
     void showPrintsASheetsValuesOrFormulas();
     void realProgramReadsPasswordDescriptor();
     void killedAddsLeaveAWholePackage();
@@ -708,6 +710,13 @@ void TestNwtool::addRefusal_data()
     QTest::newRow("password Windows-1252 cannot hold")
         << QStringList{type, document, name, caption, passwordFile, QStringLiteral("password.txt")}
         << QByteArray("пароль\n") << false;
+    QTest::newRow("unknown highlighter")
+        << QStringList{type,    QStringLiteral("Syntax Highlighter"), name,
+                       caption, QStringLiteral("--highlighter"),      QStringLiteral("Cobol")}
+        << QByteArray() << false;
+    QTest::newRow("highlighter for a document")
+        << QStringList{type, document, name, caption, QStringLiteral("--highlighter"), QStringLiteral("C++")}
+        << QByteArray() << false;
 }
 
 void TestNwtool::addRefusal()
@@ -1347,6 +1356,66 @@ void TestNwtool::showAndFromRefuseWhatIsNoDocument()
         QVERIFY(run.out.isEmpty());
     }
     QCOMPARE(test::fileBytes(package), before);
+}
+
+void TestNwtool::syntaxItemFromAFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<int>("highlighter");
+
+    // clang-format off
+    QTest::newRow("C++ by its extension") << "main.cpp" << QByteArray("int main()\r\n{\r\n\treturn 0; // {}\\\r\n}\r\n")
+        << QStringList() << QByteArray("int main()\n{\n\treturn 0; // {}\\\n}\n\n") << 2;
+    QTest::newRow("UTF-8 Python") << "tool.py" << QByteArray("\xef\xbb\xbfprint('gr\xc3\xbc\xc3\x9f')\n")
+        << QStringList() << QByteArray("print('gr\xc3\xbc\xc3\x9f')\n\n") << 15;
+    QTest::newRow("Windows-1252 text, named") << "notes.txt" << QByteArray("caf\xe9")
+        << QStringList{QStringLiteral("--highlighter"), QStringLiteral("sql")} << QByteArray("caf\xc3\xa9\n") << 4;
+    QTest::newRow("protected") << "secret.pas" << QByteArray("begin\nend.")
+        << QStringList{QStringLiteral("--password-file"), QStringLiteral("password.txt")}
+        << QByteArray("begin\nend.\n") << 1;
+    // clang-format on
+}
+
+// nwtool add stores a file's text as a syntax item with its language; show prints the text exactly.
+void TestNwtool::syntaxItemFromAFile()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, extra);
+    QFETCH(QByteArray, shown);
+    QFETCH(int, highlighter);
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(fileName);
+    QVERIFY(test::writeFileBytes(source, file));
+    const QString password = workFile(QStringLiteral("password.txt"));
+    QVERIFY(test::writeFileBytes(password, extra.contains(QStringLiteral("--password-file")) ? "pw\n" : "1=pw\n"));
+    for (QString& argument : extra) {
+        if (argument == QLatin1String("password.txt"))
+            argument = password;
+    }
+    QCOMPARE(
+        add(package, QStringList{QStringLiteral("--type"), QStringLiteral("Syntax Highlighter"),
+                                 QStringLiteral("--name"), QStringLiteral("code"), QStringLiteral("--from"), source} +
+                         extra),
+        1);
+
+    QStringList show{QStringLiteral("show"), package, QStringLiteral("1")};
+    if (extra.contains(QStringLiteral("--password-file"))) {
+        QVERIFY(test::writeFileBytes(password, "1=pw\n"));
+        show << QStringLiteral("--password-file") << password;
+    }
+    const ToolRun run = nwtool(show);
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.out, shown);
+    QVERIFY(run.err.isEmpty());
+    const ToolRun rtf = nwtool(show << QStringLiteral("--rtf"));
+    QCOMPARE(rtf.out, test::readMember(package, QStringLiteral("Syn\\syn1.syn")));
+    QVERIFY(test::readMember(package, QStringLiteral("Syn.xml"))
+                .contains(QStringLiteral("<HighLight>%1</HighLight>").arg(highlighter).toLatin1()));
 }
 
 void TestNwtool::showPrintsASheetsValuesOrFormulas()
