@@ -1,0 +1,224 @@
+#include "types/syntax/HighlightDefinition.h"
+#include "types/syntax/SyntaxStyler.h"
+
+#include <QTest>
+
+using namespace nw;
+
+namespace {
+
+const char* const cppDefinition = R"(; C++, as the tests need it
+[language]
+name = C++ Source
+word-characters = #
+
+[styles]
+keyword = #00007F bold
+preprocessor = #7F7F00
+comment = #007F00 italic
+
+[keywords keyword]
+int return if
+else
+
+[keywords preprocessor]
+#include #define
+
+[comments]
+line = //
+block = /* */
+
+[strings]
+delimiters = "'
+escape = \
+
+[folds]
+{ }
+/* */
+)";
+
+// The text of each styled stretch with its style's name, as "text:style", in line order.
+QStringList stretches(const SyntaxStyler& styler, QStringView line, int state = SyntaxStyler::normalState)
+{
+    QStringList shown;
+    for (const StyleRun& run : styler.styleLine(line, state).runs)
+        shown << line.sliced(run.start, run.length).toString() + QLatin1Char(':') +
+                     styler.definition().styles[run.style].name;
+    return shown;
+}
+
+HighlightDefinition definitionOf(const char* text)
+{
+    QString problem;
+    const std::optional<HighlightDefinition> read = HighlightDefinition::parse(QString::fromUtf8(text), &problem);
+    if (!read)
+        qWarning() << problem;
+    return read.value_or(HighlightDefinition());
+}
+
+} // namespace
+
+class TestHighlighting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsADefinition();
+    void refusesBrokenDefinitions_data();
+    void refusesBrokenDefinitions();
+    void stylesCppLines_data();
+    void stylesCppLines();
+    void blockCommentRunsOverLines();
+    void countsFoldRegions();
+    void ignoresCaseWhereTheLanguageDoes();
+    void stylesMarkup();
+    void multilineStringsCarryOver();
+};
+
+void TestHighlighting::readsADefinition()
+{
+    const HighlightDefinition cpp = definitionOf(cppDefinition);
+    QCOMPARE(cpp.name, QStringLiteral("C++ Source"));
+    QVERIFY(cpp.caseSensitive);
+    QCOMPARE(cpp.lineComments, QStringList{QStringLiteral("//")});
+    QCOMPARE(cpp.blockComments.size(), 1);
+    QCOMPARE(cpp.stringDelimiters, QStringLiteral("\"'"));
+    QCOMPARE(cpp.escape, QChar(u'\\'));
+    QCOMPARE(cpp.folds.size(), 2);
+    QCOMPARE(cpp.styleOfWord(u"return"), cpp.styleNamed(u"keyword"));
+    QCOMPARE(cpp.styleOfWord(u"#define"), cpp.styleNamed(u"preprocessor"));
+    QCOMPARE(cpp.styleOfWord(u"Return"), int(HighlightDefinition::Default));
+    // The comment style was given anew; the fixed styles keep their places.
+    QCOMPARE(cpp.styleNamed(u"comment"), int(HighlightDefinition::Comment));
+    QCOMPARE(cpp.styles[HighlightDefinition::Comment].color, QColor(0, 0x7F, 0));
+    QVERIFY(cpp.styles[cpp.styleNamed(u"keyword")].bold);
+}
+
+void TestHighlighting::refusesBrokenDefinitions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no language name") << "[styles]\nkeyword = #000080\n"
+                                      << "[language] names no language";
+    QTest::newRow("unknown section") << "[language]\nname = X\n[colours]\n"
+                                     << "line 3: unknown section";
+    QTest::newRow("unknown setting") << "[language]\nname = X\ncolour = red\n"
+                                     << "line 3: unknown setting";
+    QTest::newRow("bad colour") << "[language]\nname = X\n[styles]\nkeyword = navy\n"
+                                << "line 4: a style starts";
+    QTest::newRow("style word") << "[language]\nname = X\n[styles]\nkeyword = #000080 underline\n"
+                                << "line 4:";
+    QTest::newRow("keywords of no style") << "[language]\nname = X\n[keywords verb]\ngo\n"
+                                          << "line 3: no style";
+    QTest::newRow("half a block comment") << "[language]\nname = X\n[comments]\nblock = /*\n"
+                                          << "line 4:";
+    QTest::newRow("not yes or no") << "[language]\nname = X\ncase-sensitive = maybe\n"
+                                   << "line 3:";
+    QTest::newRow("text before a section") << "name = X\n"
+                                           << "line 1:";
+    QTest::newRow("no key") << "[language]\nname X\n"
+                            << "line 2:";
+}
+
+void TestHighlighting::refusesBrokenDefinitions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    QString told;
+    QVERIFY(!HighlightDefinition::parse(text, &told));
+    QVERIFY2(told.startsWith(problem), qPrintable(told));
+}
+
+void TestHighlighting::stylesCppLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("keywords and numbers")
+        << "int x = 42; return 0x1F + 2.5e-3f;"
+        << QStringList{"int:keyword", "42:number", "return:keyword", "0x1F:number", "2.5e-3f:number"};
+    QTest::newRow("no number inside a word") << "int x2 = y3;" << QStringList{"int:keyword"};
+    QTest::newRow("strings with escapes")
+        << R"(s = "a \" b"; c = '\'';)" << QStringList{R"("a \" b":string)", R"('\'':string)"};
+    QTest::newRow("comment markers inside a string")
+        << R"(s = "// no /* no";)" << QStringList{R"("// no /* no":string)"};
+    QTest::newRow("line comment") << "return 1; // done, if ever"
+                                  << QStringList{"return:keyword", "1:number", "// done, if ever:comment"};
+    QTest::newRow("block comment inside the line")
+        << "if /* why */ else" << QStringList{"if:keyword", "/* why */:comment", "else:keyword"};
+    QTest::newRow("preprocessor word") << "#include <vector>" << QStringList{"#include:preprocessor"};
+    QTest::newRow("unclosed string ends with the line") << R"(s = "open)" << QStringList{R"("open:string)"};
+}
+
+void TestHighlighting::stylesCppLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, shown);
+    const SyntaxStyler styler(definitionOf(cppDefinition));
+    QCOMPARE(stretches(styler, line), shown);
+    QCOMPARE(styler.styleLine(line, SyntaxStyler::normalState).endState, SyntaxStyler::normalState);
+}
+
+void TestHighlighting::blockCommentRunsOverLines()
+{
+    const SyntaxStyler styler(definitionOf(cppDefinition));
+    const StyledLine first = styler.styleLine(u"int a; /* starts", SyntaxStyler::normalState);
+    QVERIFY(first.endState != SyntaxStyler::normalState);
+    const StyledLine middle = styler.styleLine(u"still { inside", first.endState);
+    QCOMPARE(middle.endState, first.endState);
+    QCOMPARE(middle.runs.size(), 1);
+    QCOMPARE(middle.runs[0].length, 14);
+    QCOMPARE(middle.foldOpens, 0); // a brace in a comment opens nothing
+    QCOMPARE(stretches(styler, u"ends */ return", middle.endState), (QStringList{"ends */:comment", "return:keyword"}));
+    QCOMPARE(styler.styleLine(u"ends */ return", middle.endState).endState, SyntaxStyler::normalState);
+}
+
+void TestHighlighting::countsFoldRegions()
+{
+    const SyntaxStyler styler(definitionOf(cppDefinition));
+    const StyledLine line = styler.styleLine(u"if (a) { b = \"{\"; } else {", SyntaxStyler::normalState);
+    QCOMPARE(line.foldOpens, 2);
+    QCOMPARE(line.foldCloses, 1);
+    QCOMPARE(styler.styleLine(u"/* a */", SyntaxStyler::normalState).foldOpens, 1);
+    QCOMPARE(styler.styleLine(u"/* a */", SyntaxStyler::normalState).foldCloses, 1);
+
+    // Without folds of its own a language gets the three defaults.
+    const SyntaxStyler plain(definitionOf("[language]\nname = Plain\n"));
+    const StyledLine tags = plain.styleLine(u"<p> { x </p>", SyntaxStyler::normalState);
+    QCOMPARE(tags.foldOpens, 2);
+    QCOMPARE(tags.foldCloses, 1);
+}
+
+void TestHighlighting::ignoresCaseWhereTheLanguageDoes()
+{
+    const SyntaxStyler sql(definitionOf("[language]\nname = SQL\ncase-sensitive = no\n[styles]\nkeyword = #0000FF\n"
+                                        "[keywords keyword]\nSELECT from\n[comments]\nline = --\n[strings]\n"
+                                        "delimiters = '\n"));
+    QCOMPARE(stretches(sql, u"select * FROM t where n = 'it''s' -- all"),
+             (QStringList{"select:keyword", "FROM:keyword", "'it''s':string", "-- all:comment"}));
+}
+
+void TestHighlighting::stylesMarkup()
+{
+    const SyntaxStyler html(definitionOf("[language]\nname = HTML\n[comments]\nblock = <!-- -->\n[strings]\n"
+                                         "delimiters = \"'\n[markup]\nenabled = yes\n"));
+    QCOMPARE(stretches(html, u"<a href=\"x.htm\">link</a> <!-- note -->"),
+             (QStringList{"<a:tag", "href:attribute", "\"x.htm\":string", ">:tag", "</a:tag", ">:tag",
+                          "<!-- note -->:comment"}));
+    // A tag that goes on in the next line.
+    const StyledLine open = html.styleLine(u"<img src='a.png'", SyntaxStyler::normalState);
+    QVERIFY(open.endState != SyntaxStyler::normalState);
+    QCOMPARE(stretches(html, u"  alt=\"x\" />", open.endState),
+             (QStringList{"alt:attribute", "\"x\":string", "/>:tag"}));
+}
+
+void TestHighlighting::multilineStringsCarryOver()
+{
+    const SyntaxStyler python(definitionOf("[language]\nname = Python\n[comments]\nline = #\n[strings]\n"
+                                           "delimiters = \"\nescape = \\\nmultiline = yes\n"));
+    const StyledLine first = python.styleLine(u"s = \"one # not a comment", SyntaxStyler::normalState);
+    QVERIFY(first.endState != SyntaxStyler::normalState);
+    QCOMPARE(stretches(python, u"two\" # comment", first.endState), (QStringList{"two\":string", "# comment:comment"}));
+}
+
+QTEST_GUILESS_MAIN(TestHighlighting)
+#include "tst_highlighting.moc"
