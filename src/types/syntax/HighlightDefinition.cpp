@@ -73,7 +73,9 @@ std::optional<HighlightDefinition> DefinitionParser::run(QStringView text, QStri
         const QStringView line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
-        const bool read = line.startsWith(QLatin1Char('[')) ? startSection(line) : readLine(line);
+        // "[ ]" is a fold pair, not a section: a header's name starts with a letter.
+        const bool header = line.size() > 1 && line[0] == u'[' && line[1].isLetter();
+        const bool read = header ? startSection(line) : readLine(line);
         if (!read) {
             if (problem)
                 *problem = problem_;

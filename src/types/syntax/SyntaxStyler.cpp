@@ -107,6 +107,35 @@ void SyntaxStyler::countFolds(QStringView line, qsizetype at, StyledLine& styled
     }
 }
 
+// A marker made of word characters ("rem", "note") is one only as a whole word: "remove" is none.
+bool SyntaxStyler::isMarkerAt(QStringView line, qsizetype at, const QString& marker) const
+{
+    if (!startsWithAt(line, at, marker))
+        return false;
+    if (!isWordCharacter(marker.front()))
+        return true;
+    const qsizetype end = at + marker.size();
+    return (at == 0 || !isWordCharacter(line[at - 1])) && (end >= line.size() || !isWordCharacter(line[end]));
+}
+
+// Fold regions named by words ("begin" … "end"), matched as whole words in the language's case.
+void SyntaxStyler::countWordFolds(QStringView word, StyledLine& styled) const
+{
+    const Qt::CaseSensitivity sensitivity = definition_.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (const TextPair& fold : folds_) {
+        if (word.compare(fold.close, sensitivity) == 0) {
+            ++styled.foldCloses;
+            return;
+        }
+    }
+    for (const TextPair& fold : folds_) {
+        if (word.compare(fold.open, sensitivity) == 0) {
+            ++styled.foldOpens;
+            return;
+        }
+    }
+}
+
 StyledLine SyntaxStyler::styleLine(QStringView line, int state) const
 {
     StyledLine styled;
@@ -190,7 +219,7 @@ StyledLine SyntaxStyler::styleLine(QStringView line, int state) const
         if (matched)
             continue;
         if (std::any_of(d.lineComments.begin(), d.lineComments.end(),
-                        [&](const QString& comment) { return startsWithAt(line, i, comment); })) {
+                        [&](const QString& comment) { return isMarkerAt(line, i, comment); })) {
             addRun(styled, i, line.size(), HighlightDefinition::Comment);
             break;
         }
@@ -230,7 +259,9 @@ StyledLine SyntaxStyler::styleLine(QStringView line, int state) const
             qsizetype end = i;
             while (end < line.size() && isWordCharacter(line[end]))
                 ++end;
-            addRun(styled, i, end, d.styleOfWord(line.sliced(i, end - i)));
+            const QStringView word = line.sliced(i, end - i);
+            addRun(styled, i, end, d.styleOfWord(word));
+            countWordFolds(word, styled);
             i = end;
             continue;
         }

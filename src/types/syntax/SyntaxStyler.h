@@ -46,6 +46,8 @@ private:
     qsizetype scanString(QStringView line, qsizetype from, QChar delimiter, bool& closed) const;
     qsizetype scanNumber(QStringView line, qsizetype from) const;
     void countFolds(QStringView line, qsizetype at, StyledLine& styled, qsizetype& skip) const;
+    void countWordFolds(QStringView word, StyledLine& styled) const;
+    bool isMarkerAt(QStringView line, qsizetype at, const QString& marker) const;
 
     HighlightDefinition definition_;
     QList<TextPair> folds_;

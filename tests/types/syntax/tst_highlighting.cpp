@@ -1,5 +1,8 @@
 #include "types/syntax/HighlightDefinition.h"
+#include "types/syntax/SyntaxLanguages.h"
 #include "types/syntax/SyntaxStyler.h"
+
+#include <QDir>
 
 #include <QTest>
 
@@ -73,6 +76,9 @@ private slots:
     void ignoresCaseWhereTheLanguageDoes();
     void stylesMarkup();
     void multilineStringsCarryOver();
+    void everyLanguageHasADefinition();
+    void shippedDefinitionsStyle_data();
+    void shippedDefinitionsStyle();
 };
 
 void TestHighlighting::readsADefinition()
@@ -218,6 +224,63 @@ void TestHighlighting::multilineStringsCarryOver()
     const StyledLine first = python.styleLine(u"s = \"one # not a comment", SyntaxStyler::normalState);
     QVERIFY(first.endState != SyntaxStyler::normalState);
     QCOMPARE(stretches(python, u"two\" # comment", first.endState), (QStringList{"two\":string", "# comment:comment"}));
+}
+
+HighlightDefinition shipped(const char* languageName)
+{
+    QString problem;
+    const std::optional<HighlightDefinition> read = HighlightDefinition::load(
+        QDir(QStringLiteral(NW_HIGHLIGHTERS_DIR)).filePath(QString::fromLatin1(languageName) + QStringLiteral(".hgl")),
+        &problem);
+    if (!read)
+        qWarning() << problem;
+    return read.value_or(HighlightDefinition());
+}
+
+void TestHighlighting::everyLanguageHasADefinition()
+{
+    for (int position = 0; position < SyntaxLanguages::count; ++position) {
+        const SyntaxLanguage& language = SyntaxLanguages::at(position);
+        QCOMPARE(shipped(language.name).name, QString::fromLatin1(language.name));
+    }
+}
+
+void TestHighlighting::shippedDefinitionsStyle_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("C++") << "C++ Source"
+                         << "#include <x> // int" << QStringList{"#include:preprocessor", "// int:comment"};
+    QTest::newRow("C++ code") << "C++ Source"
+                              << "for (int i = 0; i < n; ++i) s += \"x\";"
+                              << QStringList{"for:keyword", "int:type", "0:number", "\"x\":string"};
+    QTest::newRow("Python") << "Python"
+                            << "def f(x): return len(x)  # size"
+                            << QStringList{"def:keyword", "return:keyword", "len:builtin", "# size:comment"};
+    QTest::newRow("SQL in any case") << "SQL"
+                                     << "Select COUNT(*) from t -- n"
+                                     << QStringList{"Select:keyword", "COUNT:function", "from:keyword", "-- n:comment"};
+    QTest::newRow("Delphi") << "Delphi"
+                            << "begin { note } X := 'it''s'; end;"
+                            << QStringList{"begin:keyword", "{ note }:comment", "'it''s':string", "end:keyword"};
+    QTest::newRow("Visual Basic rem") << "Visual Basic"
+                                      << "Dim remove As Integer ' rem"
+                                      << QStringList{"Dim:keyword", "As:keyword", "Integer:type", "' rem:comment"};
+    QTest::newRow("HTML") << "HTML"
+                          << "<p class=\"a\">x</p>"
+                          << QStringList{"<p:tag", "class:attribute", "\"a\":string", ">:tag", "</p:tag", ">:tag"};
+    QTest::newRow("plain text") << "Text Files"
+                                << "if 42 \"quoted\"" << QStringList{};
+}
+
+void TestHighlighting::shippedDefinitionsStyle()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, line);
+    QFETCH(QStringList, shown);
+    const SyntaxStyler styler(shipped(language.toLatin1().constData()));
+    QCOMPARE(stretches(styler, line), shown);
 }
 
 QTEST_GUILESS_MAIN(TestHighlighting)
