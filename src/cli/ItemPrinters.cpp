@@ -23,6 +23,11 @@ ItemPrinter itemPrinterFor(qint32 itemType)
     }
 }
 
+bool printsHtml(qint32 itemType)
+{
+    return itemType == SyntaxItem;
+}
+
 int printStoredMember(Package& package, const QString& memberName, const CommandIo& io)
 {
     const MemberRead read = package.readMember(memberName);

@@ -15,6 +15,7 @@ struct PrintChoices
 {
     bool storedForm = false; // --rtf: the member as stored, not its text
     bool formulas = false;   // --formulas: a sheet's stored texts, not the values
+    bool html = false;       // --html: a syntax item as the editor exports it
 };
 
 // Prints one item's content; the exit code. Called only after the item's password was checked.
@@ -23,6 +24,8 @@ using ItemPrinter = int (*)(Package& package, const TNodeData& item, const Print
 // How nwtool prints an item of each kind: nwtool's counterpart of the frame factory, and the one
 // place in nwtool that tells the kinds apart. Null for a kind whose content nwtool does not show.
 ItemPrinter itemPrinterFor(qint32 itemType);
+// Whether the kind's printer knows --html.
+bool printsHtml(qint32 itemType);
 
 // The member as stored, byte for byte (--rtf); an unreadable member is reported.
 int printStoredMember(Package& package, const QString& memberName, const CommandIo& io);

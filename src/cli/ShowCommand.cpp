@@ -12,13 +12,15 @@ namespace nw::cli {
 
 QString ShowCommand::usage() const
 {
-    return QStringLiteral("Usage: nwtool show PACKAGE ID [--rtf | --formulas] [--password-fd N | --password-file F]\n"
-                          "Prints the text of document item ID, each paragraph ended by a line feed. With --rtf\n"
-                          "it prints the item's member as stored instead. A protected item needs its password:\n"
-                          "a line \"ID=password\" in the password source, as for nwtool tree.\n"
-                          "For a spreadsheet item: one line per row, the cells joined by tabs, formulas as their\n"
-                          "values (a syntax error is reported on standard error); with --formulas the stored\n"
-                          "texts. For a syntax item: its text exactly, each line ended by a line feed.\n");
+    return QStringLiteral(
+        "Usage: nwtool show PACKAGE ID [--rtf | --formulas | --html] [--password-fd N | --password-file F]\n"
+        "Prints the text of document item ID, each paragraph ended by a line feed. With --rtf\n"
+        "it prints the item's member as stored instead. A protected item needs its password:\n"
+        "a line \"ID=password\" in the password source, as for nwtool tree.\n"
+        "For a spreadsheet item: one line per row, the cells joined by tabs, formulas as their\n"
+        "values (a syntax error is reported on standard error); with --formulas the stored\n"
+        "texts. For a syntax item: its text exactly, each line ended by a line feed; with\n"
+        "--html an HTML document of it with its highlighting, as the editor exports it.\n");
 }
 
 int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
@@ -26,6 +28,7 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
     QList<QCommandLineOption> optionList{
         QCommandLineOption(QStringLiteral("rtf"), QStringLiteral("Print the member as stored.")),
         QCommandLineOption(QStringLiteral("formulas"), QStringLiteral("Print a sheet's stored texts.")),
+        QCommandLineOption(QStringLiteral("html"), QStringLiteral("Print a syntax item as HTML.")),
     };
     optionList << passwordSourceOptions();
     CommandOptions options(*this, optionList, 2);
@@ -78,6 +81,13 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
     PrintChoices choices;
     choices.storedForm = options.parser().isSet(QStringLiteral("rtf"));
     choices.formulas = options.parser().isSet(QStringLiteral("formulas"));
+    choices.html = options.parser().isSet(QStringLiteral("html"));
+    if (choices.html && !printsHtml(item->ItemType)) {
+        io.error(QStringLiteral("nwtool show: --html is for syntax items; item %1 is a %2")
+                     .arg(itemId)
+                     .arg(itemTypeName(item->ItemType)));
+        return ExitFailure;
+    }
     return print(package, *item, choices, io);
 }
 

@@ -198,6 +198,7 @@ private slots:
     void showAndFromRefuseWhatIsNoDocument();
     void syntaxItemFromAFile_data();
     void syntaxItemFromAFile();
+    void showPrintsASyntaxItemAsHtml();
     void showPrintsASheetsValuesOrFormulas();
     void realProgramReadsPasswordDescriptor();
     void killedAddsLeaveAWholePackage();
@@ -1416,6 +1417,45 @@ void TestNwtool::syntaxItemFromAFile()
     QCOMPARE(rtf.out, test::readMember(package, QStringLiteral("Syn\\syn1.syn")));
     QVERIFY(test::readMember(package, QStringLiteral("Syn.xml"))
                 .contains(QStringLiteral("<HighLight>%1</HighLight>").arg(highlighter).toLatin1()));
+}
+
+// --html: the item as the editor exports it, coloured by the definition beside the program, plain
+// without one; the kinds without an export refuse it.
+void TestNwtool::showPrintsASyntaxItemAsHtml()
+{
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("a.cpp"));
+    QVERIFY(test::writeFileBytes(source, "if (a < b && c) return 1; // <done>\n"));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Syntax Highlighter"), QStringLiteral("--name"),
+                           QStringLiteral("code"), QStringLiteral("--from"), source}),
+             1);
+    const QStringList show{QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--html")};
+
+    ToolRun plain = nwtool(show);
+    QCOMPARE(plain.exitCode, int(cli::ExitOk));
+    QVERIFY(plain.out.startsWith("<!DOCTYPE html>"));
+    QVERIFY(plain.out.contains("<title>code \xc2\xb7 Syn v</title>"));
+    QVERIFY(plain.out.contains("if (a &lt; b &amp;&amp; c) return 1; // &lt;done&gt;"));
+
+    QVERIFY(QDir().mkpath(program_->path() + QStringLiteral("/Highlighters")));
+    QVERIFY(test::writeFileBytes(program_->path() + QStringLiteral("/Highlighters/C++ Source.hgl"),
+                                 "[language]\nname = C++ Source\n[styles]\nkeyword = #0000FF bold\n"
+                                 "[keywords keyword]\nif return\n[comments]\nline = //\n"));
+    const ToolRun coloured = nwtool(show);
+    QCOMPARE(coloured.exitCode, int(cli::ExitOk));
+    QVERIFY(coloured.err.isEmpty());
+    QVERIFY(coloured.out.contains(".s6 { color: #0000ff; font-weight: bold; }"));
+    QVERIFY(
+        coloured.out.contains("<span class=\"s6\">if</span> (a &lt; b &amp;&amp; c) <span class=\"s6\">return</span> "
+                              "<span class=\"s3\">1</span>; <span class=\"s1\">// &lt;done&gt;</span>"));
+
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("doc")}),
+             2);
+    const ToolRun refused = nwtool({QStringLiteral("show"), package, QStringLiteral("2"), QStringLiteral("--html")});
+    QCOMPARE(refused.exitCode, int(cli::ExitFailure));
+    QCOMPARE(refused.errLines().size(), 1);
 }
 
 void TestNwtool::showPrintsASheetsValuesOrFormulas()

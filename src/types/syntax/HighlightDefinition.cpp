@@ -235,6 +235,15 @@ std::optional<HighlightDefinition> HighlightDefinition::parse(QStringView text, 
     return DefinitionParser().run(text, problem);
 }
 
+HighlightDefinition HighlightDefinition::plain(const QString& name)
+{
+    HighlightDefinition definition;
+    definition.name = name;
+    definition.styles = fixedStyles();
+    definition.numbers = false;
+    return definition;
+}
+
 std::optional<HighlightDefinition> HighlightDefinition::load(const QString& path, QString* problem)
 {
     QFile file(path);

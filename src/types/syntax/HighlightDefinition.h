@@ -52,6 +52,8 @@ public:
 
     // nullopt, with the problem ("line 12: ..."), when the text is no valid definition.
     static std::optional<HighlightDefinition> parse(QStringView text, QString* problem = nullptr);
+    // A language without colours: the fixed styles, no words, no numbers.
+    static HighlightDefinition plain(const QString& name);
     // The file read as UTF-8; nullopt with the problem when it cannot be read or parsed.
     static std::optional<HighlightDefinition> load(const QString& path, QString* problem = nullptr);
 

@@ -1,4 +1,6 @@
+#include "types/rich/RtfReader.h"
 #include "types/syntax/HighlightDefinition.h"
+#include "types/syntax/SyntaxExport.h"
 #include "types/syntax/SyntaxLanguages.h"
 #include "types/syntax/SyntaxStyler.h"
 
@@ -77,6 +79,7 @@ private slots:
     void stylesMarkup();
     void multilineStringsCarryOver();
     void everyLanguageHasADefinition();
+    void exportsKeepTheTextAndItsColours();
     void shippedDefinitionsStyle_data();
     void shippedDefinitionsStyle();
 };
@@ -235,6 +238,27 @@ HighlightDefinition shipped(const char* languageName)
     if (!read)
         qWarning() << problem;
     return read.value_or(HighlightDefinition());
+}
+
+// The RTF export (the clipboard's "Rtf Exportation", the document editor's source colouring) and
+// the HTML export hold the whole text, each stretch in its style.
+void TestHighlighting::exportsKeepTheTextAndItsColours()
+{
+    const SyntaxStyler styler(definitionOf(cppDefinition));
+    const QString source = QStringLiteral("if (a<b) /* x\n y */ return \"{\\}\";\r\n\tint \u00e9\u4e2d;");
+    const QByteArray rtf = SyntaxExport::rtf(source, styler);
+    QString read;
+    QVERIFY(RtfReader::readExactText(rtf, read));
+    QCOMPARE(read, QStringLiteral("if (a<b) /* x\n y */ return \"{\\}\";\n\tint \u00e9\u4e2d;"));
+    const int keyword = styler.definition().styleNamed(u"keyword");
+    QVERIFY(rtf.contains("{\\cf" + QByteArray::number(keyword + 1) + "\\b if}"));
+    QVERIFY(rtf.contains("{\\colortbl ;\\red0\\green0\\blue0;"));
+
+    const QString html = SyntaxExport::html(source, styler, QStringLiteral("a <b> \"c\""));
+    QVERIFY(html.contains(QLatin1String("<title>a &lt;b&gt; &quot;c&quot;</title>")));
+    QVERIFY(html.contains(QStringLiteral("<span class=\"s%1\">if</span> (a&lt;b) <span class=\"s1\">/* x</span>\n"
+                                         "<span class=\"s1\"> y */</span>")
+                              .arg(keyword)));
 }
 
 void TestHighlighting::everyLanguageHasADefinition()
