@@ -4,6 +4,7 @@
 #include "folder/FolderFrame.h"
 #include "rich/RichFrame.h"
 #include "spreadsheet/SpreadFrame.h"
+#include "syntax/SyntaxFrame.h"
 
 #include "store/ItemKinds.h"
 
@@ -18,6 +19,8 @@ ItemFrame* FrameFactory::create(qint32 itemType, const FrameContext& context, QW
         return new RichFrame(context, page);
     case SpreadsheetItem:
         return new SpreadFrame(context, page);
+    case SyntaxItem:
+        return new SyntaxFrame(context, page);
     default:
         return new EmptyFrame(context, page);
     }

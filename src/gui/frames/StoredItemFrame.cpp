@@ -47,10 +47,15 @@ void StoredItemFrame::setStoreBlocked(bool blocked)
 
 bool StoredItemFrame::StoreItem()
 {
+    return store(false);
+}
+
+bool StoredItemFrame::store(bool evenUnticked)
+{
     const std::optional<TNodeData> shown = shownItem();
     if (!storesIntoPackage() || failureJustReported_)
         return false;
-    if (!shown || storeBlocked_ || !saveBox_->isChecked()) {
+    if (!shown || storeBlocked_ || (!evenUnticked && !saveBox_->isChecked())) {
         setChanged(false);
         return true;
     }
@@ -68,12 +73,13 @@ bool StoredItemFrame::StoreItem()
     return true;
 }
 
-bool StoredItemFrame::SaveIfModified()
+bool StoredItemFrame::SaveIfModified(bool evenUnticked)
 {
     const std::optional<TNodeData> shown = shownItem();
-    if (!storesIntoPackage() || !shown || !isChanged())
+    const bool toStore = evenUnticked ? changed_ && !storeBlocked_ : isChanged();
+    if (!storesIntoPackage() || !shown || !toStore)
         return true;
-    if (!StoreItem())
+    if (!store(evenUnticked))
         return false;
     emit itemStored(shown->ItemID);
     return true;

@@ -30,8 +30,8 @@ public:
     bool dropsChangesOnLeave() const final;
     // Stores the shown item when it has changes to keep (the frame's own save button, the focus
     // leaving its editor) and tells the main window, which touches the item. False only when a
-    // store was tried and failed.
-    bool SaveIfModified();
+    // store was tried and failed. `evenUnticked`: a save button that stores whatever the box says.
+    bool SaveIfModified(bool evenUnticked = false);
 
     bool hasChanges() const { return changed_; }
     QCheckBox* saveBox() const { return saveBox_; }
@@ -57,6 +57,8 @@ protected:
     static QString messageTitle();
 
 private:
+    bool store(bool evenUnticked);
+
     QCheckBox* saveBox_ = nullptr;
     bool changed_ = false;
     bool storeBlocked_ = false;

@@ -7,6 +7,8 @@
 #include "gui/frames/rich/RichFrame.h"
 #include "gui/frames/spreadsheet/SheetModel.h"
 #include "gui/frames/spreadsheet/SpreadFrame.h"
+#include "gui/frames/syntax/SyntaxEditor.h"
+#include "gui/frames/syntax/SyntaxFrame.h"
 #include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
 #include "store/PackageArchive.h"
@@ -14,6 +16,7 @@
 #include "types/rich/RtfReader.h"
 #include "types/spreadsheet/SheetCells.h"
 #include "types/spreadsheet/SpreadStorage.h"
+#include "types/syntax/SyntaxStorage.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -74,6 +77,24 @@ KindDriver sheetDriver()
     return driver;
 }
 
+KindDriver sourceDriver()
+{
+    KindDriver driver;
+    driver.edit = [](ItemFrame& frame, const QString& text) {
+        SyntaxEditor& editor = static_cast<SyntaxFrame&>(frame).editor();
+        editor.setFocus();
+        editor.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+        QTest::keyClicks(&editor, text);
+    };
+    driver.shown = [](ItemFrame& frame) { return static_cast<SyntaxFrame&>(frame).editor().plainText(); };
+    driver.stored = [](const QString& packagePath, const TNodeData& item) {
+        Package package(nw::test::packageOptions());
+        package.OpenPackage(packagePath);
+        return SyntaxStorage(package).ShowItem(item).text;
+    };
+    return driver;
+}
+
 // Every kind whose frame stores its items, by item type.
 KindDriver driverFor(int type)
 {
@@ -82,6 +103,8 @@ KindDriver driverFor(int type)
         return documentDriver();
     case SpreadsheetItem:
         return sheetDriver();
+    case SyntaxItem:
+        return sourceDriver();
     default:
         return {};
     }
@@ -125,6 +148,7 @@ void TestFrameContract::everyStoringFrameKeepsTheContract_data()
     QTest::addColumn<int>("type");
     QTest::newRow("document") << int(DocumentItem);
     QTest::newRow("spreadsheet") << int(SpreadsheetItem);
+    QTest::newRow("source") << int(SyntaxItem);
 }
 
 void TestFrameContract::everyStoringFrameKeepsTheContract()

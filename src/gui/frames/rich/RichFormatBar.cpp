@@ -54,7 +54,7 @@ QIcon swatch(const QColor& color)
 } // namespace
 
 RichFormatBar::RichFormatBar(RichEditor& editor, bool& updating, QWidget* parent)
-    : RichToolBar(QStringLiteral("JvToolBar1"), parent), editor_(editor), updating_(updating)
+    : FrameToolBar(QStringLiteral("JvToolBar1"), parent), editor_(editor), updating_(updating)
 {
     cbFontName_ = new QFontComboBox(this);
     cbFontName_->setObjectName(QStringLiteral("cbFontName"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RichToolBar.h"
+#include "gui/widgets/FrameToolBar.h"
 
 #include <QTextCharFormat>
 
@@ -15,7 +15,7 @@ class RichEditor;
 
 // The formatting row `JvToolBar1` and its commands: font, size, style, bullet, colour, alignment
 // and position of the editor's selection, or of the typing position when nothing is selected.
-class RichFormatBar : public RichToolBar
+class RichFormatBar : public FrameToolBar
 {
     Q_OBJECT
 

@@ -11,8 +11,8 @@
 #include "RichFormatBar.h"
 #include "RichSearch.h"
 #include "RichStatusBar.h"
-#include "RichToolBar.h"
 #include "WordList.h"
+#include "gui/widgets/FrameToolBar.h"
 #include "types/rich/RichLinks.h"
 
 #include "gui/Prompts.h"
@@ -113,7 +113,7 @@ RichFrame::RichFrame(const FrameContext& context, QWidget* parent)
 
 void RichFrame::buildCommandBar()
 {
-    toolBar2_ = new RichToolBar(QStringLiteral("JvToolBar2"), this);
+    toolBar2_ = new FrameToolBar(QStringLiteral("JvToolBar2"), this);
     QCheckBox* cbSave = makeSaveBox(QStringLiteral("cbSave"), toolBar2_);
     cbSave->setFocusPolicy(Qt::NoFocus);
     toolBar2_->addWidget(cbSave);

@@ -18,7 +18,7 @@ class RichFileCommands;
 class RichFormatBar;
 class RichSearch;
 class RichStatusBar;
-class RichToolBar;
+class FrameToolBar;
 class WordList;
 
 // The document editor: one rich text document at a time, stored as the item's rich member when
@@ -91,7 +91,7 @@ private:
     RichEditor* editor_ = nullptr;
     WordList* wordList_ = nullptr;
     RichStatusBar* sbInfo_ = nullptr;
-    RichToolBar* toolBar2_ = nullptr;
+    FrameToolBar* toolBar2_ = nullptr;
     RichFormatBar* formatBar_ = nullptr;
     RichContextMenu* popRich_ = nullptr;
     RichSearch* search_ = nullptr;

@@ -6,14 +6,14 @@ class QToolButton;
 
 namespace nw::gui {
 
-// A toolbar row of the document editor: named, small icons, and buttons that leave the focus in
+// A toolbar row of an item frame: named, small icons, and buttons that leave the focus in
 // the editor.
-class RichToolBar : public QToolBar
+class FrameToolBar : public QToolBar
 {
     Q_OBJECT
 
 public:
-    RichToolBar(const QString& name, QWidget* parent);
+    FrameToolBar(const QString& name, QWidget* parent);
 
     QToolButton* addButton(const char* name, const QString& text, const QString& hint);
 };

@@ -1,16 +1,16 @@
-#include "RichToolBar.h"
+#include "FrameToolBar.h"
 
 #include <QToolButton>
 
 namespace nw::gui {
 
-RichToolBar::RichToolBar(const QString& name, QWidget* parent) : QToolBar(parent)
+FrameToolBar::FrameToolBar(const QString& name, QWidget* parent) : QToolBar(parent)
 {
     setObjectName(name);
     setIconSize(QSize(16, 16));
 }
 
-QToolButton* RichToolBar::addButton(const char* name, const QString& text, const QString& hint)
+QToolButton* FrameToolBar::addButton(const char* name, const QString& text, const QString& hint)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(name));

@@ -1,0 +1,237 @@
+#include "SyntaxFrame.h"
+
+#include "SyntaxEditor.h"
+#include "SyntaxFileCommands.h"
+#include "SyntaxLexer.h"
+
+#include "gui/FontSettings.h"
+#include "gui/IconLibrary.h"
+#include "gui/Prompts.h"
+#include "gui/WaitCursor.h"
+#include "gui/widgets/FrameToolBar.h"
+#include "store/AppSettings.h"
+#include "types/syntax/SyntaxLanguages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace nw::gui {
+
+SyntaxFrame::SyntaxFrame(const FrameContext& context, QWidget* parent)
+    : StoredItemFrame(context, parent), storage_(*context.package), highlighters_(context.programFolder)
+{
+    setObjectName(QStringLiteral("TFrame5"));
+    editor_ = new SyntaxEditor(this);
+    if (context.settings)
+        editor_->setEditorFont(screenFont(context.settings->synFont).font);
+    editor_->installEventFilter(this);
+    files_ = new SyntaxFileCommands(*this, *editor_, this);
+    connect(files_, &SyntaxFileCommands::problem, this,
+            [this](const QString& message) { Prompts::instance().warning(this, messageTitle(), message); });
+
+    auto* status = new QWidget(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    auto* statusLayout = new QHBoxLayout(status);
+    statusLayout->setContentsMargins(2, 0, 2, 0);
+    for (int panel = 0; panel < 3; ++panel) {
+        statusPanels_[panel] = new QLabel(status);
+        statusPanels_[panel]->setMinimumWidth(100);
+        statusLayout->addWidget(statusPanels_[panel]);
+    }
+    statusLayout->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    layout->addWidget(findChild<FrameToolBar*>(QStringLiteral("ToolBar1")));
+    layout->addWidget(editor_, 1);
+    layout->addWidget(status);
+
+    connect(editor_, &QsciScintilla::textChanged, this, &SyntaxFrame::textEdited);
+}
+
+void SyntaxFrame::buildToolBar()
+{
+    auto* bar = new FrameToolBar(QStringLiteral("ToolBar1"), this);
+    bar->addWidget(makeSaveBox(QStringLiteral("cbSave"), bar));
+    connect(bar->addButton("btnSave", QStringLiteral("Save"), QStringLiteral("Save")), &QToolButton::clicked, this,
+            &SyntaxFrame::saveNow);
+
+    QToolButton* exportButton = bar->addButton("JvArrowButton1", QStringLiteral("Export"), QString());
+    auto* popExport = new QMenu(exportButton);
+    popExport->setObjectName(QStringLiteral("popExport"));
+    const std::pair<const char*, SyntaxFileCommands::Export> exports[] = {
+        {"Export Txt", SyntaxFileCommands::Export::Text},
+        {"Export Html", SyntaxFileCommands::Export::Html},
+        {"Export RTF", SyntaxFileCommands::Export::Rtf},
+    };
+    for (const auto& [caption, kind] : exports) {
+        connect(popExport->addAction(QString::fromLatin1(caption)), &QAction::triggered, files_,
+                [this, kind = kind] { files_->exportAs(kind); });
+    }
+    exportButton->setMenu(popExport);
+    exportButton->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(exportButton, &QToolButton::clicked, files_, &SyntaxFileCommands::exportAgain);
+
+    connect(bar->addButton("btnImport", QStringLiteral("Import"), QStringLiteral("Import")), &QToolButton::clicked,
+            this, [this] {
+                if (files_->importFile())
+                    setChanged(true);
+            });
+    connect(bar->addButton("btnPrint", QStringLiteral("Print"), QStringLiteral("Print")), &QToolButton::clicked, this,
+            [this] { files_->print(shownItem() ? shownItem()->Caption : QString()); });
+    connect(bar->addButton("btnUndo", QStringLiteral("Undo"), QStringLiteral("Undo")), &QToolButton::clicked, editor_,
+            &QsciScintilla::undo);
+    connect(bar->addButton("btnRedo", QStringLiteral("Redo"), QStringLiteral("Redo")), &QToolButton::clicked, editor_,
+            &QsciScintilla::redo);
+
+    QToolButton* options = bar->addButton("ToolButton4", QStringLiteral("Options"), QStringLiteral("Options"));
+    auto* popSynOption = new QMenu(options);
+    popSynOption->setObjectName(QStringLiteral("popSynOption"));
+    QAction* wrap = popSynOption->addAction(QStringLiteral("Word Wrap"));
+    wrap->setObjectName(QStringLiteral("mnuWordWrap"));
+    wrap->setCheckable(true);
+    wrap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    wrap->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(wrap);
+    connect(wrap, &QAction::toggled, editor_, &SyntaxEditor::setWordWrap);
+    connect(options, &QToolButton::clicked, this, [popSynOption] { popSynOption->exec(QCursor::pos()); });
+
+    connect(bar->addButton("btnRTF", QStringLiteral("RTF"), QStringLiteral("Rtf Exportation")), &QToolButton::clicked,
+            files_, &SyntaxFileCommands::copyAsRtf);
+    connect(bar->addButton("ToolButton3", QStringLiteral("Help"), QStringLiteral("Help")), &QToolButton::clicked, this,
+            [this] { Prompts::instance().information(this, messageTitle(), helpText()); });
+
+    cbHighLight_ = new QComboBox(bar);
+    cbHighLight_->setObjectName(QStringLiteral("cbHighLight"));
+    cbHighLight_->setMaxVisibleItems(18);
+    for (int position = 0; position < SyntaxLanguages::count; ++position) {
+        const SyntaxLanguage& language = SyntaxLanguages::at(position);
+        cbHighLight_->addItem(IconLibrary::instance().icon(language.icon), QString::fromLatin1(language.caption));
+    }
+    connect(cbHighLight_, &QComboBox::activated, this, &SyntaxFrame::languageChosen);
+    bar->addWidget(cbHighLight_);
+}
+
+QString SyntaxFrame::helpText()
+{
+    return QStringLiteral("CTRL + Space = Word List\n\rCRTL + SHIFT + R = Record Macro\n\r"
+                          "CTRL + SHIFT + P = Replay Macro\n\rCTRL + SHIFT + KeypadNumber = Add Bookmark \n\r"
+                          "CTRL + KeypadNumber = Goto Bookmark \n\rCTRL + Q = Auto Correct Entire Document");
+}
+
+void SyntaxFrame::LoadPart()
+{
+    if (const Outcome loaded = storage_.LoadPart(); !loaded.ok)
+        Prompts::instance().warning(this, messageTitle(), loaded.error);
+}
+
+QString SyntaxFrame::SelectLanguage(int position)
+{
+    position = SyntaxLanguages::validPosition(position);
+    cbHighLight_->setCurrentIndex(position);
+    QString problem;
+    const std::optional<HighlightDefinition> definition =
+        highlighters_.definition(QString::fromLatin1(SyntaxLanguages::at(position).name), &problem);
+    if (definition)
+        editor_->lexer().setDefinition(*definition);
+    return problem;
+}
+
+void SyntaxFrame::languageChosen(int position)
+{
+    // A language the user chooses is kept with the item, as an edit of its text is.
+    if (const QString problem = SelectLanguage(position); !problem.isEmpty())
+        Prompts::instance().warning(this, messageTitle(), problem);
+    if (shownItem())
+        setChanged(true);
+}
+
+void SyntaxFrame::ShowItem(const TNodeData& item)
+{
+    setShownItem(item);
+    // A language whose definition cannot be read is no reason to hold up showing the item.
+    SelectLanguage(storage_.ReadSynRecord(item.ItemID).HighLight);
+    SyntaxStorage::Content content;
+    {
+        WaitCursor wait;
+        content = storage_.ShowItem(item);
+        loading_ = true;
+        editor_->loadText(content.text);
+        loading_ = false;
+    }
+    setStoreBlocked(!content.ok);
+    if (!content.ok) {
+        Prompts::instance().warning(
+            this, messageTitle(),
+            QStringLiteral("The text could not be read; it will not be saved.\n%1").arg(content.error));
+    }
+    editor_->expandAllFolds();
+    setChanged(false);
+}
+
+Outcome SyntaxFrame::storeShownItem(const TNodeData& item)
+{
+    editor_->expandAllFolds();
+    const Outcome written = storage_.StoreItem(item, editor_->plainText());
+    if (written.ok)
+        storage_.replaceRecord(item.ItemID, cbHighLight_->currentIndex());
+    return written;
+}
+
+QString SyntaxFrame::itemNoun() const
+{
+    return QStringLiteral("source text");
+}
+
+void SyntaxFrame::saveNow()
+{
+    // The button stores whatever the "Save" box says.
+    SaveIfModified(true);
+}
+
+void SyntaxFrame::ClearEditor()
+{
+    // Left changed with "Save" unticked: the text goes, the language stays with the item.
+    if (const std::optional<TNodeData> item = shownItem(); item && hasChanges() && !saveBox()->isChecked())
+        storage_.replaceRecord(item->ItemID, cbHighLight_->currentIndex());
+    loading_ = true;
+    editor_->expandAllFolds();
+    editor_->loadText(QString());
+    loading_ = false;
+    forgetShownItem();
+    setStoreBlocked(false);
+    setChanged(false);
+}
+
+void SyntaxFrame::defaultFontChosen(const QFont& font)
+{
+    editor_->setEditorFont(font);
+}
+
+void SyntaxFrame::textEdited()
+{
+    if (!loading_ && shownItem())
+        setChanged(true);
+}
+
+bool SyntaxFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        if (escapeToTray_.hidesOn(editor_, static_cast<QKeyEvent*>(event))) {
+            emit hideToTrayRequested();
+            return true;
+        }
+    }
+    return StoredItemFrame::eventFilter(watched, event);
+}
+
+} // namespace nw::gui

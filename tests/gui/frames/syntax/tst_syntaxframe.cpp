@@ -1,0 +1,178 @@
+#include "GuiSession.h"
+#include "TestPackages.h"
+
+#include "gui/ItemNavigator.h"
+#include "gui/ItemTreeModel.h"
+#include "gui/frames/syntax/SyntaxEditor.h"
+#include "gui/frames/syntax/SyntaxFrame.h"
+#include "gui/frames/syntax/SyntaxLexer.h"
+#include "store/ItemRecords.h"
+#include "types/syntax/SyntaxStorage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+
+using namespace nw;
+using namespace nw::gui;
+
+namespace {
+
+// The program on a package with a source item ("Code", C++ in its record, with a text) and a
+// folder to leave it for; a definition of C++ beside the program.
+class Session : public gui::test::GuiSession
+{
+public:
+    explicit Session(const QString& password = {})
+    {
+        build([&](Package& package) {
+            code =
+                nw::test::addItem(package, QStringLiteral("Code"), QStringLiteral("Syntax Highlighter"), 0, password);
+            nw::test::addItem(package, QStringLiteral("Elsewhere"), QStringLiteral("Folder/Directory"));
+            SyntaxStorage storage(package);
+            storage.StoreItem(code, QStringLiteral("int main()\n{\n}"));
+            storage.replaceRecord(code.ItemID, 2);
+        });
+        QDir(program.path()).mkpath(QStringLiteral("Highlighters"));
+        QFile definition(program.path() + QStringLiteral("/Highlighters/C++ Source.hgl"));
+        definition.open(QIODevice::WriteOnly);
+        definition.write("[language]\nname = C++ Source\n[styles]\nkeyword = #0000FF bold\n[keywords keyword]\nint\n");
+        definition.close();
+        start(QStringLiteral("DontFocusOut=0\n"));
+        select(QStringLiteral("Code"));
+        frame = qobject_cast<SyntaxFrame*>(window->navigator().existingFrame(SyntaxItem));
+    }
+
+    SyntaxStorage::Content stored() const
+    {
+        Package package(nw::test::packageOptions());
+        package.OpenPackage(packagePath);
+        return SyntaxStorage(package).ShowItem(code);
+    }
+    int storedLanguage() const
+    {
+        Package package(nw::test::packageOptions());
+        package.OpenPackage(packagePath);
+        return SyntaxStorage(package).ReadSynRecord(code.ItemID).HighLight;
+    }
+    void saveThePackage() { trigger("mnuSave"); }
+
+    TNodeData code;
+    SyntaxFrame* frame = nullptr;
+};
+
+} // namespace
+
+class TestSyntaxFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheTextInItsLanguage();
+    void chosenLanguageIsKeptEvenWithSaveUnticked();
+    void protectedItemShowsWhatWasStored();
+    void toolbarCommands();
+};
+
+void TestSyntaxFrame::showsTheTextInItsLanguage()
+{
+    Session session;
+    QVERIFY(session.frame);
+    QCOMPARE(session.frame->editor().plainText(), QStringLiteral("int main()\n{\n}"));
+    QCOMPARE(session.frame->languageList().currentText(), QStringLiteral("C++"));
+    QCOMPARE(session.frame->editor().lexer().definition().name, QStringLiteral("C++ Source"));
+    QVERIFY(!session.frame->isChanged());
+    QCOMPARE(session.frame->languageList().count(), 17);
+
+    // A language without a definition leaves the highlighting as it was.
+    session.frame->languageList().setCurrentIndex(15);
+    emit session.frame->languageList().activated(15);
+    QCOMPARE(session.frame->editor().lexer().definition().name, QStringLiteral("C++ Source"));
+    QVERIFY(session.prompts.messages.isEmpty());
+}
+
+void TestSyntaxFrame::chosenLanguageIsKeptEvenWithSaveUnticked()
+{
+    Session session;
+    session.frame->saveBox()->setChecked(false);
+    session.frame->editor().append(QStringLiteral("\n// dropped"));
+    session.frame->languageList().setCurrentIndex(15);
+    emit session.frame->languageList().activated(15);
+    session.select(QStringLiteral("Elsewhere"));
+    session.saveThePackage();
+    QCOMPARE(session.stored().text, QStringLiteral("int main()\n{\n}"));
+    QCOMPARE(session.storedLanguage(), 15);
+
+    // With the box ticked the text is stored too, and the record holds the language.
+    session.select(QStringLiteral("Code"));
+    QCOMPARE(session.frame->languageList().currentText(), QStringLiteral("Python"));
+    session.frame->saveBox()->setChecked(true);
+    session.frame->editor().append(QStringLiteral("\n// kept"));
+    session.select(QStringLiteral("Elsewhere"));
+    session.saveThePackage();
+    QCOMPARE(session.stored().text, QStringLiteral("int main()\n{\n}\n// kept"));
+    QCOMPARE(session.storedLanguage(), 15);
+}
+
+void TestSyntaxFrame::protectedItemShowsWhatWasStored()
+{
+    Session session(QStringLiteral("pw"));
+    // Locked: nothing shows until it is unlocked.
+    QVERIFY(!session.frame || !session.frame->shownItem());
+    TNodeData* node = session.model().nodeData(session.find(QStringLiteral("Code")));
+    node->AccessMark = QStringLiteral("DontAsk");
+    session.select(QStringLiteral("Elsewhere"));
+    session.select(QStringLiteral("Code"));
+    SyntaxFrame* frame = qobject_cast<SyntaxFrame*>(session.window->navigator().existingFrame(SyntaxItem));
+    QVERIFY(frame);
+    QCOMPARE(frame->editor().plainText(), QStringLiteral("int main()\n{\n}"));
+    frame->editor().append(QStringLiteral("\n\u4e2d\u00e9"));
+    session.select(QStringLiteral("Elsewhere"));
+    session.select(QStringLiteral("Code"));
+    QCOMPARE(frame->editor().plainText(), QStringLiteral("int main()\n{\n}\n\u4e2d\u00e9"));
+}
+
+void TestSyntaxFrame::toolbarCommands()
+{
+    Session session;
+    SyntaxFrame& frame = *session.frame;
+    // Word wrap, Ctrl+W.
+    frame.editor().setFocus();
+    QTRY_VERIFY(frame.editor().hasFocus());
+    QVERIFY(!frame.editor().wordWrap());
+    QTest::keyClick(&frame.editor(), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(frame.editor().wordWrap());
+
+    // "Rtf Exportation": the whole text with its colours.
+    frame.findChild<QToolButton*>(QStringLiteral("btnRTF"))->click();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied->hasFormat(QStringLiteral("text/rtf")));
+    QVERIFY(copied->data(QStringLiteral("text/rtf")).contains("\\b int}"));
+    QCOMPARE(copied->text(), QStringLiteral("int main()\n{\n}"));
+
+    // Export Html to a name without an extension: ".htm" is added, the title names the file.
+    const QString listing = session.work.filePath(QStringLiteral("listing"));
+    session.prompts.fileAnswers.push_back(listing);
+    QMenu* exports = frame.findChild<QToolButton*>(QStringLiteral("JvArrowButton1"))->menu();
+    exports->actions().at(1)->trigger();
+    QFile html(listing + QStringLiteral(".htm"));
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QByteArray written = html.readAll();
+    QVERIFY(written.contains("<title>listing.htm \xc2\xb7 Syn v</title>"));
+    QVERIFY(written.contains("main()"));
+
+    // Help: the six lines.
+    frame.findChild<QToolButton*>(QStringLiteral("ToolButton3"))->click();
+    QCOMPARE(session.prompts.lastMessageText().count(QStringLiteral("\n\r")), 5);
+}
+
+QTEST_MAIN(TestSyntaxFrame)
+#include "tst_syntaxframe.moc"
