@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,8 +63,10 @@ void SyntaxFrame::buildToolBar()
 {
     auto* bar = new FrameToolBar(QStringLiteral("ToolBar1"), this);
     bar->addWidget(makeSaveBox(QStringLiteral("cbSave"), bar));
-    connect(bar->addButton("btnSave", QStringLiteral("Save"), QStringLiteral("Save")), &QToolButton::clicked, this,
-            &SyntaxFrame::saveNow);
+    QToolButton* btnSave = bar->addButton("btnSave", QStringLiteral("Save"), QStringLiteral("Save"));
+    btnSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    btnSave->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(btnSave, &QToolButton::clicked, this, &SyntaxFrame::saveNow);
 
     QToolButton* exportButton = bar->addButton("JvArrowButton1", QStringLiteral("Export"), QString());
     auto* popExport = new QMenu(exportButton);

@@ -137,7 +137,8 @@ void SyntaxLexer::styleText(int start, int end)
 
         const int level = int(previousState >> stateBits);
         const int nextLevel = std::max(0, level + styled.foldOpens - styled.foldCloses);
-        int foldLevel = QsciScintilla::SC_FOLDLEVELBASE + std::min(level, nextLevel);
+        // A line is at the level it starts at, so a closing line still belongs to its region.
+        int foldLevel = QsciScintilla::SC_FOLDLEVELBASE + level;
         if (nextLevel > level)
             foldLevel |= QsciScintilla::SC_FOLDLEVELHEADERFLAG;
         shown->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, foldLevel);
