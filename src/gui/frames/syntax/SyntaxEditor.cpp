@@ -60,7 +60,10 @@ void SyntaxEditor::loadText(const QString& text)
 
 void SyntaxEditor::expandAllFolds()
 {
-    SendScintilla(SCI_FOLDALL, SC_FOLDACTION_EXPAND);
+    // Folding all lexes the whole text first: with nothing folded there is nothing to do, and a
+    // long text is not styled to its end for nothing.
+    if (!SendScintilla(SCI_GETALLLINESVISIBLE))
+        SendScintilla(SCI_FOLDALL, SC_FOLDACTION_EXPAND);
 }
 
 void SyntaxEditor::setWordWrap(bool on)

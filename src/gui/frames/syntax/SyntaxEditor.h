@@ -22,6 +22,7 @@ public:
     QString plainText() const { return text(); }
     // Replaces the text as a load does: no undo step back into the previous item.
     void loadText(const QString& text);
+    // Opens every folded region (before a store or an export, so nothing stays hidden).
     void expandAllFolds();
     void setWordWrap(bool on);
     bool wordWrap() const { return wrapMode() != WrapNone; }

@@ -177,7 +177,6 @@ void SyntaxFrame::ShowItem(const TNodeData& item)
             this, messageTitle(),
             QStringLiteral("The text could not be read; it will not be saved.\n%1").arg(content.error));
     }
-    editor_->expandAllFolds();
     setChanged(false);
 }
 
@@ -207,7 +206,6 @@ void SyntaxFrame::ClearEditor()
     if (const std::optional<TNodeData> item = shownItem(); item && hasChanges() && !saveBox()->isChecked())
         storage_.replaceRecord(item->ItemID, cbHighLight_->currentIndex());
     loading_ = true;
-    editor_->expandAllFolds();
     editor_->loadText(QString());
     loading_ = false;
     forgetShownItem();
