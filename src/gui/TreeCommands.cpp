@@ -1,6 +1,7 @@
 #include "TreeCommands.h"
 
 #include "BalloonHint.h"
+#include "DigitKeys.h"
 #include "ItemNavigator.h"
 #include "ItemTreeModel.h"
 #include "ItemTreeView.h"
@@ -47,27 +48,10 @@ bool isNavigationKey(int key)
     }
 }
 
-// The bookmark slot of a digit key: "1" to "9" are slots 0 to 8, "0" is slot 9. With Shift held
-// a keyboard may report the shifted symbol of the digit instead (US layout).
-// The X key codes of the digit row, 1 to 9 then 0, as xcb and Wayland give them: the key itself,
-// whatever character the keyboard layout puts on it with or without Shift.
-constexpr quint32 digitRowFirstCode = 10;
-constexpr quint32 digitRowLastCode = 19;
-
+// The bookmark slot of a digit key: "1" to "9" are slots 0 to 8, "0" is slot 9.
 int bookmarkSlot(const QKeyEvent* event)
 {
-    static const QString shiftedDigits = QStringLiteral(")!@#$%^&*(");
-    int digit = -1;
-    const quint32 code = event->nativeScanCode();
-    if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9)
-        digit = event->key() - Qt::Key_0;
-    else if (code >= digitRowFirstCode && code <= digitRowLastCode)
-        digit = int((code - digitRowFirstCode + 1) % 10);
-    else if (event->key() < 0x80) {
-        // Only ASCII keys can be a shifted digit; larger key codes do not fit a QChar.
-        if (const qsizetype at = shiftedDigits.indexOf(QChar(event->key())); at >= 0)
-            digit = int(at);
-    }
+    const int digit = digitOfKey(event);
     if (digit < 0)
         return -1;
     return digit == 0 ? 9 : digit - 1;

@@ -80,6 +80,7 @@ private slots:
     void chosenLanguageIsKeptEvenWithSaveUnticked();
     void protectedItemShowsWhatWasStored();
     void toolbarCommands();
+    void gutterBookmarks();
 };
 
 void TestSyntaxFrame::showsTheTextInItsLanguage()
@@ -172,6 +173,47 @@ void TestSyntaxFrame::toolbarCommands()
     // Help: the six lines.
     frame.findChild<QToolButton*>(QStringLiteral("ToolButton3"))->click();
     QCOMPARE(session.prompts.lastMessageText().count(QStringLiteral("\n\r")), 5);
+}
+
+// Clicks in the gutter's bookmark column set 1, 2, 3 on three lines; a click on the line of 2
+// takes it away and the next new one is 2 again. After 1 to 9, 0; then none.
+void TestSyntaxFrame::gutterBookmarks()
+{
+    Session session;
+    SyntaxEditor& editor = session.frame->editor();
+    editor.loadText(QString(12, QLatin1Char('\n')));
+    const auto lineTop = [&](int line) {
+        return int(editor.SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0,
+                                        editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line)));
+    };
+    // A real click, 5 pixels into the gutter, on line 2.
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, QPoint(5, lineTop(2) + 3));
+    QCOMPARE(editor.bookmarkLine(1), 2);
+    editor.clickGutterLine(4);
+    editor.clickGutterLine(6);
+    QCOMPARE(editor.bookmarkLine(2), 4);
+    QCOMPARE(editor.bookmarkLine(3), 6);
+    editor.clickGutterLine(4);
+    QCOMPARE(editor.bookmarkLine(2), -1);
+    editor.clickGutterLine(8);
+    QCOMPARE(editor.bookmarkLine(2), 8);
+
+    QCOMPARE(SyntaxEditor::nextBookmarkNumber({1, 2, 3, 4, 5, 6, 7, 8, 9}), 0);
+    QCOMPARE(SyntaxEditor::nextBookmarkNumber({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), -1);
+    QCOMPARE(SyntaxEditor::nextBookmarkNumber({0, 2}), 1);
+
+    // The keys: Ctrl+Shift+digit sets on the caret's line, Ctrl+digit goes there.
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+    editor.setCursorPosition(10, 0);
+    QTest::keyClick(&editor, Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor.bookmarkLine(5), 10);
+    editor.setCursorPosition(0, 0);
+    QTest::keyClick(&editor, Qt::Key_5, Qt::ControlModifier);
+    int line = -1, index = -1;
+    editor.getCursorPosition(&line, &index);
+    QCOMPARE(line, 10);
+    QCOMPARE(editor.text(), QString(12, QLatin1Char('\n'))); // no digit typed
 }
 
 QTEST_MAIN(TestSyntaxFrame)
