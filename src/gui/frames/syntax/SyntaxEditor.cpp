@@ -4,7 +4,10 @@
 
 #include "gui/DigitKeys.h"
 
+#include <Qsci/qscimacro.h>
+
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace nw::gui {
 
@@ -15,11 +18,20 @@ constexpr int foldMargin = 2;
 // Markers 0 to 9 are the bookmarks of those numbers; this one colours their lines.
 constexpr int bookmarkBackground = 10;
 constexpr int bookmarkMask = (1 << 10) - 1;
+constexpr int completionList = 1;
+// Where a completion token ends.
+const QString tokenEnds = QStringLiteral("()[]. \t");
 
 } // namespace
 
-SyntaxEditor::SyntaxEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new SyntaxLexer(this))
+SyntaxEditor::SyntaxEditor(QWidget* parent)
+    : QsciScintilla(parent), lexer_(new SyntaxLexer(this)), completionTimer_(new QTimer(this)),
+      macro_(new QsciMacro(this))
 {
+    completionTimer_->setSingleShot(true);
+    completionTimer_->setInterval(500);
+    connect(completionTimer_, &QTimer::timeout, this, &SyntaxEditor::showCompletion);
+    connect(this, &QsciScintilla::userListActivated, this, &SyntaxEditor::completionChosen);
     setObjectName(QStringLiteral("SynEdit1"));
     setUtf8(true);
     setEolMode(EolUnix);
@@ -126,8 +138,86 @@ bool SyntaxEditor::goToBookmark(int number)
     return true;
 }
 
+void SyntaxEditor::setCompletion(const QStringList& words, const QStringList& inserts)
+{
+    completionWords_ = words;
+    completionInserts_ = inserts;
+}
+
+QString SyntaxEditor::wordBeforeCaret() const
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    const QString before = text(line).left(index);
+    qsizetype start = before.size();
+    while (start > 0 && !tokenEnds.contains(before[start - 1]))
+        --start;
+    return before.mid(start);
+}
+
+void SyntaxEditor::showCompletion()
+{
+    if (completionWords_.isEmpty())
+        return;
+    // Only the entries that go on from what is typed.
+    const QString typed = wordBeforeCaret();
+    QStringList matching;
+    for (const QString& word : std::as_const(completionWords_)) {
+        if (word.startsWith(typed, Qt::CaseInsensitive))
+            matching << word;
+    }
+    if (!matching.isEmpty())
+        showUserList(completionList, matching);
+}
+
+void SyntaxEditor::completionChosen(int id, const QString& entry)
+{
+    if (id != completionList)
+        return;
+    const qsizetype position = completionWords_.indexOf(entry);
+    const QString inserted =
+        position >= 0 && position < completionInserts_.size() ? completionInserts_[position] : entry;
+    // The chosen entry replaces what was typed of it.
+    const QString typed = wordBeforeCaret();
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    setSelection(line, index - int(typed.size()), line, index);
+    replaceSelectedText(inserted);
+}
+
+// The editor's own commands: completion, macros, bookmarks. True when the key was one.
+bool SyntaxEditor::commandKey(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_Space) {
+        showCompletion();
+        return true;
+    }
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_R) {
+        if (recording_)
+            macro_->endRecording();
+        else
+            macro_->startRecording();
+        recording_ = !recording_;
+        return true;
+    }
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_P) {
+        if (recording_) {
+            macro_->endRecording();
+            recording_ = false;
+        }
+        macro_->play();
+        return true;
+    }
+    return false;
+}
+
 void SyntaxEditor::keyPressEvent(QKeyEvent* event)
 {
+    if (commandKey(event)) {
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int digit = (modifiers & Qt::ControlModifier) ? digitOfKey(event) : -1;
     if (digit >= 0 && (modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier)) == 0) {
@@ -140,7 +230,26 @@ void SyntaxEditor::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const bool lineEnd =
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    const bool afterColon =
+        lineEnd && indentsAfterColon_ && text(line).left(index).trimmed().endsWith(QLatin1Char(':'));
     QsciScintilla::keyPressEvent(event);
+    if (afterColon) {
+        // The automatic indent kept the line's own; one step more.
+        getCursorPosition(&line, &index);
+        setIndentation(line, indentation(line) + indentationWidthOrTab());
+        setCursorPosition(line, indentation(line));
+    }
+    if (event->text() == QLatin1String(".") && !completionInserts_.isEmpty())
+        completionTimer_->start();
+}
+
+int SyntaxEditor::indentationWidthOrTab() const
+{
+    return indentationWidth() > 0 ? indentationWidth() : tabWidth();
 }
 
 void SyntaxEditor::setEditorFont(const QFont& font)

@@ -2,7 +2,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QStringList>
+
 #include <set>
+
+class QsciMacro;
+class QTimer;
 
 namespace nw::gui {
 
@@ -33,6 +38,15 @@ public:
     void setWordWrap(bool on);
     bool wordWrap() const { return wrapMode() != WrapNone; }
 
+    // Completion (Ctrl+Space): the words of the language's list; with an insert list, the entry
+    // chosen inserts the line of the same position, and typing "." opens the list by itself.
+    void setCompletion(const QStringList& words, const QStringList& inserts);
+    const QStringList& completionWords() const { return completionWords_; }
+    void showCompletion();
+    // Python: the line after one that ends with a colon is indented once more.
+    void setIndentsAfterColon(bool on) { indentsAfterColon_ = on; }
+    bool isRecordingMacro() const { return recording_; }
+
     static constexpr int bookmarkMargin = 0;
     // The number a new bookmark gets: the lowest free one of 1 to 9, then 0; -1 when all are used.
     static int nextBookmarkNumber(const std::set<int>& used);
@@ -48,10 +62,20 @@ protected:
 
 private:
     void defineBookmarks();
+    bool commandKey(QKeyEvent* event);
+    void completionChosen(int id, const QString& entry);
+    QString wordBeforeCaret() const;
+    int indentationWidthOrTab() const;
     void removeBookmark(int number);
     void fitLineNumbers();
 
     SyntaxLexer* lexer_;
+    QStringList completionWords_;
+    QStringList completionInserts_;
+    QTimer* completionTimer_;
+    QsciMacro* macro_;
+    bool recording_ = false;
+    bool indentsAfterColon_ = false;
 };
 
 } // namespace nw::gui

@@ -10,6 +10,7 @@
 #include "gui/WaitCursor.h"
 #include "gui/widgets/FrameToolBar.h"
 #include "store/AppSettings.h"
+#include "types/common/ExchangeFile.h"
 #include "types/syntax/SyntaxLanguages.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -137,23 +139,62 @@ void SyntaxFrame::LoadPart()
         Prompts::instance().warning(this, messageTitle(), loaded.error);
 }
 
+namespace {
+
+// The lines of a word list; none when the file is missing or cannot be read.
+QStringList listLines(const QString& path, QString* problem = nullptr)
+{
+    if (path.isEmpty())
+        return {};
+    QString why;
+    const std::optional<QString> text = readExchangeText(path, why);
+    if (!text) {
+        if (problem)
+            *problem = why;
+        return {};
+    }
+    QStringList lines = text->split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
 QString SyntaxFrame::SelectLanguage(int position)
 {
     position = SyntaxLanguages::validPosition(position);
     cbHighLight_->setCurrentIndex(position);
+    const QString name = QString::fromLatin1(SyntaxLanguages::at(position).name);
     QString problem;
-    const std::optional<HighlightDefinition> definition =
-        highlighters_.definition(QString::fromLatin1(SyntaxLanguages::at(position).name), &problem);
+    const std::optional<HighlightDefinition> definition = highlighters_.definition(name, &problem);
     if (definition)
         editor_->lexer().setDefinition(*definition);
+    // The language's words, or the global dictionary's when it has none.
+    QStringList words = listLines(highlighters_.find(name, QStringLiteral(".Dst")));
+    const QStringList inserts = listLines(highlighters_.find(name, QStringLiteral(".Ist")));
+    if (words.isEmpty() && context().settings) {
+        const QString dictionary = expandProgramFolder(context().settings->globalDictFile, context().programFolder);
+        QString missing;
+        words = listLines(dictionary, &missing);
+        if (!missing.isEmpty() && problem.isEmpty())
+            problem = QStringLiteral("There is no word list for %1, and the global dictionary (\"Syntax\", "
+                                     "\"GlobalDictFile\") cannot be read: %2")
+                          .arg(QString::fromLatin1(SyntaxLanguages::at(position).caption), missing);
+    }
+    editor_->setCompletion(words, inserts);
+    editor_->setIndentsAfterColon(name == QLatin1String("Python"));
     return problem;
 }
 
 void SyntaxFrame::languageChosen(int position)
 {
-    // A language the user chooses is kept with the item, as an edit of its text is.
-    if (const QString problem = SelectLanguage(position); !problem.isEmpty())
+    // A language the user chooses is kept with the item, as an edit of its text is. A problem
+    // with its files is told once; showing an item in that language later says nothing.
+    if (const QString problem = SelectLanguage(position); !problem.isEmpty() && !toldProblems_.contains(problem)) {
+        toldProblems_.insert(problem);
         Prompts::instance().warning(this, messageTitle(), problem);
+    }
     if (shownItem())
         setChanged(true);
 }

@@ -5,6 +5,8 @@
 #include "types/syntax/HighlighterFiles.h"
 #include "types/syntax/SyntaxStorage.h"
 
+#include <QSet>
+
 class QComboBox;
 class QLabel;
 
@@ -55,6 +57,7 @@ private:
     QComboBox* cbHighLight_ = nullptr;
     QLabel* statusPanels_[3] = {};
     bool loading_ = false; // the frame itself changes the text
+    QSet<QString> toldProblems_;
     EscapeToTray escapeToTray_;
 };
 

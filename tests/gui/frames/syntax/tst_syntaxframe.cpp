@@ -81,6 +81,7 @@ private slots:
     void protectedItemShowsWhatWasStored();
     void toolbarCommands();
     void gutterBookmarks();
+    void completionMacrosAndPythonIndent();
 };
 
 void TestSyntaxFrame::showsTheTextInItsLanguage()
@@ -93,11 +94,23 @@ void TestSyntaxFrame::showsTheTextInItsLanguage()
     QVERIFY(!session.frame->isChanged());
     QCOMPARE(session.frame->languageList().count(), 17);
 
-    // A language without a definition leaves the highlighting as it was.
+    // A language without a definition leaves the highlighting as it was. Without a word list of
+    // its own and without the global dictionary, choosing it says so, once.
     session.frame->languageList().setCurrentIndex(15);
     emit session.frame->languageList().activated(15);
     QCOMPARE(session.frame->editor().lexer().definition().name, QStringLiteral("C++ Source"));
-    QVERIFY(session.prompts.messages.isEmpty());
+    QCOMPARE(session.prompts.messages.size(), 1);
+    QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("GlobalDictFile")));
+    emit session.frame->languageList().activated(15);
+    QCOMPARE(session.prompts.messages.size(), 1);
+    // With the dictionary its words are the completion list.
+    QFile dictionary(session.program.path() + QStringLiteral("/english.dic"));
+    QVERIFY(dictionary.open(QIODevice::WriteOnly));
+    dictionary.write("apple\r\nbanana\r\n");
+    dictionary.close();
+    emit session.frame->languageList().activated(14);
+    QCOMPARE(session.frame->editor().completionWords(), (QStringList{"apple", "banana"}));
+    QCOMPARE(session.prompts.messages.size(), 1);
 }
 
 void TestSyntaxFrame::chosenLanguageIsKeptEvenWithSaveUnticked()
@@ -214,6 +227,60 @@ void TestSyntaxFrame::gutterBookmarks()
     editor.getCursorPosition(&line, &index);
     QCOMPARE(line, 10);
     QCOMPARE(editor.text(), QString(12, QLatin1Char('\n'))); // no digit typed
+}
+
+void TestSyntaxFrame::completionMacrosAndPythonIndent()
+{
+    Session session;
+    const QString folder = session.program.path() + QStringLiteral("/Highlighters/");
+    for (const auto& [name, text] :
+         {std::pair<QString, QByteArray>{QStringLiteral("C++ Source.Dst"), "alpha\nbeta\nbetamax\n"},
+          {QStringLiteral("C++ Source.Ist"), "alpha()\nbeta()\nbetamax(x)\n"}}) {
+        QFile file(folder + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    SyntaxFrame& frame = *session.frame;
+    SyntaxEditor& editor = frame.editor();
+    frame.SelectLanguage(2);
+    QCOMPARE(editor.completionWords(), (QStringList{"alpha", "beta", "betamax"}));
+    editor.loadText(QString());
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+
+    // Ctrl+Space: the entries that go on from what is typed; the chosen one inserts its line.
+    QTest::keyClicks(&editor, QStringLiteral("x = be"));
+    QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(editor.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
+    editor.SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+    emit editor.userListActivated(1, QStringLiteral("betamax"));
+    QCOMPARE(editor.text(), QStringLiteral("x = betamax(x)"));
+    // With an insert list, "." opens the list by itself after a moment.
+    QTest::keyClicks(&editor, QStringLiteral("."));
+    QTRY_VERIFY(editor.SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
+    editor.SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+
+    // A macro: recorded keys played again.
+    editor.loadText(QString());
+    QTest::keyClick(&editor, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(editor.isRecordingMacro());
+    QTest::keyClicks(&editor, QStringLiteral("ab"));
+    QTest::keyClick(&editor, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&editor, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor.text(), QStringLiteral("abab"));
+
+    // Python: the line after a colon is indented once more.
+    frame.SelectLanguage(15);
+    editor.loadText(QString());
+    QTest::keyClicks(&editor, QStringLiteral("if x:"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, QStringLiteral("y"));
+    QCOMPARE(editor.text(), QStringLiteral("if x:\n    y"));
+    frame.SelectLanguage(2);
+    editor.loadText(QString());
+    QTest::keyClicks(&editor, QStringLiteral("case 1:"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QCOMPARE(editor.text(), QStringLiteral("case 1:\n"));
 }
 
 QTEST_MAIN(TestSyntaxFrame)
