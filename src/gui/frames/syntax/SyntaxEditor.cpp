@@ -6,7 +6,10 @@
 
 #include <Qsci/qscimacro.h>
 
+#include "types/common/ExchangeFile.h"
+
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTimer>
 
 namespace nw::gui {
@@ -28,6 +31,7 @@ SyntaxEditor::SyntaxEditor(QWidget* parent)
     : QsciScintilla(parent), lexer_(new SyntaxLexer(this)), completionTimer_(new QTimer(this)),
       macro_(new QsciMacro(this))
 {
+    viewport()->installEventFilter(this);
     completionTimer_->setSingleShot(true);
     completionTimer_->setInterval(500);
     connect(completionTimer_, &QTimer::timeout, this, &SyntaxEditor::showCompletion);
@@ -250,6 +254,66 @@ void SyntaxEditor::keyPressEvent(QKeyEvent* event)
 int SyntaxEditor::indentationWidthOrTab() const
 {
     return indentationWidth() > 0 ? indentationWidth() : tabWidth();
+}
+
+bool SyntaxEditor::insertFile(const QString& path)
+{
+    QString problem;
+    const std::optional<QString> text = readExchangeText(path, problem);
+    if (!text)
+        return false;
+    QString lines = *text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const long start = SendScintilla(SCI_GETCURRENTPOS);
+    insert(lines);
+    const QByteArray inserted = lines.toUtf8();
+    SendScintilla(SCI_SETSEL, start, start + long(inserted.size()));
+    return true;
+}
+
+namespace {
+
+QString firstLocalFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+} // namespace
+
+// QScintilla takes the viewport's drag and drop events itself; files are looked at first.
+bool SyntaxEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!firstLocalFile(drag->mimeData()).isEmpty()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (const QString path = firstLocalFile(drop->mimeData()); !path.isEmpty()) {
+                drop->acceptProposedAction();
+                insertFile(path);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QsciScintilla::eventFilter(watched, event);
 }
 
 void SyntaxEditor::setEditorFont(const QFont& font)

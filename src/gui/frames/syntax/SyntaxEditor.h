@@ -57,8 +57,12 @@ public:
     // The line of the bookmark, or -1.
     int bookmarkLine(int number) const;
 
+    // A dropped file: its text is inserted at the caret and selected. False when it has none.
+    bool insertFile(const QString& path);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void defineBookmarks();

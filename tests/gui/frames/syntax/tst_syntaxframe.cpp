@@ -15,11 +15,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace nw;
 using namespace nw::gui;
@@ -82,6 +84,7 @@ private slots:
     void toolbarCommands();
     void gutterBookmarks();
     void completionMacrosAndPythonIndent();
+    void droppedFileIsInsertedAndSelected();
 };
 
 void TestSyntaxFrame::showsTheTextInItsLanguage()
@@ -281,6 +284,29 @@ void TestSyntaxFrame::completionMacrosAndPythonIndent()
     QTest::keyClicks(&editor, QStringLiteral("case 1:"));
     QTest::keyClick(&editor, Qt::Key_Return);
     QCOMPARE(editor.text(), QStringLiteral("case 1:\n"));
+}
+
+void TestSyntaxFrame::droppedFileIsInsertedAndSelected()
+{
+    Session session;
+    SyntaxEditor& editor = session.frame->editor();
+    const QString path = session.work.filePath(QStringLiteral("part.h"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("void f();\r\nint g;");
+    file.close();
+    editor.setCursorPosition(1, 1);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    // As a drag from a file manager arrives: entering, then the drop.
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &drop);
+    QCOMPARE(editor.text(), QStringLiteral("int main()\n{void f();\nint g;\n}"));
+    QCOMPARE(editor.selectedText(), QStringLiteral("void f();\nint g;"));
+    QVERIFY(session.frame->isChanged());
 }
 
 QTEST_MAIN(TestSyntaxFrame)
