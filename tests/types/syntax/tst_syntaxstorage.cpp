@@ -3,6 +3,7 @@
 #include "types/rich/RtfReader.h"
 #include "types/syntax/SyntaxLanguages.h"
 #include "types/syntax/SyntaxMember.h"
+#include "types/syntax/SyntaxSearchState.h"
 #include "types/syntax/SyntaxStorage.h"
 
 #include "store/Ciphers.h"
@@ -50,6 +51,7 @@ private slots:
     void partGoesWithTheSaveAndCompactionDropsLeftovers();
     void languagesByCaptionAndFile_data();
     void languagesByCaptionAndFile();
+    void searchHistoriesKeepTenWithTheLatestFirst();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -265,6 +267,20 @@ void TestSyntaxStorage::languagesByCaptionAndFile()
     QCOMPARE(SyntaxLanguages::positionOfCaption(caption.toLower()), std::optional<int>(position));
     QCOMPARE(SyntaxLanguages::positionOfCaption(u"Cobol"), std::nullopt);
     QCOMPARE(QString::fromLatin1(SyntaxLanguages::at(16).name), QStringLiteral("FoxPro 26"));
+}
+
+void TestSyntaxStorage::searchHistoriesKeepTenWithTheLatestFirst()
+{
+    QCOMPARE(SyntaxSearchState::withFirst({"b", "a"}, "c"), (QStringList{"c", "b", "a"}));
+    QCOMPARE(SyntaxSearchState::withFirst({"b", "a", "c"}, "a"), (QStringList{"a", "b", "c"}));
+    QCOMPARE(SyntaxSearchState::withFirst({"b", "a"}, ""), (QStringList{"b", "a"}));
+    QStringList twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve << QString::number(i);
+    const QStringList kept = SyntaxSearchState::withFirst(twelve, "0");
+    QCOMPARE(kept.size(), 10);
+    QCOMPARE(kept.first(), QStringLiteral("0"));
+    QCOMPARE(kept.last(), QStringLiteral("9"));
 }
 
 QTEST_GUILESS_MAIN(TestSyntaxStorage)

@@ -3,6 +3,7 @@
 #include "SyntaxLexer.h"
 
 #include "gui/DigitKeys.h"
+#include "types/syntax/SyntaxSearchState.h"
 
 #include <Qsci/qscimacro.h>
 
@@ -254,6 +255,37 @@ void SyntaxEditor::keyPressEvent(QKeyEvent* event)
 int SyntaxEditor::indentationWidthOrTab() const
 {
     return indentationWidth() > 0 ? indentationWidth() : tabWidth();
+}
+
+bool SyntaxEditor::searchOrReplace(const SyntaxSearchState& state, bool replacing)
+{
+    const bool forward = !state.backward;
+    bool found = false;
+    if (state.selectedOnly && hasSelectedText()) {
+        found = findFirstInSelection(state.searchText, state.regularExpression, state.caseSensitive, state.wholeWords,
+                                     forward, true, false, true);
+    } else {
+        // Without "from the caret" the whole text: from its start, or backward from its end.
+        if (!state.fromCaret)
+            SendScintilla(forward ? SCI_DOCUMENTSTART : SCI_DOCUMENTEND);
+        found = findFirst(state.searchText, state.regularExpression, state.caseSensitive, state.wholeWords, false,
+                          forward, -1, -1, true, false, true);
+    }
+    if (!found) {
+        const long anchor = SendScintilla(SCI_GETSELECTIONSTART);
+        const long end = SendScintilla(SCI_GETSELECTIONEND);
+        SendScintilla(SCI_SETEMPTYSELECTION, forward ? end : anchor);
+        return false;
+    }
+    if (replacing) {
+        // Every occurrence in the scope, one step to undo.
+        beginUndoAction();
+        do
+            replace(state.replaceText);
+        while (findNext());
+        endUndoAction();
+    }
+    return true;
 }
 
 bool SyntaxEditor::insertFile(const QString& path)

@@ -6,6 +6,10 @@
 
 #include <set>
 
+namespace nw {
+struct SyntaxSearchState;
+}
+
 class QsciMacro;
 class QTimer;
 
@@ -57,6 +61,10 @@ public:
     // The line of the bookmark, or -1.
     int bookmarkLine(int number) const;
 
+    // Searches (or replaces every occurrence in the scope) as the state says; a found text is
+    // selected. False when nothing was found: the selection then collapses onto its end (onto its
+    // start when searching backward).
+    bool searchOrReplace(const SyntaxSearchState& state, bool replacing);
     // A dropped file: its text is inserted at the caret and selected. False when it has none.
     bool insertFile(const QString& path);
 

@@ -3,6 +3,7 @@
 #include "SyntaxEditor.h"
 #include "SyntaxFileCommands.h"
 #include "SyntaxLexer.h"
+#include "SyntaxSearchDialog.h"
 
 #include "gui/FontSettings.h"
 #include "gui/IconLibrary.h"
@@ -14,6 +15,7 @@
 #include "types/syntax/SyntaxLanguages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -93,6 +95,10 @@ void SyntaxFrame::buildToolBar()
             });
     connect(bar->addButton("btnPrint", QStringLiteral("Print"), QStringLiteral("Print")), &QToolButton::clicked, this,
             [this] { files_->print(shownItem() ? shownItem()->Caption : QString()); });
+    connect(bar->addButton("btnSearch", QStringLiteral("Search"), QStringLiteral("Search")), &QToolButton::clicked,
+            this, [this] { runSearch(false); });
+    connect(bar->addButton("btnSearchReplace", QStringLiteral("Replace"), QStringLiteral("Search & Replace")),
+            &QToolButton::clicked, this, [this] { runSearch(true); });
     connect(bar->addButton("btnUndo", QStringLiteral("Undo"), QStringLiteral("Undo")), &QToolButton::clicked, editor_,
             &QsciScintilla::undo);
     connect(bar->addButton("btnRedo", QStringLiteral("Redo"), QStringLiteral("Redo")), &QToolButton::clicked, editor_,
@@ -131,6 +137,27 @@ QString SyntaxFrame::helpText()
     return QStringLiteral("CTRL + Space = Word List\n\rCRTL + SHIFT + R = Record Macro\n\r"
                           "CTRL + SHIFT + P = Replay Macro\n\rCTRL + SHIFT + KeypadNumber = Add Bookmark \n\r"
                           "CTRL + KeypadNumber = Goto Bookmark \n\rCTRL + Q = Auto Correct Entire Document");
+}
+
+QString SyntaxFrame::statusText(int panel) const
+{
+    return panel >= 0 && panel < 3 ? statusPanels_[panel]->text() : QString();
+}
+
+void SyntaxFrame::runSearch(bool replacing)
+{
+    statusPanels_[1]->clear();
+    SyntaxSearchDialog dialog(replacing ? SyntaxSearchDialog::Replace : SyntaxSearchDialog::Search, searchState_, this);
+    if (Prompts::instance().execDialog(dialog) != QDialog::Accepted)
+        return;
+    searchState_ = dialog.state();
+    if (searchState_.searchText.isEmpty())
+        return;
+    statusPanels_[2]->clear();
+    if (!editor_->searchOrReplace(searchState_, replacing)) {
+        QApplication::beep();
+        statusPanels_[2]->setText(QStringLiteral("Text not found"));
+    }
 }
 
 void SyntaxFrame::LoadPart()
@@ -268,7 +295,12 @@ void SyntaxFrame::textEdited()
 bool SyntaxFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == editor_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        if (escapeToTray_.hidesOn(editor_, static_cast<QKeyEvent*>(event))) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyRelease && key->key() == Qt::Key_F7 && !key->isAutoRepeat()) {
+            runSearch(false);
+            return true;
+        }
+        if (escapeToTray_.hidesOn(editor_, key)) {
             emit hideToTrayRequested();
             return true;
         }

@@ -3,6 +3,7 @@
 #include "gui/EscapeToTray.h"
 #include "gui/frames/StoredItemFrame.h"
 #include "types/syntax/HighlighterFiles.h"
+#include "types/syntax/SyntaxSearchState.h"
 #include "types/syntax/SyntaxStorage.h"
 
 #include <QSet>
@@ -39,6 +40,10 @@ public:
     // The frame's own "Save" button: stores the text even with "Save" unticked.
     void saveNow();
     static QString helpText();
+    // "Search" (and F7) and "Search & Replace": the dialog, then the search or the replace.
+    void runSearch(bool replacing);
+    const SyntaxSearchState& searchState() const { return searchState_; }
+    QString statusText(int panel) const;
 
 protected:
     Outcome storeShownItem(const TNodeData& item) override;
@@ -58,6 +63,7 @@ private:
     QLabel* statusPanels_[3] = {};
     bool loading_ = false; // the frame itself changes the text
     QSet<QString> toldProblems_;
+    SyntaxSearchState searchState_;
     EscapeToTray escapeToTray_;
 };
 

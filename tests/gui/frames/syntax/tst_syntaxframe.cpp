@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+
+#include <functional>
 
 using namespace nw;
 using namespace nw::gui;
@@ -85,6 +88,7 @@ private slots:
     void gutterBookmarks();
     void completionMacrosAndPythonIndent();
     void droppedFileIsInsertedAndSelected();
+    void searchAndReplace();
 };
 
 void TestSyntaxFrame::showsTheTextInItsLanguage()
@@ -307,6 +311,73 @@ void TestSyntaxFrame::droppedFileIsInsertedAndSelected()
     QCOMPARE(editor.text(), QStringLiteral("int main()\n{void f();\nint g;\n}"));
     QCOMPARE(editor.selectedText(), QStringLiteral("void f();\nint g;"));
     QVERIFY(session.frame->isChanged());
+}
+
+namespace {
+
+// Answers the search or replace dialog as a user would.
+std::function<int(QDialog&)> answerSearch(const QString& text, const QString& replacement = {},
+                                          const std::function<void(QDialog&)>& more = {})
+{
+    return [=](QDialog& dialog) {
+        dialog.findChild<QComboBox*>(QStringLiteral("cbSearchText"))->setEditText(text);
+        if (auto* replace = dialog.findChild<QComboBox*>(QStringLiteral("cbReplaceText")))
+            replace->setEditText(replacement);
+        if (more)
+            more(dialog);
+        return int(QDialog::Accepted);
+    };
+}
+
+} // namespace
+
+void TestSyntaxFrame::searchAndReplace()
+{
+    Session session;
+    SyntaxFrame& frame = *session.frame;
+    SyntaxEditor& editor = frame.editor();
+    editor.loadText(QStringLiteral("alpha beta\nbeta gamma\nBETA"));
+
+    session.prompts.dialogAnswers.push_back(answerSearch(QStringLiteral("beta")));
+    frame.runSearch(false);
+    QCOMPARE(editor.selectedText(), QStringLiteral("beta"));
+    int line = 0, index = 0;
+    editor.getCursorPosition(&line, &index);
+    QCOMPARE(line, 0);
+
+    // Not found: "Text not found", the selection collapsed onto its end.
+    session.prompts.dialogAnswers.push_back(answerSearch(QStringLiteral("delta")));
+    frame.runSearch(false);
+    QCOMPARE(frame.statusText(2), QStringLiteral("Text not found"));
+    QVERIFY(!editor.hasSelectedText());
+
+    // The same text twice: one history entry, first.
+    session.prompts.dialogAnswers.push_back(answerSearch(QStringLiteral("beta")));
+    frame.runSearch(false);
+    QCOMPARE(frame.searchState().searchHistory, (QStringList{"beta", "delta"}));
+    QVERIFY(frame.statusText(2).isEmpty());
+
+    // A regular expression, case-sensitive.
+    session.prompts.dialogAnswers.push_back(answerSearch(QStringLiteral("B[A-Z]+"), {}, [](QDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("cbRegularExpression"))->setChecked(true);
+        dialog.findChild<QCheckBox*>(QStringLiteral("cbSearchCaseSensitive"))->setChecked(true);
+    }));
+    frame.runSearch(false);
+    QCOMPARE(editor.selectedText(), QStringLiteral("BETA"));
+
+    // Replace without "from the caret": every occurrence of the text, without asking; one undo.
+    session.prompts.dialogAnswers.push_back(
+        answerSearch(QStringLiteral("beta"), QStringLiteral("B"), [](QDialog& dialog) {
+            QVERIFY(!dialog.findChild<QCheckBox*>(QStringLiteral("cbRegularExpression"))->isChecked());
+            dialog.findChild<QCheckBox*>(QStringLiteral("cbSearchCaseSensitive"))->setChecked(false);
+        }));
+    frame.runSearch(true);
+    QCOMPARE(editor.text(), QStringLiteral("alpha B\nB gamma\nB"));
+    QCOMPARE(frame.searchState().replaceHistory, QStringList{"B"});
+    QVERIFY(frame.isChanged());
+    editor.undo();
+    QCOMPARE(editor.text(), QStringLiteral("alpha beta\nbeta gamma\nBETA"));
+    QCOMPARE(session.prompts.dialogsRun, 5);
 }
 
 QTEST_MAIN(TestSyntaxFrame)
