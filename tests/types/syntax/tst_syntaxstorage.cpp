@@ -1,6 +1,7 @@
 #include "TestPackages.h"
 
 #include "types/rich/RtfReader.h"
+#include "types/syntax/AutoCorrectList.h"
 #include "types/syntax/SyntaxLanguages.h"
 #include "types/syntax/SyntaxMember.h"
 #include "types/syntax/SyntaxSearchState.h"
@@ -52,6 +53,7 @@ private slots:
     void languagesByCaptionAndFile_data();
     void languagesByCaptionAndFile();
     void searchHistoriesKeepTenWithTheLatestFirst();
+    void autoCorrectList();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -281,6 +283,33 @@ void TestSyntaxStorage::searchHistoriesKeepTenWithTheLatestFirst()
     QCOMPARE(kept.size(), 10);
     QCOMPARE(kept.first(), QStringLiteral("0"));
     QCOMPARE(kept.last(), QStringLiteral("9"));
+}
+
+void TestSyntaxStorage::autoCorrectList()
+{
+    // The match is everything before a line's last tab.
+    AutoCorrectList list =
+        AutoCorrectList::fromText(QStringLiteral("teh\tthe\r\na\tb\tc\nbroken line\n\nrecieve\treceive"));
+    QCOMPARE(list.entries().size(), 3);
+    QCOMPARE(list.entries()[1].match, QStringLiteral("a\tb"));
+    QCOMPARE(list.entries()[1].correction, QStringLiteral("c"));
+    QCOMPARE(list.toText(), QStringLiteral("teh\tthe\r\na\tb\tc\r\nrecieve\treceive"));
+
+    QCOMPARE(list.correctionOf(QStringLiteral("TEH")), QStringLiteral("the")); // case ignored
+    list.options.maintainCase = true;
+    QCOMPARE(list.correctionOf(QStringLiteral("TEH")), QStringLiteral("THE"));
+    QCOMPARE(list.correctionOf(QStringLiteral("Teh")), QStringLiteral("The"));
+    list.options.ignoreCase = false;
+    QCOMPARE(list.correctionOf(QStringLiteral("Teh")), QString());
+    list.options.ignoreCase = true;
+    QCOMPARE(list.correctAll(QStringLiteral("teh cat; tehx recieve(teh)")),
+             QStringLiteral("the cat; tehx receive(the)"));
+    list.options.enabled = false;
+    QCOMPARE(list.correctionOf(QStringLiteral("teh")), QString());
+
+    QVERIFY(AutoCorrectList::isValidPart(QStringLiteral("ok")));
+    for (const char* bad : {"", "a\tb", "a\nb", "a\rb"})
+        QVERIFY(!AutoCorrectList::isValidPart(QString::fromLatin1(bad)));
 }
 
 QTEST_GUILESS_MAIN(TestSyntaxStorage)

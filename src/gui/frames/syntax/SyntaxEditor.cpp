@@ -198,6 +198,10 @@ bool SyntaxEditor::commandKey(QKeyEvent* event)
         showCompletion();
         return true;
     }
+    if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_Q) {
+        correctWholeText();
+        return true;
+    }
     if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_R) {
         if (recording_)
             macro_->endRecording();
@@ -237,6 +241,12 @@ void SyntaxEditor::keyPressEvent(QKeyEvent* event)
     }
     const bool lineEnd =
         (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+    // A word break typed after a listed word corrects it first.
+    const QString typed = event->text();
+    const bool wordBreak = lineEnd || (!typed.isEmpty() && typed.front().isPrint() &&
+                                       !typed.front().isLetterOrNumber() && typed.front() != u'_');
+    if (wordBreak && !hasSelectedText())
+        correctWordBeforeCaret();
     int line = 0, index = 0;
     getCursorPosition(&line, &index);
     const bool afterColon =
@@ -250,6 +260,37 @@ void SyntaxEditor::keyPressEvent(QKeyEvent* event)
     }
     if (event->text() == QLatin1String(".") && !completionInserts_.isEmpty())
         completionTimer_->start();
+}
+
+void SyntaxEditor::correctWordBeforeCaret()
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    const QString before = text(line).left(index);
+    qsizetype start = before.size();
+    while (start > 0 && (before[start - 1].isLetterOrNumber() || before[start - 1] == u'_'))
+        --start;
+    const QString correction = autoCorrect_.correctionOf(before.mid(start));
+    if (correction.isEmpty())
+        return;
+    setSelection(line, int(start), line, index);
+    replaceSelectedText(correction);
+}
+
+void SyntaxEditor::correctWholeText()
+{
+    const QString now = text();
+    const QString corrected = autoCorrect_.correctAll(now);
+    if (corrected == now)
+        return;
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    // One step to undo.
+    beginUndoAction();
+    selectAll();
+    replaceSelectedText(corrected);
+    endUndoAction();
+    setCursorPosition(std::min(line, lines() - 1), 0);
 }
 
 int SyntaxEditor::indentationWidthOrTab() const

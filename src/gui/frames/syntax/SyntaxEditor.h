@@ -1,5 +1,7 @@
 #pragma once
 
+#include "types/syntax/AutoCorrectList.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QStringList>
@@ -50,6 +52,10 @@ public:
     // Python: the line after one that ends with a colon is indented once more.
     void setIndentsAfterColon(bool on) { indentsAfterColon_ = on; }
     bool isRecordingMacro() const { return recording_; }
+    // The auto-correct list: a listed word typed before a word break is corrected; Ctrl+Q
+    // corrects the whole text.
+    AutoCorrectList& autoCorrect() { return autoCorrect_; }
+    void correctWholeText();
 
     static constexpr int bookmarkMargin = 0;
     // The number a new bookmark gets: the lowest free one of 1 to 9, then 0; -1 when all are used.
@@ -78,6 +84,7 @@ private:
     void completionChosen(int id, const QString& entry);
     QString wordBeforeCaret() const;
     int indentationWidthOrTab() const;
+    void correctWordBeforeCaret();
     void removeBookmark(int number);
     void fitLineNumbers();
 
@@ -88,6 +95,7 @@ private:
     QsciMacro* macro_;
     bool recording_ = false;
     bool indentsAfterColon_ = false;
+    AutoCorrectList autoCorrect_;
 };
 
 } // namespace nw::gui

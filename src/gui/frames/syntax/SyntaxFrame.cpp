@@ -1,5 +1,6 @@
 #include "SyntaxFrame.h"
 
+#include "AutoCorrectDialog.h"
 #include "SyntaxEditor.h"
 #include "SyntaxFileCommands.h"
 #include "SyntaxLexer.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +41,7 @@ SyntaxFrame::SyntaxFrame(const FrameContext& context, QWidget* parent)
         editor_->setEditorFont(screenFont(context.settings->synFont).font);
     editor_->installEventFilter(this);
     files_ = new SyntaxFileCommands(*this, *editor_, this);
+    autoCorrectDialog_ = new AutoCorrectDialog(this);
     connect(files_, &SyntaxFileCommands::problem, this,
             [this](const QString& message) { Prompts::instance().warning(this, messageTitle(), message); });
 
@@ -61,6 +65,16 @@ SyntaxFrame::SyntaxFrame(const FrameContext& context, QWidget* parent)
     layout->addWidget(status);
 
     connect(editor_, &QsciScintilla::textChanged, this, &SyntaxFrame::textEdited);
+    // The auto-correct list of the program's folder; a list saved elsewhere is not read.
+    QFile autoCorrect(QDir(context.programFolder).filePath(QStringLiteral("autoCorrect.dic")));
+    if (autoCorrect.exists()) {
+        QString problem;
+        if (const std::optional<QString> text = readExchangeText(autoCorrect.fileName(), problem)) {
+            const AutoCorrectList::Options options = editor_->autoCorrect().options;
+            editor_->autoCorrect() = AutoCorrectList::fromText(*text);
+            editor_->autoCorrect().options = options;
+        }
+    }
 }
 
 void SyntaxFrame::buildToolBar()
@@ -114,6 +128,14 @@ void SyntaxFrame::buildToolBar()
     wrap->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(wrap);
     connect(wrap, &QAction::toggled, editor_, &SyntaxEditor::setWordWrap);
+    popSynOption->addSeparator();
+    QAction* autoCorrect = popSynOption->addAction(QStringLiteral("Auto Correct Settings"));
+    autoCorrect->setObjectName(QStringLiteral("mnuAutoCorrect"));
+    connect(autoCorrect, &QAction::triggered, this, [this] {
+        autoCorrectDialog_->setList(&editor_->autoCorrect());
+        Prompts::instance().execDialog(*autoCorrectDialog_);
+        autoCorrectDialog_->setList(nullptr);
+    });
     connect(options, &QToolButton::clicked, this, [popSynOption] { popSynOption->exec(QCursor::pos()); });
 
     connect(bar->addButton("btnRTF", QStringLiteral("RTF"), QStringLiteral("Rtf Exportation")), &QToolButton::clicked,

@@ -13,6 +13,7 @@ class QLabel;
 
 namespace nw::gui {
 
+class AutoCorrectDialog;
 class SyntaxEditor;
 class SyntaxFileCommands;
 
@@ -59,6 +60,7 @@ private:
     HighlighterFiles highlighters_;
     SyntaxEditor* editor_ = nullptr;
     SyntaxFileCommands* files_ = nullptr;
+    AutoCorrectDialog* autoCorrectDialog_ = nullptr;
     QComboBox* cbHighLight_ = nullptr;
     QLabel* statusPanels_[3] = {};
     bool loading_ = false; // the frame itself changes the text

@@ -3,6 +3,7 @@
 
 #include "gui/ItemNavigator.h"
 #include "gui/ItemTreeModel.h"
+#include "gui/frames/syntax/AutoCorrectDialog.h"
 #include "gui/frames/syntax/SyntaxEditor.h"
 #include "gui/frames/syntax/SyntaxFrame.h"
 #include "gui/frames/syntax/SyntaxLexer.h"
@@ -18,8 +19,10 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -89,6 +92,7 @@ private slots:
     void completionMacrosAndPythonIndent();
     void droppedFileIsInsertedAndSelected();
     void searchAndReplace();
+    void autoCorrect();
 };
 
 void TestSyntaxFrame::showsTheTextInItsLanguage()
@@ -378,6 +382,67 @@ void TestSyntaxFrame::searchAndReplace()
     editor.undo();
     QCOMPARE(editor.text(), QStringLiteral("alpha beta\nbeta gamma\nBETA"));
     QCOMPARE(session.prompts.dialogsRun, 5);
+}
+
+// The list of the program's folder is read at start; the dialog adds, refuses and saves entries;
+// a listed word is corrected at the word break typed after it, and Ctrl+Q corrects everything.
+void TestSyntaxFrame::autoCorrect()
+{
+    Session session;
+    SyntaxFrame& frame = *session.frame;
+    SyntaxEditor& editor = frame.editor();
+    QCOMPARE(editor.autoCorrect().entries().size(), 0);
+
+    // What the dialog showed, checked once it closed.
+    bool deleteEnabled = true;
+    QString errorTitle;
+    int afterEmpty = -1;
+    int afterAdd = -1;
+    session.prompts.dialogAnswers.push_back([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lbxItems"));
+        // Delete without a selection: the error, nothing changes.
+        deleteEnabled = dialog.findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled();
+        static_cast<AutoCorrectDialog&>(dialog).deleteEntry();
+        errorTitle = session.prompts.messages.isEmpty() ? QString() : session.prompts.messages.last().title;
+        // An empty correction adds nothing; teh -> the is added.
+        session.prompts.textAnswers = {QStringLiteral("nope"), QString(""), QStringLiteral("teh"),
+                                       QStringLiteral("the")};
+        dialog.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        afterEmpty = list->count();
+        dialog.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        afterAdd = list->count();
+        // Save writes the shown entries.
+        session.prompts.fileAnswers.push_back(session.work.filePath(QStringLiteral("mine.dic")));
+        dialog.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        return int(QDialog::Accepted);
+    });
+    frame.findChild<QAction*>(QStringLiteral("mnuAutoCorrect"))->trigger();
+    QVERIFY(!deleteEnabled);
+    QCOMPARE(errorTitle, QStringLiteral("Error"));
+    QCOMPARE(afterEmpty, 0);
+    QCOMPARE(afterAdd, 1);
+    QCOMPARE(editor.autoCorrect().entries().size(), 1);
+    QFile saved(session.work.filePath(QStringLiteral("mine.dic")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("teh\tthe"));
+
+    editor.loadText(QString());
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+    QTest::keyClicks(&editor, QStringLiteral("teh cat teh"));
+    QCOMPARE(editor.text(), QStringLiteral("the cat teh"));
+    QTest::keyClick(&editor, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(editor.text(), QStringLiteral("the cat the"));
+
+    // A new start reads autoCorrect.dic of the program's folder, not the list saved elsewhere.
+    QFile programList(session.program.path() + QStringLiteral("/autoCorrect.dic"));
+    QVERIFY(programList.open(QIODevice::WriteOnly));
+    programList.write("recieve\treceive\r\n");
+    programList.close();
+    SyntaxFrame another(
+        FrameContext{&session.window->package(), nullptr, &session.window->settings(), session.program.path()});
+    QCOMPARE(another.editor().autoCorrect().entries().size(), 1);
+    QCOMPARE(another.editor().autoCorrect().entries()[0].match, QStringLiteral("recieve"));
 }
 
 QTEST_MAIN(TestSyntaxFrame)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+
+namespace nw {
+class AutoCorrectList;
+}
+
+namespace nw::gui {
+
+// "Auto Correct Options" (`TfrmSynatCorrect`): the syntax editor's auto-correct list and options.
+// Its boxes start in their first states and keep what the user leaves them at; an option changes
+// only when its box is clicked.
+class AutoCorrectDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit AutoCorrectDialog(QWidget* parent = nullptr);
+
+    // Edits this list until the dialog closes.
+    void setList(AutoCorrectList* list);
+
+    void addEntry();
+    void deleteEntry();
+    void editEntry();
+    void saveList();
+
+private:
+    void fillList();
+    void enableButtons();
+    bool selectionOrError();
+
+    AutoCorrectList* list_ = nullptr;
+    QListWidget* lbxItems_;
+    QPushButton* btnDelete_;
+    QPushButton* btnEdit_;
+};
+
+} // namespace nw::gui
