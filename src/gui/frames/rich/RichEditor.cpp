@@ -82,6 +82,19 @@ bool RichEditor::replaceText(QTextCursor& cursor, const QString& text)
     return true;
 }
 
+bool RichEditor::replaceSelectionWithRtf(const QByteArray& rtf)
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() || !canChange(cursor))
+        return false;
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+    insertRtf(rtf);
+    cursor.endEditBlock();
+    return true;
+}
+
 void RichEditor::cutSelection()
 {
     if (!textCursor().hasSelection())

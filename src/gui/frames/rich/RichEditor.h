@@ -46,6 +46,9 @@ public:
     bool replaceText(QTextCursor& cursor, const QString& text);
     // Cut of the pop-up menu: copies the selection, and removes it unless it is protected.
     void cutSelection();
+    // Replaces the selection with an RTF document (source colouring), as one step to undo; false
+    // when the selection may not change.
+    bool replaceSelectionWithRtf(const QByteArray& rtf);
 
     // Deletes the caret's line and its line break (Ctrl+Y, Shift+Delete); nothing when that would
     // touch protected text.

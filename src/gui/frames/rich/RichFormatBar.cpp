@@ -1,6 +1,9 @@
 #include "RichFormatBar.h"
 
 #include "RichEditor.h"
+#include "types/syntax/HighlighterFiles.h"
+#include "types/syntax/SyntaxExport.h"
+#include "types/syntax/SyntaxLanguages.h"
 
 #include "gui/Prompts.h"
 
@@ -53,8 +56,9 @@ QIcon swatch(const QColor& color)
 
 } // namespace
 
-RichFormatBar::RichFormatBar(RichEditor& editor, bool& updating, QWidget* parent)
-    : FrameToolBar(QStringLiteral("JvToolBar1"), parent), editor_(editor), updating_(updating)
+RichFormatBar::RichFormatBar(RichEditor& editor, bool& updating, const QString& programFolder, QWidget* parent)
+    : FrameToolBar(QStringLiteral("JvToolBar1"), parent), editor_(editor), updating_(updating),
+      programFolder_(programFolder)
 {
     cbFontName_ = new QFontComboBox(this);
     cbFontName_->setObjectName(QStringLiteral("cbFontName"));
@@ -95,15 +99,17 @@ RichFormatBar::RichFormatBar(RichEditor& editor, bool& updating, QWidget* parent
 
     auto* popColorize = new QMenu(parent);
     popColorize->setObjectName(QStringLiteral("PopColorize"));
+    // In the order of the syntax editor's language list, whose positions they pass.
+    int position = 0;
     for (const char* entry : {"Text", "Delphi (Pas)", "C++", "C#", "Sql", "Ini", "Html", "Java", "Java Script", "VB",
-                              "Vb Script", "Css", "Php", "XML", "Perl", "Python", "FoxPro"})
-        popColorize->addAction(QString::fromLatin1(entry));
-    popColorize->setEnabled(false);
+                              "Vb Script", "Css", "Php", "XML", "Perl", "Python", "FoxPro"}) {
+        connect(popColorize->addAction(QString::fromLatin1(entry)), &QAction::triggered, this,
+                [this, language = position++] { colourSource(language); });
+    }
     QToolButton* syn = addButton("JvArrowButton2", QStringLiteral("Syn"), {});
     syn->setMenu(popColorize);
     syn->setPopupMode(QToolButton::MenuButtonPopup);
-    // Source colouring needs the syntax editor, which is not part of the program yet.
-    syn->setEnabled(false);
+    connect(syn, &QToolButton::clicked, this, [this] { colourSource(SyntaxLanguages::text); });
 
     btnAlnLeft_ = addButton("btnAlnLeft", QStringLiteral("Left"), QStringLiteral("Left"));
     btnAlnCenter_ = addButton("BtnAlnCenter", QStringLiteral("Centre"), QStringLiteral("Centre"));
@@ -218,6 +224,19 @@ void RichFormatBar::followSelection()
         spnFontSize_->setValue(qRound(font.pointSizeF()));
     cbFontName_->setCurrentFont(font);
     dialogFont_ = font;
+}
+
+void RichFormatBar::colourSource(int languagePosition)
+{
+    QTextCursor cursor = editor_.textCursor();
+    if (!cursor.hasSelection() || !editor_.canChange(cursor))
+        return;
+    QString source = cursor.selectedText();
+    source.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    const QString name = QString::fromLatin1(SyntaxLanguages::at(languagePosition).name);
+    const std::optional<HighlightDefinition> definition = HighlighterFiles(programFolder_).definition(name);
+    const SyntaxStyler styler(definition.value_or(HighlightDefinition::plain(name)));
+    editor_.replaceSelectionWithRtf(SyntaxExport::rtf(source, styler));
 }
 
 void RichFormatBar::mergeFormat(const QTextCharFormat& format)

@@ -21,7 +21,11 @@ class RichFormatBar : public FrameToolBar
 
 public:
     // `updating` is the frame's flag, set while the frame itself changes the editor or its controls.
-    RichFormatBar(RichEditor& editor, bool& updating, QWidget* parent);
+    // Source colouring reads the syntax editor's definitions from the program's folder.
+    RichFormatBar(RichEditor& editor, bool& updating, const QString& programFolder, QWidget* parent);
+    // The selected text coloured as source of the language at that position of the syntax
+    // editor's list (the "Syn" button and its menu); nothing without a selection.
+    void colourSource(int languagePosition);
 
     // The buttons and lists show the format of the selection; showing it changes nothing.
     void followSelection();
@@ -41,6 +45,7 @@ private:
 
     RichEditor& editor_;
     bool& updating_;
+    QString programFolder_;
     QFontComboBox* cbFontName_ = nullptr;
     QSpinBox* spnFontSize_ = nullptr;
     QToolButton* btnBold_ = nullptr;

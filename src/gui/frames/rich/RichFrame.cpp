@@ -69,7 +69,7 @@ RichFrame::RichFrame(const FrameContext& context, QWidget* parent)
     search_ = new RichSearch(*this, *editor_, updating_);
     files_ = new RichFileCommands(*this, *editor_);
     buildCommandBar();
-    formatBar_ = new RichFormatBar(*editor_, updating_, this);
+    formatBar_ = new RichFormatBar(*editor_, updating_, context.programFolder, this);
     popRich_ = new RichContextMenu(*editor_, this);
     sbInfo_ = new RichStatusBar(this);
 

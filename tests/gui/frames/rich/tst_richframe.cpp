@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +37,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -113,6 +115,14 @@ public:
         editor().setPlainText(text);
         editor().document()->setModified(false);
     }
+    // The format of the character at a position of the document.
+    QTextCharFormat formatAt(int position)
+    {
+        QTextCursor cursor(editor().document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        return cursor.charFormat();
+    }
     void caretTo(int block, int column = 0)
     {
         QTextCursor cursor(editor().document()->findBlockByNumber(block));
@@ -156,6 +166,7 @@ private slots:
     void exportsWriteTheFiles();
     void protectedTextRefusesTyping();
     void spellingCheckEndsWhenTheItemIsLeft();
+    void sourceColouringColoursTheSelection();
     void protectedTextRefusesEveryEditingPath_data();
     void protectedTextRefusesEveryEditingPath();
     void toolbarFollowsTheSelectionWithoutChanging();
@@ -741,6 +752,39 @@ void TestRichFrame::spellingCheckEndsWhenTheItemIsLeft()
     QVERIFY(dialog && dialog->isVisible());
     session.select(QStringLiteral("Other"));
     QVERIFY(!SpellCheckDialog::find(&session.editor()));
+}
+
+// "Syn" and its menu: the selected text coloured by the syntax editor's definition of the language.
+void TestRichFrame::sourceColouringColoursTheSelection()
+{
+    Session session;
+    session.build(QStringLiteral("int x; // c"), 0, 0);
+    QDir(session.program.path()).mkpath(QStringLiteral("Highlighters"));
+    QFile definition(session.program.path() + QStringLiteral("/Highlighters/C++ Source.hgl"));
+    QVERIFY(definition.open(QIODevice::WriteOnly));
+    definition.write("[language]\nname = C++ Source\n[styles]\nkeyword = #0000FF bold\n[keywords keyword]\nint\n"
+                     "[comments]\nline = //\n");
+    definition.close();
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    QMenu* languages = session.frame->findChild<QToolButton*>(QStringLiteral("JvArrowButton2"))->menu();
+    QVERIFY(languages->isEnabled());
+
+    // Nothing selected: nothing happens.
+    languages->actions().at(2)->trigger();
+    QVERIFY(!session.editor().document()->isModified());
+
+    session.editor().selectAll();
+    languages->actions().at(2)->trigger();
+    QCOMPARE(session.editor().toPlainText(), QStringLiteral("int x; // c"));
+    const QTextCharFormat keyword = session.formatAt(1);
+    QCOMPARE(keyword.foreground().color(), QColor(0, 0, 255));
+    QCOMPARE(keyword.fontWeight(), int(QFont::Bold));
+    QCOMPARE(session.formatAt(9).foreground().color(), QColor(0, 128, 0));
+    QVERIFY(session.formatAt(9).fontItalic());
+    QVERIFY(session.frame->isChanged());
+    session.editor().undo();
+    QVERIFY(session.formatAt(1).fontWeight() < QFont::Bold);
 }
 
 void TestRichFrame::protectedTextRefusesEveryEditingPath_data()
