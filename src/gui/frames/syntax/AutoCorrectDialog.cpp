@@ -51,32 +51,32 @@ AutoCorrectDialog::AutoCorrectDialog(QWidget* parent) : QDialog(parent)
     auto* page = new QWidget(pages);
     pages->addTab(page, QStringLiteral("&Options"));
 
-    QCheckBox* chkEnabled = optionBox("chkEnabled", QStringLiteral("&Enabled"),
-                                      QStringLiteral("Toggles whether auto-correction is enabled."), true, page);
-    QCheckBox* chkIgnoreCase =
+    chkEnabled_ = optionBox("chkEnabled", QStringLiteral("&Enabled"),
+                            QStringLiteral("Toggles whether auto-correction is enabled."), true, page);
+    chkIgnoreCase_ =
         optionBox("chkIgnoreCase", QStringLiteral("&Ignore cAsE"),
                   QStringLiteral("Toggles whether the auto-corrections are done case insensitively."), true, page);
-    QCheckBox* chkMaintainCase =
+    chkMaintainCase_ =
         optionBox("chkMaintainCase", QStringLiteral("&Maintain CASE"),
                   QStringLiteral("Toggles whether auto-corrections should maintain the case of the original string."),
                   true, page);
-    QCheckBox* chkCorrectOnMouseDown =
+    chkCorrectOnMouseDown_ =
         optionBox("chkCorrectOnMouseDown", QStringLiteral("Correct on Mo&useDown"),
                   QStringLiteral("Toggles whether auto-corrections are done on MouseDown."), false, page);
-    // An option changes when its box is clicked, not when the dialog opens.
-    connect(chkEnabled, &QCheckBox::clicked, this, [this](bool on) {
+    // An option changes when its box is clicked.
+    connect(chkEnabled_, &QCheckBox::clicked, this, [this](bool on) {
         if (list_)
             list_->options.enabled = on;
     });
-    connect(chkIgnoreCase, &QCheckBox::clicked, this, [this](bool on) {
+    connect(chkIgnoreCase_, &QCheckBox::clicked, this, [this](bool on) {
         if (list_)
             list_->options.ignoreCase = on;
     });
-    connect(chkMaintainCase, &QCheckBox::clicked, this, [this](bool on) {
+    connect(chkMaintainCase_, &QCheckBox::clicked, this, [this](bool on) {
         if (list_)
             list_->options.maintainCase = on;
     });
-    connect(chkCorrectOnMouseDown, &QCheckBox::clicked, this, [this](bool on) {
+    connect(chkCorrectOnMouseDown_, &QCheckBox::clicked, this, [this](bool on) {
         if (list_)
             list_->options.correctOnMouseDown = on;
     });
@@ -98,10 +98,10 @@ AutoCorrectDialog::AutoCorrectDialog(QWidget* parent) : QDialog(parent)
     note->setFont(bold);
 
     auto* grid = new QGridLayout(page);
-    grid->addWidget(chkEnabled, 0, 0);
-    grid->addWidget(chkIgnoreCase, 0, 1);
-    grid->addWidget(chkMaintainCase, 1, 0);
-    grid->addWidget(chkCorrectOnMouseDown, 1, 1);
+    grid->addWidget(chkEnabled_, 0, 0);
+    grid->addWidget(chkIgnoreCase_, 0, 1);
+    grid->addWidget(chkMaintainCase_, 1, 0);
+    grid->addWidget(chkCorrectOnMouseDown_, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("&Original:"), page), 2, 0);
     grid->addWidget(new QLabel(QStringLiteral("Replace with:"), page), 2, 1);
     grid->addWidget(lbxItems_, 3, 0, 1, 2);
@@ -122,6 +122,12 @@ AutoCorrectDialog::AutoCorrectDialog(QWidget* parent) : QDialog(parent)
 void AutoCorrectDialog::setList(AutoCorrectList* list)
 {
     list_ = list;
+    if (list_) {
+        chkEnabled_->setChecked(list_->options.enabled);
+        chkIgnoreCase_->setChecked(list_->options.ignoreCase);
+        chkMaintainCase_->setChecked(list_->options.maintainCase);
+        chkCorrectOnMouseDown_->setChecked(list_->options.correctOnMouseDown);
+    }
     fillList();
 }
 

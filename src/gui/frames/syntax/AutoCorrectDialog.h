@@ -13,8 +13,7 @@ class AutoCorrectList;
 namespace nw::gui {
 
 // "Auto Correct Options" (`TfrmSynatCorrect`): the syntax editor's auto-correct list and options.
-// Its boxes start in their first states and keep what the user leaves them at; an option changes
-// only when its box is clicked.
+// Its boxes show the list's options as they are, and an option changes when its box is clicked.
 class AutoCorrectDialog : public QDialog
 {
     Q_OBJECT
@@ -36,6 +35,10 @@ private:
     bool selectionOrError();
 
     AutoCorrectList* list_ = nullptr;
+    QCheckBox* chkEnabled_;
+    QCheckBox* chkIgnoreCase_;
+    QCheckBox* chkMaintainCase_;
+    QCheckBox* chkCorrectOnMouseDown_;
     QListWidget* lbxItems_;
     QPushButton* btnDelete_;
     QPushButton* btnEdit_;

@@ -395,6 +395,7 @@ void TestSyntaxFrame::autoCorrect()
 
     // What the dialog showed, checked once it closed.
     bool deleteEnabled = true;
+    bool maintainShown = true;
     QString errorTitle;
     int afterEmpty = -1;
     int afterAdd = -1;
@@ -402,6 +403,8 @@ void TestSyntaxFrame::autoCorrect()
         auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lbxItems"));
         // Delete without a selection: the error, nothing changes.
         deleteEnabled = dialog.findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled();
+        // The boxes show the options as they are: "Maintain CASE" is off.
+        maintainShown = dialog.findChild<QCheckBox*>(QStringLiteral("chkMaintainCase"))->isChecked();
         static_cast<AutoCorrectDialog&>(dialog).deleteEntry();
         errorTitle = session.prompts.messages.isEmpty() ? QString() : session.prompts.messages.last().title;
         // An empty correction adds nothing; teh -> the is added.
@@ -418,6 +421,7 @@ void TestSyntaxFrame::autoCorrect()
     });
     frame.findChild<QAction*>(QStringLiteral("mnuAutoCorrect"))->trigger();
     QVERIFY(!deleteEnabled);
+    QVERIFY(!maintainShown);
     QCOMPARE(errorTitle, QStringLiteral("Error"));
     QCOMPARE(afterEmpty, 0);
     QCOMPARE(afterAdd, 1);
