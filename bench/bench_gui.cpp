@@ -25,6 +25,7 @@
 #include "store/PackageArchive.h"
 #include "store/StoredDate.h"
 
+#include "BenchApplication.h"
 #include "BenchNames.h"
 #include "BenchTiming.h"
 
@@ -538,8 +539,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    nw::bench::preferOffscreen();
     nw::previousHandler = qInstallMessageHandler(nw::quietHandler);
     QApplication app(argc, argv);
     nw::BenchOptions options;

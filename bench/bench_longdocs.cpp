@@ -17,6 +17,7 @@
 #include "gui/frames/rich/RichFrame.h"
 #include "store/Package.h"
 
+#include "BenchApplication.h"
 #include "BenchTiming.h"
 
 #include <QApplication>
@@ -195,8 +196,7 @@ bool run(const QList<int>& sizes, int runs)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    nw::bench::preferOffscreen();
     QApplication app(argc, argv);
     int lines = 1;
     int runs = 3;

@@ -19,6 +19,7 @@
 #include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
 
+#include "BenchApplication.h"
 #include "BenchNames.h"
 #include "BenchTiming.h"
 
@@ -151,13 +152,5 @@ int run(qint64 kib, int runs)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int kib = 1024;
-    int runs = 5;
-    if (!nw::bench::readCounts(app.arguments(), {{"--kib", &kib}, {"--runs", &runs}},
-                               "bench_rich [--kib N] [--runs R]"))
-        return 2;
-    return nw::run(kib, runs);
+    return nw::bench::sizedBenchMain(argc, argv, "--kib", 1024, 5, "bench_rich [--kib N] [--runs R]", nw::run);
 }

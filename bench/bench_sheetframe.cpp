@@ -17,6 +17,7 @@
 #include "store/Package.h"
 #include "types/spreadsheet/SpreadStorage.h"
 
+#include "BenchApplication.h"
 #include "BenchSheet.h"
 #include "BenchTiming.h"
 
@@ -103,13 +104,5 @@ int run(int rows, int runs)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int rows = 1000;
-    int runs = 5;
-    if (!nw::bench::readCounts(app.arguments(), {{"--rows", &rows}, {"--runs", &runs}},
-                               "bench_sheetframe [--rows N] [--runs R]"))
-        return 2;
-    return nw::run(rows, runs);
+    return nw::bench::sizedBenchMain(argc, argv, "--rows", 1000, 5, "bench_sheetframe [--rows N] [--runs R]", nw::run);
 }

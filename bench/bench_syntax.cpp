@@ -19,6 +19,7 @@
 #include "store/Package.h"
 #include "types/syntax/SyntaxStorage.h"
 
+#include "BenchApplication.h"
 #include "BenchTiming.h"
 
 #include <QApplication>
@@ -164,13 +165,5 @@ int run(int lines, int runs)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int lines = 100000;
-    int runs = 5;
-    if (!nw::bench::readCounts(app.arguments(), {{"--lines", &lines}, {"--runs", &runs}},
-                               "bench_syntax [--lines N] [--runs R]"))
-        return 2;
-    return nw::run(lines, runs);
+    return nw::bench::sizedBenchMain(argc, argv, "--lines", 100000, 5, "bench_syntax [--lines N] [--runs R]", nw::run);
 }
