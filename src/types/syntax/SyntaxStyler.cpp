@@ -136,16 +136,17 @@ void SyntaxStyler::countWordFolds(QStringView word, StyledLine& styled) const
     }
 }
 
-StyledLine SyntaxStyler::styleLine(QStringView line, int state) const
+bool SyntaxStyler::isFold(const TextPair& pair) const
 {
-    StyledLine styled;
+    return std::any_of(folds_.begin(), folds_.end(),
+                       [&](const TextPair& fold) { return fold.open == pair.open && fold.close == pair.close; });
+}
+
+// What the line before left open: the end of a block comment or a string at the line's start.
+// The position where the line's own tokens start, or -1 when the whole line is still inside.
+qsizetype SyntaxStyler::resume(QStringView line, int state, StyledLine& styled) const
+{
     const HighlightDefinition& d = definition_;
-    const auto isFold = [&](const TextPair& pair) {
-        return std::any_of(folds_.begin(), folds_.end(),
-                           [&](const TextPair& fold) { return fold.open == pair.open && fold.close == pair.close; });
-    };
-    qsizetype i = 0;
-    // Carried over from the line before.
     if (state >= blockCommentState && state < multilineStringState &&
         state - blockCommentState < d.blockComments.size()) {
         const TextPair& comment = d.blockComments[state - blockCommentState];
@@ -153,121 +154,157 @@ StyledLine SyntaxStyler::styleLine(QStringView line, int state) const
         if (close < 0) {
             addRun(styled, 0, line.size(), HighlightDefinition::Comment);
             styled.endState = state;
-            return styled;
+            return -1;
         }
-        i = close + comment.close.size();
-        addRun(styled, 0, i, HighlightDefinition::Comment);
+        const qsizetype end = close + comment.close.size();
+        addRun(styled, 0, end, HighlightDefinition::Comment);
         if (isFold(comment))
             ++styled.foldCloses;
-    } else if (state >= multilineStringState && state < inTagState &&
-               state - multilineStringState < d.stringDelimiters.size()) {
+        return end;
+    }
+    if (state >= multilineStringState && state < inTagState &&
+        state - multilineStringState < d.stringDelimiters.size()) {
         bool closed = false;
-        i = scanString(line, 0, d.stringDelimiters[state - multilineStringState], closed);
-        addRun(styled, 0, i, HighlightDefinition::String);
+        const qsizetype end = scanString(line, 0, d.stringDelimiters[state - multilineStringState], closed);
+        addRun(styled, 0, end, HighlightDefinition::String);
         if (!closed) {
             styled.endState = state;
-            return styled;
+            return -1;
         }
+        return end;
     }
-    bool inTag = state == inTagState && d.markup;
+    return 0;
+}
 
-    while (i < line.size()) {
-        const QChar c = line[i];
-        if (inTag) {
-            if (c == u'>' || (c == u'/' && i + 1 < line.size() && line[i + 1] == u'>')) {
-                const qsizetype end = c == u'>' ? i + 1 : i + 2;
-                addRun(styled, i, end, HighlightDefinition::Tag);
-                i = end;
-                inTag = false;
-            } else if (d.stringDelimiters.contains(c)) {
-                bool closed = false;
-                const qsizetype end = scanString(line, i + 1, c, closed);
-                addRun(styled, i, end, HighlightDefinition::String);
-                i = end;
-            } else if (isWordCharacter(c)) {
-                qsizetype end = i;
-                while (end < line.size() && (isWordCharacter(line[end]) || line[end] == u'-' || line[end] == u':'))
-                    ++end;
-                addRun(styled, i, end, HighlightDefinition::Attribute);
-                i = end;
-            } else {
-                ++i;
-            }
+// One token inside a tag: its end, a quoted value, an attribute. The position after it.
+qsizetype SyntaxStyler::tagToken(QStringView line, qsizetype i, StyledLine& styled, bool& inTag) const
+{
+    const QChar c = line[i];
+    if (c == u'>' || (c == u'/' && i + 1 < line.size() && line[i + 1] == u'>')) {
+        const qsizetype end = c == u'>' ? i + 1 : i + 2;
+        addRun(styled, i, end, HighlightDefinition::Tag);
+        inTag = false;
+        return end;
+    }
+    if (definition_.stringDelimiters.contains(c)) {
+        bool closed = false;
+        const qsizetype end = scanString(line, i + 1, c, closed);
+        addRun(styled, i, end, HighlightDefinition::String);
+        return end;
+    }
+    if (isWordCharacter(c)) {
+        qsizetype end = i;
+        while (end < line.size() && (isWordCharacter(line[end]) || line[end] == u'-' || line[end] == u':'))
+            ++end;
+        addRun(styled, i, end, HighlightDefinition::Attribute);
+        return end;
+    }
+    return i + 1;
+}
+
+// A comment or a string starting at i: the position after it, i when there is none, or -1 when it
+// runs on past the line (the state it leaves is then set).
+qsizetype SyntaxStyler::commentOrString(QStringView line, qsizetype i, StyledLine& styled) const
+{
+    const HighlightDefinition& d = definition_;
+    // Block comments, then line comments: "/*" before "/", "<!--" before "<".
+    for (qsizetype k = 0; k < d.blockComments.size(); ++k) {
+        const TextPair& comment = d.blockComments[k];
+        if (!startsWithAt(line, i, comment.open))
             continue;
-        }
-        // Block comments, then line comments: "/*" before "/", "<!--" before "<".
-        bool matched = false;
-        for (qsizetype k = 0; k < d.blockComments.size() && !matched; ++k) {
-            const TextPair& comment = d.blockComments[k];
-            if (!startsWithAt(line, i, comment.open))
-                continue;
-            matched = true;
-            if (isFold(comment))
-                ++styled.foldOpens;
-            const qsizetype close = line.indexOf(comment.close, i + comment.open.size());
-            if (close < 0) {
-                addRun(styled, i, line.size(), HighlightDefinition::Comment);
-                styled.endState = blockCommentState + int(k);
-                return styled;
-            }
-            const qsizetype end = close + comment.close.size();
-            addRun(styled, i, end, HighlightDefinition::Comment);
-            if (isFold(comment))
-                ++styled.foldCloses;
-            i = end;
-        }
-        if (matched)
-            continue;
-        if (std::any_of(d.lineComments.begin(), d.lineComments.end(),
-                        [&](const QString& comment) { return isMarkerAt(line, i, comment); })) {
+        if (isFold(comment))
+            ++styled.foldOpens;
+        const qsizetype close = line.indexOf(comment.close, i + comment.open.size());
+        if (close < 0) {
             addRun(styled, i, line.size(), HighlightDefinition::Comment);
-            break;
+            styled.endState = blockCommentState + int(k);
+            return -1;
         }
-        if (const qsizetype delimiter = d.stringDelimiters.indexOf(c); delimiter >= 0) {
-            bool closed = false;
-            const qsizetype end = scanString(line, i + 1, c, closed);
-            addRun(styled, i, end, HighlightDefinition::String);
-            if (!closed && d.multilineStrings) {
-                styled.endState = multilineStringState + int(delimiter);
-                return styled;
-            }
-            i = end;
-            continue;
+        const qsizetype end = close + comment.close.size();
+        addRun(styled, i, end, HighlightDefinition::Comment);
+        if (isFold(comment))
+            ++styled.foldCloses;
+        return end;
+    }
+    if (std::any_of(d.lineComments.begin(), d.lineComments.end(),
+                    [&](const QString& comment) { return isMarkerAt(line, i, comment); })) {
+        addRun(styled, i, line.size(), HighlightDefinition::Comment);
+        return line.size();
+    }
+    if (const qsizetype delimiter = d.stringDelimiters.indexOf(line[i]); delimiter >= 0) {
+        bool closed = false;
+        const qsizetype end = scanString(line, i + 1, line[i], closed);
+        addRun(styled, i, end, HighlightDefinition::String);
+        if (!closed && d.multilineStrings) {
+            styled.endState = multilineStringState + int(delimiter);
+            return -1;
         }
-        if (d.markup && c == u'<' && i + 1 < line.size() &&
-            (line[i + 1].isLetter() || line[i + 1] == u'/' || line[i + 1] == u'!' || line[i + 1] == u'?')) {
-            qsizetype skip = 1;
-            countFolds(line, i, styled, skip);
-            qsizetype end = i + 1;
-            if (line[end] == u'/' || line[end] == u'!' || line[end] == u'?')
-                ++end;
-            while (end < line.size() && (isWordCharacter(line[end]) || line[end] == u'-' || line[end] == u':'))
-                ++end;
-            addRun(styled, i, end, HighlightDefinition::Tag);
-            i = end;
-            inTag = true;
-            continue;
-        }
-        const bool wordBefore = i > 0 && isWordCharacter(line[i - 1]);
-        if (d.numbers && !wordBefore && (c.isDigit() || (c == u'.' && i + 1 < line.size() && line[i + 1].isDigit()))) {
-            const qsizetype end = scanNumber(line, i);
-            addRun(styled, i, end, HighlightDefinition::Number);
-            i = end;
-            continue;
-        }
-        if (isWordCharacter(c)) {
-            qsizetype end = i;
-            while (end < line.size() && isWordCharacter(line[end]))
-                ++end;
-            const QStringView word = line.sliced(i, end - i);
-            addRun(styled, i, end, d.styleOfWord(word));
-            countWordFolds(word, styled);
-            i = end;
-            continue;
-        }
+        return end;
+    }
+    return i;
+}
+
+// A tag's opening "<name" (markup), a number or a word starting at i: the position after it, or i
+// when there is none.
+qsizetype SyntaxStyler::wordOrNumber(QStringView line, qsizetype i, StyledLine& styled, bool& inTag) const
+{
+    const HighlightDefinition& d = definition_;
+    const QChar c = line[i];
+    if (d.markup && c == u'<' && i + 1 < line.size() &&
+        (line[i + 1].isLetter() || line[i + 1] == u'/' || line[i + 1] == u'!' || line[i + 1] == u'?')) {
         qsizetype skip = 1;
         countFolds(line, i, styled, skip);
-        i += skip;
+        qsizetype end = i + 1;
+        if (line[end] == u'/' || line[end] == u'!' || line[end] == u'?')
+            ++end;
+        while (end < line.size() && (isWordCharacter(line[end]) || line[end] == u'-' || line[end] == u':'))
+            ++end;
+        addRun(styled, i, end, HighlightDefinition::Tag);
+        inTag = true;
+        return end;
+    }
+    const bool wordBefore = i > 0 && isWordCharacter(line[i - 1]);
+    if (d.numbers && !wordBefore && (c.isDigit() || (c == u'.' && i + 1 < line.size() && line[i + 1].isDigit()))) {
+        const qsizetype end = scanNumber(line, i);
+        addRun(styled, i, end, HighlightDefinition::Number);
+        return end;
+    }
+    if (isWordCharacter(c)) {
+        qsizetype end = i;
+        while (end < line.size() && isWordCharacter(line[end]))
+            ++end;
+        const QStringView word = line.sliced(i, end - i);
+        addRun(styled, i, end, d.styleOfWord(word));
+        countWordFolds(word, styled);
+        return end;
+    }
+    return i;
+}
+
+StyledLine SyntaxStyler::styleLine(QStringView line, int state) const
+{
+    StyledLine styled;
+    qsizetype i = resume(line, state, styled);
+    if (i < 0)
+        return styled;
+    bool inTag = state == inTagState && definition_.markup;
+    while (i < line.size()) {
+        if (inTag) {
+            i = tagToken(line, i, styled, inTag);
+            continue;
+        }
+        qsizetype next = commentOrString(line, i, styled);
+        if (next < 0)
+            return styled;
+        if (next == i)
+            next = wordOrNumber(line, i, styled, inTag);
+        if (next == i) {
+            // A symbol: it may open or close a fold region.
+            qsizetype skip = 1;
+            countFolds(line, i, styled, skip);
+            next = i + skip;
+        }
+        i = next;
     }
     styled.endState = inTag ? inTagState : normalState;
     return styled;

@@ -47,6 +47,11 @@ private:
     qsizetype scanNumber(QStringView line, qsizetype from) const;
     void countFolds(QStringView line, qsizetype at, StyledLine& styled, qsizetype& skip) const;
     void countWordFolds(QStringView word, StyledLine& styled) const;
+    bool isFold(const TextPair& pair) const;
+    qsizetype resume(QStringView line, int state, StyledLine& styled) const;
+    qsizetype tagToken(QStringView line, qsizetype i, StyledLine& styled, bool& inTag) const;
+    qsizetype commentOrString(QStringView line, qsizetype i, StyledLine& styled) const;
+    qsizetype wordOrNumber(QStringView line, qsizetype i, StyledLine& styled, bool& inTag) const;
     bool isMarkerAt(QStringView line, qsizetype at, const QString& marker) const;
 
     HighlightDefinition definition_;

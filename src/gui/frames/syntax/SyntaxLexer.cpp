@@ -122,7 +122,7 @@ void SyntaxLexer::styleText(int start, int end)
         const StyledLine styled = styler_.styleLine(text, int(previousState & stateMask));
         const std::vector<int> offsets = utf8Offsets(text);
         const auto bytesOf = [&](int from, int count) {
-            return offsets[std::size_t(from + count)] - offsets[std::size_t(from)];
+            return offsets[std::size_t(from) + std::size_t(count)] - offsets[std::size_t(from)];
         };
         int at = 0;
         for (const StyleRun& run : styled.runs) {
