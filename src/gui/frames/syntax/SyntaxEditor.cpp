@@ -53,8 +53,10 @@ SyntaxEditor::SyntaxEditor(QWidget* parent)
     setMarginLineNumbers(lineNumberMargin, true);
     setMarginMarkerMask(lineNumberMargin, 0);
     defineBookmarks();
-    // Scrolling past the line ends, as the original editor allowed.
+    // The caret goes past the line ends, and the view scrolls with it, as the original editor
+    // allowed.
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+    SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, SCVS_USERACCESSIBLE | SCVS_RECTANGULARSELECTION);
     SendScintilla(SCI_SETENDATLASTLINE, 0);
     setEditorFont(QFont(QStringLiteral("Courier New"), 10));
     connect(this, &QsciScintilla::linesChanged, this, &SyntaxEditor::fitLineNumbers);
