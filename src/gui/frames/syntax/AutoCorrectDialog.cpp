@@ -102,7 +102,9 @@ AutoCorrectDialog::AutoCorrectDialog(QWidget* parent) : QDialog(parent)
     grid->addWidget(chkIgnoreCase_, 0, 1);
     grid->addWidget(chkMaintainCase_, 1, 0);
     grid->addWidget(chkCorrectOnMouseDown_, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&Original:"), page), 2, 0);
+    auto* original = new QLabel(QStringLiteral("&Original:"), page);
+    original->setBuddy(lbxItems_);
+    grid->addWidget(original, 2, 0);
     grid->addWidget(new QLabel(QStringLiteral("Replace with:"), page), 2, 1);
     grid->addWidget(lbxItems_, 3, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
