@@ -196,6 +196,10 @@ void SyntaxEditor::completionChosen(int id, const QString& entry)
 bool SyntaxEditor::commandKey(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_End)
+        return enhancedEnd();
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Tab && !hasSelectedText())
+        return smartTab();
     if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_Space) {
         showCompletion();
         return true;
@@ -262,6 +266,42 @@ void SyntaxEditor::keyPressEvent(QKeyEvent* event)
     }
     if (event->text() == QLatin1String(".") && !completionInserts_.isEmpty())
         completionTimer_->start();
+}
+
+// End goes to the line's last character that is not blank first, and from there to its end.
+bool SyntaxEditor::enhancedEnd()
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    QString text = this->text(line);
+    while (!text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r'))
+        text.chop(1);
+    int lastText = int(text.size());
+    while (lastText > 0 && text[lastText - 1].isSpace())
+        --lastText;
+    setCursorPosition(line, index == lastText ? int(text.size()) : lastText);
+    return true;
+}
+
+// Tab goes to where the next word of the line above starts, when there is one beyond the caret
+// (the blanks up to it are inserted); otherwise it indents as usual.
+bool SyntaxEditor::smartTab()
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    if (line == 0)
+        return false;
+    const QString above = text(line - 1);
+    int column = index;
+    while (column < above.size() && !above[column].isSpace())
+        ++column;
+    while (column < above.size() && above[column].isSpace() && above[column] != u'\n' && above[column] != u'\r')
+        ++column;
+    if (column <= index || column >= above.size() || above[column] == u'\n' || above[column] == u'\r')
+        return false;
+    insert(QString(column - index, QLatin1Char(' ')));
+    setCursorPosition(line, column);
+    return true;
 }
 
 void SyntaxEditor::correctWordBeforeCaret()

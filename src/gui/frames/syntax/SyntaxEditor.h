@@ -85,6 +85,8 @@ private:
     QString wordBeforeCaret() const;
     int indentationWidthOrTab() const;
     void correctWordBeforeCaret();
+    bool enhancedEnd();
+    bool smartTab();
     void removeBookmark(int number);
     void fitLineNumbers();
 

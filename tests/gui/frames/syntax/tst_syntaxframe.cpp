@@ -93,6 +93,7 @@ private slots:
     void droppedFileIsInsertedAndSelected();
     void searchAndReplace();
     void autoCorrect();
+    void endAndTabKeys();
 };
 
 void TestSyntaxFrame::showsTheTextInItsLanguage()
@@ -447,6 +448,34 @@ void TestSyntaxFrame::autoCorrect()
         FrameContext{&session.window->package(), nullptr, &session.window->settings(), session.program.path()});
     QCOMPARE(another.editor().autoCorrect().entries().size(), 1);
     QCOMPARE(another.editor().autoCorrect().entries()[0].match, QStringLiteral("recieve"));
+}
+
+// End stops at the last character that is not blank, then goes to the line's end; Tab goes to
+// the start of the next word of the line above.
+void TestSyntaxFrame::endAndTabKeys()
+{
+    Session session;
+    SyntaxEditor& editor = session.frame->editor();
+    editor.loadText(QStringLiteral("int   value = 1;\nx   "));
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+    int line = 0, index = 0;
+    editor.setCursorPosition(1, 0);
+    QTest::keyClick(&editor, Qt::Key_End);
+    editor.getCursorPosition(&line, &index);
+    QCOMPARE(index, 1);
+    QTest::keyClick(&editor, Qt::Key_End);
+    editor.getCursorPosition(&line, &index);
+    QCOMPARE(index, 4);
+
+    editor.loadText(QStringLiteral("int   value = 1;\n"));
+    editor.setCursorPosition(1, 0);
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    QCOMPARE(editor.text(1), QStringLiteral("      "));
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    QCOMPARE(editor.text(1), QStringLiteral("            "));
+    QTest::keyClicks(&editor, QStringLiteral("x"));
+    QCOMPARE(editor.text(), QStringLiteral("int   value = 1;\n            x"));
 }
 
 QTEST_MAIN(TestSyntaxFrame)
