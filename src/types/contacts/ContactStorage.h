@@ -1,0 +1,102 @@
+#pragma once
+
+#include "store/NodeData.h"
+#include "store/Outcome.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace nw {
+
+class Package;
+class XmlPart;
+
+// One contact as the editor shows it: plain texts, the address as its RTF, the photo's bytes.
+struct Contact
+{
+    QString name;
+    QString surname;
+    QString dateOfBirth; // "yyyy\MM\dd", or empty: no date
+    QString email;
+    QString cell;
+    QString landLine;
+    QString fax;
+    QString icq;
+    QString msn;
+    QString skype;
+    QString pager;
+    QString country;
+    QString province;
+    QString city;
+    QString postCode;
+    QByteArray addressRtf;
+    QString imageType = QStringLiteral(".jpg");
+    QByteArray image; // the picture file's bytes, empty without a photo
+    QStringList emails;
+
+    friend bool operator==(const Contact&, const Contact&) = default;
+};
+
+// The flat copy of one record of Contacts.xml, texts as stored (still encoded); what item export
+// and import copy between packages. No photo type, no e-mail list.
+struct rContact
+{
+    qint32 ItemID = 0;
+    QString Image;
+    QString Address;
+    QString Name;
+    QString Surname;
+    QString DateOfBirth;
+    QString Email;
+    QString Cell;
+    QString LandLine;
+    QString Fax;
+    QString ICQ;
+    QString Msn;
+    QString Skype;
+    QString Pager;
+    QString Country;
+    QString Province;
+    QString City;
+    QString PostCode;
+};
+
+// The content of contact items: one record per item in Contacts.xml, which reaches the package
+// with the package save. Free texts go through the stored-text encoding of the item's marker, the
+// address as the Base64 of its RTF, the photo as the Base64 of its file's bytes.
+class ContactStorage
+{
+public:
+    explicit ContactStorage(Package& package);
+
+    // Contacts.xml, loaded once per package: the problem when it is loaded now and cannot be read.
+    Outcome LoadPart();
+
+    struct Shown
+    {
+        Contact contact;
+        bool found = false;
+    };
+    // The item's record, decoded with the item's marker; without a record nothing is found. An
+    // empty name shows as the item's caption; a photo type that is empty reads as ".jpg".
+    Shown ShowItem(const TNodeData& item);
+    // Replaces the item's record with one at the end of the list, encoded for the program's
+    // "Language" setting, or with UTF-16 when the setting's Windows-1252 cannot hold a text; the
+    // item's marker follows (its caller writes the item, its name in that marker too).
+    void StoreItem(TNodeData& item, const Contact& contact, int language);
+    // Removes the first record of the item; nothing happens when there is none.
+    void DeleteContactRecord(qint32 itemId);
+
+    // The first record of the item as stored, or one with ItemID 0 and empty texts.
+    rContact ReadContact(qint32 itemId);
+    // A new record at the end with the copy's texts unchanged.
+    void AppendContact(const rContact& contact);
+
+private:
+    XmlPart& part();
+
+    Package& package_;
+};
+
+} // namespace nw

@@ -1,0 +1,194 @@
+#include "TestPackages.h"
+
+#include "types/contacts/ContactStorage.h"
+
+#include "store/ItemRecords.h"
+#include "store/Package.h"
+#include "store/StoredText.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nw;
+
+namespace {
+
+Contact fullContact(const QString& name)
+{
+    Contact contact;
+    contact.name = name;
+    contact.surname = QStringLiteral("Lee");
+    contact.dateOfBirth = QStringLiteral("1980\\04\\23");
+    contact.email = QStringLiteral("ann@example.org");
+    contact.cell = QStringLiteral("+44 7700 900123");
+    contact.landLine = QStringLiteral("020 7946 0000");
+    contact.fax = QStringLiteral("020 7946 0001");
+    contact.icq = QStringLiteral("12345");
+    contact.msn = QStringLiteral("ann@msn.example");
+    contact.skype = QStringLiteral("ann.lee");
+    contact.pager = QStringLiteral("555");
+    contact.country = QStringLiteral("England");
+    contact.province = QStringLiteral("Greater London");
+    contact.city = QStringLiteral("London");
+    contact.postCode = QStringLiteral("SW1A 1AA");
+    contact.addressRtf = QByteArrayLiteral("{\\rtf1 10 Downing Street\\par London}");
+    contact.imageType = QStringLiteral(".png");
+    contact.image = QByteArray("\x89PNG\r\n\x1a\n\0\x01\x02", 11);
+    contact.emails = {QStringLiteral("home@example.org"), QStringLiteral("work@example.org")};
+    return contact;
+}
+
+} // namespace
+
+class TestContactStorage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void contactSurvivesStoreAndShow_data();
+    void contactSurvivesStoreAndShow();
+    void recordIsWrittenInItsOrderAndMovesToTheEnd();
+    void missingParts();
+    void copiesKeepTheStoredTexts();
+    void partGoesWithTheSaveAndCompactionDropsLeftovers();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<Package> package_;
+    QString path_;
+};
+
+void TestContactStorage::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    package_ = std::make_unique<Package>(test::packageOptions());
+    path_ = dir_->filePath(QStringLiteral("contacts.zxx"));
+    package_->OpenPackage(path_);
+    QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
+}
+
+void TestContactStorage::contactSurvivesStoreAndShow_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("marker");
+    QTest::newRow("Language 0: Windows-1252") << 0 << QStringLiteral("Ann") << int(CodePageMarker);
+    QTest::newRow("Language 0, a name 1252 lacks: UTF-16")
+        << 0 << QStringLiteral("\u0410\u043d\u043d\u0430") << int(Utf16Marker);
+    QTest::newRow("Language 1: UTF-16") << 1 << QStringLiteral("Ann\u00e9 \u4e2d") << int(Utf16Marker);
+    QTest::newRow("Language 2: plain") << 2 << QStringLiteral("Ann") << int(PlainTextMarker);
+}
+
+// Every field comes back as it was stored, whatever the encoding.
+void TestContactStorage::contactSurvivesStoreAndShow()
+{
+    QFETCH(int, language);
+    QFETCH(QString, name);
+    QFETCH(int, marker);
+    TNodeData item = test::addItem(*package_, QStringLiteral("Caption"), QStringLiteral("Contact"));
+    item.Encoded = PlainTextMarker;
+    ContactStorage storage(*package_);
+    const Contact contact = fullContact(name);
+    storage.StoreItem(item, contact, language);
+    QCOMPARE(item.Encoded, marker);
+    const ContactStorage::Shown shown = storage.ShowItem(item);
+    QVERIFY(shown.found);
+    QCOMPARE(shown.contact, contact);
+}
+
+void TestContactStorage::recordIsWrittenInItsOrderAndMovesToTheEnd()
+{
+    TNodeData first = test::addItem(*package_, QStringLiteral("First"), QStringLiteral("Contact"));
+    TNodeData second = test::addItem(*package_, QStringLiteral("Second"), QStringLiteral("Contact"));
+    ContactStorage storage(*package_);
+    Contact plain;
+    plain.name = QStringLiteral("A");
+    storage.StoreItem(first, plain, 2);
+    storage.StoreItem(second, plain, 2);
+    storage.StoreItem(first, plain, 2);
+    const QByteArray stored = package_->LoadTypePart(ContactItem).storedForm();
+    QVERIFY(stored.indexOf("<nwItemID>2</nwItemID>") < stored.indexOf("<nwItemID>1</nwItemID>"));
+    QCOMPARE(stored.count("<NWRoot>"), 2);
+    const QByteArray record = stored.mid(stored.indexOf("<NWRoot><nwItemID>1"));
+    const char* order[] = {"nwItemID", "nwName",     "nwSurname", "nwDateofBirth", "nwEmail", "nwCell",    "nwlandLine",
+                           "nwFax",    "nwICQ",      "nwMsn",     "nwSkype",       "nwPager", "nwCountry", "nwProvince",
+                           "nwCity",   "nwPostCode", "nwAddress", "ImgType",       "nwImage", "Eml"};
+    qsizetype at = 0;
+    for (const char* element : order) {
+        const qsizetype found = record.indexOf(QByteArray("<") + element, at);
+        QVERIFY2(found >= at, element);
+        at = found;
+    }
+}
+
+// No record: nothing found, the caption as the name. An empty photo type reads as ".jpg"; an
+// empty date stays empty.
+void TestContactStorage::missingParts()
+{
+    TNodeData item = test::addItem(*package_, QStringLiteral("Caption"), QStringLiteral("Contact"));
+    ContactStorage storage(*package_);
+    ContactStorage::Shown shown = storage.ShowItem(item);
+    QVERIFY(!shown.found);
+    QCOMPARE(shown.contact.name, QStringLiteral("Caption"));
+
+    Contact sparse;
+    sparse.imageType.clear();
+    storage.StoreItem(item, sparse, 2);
+    shown = storage.ShowItem(item);
+    QVERIFY(shown.found);
+    QCOMPARE(shown.contact.name, QStringLiteral("Caption"));
+    QCOMPARE(shown.contact.imageType, QStringLiteral(".jpg"));
+    QCOMPARE(shown.contact.dateOfBirth, QString());
+    QVERIFY(shown.contact.image.isEmpty());
+    QVERIFY(shown.contact.emails.isEmpty());
+}
+
+// Export and import copy records as stored: the texts still encoded.
+void TestContactStorage::copiesKeepTheStoredTexts()
+{
+    TNodeData item = test::addItem(*package_, QStringLiteral("Caption"), QStringLiteral("Contact"));
+    ContactStorage storage(*package_);
+    storage.StoreItem(item, fullContact(QStringLiteral("Ann")), 0);
+    rContact copy = storage.ReadContact(item.ItemID);
+    QCOMPARE(copy.ItemID, item.ItemID);
+    QCOMPARE(DecodeStoredText(copy.Name, CodePageMarker), QStringLiteral("Ann"));
+    QCOMPARE(copy.DateOfBirth, QStringLiteral("1980\\04\\23"));
+    QCOMPARE(storage.ReadContact(99).ItemID, 0);
+
+    copy.ItemID = 42;
+    storage.AppendContact(copy);
+    TNodeData other = item;
+    other.ItemID = 42;
+    const Contact shown = storage.ShowItem(other).contact;
+    QCOMPARE(shown.name, QStringLiteral("Ann"));
+    QCOMPARE(shown.city, QStringLiteral("London"));
+    QCOMPARE(shown.addressRtf, fullContact(QString()).addressRtf);
+}
+
+void TestContactStorage::partGoesWithTheSaveAndCompactionDropsLeftovers()
+{
+    TNodeData kept = test::addItem(*package_, QStringLiteral("Kept"), QStringLiteral("Contact"));
+    TNodeData gone = test::addItem(*package_, QStringLiteral("Gone"), QStringLiteral("Contact"));
+    ContactStorage storage(*package_);
+    storage.StoreItem(kept, fullContact(QStringLiteral("Kept")), 0);
+    storage.StoreItem(gone, fullContact(QStringLiteral("Gone")), 0);
+    QVERIFY(test::readMember(path_, QStringLiteral("Contacts.xml")).isEmpty());
+    QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
+    QCOMPARE(test::readMember(path_, QStringLiteral("Contacts.xml")).count("<NWRoot>"), 2);
+
+    package_->markDeleted(gone.ItemID);
+    QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
+    QVERIFY(package_->CompactPackage().ok);
+    QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
+    const QByteArray part = test::readMember(path_, QStringLiteral("Contacts.xml"));
+    QCOMPARE(part.count("<NWRoot>"), 1);
+
+    Package reopened(test::packageOptions());
+    reopened.OpenPackage(path_);
+    const TNodeData record = FindItemRecord(kept.ItemID, reopened.mainList());
+    QCOMPARE(ContactStorage(reopened).ShowItem(record).contact.city, QStringLiteral("London"));
+}
+
+QTEST_GUILESS_MAIN(TestContactStorage)
+#include "tst_contactstorage.moc"
