@@ -19,6 +19,7 @@
 
 #include "BenchApplication.h"
 #include "BenchTiming.h"
+#include "BenchWindow.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -153,11 +154,8 @@ bool run(const QList<int>& sizes, int runs)
 
             if (!addDocument(package, file))
                 return false;
-            program.writeSettings(QStringLiteral("[General]\nLastFile=%1\n").arg(package));
-            gui::MainWindow window(program.path());
-            window.show();
-            while (window.package().path() != package)
-                QCoreApplication::processEvents();
+            const std::unique_ptr<gui::MainWindow> opened = bench::openProgramOn(program, package);
+            gui::MainWindow& window = *opened;
             auto& tree = window.tree();
             const QModelIndex folder = window.model().index(0, 0);
             const QModelIndex document = window.model().index(1, 0);

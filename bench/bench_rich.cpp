@@ -22,6 +22,7 @@
 #include "BenchApplication.h"
 #include "BenchNames.h"
 #include "BenchTiming.h"
+#include "BenchWindow.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -112,11 +113,8 @@ int run(qint64 kib, int runs)
         RichStorage(package).StoreItem(document, rtf, 0, 0);
         package.SavePackage(withoutExtension(path));
     }
-    program.writeSettings(QStringLiteral("[General]\nLastFile=%1\n").arg(path));
-    gui::MainWindow window(program.path());
-    window.show();
-    while (window.package().path() != path)
-        QCoreApplication::processEvents();
+    const std::unique_ptr<gui::MainWindow> shown = bench::openProgramOn(program, path);
+    gui::MainWindow& window = *shown;
     auto& tree = window.tree();
     const QModelIndex folder = window.model().index(0, 0);
     const QModelIndex document = window.model().index(1, 0);

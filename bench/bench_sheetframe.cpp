@@ -20,6 +20,7 @@
 #include "BenchApplication.h"
 #include "BenchSheet.h"
 #include "BenchTiming.h"
+#include "BenchWindow.h"
 
 #include <QApplication>
 
@@ -56,12 +57,8 @@ int run(int rows, int runs)
         }
         package.SavePackage(withoutExtension(path));
     }
-    program.writeSettings(QStringLiteral("[General]\nLastFile=%1\n").arg(path));
-    gui::MainWindow window(program.path());
-    window.resize(1200, 800);
-    window.show();
-    while (window.package().path() != path)
-        QCoreApplication::processEvents();
+    const std::unique_ptr<gui::MainWindow> shown = bench::openProgramOn(program, path, QSize(1200, 800));
+    gui::MainWindow& window = *shown;
     auto& tree = window.tree();
     const QModelIndex folder = window.model().index(0, 0);
     const QModelIndex sheet = window.model().index(1, 0);
