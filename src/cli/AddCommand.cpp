@@ -1,97 +1,15 @@
 #include "AddCommand.h"
 
 #include "CommandOptions.h"
+#include "ItemContents.h"
 #include "ToolPackage.h"
 
 #include "store/ItemCreation.h"
 #include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
 #include "store/PackageLock.h"
-#include "types/common/ExchangeFile.h"
-#include "types/rich/DocumentFileContent.h"
-#include "types/rich/RichStorage.h"
-#include "types/syntax/SyntaxLanguages.h"
-#include "types/syntax/SyntaxStorage.h"
-
-#include <QFile>
 
 namespace nw::cli {
-
-namespace {
-
-// The file as the document editor would store it.
-std::optional<QByteArray> documentContentFromFile(const QString& path, const CommandIo& io)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        io.error(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    QString warning;
-    QByteArray rtf = documentRtfOfFile(file.readAll(), &warning);
-    if (!warning.isEmpty())
-        io.error(QStringLiteral("%1: warning: %2").arg(path, warning));
-    return rtf;
-}
-
-// What --from and --highlighter give the new item, by its kind.
-struct ItemContent
-{
-    std::optional<QByteArray> documentRtf;
-    std::optional<QString> sourceText;
-    std::optional<int> highlighter; // a syntax item's position in the language list
-};
-
-QString highlighterCaptions()
-{
-    QStringList captions;
-    for (int position = 0; position < SyntaxLanguages::count; ++position)
-        captions << QLatin1Char('"') + QString::fromLatin1(SyntaxLanguages::at(position).caption) + QLatin1Char('"');
-    return captions.join(QStringLiteral(", "));
-}
-
-// nullopt after an error was told.
-std::optional<ItemContent> contentOfOptions(const QCommandLineParser& parser, qint32 itemType, const CommandIo& io)
-{
-    ItemContent content;
-    const bool fromFile = parser.isSet(QStringLiteral("from"));
-    const QString path = parser.value(QStringLiteral("from"));
-    if (parser.isSet(QStringLiteral("highlighter"))) {
-        if (itemType != SyntaxItem) {
-            io.error(QStringLiteral("nwtool add: --highlighter is for \"Syntax Highlighter\" items"));
-            return std::nullopt;
-        }
-        const QString caption = parser.value(QStringLiteral("highlighter"));
-        content.highlighter = SyntaxLanguages::positionOfCaption(caption);
-        if (!content.highlighter) {
-            io.error(QStringLiteral("nwtool add: unknown highlighter \"%1\"; one of %2")
-                         .arg(caption, highlighterCaptions()));
-            return std::nullopt;
-        }
-    }
-    if (!fromFile)
-        return content;
-    if (itemType == DocumentItem) {
-        content.documentRtf = documentContentFromFile(path, io);
-        return content.documentRtf ? std::optional<ItemContent>(content) : std::nullopt;
-    }
-    if (itemType == SyntaxItem) {
-        QString problem;
-        content.sourceText = readExchangeText(path, problem);
-        if (!content.sourceText) {
-            io.error(problem);
-            return std::nullopt;
-        }
-        if (!content.highlighter)
-            content.highlighter = SyntaxLanguages::positionForFile(path);
-        return content;
-    }
-    io.error(QStringLiteral("nwtool add: --from gives a document's or a syntax item's content; the type must be "
-                            "\"Document\" or \"Syntax Highlighter\""));
-    return std::nullopt;
-}
-
-} // namespace
 
 QString AddCommand::usage() const
 {
@@ -167,7 +85,12 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     request.password = passwordLines->value(0);
 
-    const std::optional<ItemContent> content = contentOfOptions(parser, itemTypeFromName(request.typeName), io);
+    ContentOptions contentOptions;
+    if (parser.isSet(QStringLiteral("from")))
+        contentOptions.fromFile = parser.value(QStringLiteral("from"));
+    if (parser.isSet(QStringLiteral("highlighter")))
+        contentOptions.highlighter = parser.value(QStringLiteral("highlighter"));
+    const std::optional<ItemContent> content = contentFor(itemTypeFromName(request.typeName), contentOptions, io);
     if (!content)
         return ExitFailure;
 
@@ -200,12 +123,7 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
     const TNodeData& created = item.data;
     // The content goes in with the item list's save: one commit, so a failure or a kill leaves
     // the package as it was, never a member without its item.
-    if (content->documentRtf)
-        RichStorage(package).storeItemWithNextSave(created, *content->documentRtf, 0, 0);
-    if (content->sourceText)
-        SyntaxStorage(package).storeItemWithNextSave(created, *content->sourceText);
-    if (content->highlighter)
-        SyntaxStorage(package).replaceRecord(created.ItemID, *content->highlighter);
+    stageContent(package, created, *content);
     const SaveOutcome outcome = package.SavePackage(withoutExtension(path));
     if (!outcome.ok) {
         io.error(outcome.error);

@@ -21,8 +21,9 @@ struct PrintChoices
 // Prints one item's content; the exit code. Called only after the item's password was checked.
 using ItemPrinter = int (*)(Package& package, const TNodeData& item, const PrintChoices& choices, const CommandIo& io);
 
-// How nwtool prints an item of each kind: nwtool's counterpart of the frame factory, and the one
-// place in nwtool that tells the kinds apart. Null for a kind whose content nwtool does not show.
+// How nwtool prints an item of each kind: nwtool's counterpart of the frame factory and, with
+// ItemContents, one of the places in nwtool that tell the kinds apart. Null for a kind whose
+// content nwtool does not show.
 ItemPrinter itemPrinterFor(qint32 itemType);
 // Whether the kind's printer knows --html.
 bool printsHtml(qint32 itemType);
