@@ -16,4 +16,7 @@ bool fitsCodePage(QStringView text);
 
 bool isValidUtf8(QByteArrayView bytes);
 
+// The byte-order mark that tells a UTF-8 member or file from one in the code page.
+inline constexpr QByteArrayView utf8Mark("\xEF\xBB\xBF");
+
 } // namespace nw

@@ -45,9 +45,8 @@ QString decode(QByteArrayView bytes)
     // A tool that adds a mark to a file that has one leaves two or more; QString::fromUtf8 drops
     // one, and one more would hide the first header from the reader and lose a mark at each
     // rewrite.
-    static constexpr char bom[] = "\xEF\xBB\xBF";
-    while (bytes.startsWith(QByteArrayView(bom, 3)))
-        bytes = bytes.sliced(3);
+    while (bytes.startsWith(utf8Mark))
+        bytes = bytes.sliced(utf8Mark.size());
     if (isValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     return fromCodePage(bytes);

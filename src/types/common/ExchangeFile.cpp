@@ -30,8 +30,8 @@ std::optional<QString> readExchangeText(const QString& path, QString& problem)
         problem = readProblem(path, file.errorString());
         return std::nullopt;
     }
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith(utf8Mark))
+        return QString::fromUtf8(bytes.sliced(utf8Mark.size()));
     return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes);
 }
 
@@ -39,7 +39,7 @@ QByteArray exchangeBytes(const QString& text)
 {
     if (fitsCodePage(text))
         return toCodePage(text);
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    return utf8Mark.toByteArray() + text.toUtf8();
 }
 
 std::optional<QString> writeExchangeFile(const QString& path, const QByteArray& bytes)

@@ -6,6 +6,7 @@
 #include "RtfPlaceholder.h"
 #include "RtfTokenizer.h"
 
+#include "store/CodePage.h"
 #include "types/common/PictureDecoder.h"
 
 #include <QColor>
@@ -27,8 +28,8 @@ namespace nw {
 bool looksLikeRtf(QByteArrayView bytes)
 {
     qsizetype i = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        i = 3;
+    if (bytes.startsWith(utf8Mark))
+        i = utf8Mark.size();
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
         ++i;
     return bytes.sliced(i).startsWith("{\\rtf");

@@ -17,8 +17,6 @@ QString CellsMember::storableText(QString text)
 
 namespace {
 
-constexpr QByteArrayView utf8Mark("\xEF\xBB\xBF");
-
 bool everyTextFitsCodePage(const SheetCells& cells)
 {
     for (int row = 0; row < cells.rowCount(); ++row) {

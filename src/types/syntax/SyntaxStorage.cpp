@@ -12,8 +12,6 @@ namespace nw {
 
 namespace {
 
-constexpr QByteArrayView utf8Mark("\xEF\xBB\xBF");
-
 const TypePartInfo& synPart()
 {
     return *itemKind(SyntaxItem)->typePart;
