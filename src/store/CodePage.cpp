@@ -1,5 +1,7 @@
 #include "CodePage.h"
 
+#include <QStringDecoder>
+
 #include <array>
 #include <cstring>
 
@@ -127,6 +129,12 @@ bool isValidUtf8(QByteArrayView bytes)
         i += length;
     }
     return true;
+}
+
+QString fromUtf8Exactly(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 } // namespace nw

@@ -19,4 +19,8 @@ bool isValidUtf8(QByteArrayView bytes);
 // The byte-order mark that tells a UTF-8 member or file from one in the code page.
 inline constexpr QByteArrayView utf8Mark("\xEF\xBB\xBF");
 
+// UTF-8 bytes as text, every character kept. QString::fromUtf8 drops a leading mark, which
+// would lose a U+FEFF that starts a stored text each time it is read.
+QString fromUtf8Exactly(QByteArrayView bytes);
+
 } // namespace nw

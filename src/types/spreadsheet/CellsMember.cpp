@@ -94,7 +94,7 @@ QString CellsMember::read(QByteArrayView bytes, SheetCells& cells)
         if (byte != cellSeparator && byte != rowEnd)
             continue;
         const QByteArrayView text = bytes.sliced(start, at - start);
-        cells.setText(row, cell, utf8 ? QString::fromUtf8(text) : fromCodePage(text));
+        cells.setText(row, cell, utf8 ? fromUtf8Exactly(text) : fromCodePage(text));
         start = at + 1;
         if (byte == cellSeparator) {
             ++cell;

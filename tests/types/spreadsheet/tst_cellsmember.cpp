@@ -108,6 +108,9 @@ void TestCellsMember::readsTheByteForm_data()
     QTest::newRow("UTF-8 after its mark")
         << bytes("\xEF\xBB\xBF\0caf\xC3\xA9\x01\xE4\xB8\xAD\x01") << 5 << 6
         << Rows{{"0", "0", ""}, {"0", "1", QStringLiteral("caf\u00e9")}, {"1", "0", QStringLiteral("\u4e2d")}};
+    QTest::newRow("UTF-8 cells that start with a mark keep it")
+        << bytes("\xEF\xBB\xBF\xEF\xBB\xBF\0\xEF\xBB\xBFx\x01") << 5 << 6
+        << Rows{{"0", "0", QStringLiteral("\ufeff")}, {"0", "1", QStringLiteral("\ufeffx")}};
 }
 
 void TestCellsMember::readsTheByteForm()

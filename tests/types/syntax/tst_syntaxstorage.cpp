@@ -86,6 +86,7 @@ void TestSyntaxStorage::textSurvivesTheMember_data()
         {"control characters", text(u"form\x000c"
                                     u"feed \x001b[0m \x007f")},
         {"long line", QString(5000, QLatin1Char('x'))},
+        {"starts with a byte-order mark", text(u"\ufeffint x;")},
     };
     for (const auto& [name, source] : texts) {
         QTest::addRow("%s", name) << source << false;
