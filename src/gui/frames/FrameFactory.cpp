@@ -1,6 +1,7 @@
 #include "FrameFactory.h"
 
 #include "EmptyFrame.h"
+#include "contacts/ContactFrame.h"
 #include "folder/FolderFrame.h"
 #include "rich/RichFrame.h"
 #include "spreadsheet/SpreadFrame.h"
@@ -17,6 +18,8 @@ ItemFrame* FrameFactory::create(qint32 itemType, const FrameContext& context, QW
         return new FolderFrame(context, page);
     case DocumentItem:
         return new RichFrame(context, page);
+    case ContactItem:
+        return new ContactFrame(context, page);
     case SpreadsheetItem:
         return new SpreadFrame(context, page);
     case SyntaxItem:

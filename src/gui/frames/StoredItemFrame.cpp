@@ -24,12 +24,17 @@ QCheckBox* StoredItemFrame::makeSaveBox(const QString& objectName, QWidget* pare
 
 bool StoredItemFrame::isChanged() const
 {
-    return changed_ && !storeBlocked_ && saveBox_->isChecked();
+    return changed_ && !storeBlocked_ && saveTicked();
 }
 
 bool StoredItemFrame::dropsChangesOnLeave() const
 {
-    return changed_ && !storeBlocked_ && !saveBox_->isChecked();
+    return changed_ && !storeBlocked_ && !saveTicked();
+}
+
+bool StoredItemFrame::saveTicked() const
+{
+    return !saveBox_ || saveBox_->isChecked();
 }
 
 void StoredItemFrame::setChanged(bool changed)
@@ -55,7 +60,7 @@ bool StoredItemFrame::store(bool evenUnticked)
     const std::optional<TNodeData> shown = shownItem();
     if (!storesIntoPackage() || failureJustReported_)
         return false;
-    if (!shown || storeBlocked_ || (!evenUnticked && !saveBox_->isChecked())) {
+    if (!shown || storeBlocked_ || (!evenUnticked && !saveTicked())) {
         setChanged(false);
         return true;
     }

@@ -34,6 +34,7 @@ public:
     bool SaveIfModified(bool evenUnticked = false);
 
     bool hasChanges() const { return changed_; }
+    // Null for a kind without the box, whose changes are always kept.
     QCheckBox* saveBox() const { return saveBox_; }
 
 protected:
@@ -58,6 +59,7 @@ protected:
 
 private:
     bool store(bool evenUnticked);
+    bool saveTicked() const;
 
     QCheckBox* saveBox_ = nullptr;
     bool changed_ = false;

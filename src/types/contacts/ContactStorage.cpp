@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace nw {
 
@@ -43,10 +44,45 @@ constexpr std::array<TextField, 14> textFields{{
 
 QStringList linesOf(const QString& text)
 {
+    if (text.isEmpty())
+        return {};
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// The list is 8-bit text; one that Windows-1252 cannot hold is kept as UTF-8 behind its mark,
+// which no 8-bit list starts with.
+QString emailListForm(const QStringList& emails)
+{
+    QString text;
+    for (const QString& each : emails)
+        text += each + QStringLiteral("\r\n");
+    if (fitsCodePage(text))
+        return base64TextForm(toCodePage(text));
+    return base64TextForm(utf8Mark.toByteArray() + text.toUtf8());
+}
+
+QStringList emailListOf(const QString& stored)
+{
+    const QByteArray bytes = base64Bytes(stored);
+    if (bytes.startsWith(utf8Mark) && isValidUtf8(bytes))
+        return linesOf(fromUtf8Exactly(bytes.mid(utf8Mark.size())));
+    return linesOf(fromCodePage(bytes));
+}
+
+// Windows-1252 cannot hold every text: the record then takes the marker that keeps them all,
+// as an item's name does. The name counts too, since the item's record is written in the marker.
+int markerFor(const TNodeData& item, const Contact& contact, int language)
+{
+    const int marker = markerForLanguage(language);
+    if (marker != CodePageMarker)
+        return marker;
+    const bool fits = fitsCodePage(item.Caption) && fitsCodePage(contact.imageType) &&
+                      std::all_of(textFields.begin(), textFields.end(),
+                                  [&](const TextField& each) { return fitsCodePage(contact.*each.member); });
+    return fits ? marker : int(Utf16Marker);
 }
 
 } // namespace
@@ -58,6 +94,11 @@ Outcome ContactStorage::LoadPart()
     return package_.loadTypePartOnce(ContactItem);
 }
 
+bool ContactStorage::isPartDamaged()
+{
+    return part().isDamaged();
+}
+
 XmlPart& ContactStorage::part()
 {
     return package_.LoadTypePart(ContactItem);
@@ -65,8 +106,29 @@ XmlPart& ContactStorage::part()
 
 ContactStorage::Shown ContactStorage::ShowItem(const TNodeData& item)
 {
+    return shown(findTypeRecord(part(), contactPart(), item.ItemID), item);
+}
+
+std::vector<ContactStorage::Shown> ContactStorage::ShowItems(const std::vector<TNodeData>& items)
+{
+    // One pass over the records instead of one per item: a branch may hold thousands.
+    std::unordered_map<qint32, pugi::xml_node> records;
+    forEachRecord(part().root(), contactPart().recordElement, [&](pugi::xml_node record) {
+        if (const std::optional<qint32> id = childInt(record, contactPart().itemIdElement))
+            records.emplace(*id, record); // the first record of an item counts
+    });
+    std::vector<Shown> contacts;
+    contacts.reserve(items.size());
+    for (const TNodeData& item : items) {
+        const auto found = records.find(item.ItemID);
+        contacts.push_back(shown(found == records.end() ? pugi::xml_node() : found->second, item));
+    }
+    return contacts;
+}
+
+ContactStorage::Shown ContactStorage::shown(pugi::xml_node record, const TNodeData& item)
+{
     Shown shown;
-    const pugi::xml_node record = findTypeRecord(part(), contactPart(), item.ItemID);
     if (record) {
         shown.found = true;
         Contact& contact = shown.contact;
@@ -77,7 +139,7 @@ ContactStorage::Shown ContactStorage::ShowItem(const TNodeData& item)
         const QString type = DecodeStoredText(childText(record, "ImgType"), item.Encoded);
         contact.imageType = type.isEmpty() ? QStringLiteral(".jpg") : type;
         contact.image = base64Bytes(childText(record, "nwImage"));
-        contact.emails = linesOf(fromCodePage(base64Bytes(childText(record, "Eml"))));
+        contact.emails = emailListOf(childText(record, "Eml"));
     }
     if (shown.contact.name.isEmpty())
         shown.contact.name = item.Caption;
@@ -86,18 +148,14 @@ ContactStorage::Shown ContactStorage::ShowItem(const TNodeData& item)
 
 void ContactStorage::StoreItem(TNodeData& item, const Contact& contact, int language)
 {
-    // Windows-1252 cannot hold every text: the record then takes the marker that keeps them all,
-    // as an item's name does.
-    int marker = markerForLanguage(language);
-    if (marker == CodePageMarker) {
-        const bool fits = fitsCodePage(contact.imageType) &&
-                          std::all_of(textFields.begin(), textFields.end(),
-                                      [&](const TextField& each) { return fitsCodePage(contact.*each.member); });
-        if (!fits)
-            marker = Utf16Marker;
-    }
-    const auto encoded = [&](const QString& text) { return EncodeStoredText(text, marker); };
     DeleteContactRecord(item.ItemID);
+    StoreNewItem(item, contact, language);
+}
+
+void ContactStorage::StoreNewItem(TNodeData& item, const Contact& contact, int language)
+{
+    const int marker = markerFor(item, contact, language);
+    const auto encoded = [&](const QString& text) { return EncodeStoredText(text, marker); };
     pugi::xml_node record = appendTypeRecord(part(), contactPart(), item.ItemID);
     setChildText(record, "nwName", encoded(contact.name));
     setChildText(record, "nwSurname", encoded(contact.surname));
@@ -111,7 +169,7 @@ void ContactStorage::StoreItem(TNodeData& item, const Contact& contact, int lang
     if (marker == CodePageMarker || marker == Utf16Marker)
         item.Encoded = marker;
     setChildText(record, "nwImage", base64TextForm(contact.image));
-    setChildText(record, "Eml", Base64EncodeLines(contact.emails));
+    setChildText(record, "Eml", contact.emails.isEmpty() ? QString() : emailListForm(contact.emails));
 }
 
 void ContactStorage::DeleteContactRecord(qint32 itemId)

@@ -7,6 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
+
 namespace nw {
 
 class Package;
@@ -72,6 +78,8 @@ public:
 
     // Contacts.xml, loaded once per package: the problem when it is loaded now and cannot be read.
     Outcome LoadPart();
+    // Contacts.xml is present but cannot be read: it is shown empty and never written back.
+    bool isPartDamaged();
 
     struct Shown
     {
@@ -81,10 +89,14 @@ public:
     // The item's record, decoded with the item's marker; without a record nothing is found. An
     // empty name shows as the item's caption; a photo type that is empty reads as ".jpg".
     Shown ShowItem(const TNodeData& item);
+    // The same for many items at once, in their order, with one pass over the records.
+    std::vector<Shown> ShowItems(const std::vector<TNodeData>& items);
     // Replaces the item's record with one at the end of the list, encoded for the program's
-    // "Language" setting, or with UTF-16 when the setting's Windows-1252 cannot hold a text; the
-    // item's marker follows (its caller writes the item, its name in that marker too).
+    // "Language" setting, or with UTF-16 when the setting's Windows-1252 cannot hold a text or
+    // the item's name; the item's marker follows (its caller writes the item, its name in that marker too).
     void StoreItem(TNodeData& item, const Contact& contact, int language);
+    // The same for an item just created, which has no record yet: nothing is searched.
+    void StoreNewItem(TNodeData& item, const Contact& contact, int language);
     // Removes the first record of the item; nothing happens when there is none.
     void DeleteContactRecord(qint32 itemId);
 
@@ -95,6 +107,7 @@ public:
 
 private:
     XmlPart& part();
+    static Shown shown(pugi::xml_node record, const TNodeData& item);
 
     Package& package_;
 };

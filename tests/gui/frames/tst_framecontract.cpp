@@ -12,6 +12,7 @@
 #include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
 #include "store/PackageArchive.h"
+#include "types/contacts/ContactStorage.h"
 #include "types/rich/RichStorage.h"
 #include "types/rich/RtfReader.h"
 #include "types/spreadsheet/SheetCells.h"
@@ -19,6 +20,7 @@
 #include "types/syntax/SyntaxStorage.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -35,6 +37,8 @@ struct KindDriver
     std::function<void(ItemFrame&, const QString& text)> edit;
     std::function<QString(ItemFrame&)> shown;
     std::function<QString(const QString& packagePath, const TNodeData& item)> stored;
+    // Kinds whose records reach the file only with the package save: what the open package holds.
+    std::function<QString(Package& open, const TNodeData& item)> storedInPart;
 };
 
 KindDriver documentDriver()
@@ -95,12 +99,30 @@ KindDriver sourceDriver()
     return driver;
 }
 
+KindDriver contactDriver()
+{
+    KindDriver driver;
+    driver.edit = [](ItemFrame& frame, const QString& text) {
+        auto* surname = frame.findChild<QLineEdit*>(QStringLiteral("edtSurname"));
+        surname->setFocus();
+        surname->end(false);
+        QTest::keyClicks(surname, text);
+    };
+    driver.shown = [](ItemFrame& frame) { return frame.findChild<QLineEdit*>(QStringLiteral("edtSurname"))->text(); };
+    driver.storedInPart = [](Package& open, const TNodeData& item) {
+        return ContactStorage(open).ShowItem(item).contact.surname;
+    };
+    return driver;
+}
+
 // Every kind whose frame stores its items, by item type.
 KindDriver driverFor(int type)
 {
     switch (type) {
     case DocumentItem:
         return documentDriver();
+    case ContactItem:
+        return contactDriver();
     case SpreadsheetItem:
         return sheetDriver();
     case SyntaxItem:
@@ -128,9 +150,36 @@ public:
         return qobject_cast<StoredItemFrame*>(window->navigator().existingFrame(type));
     }
     QString modifyDate() const { return record(subject.ItemID).ModifyDate; }
+    QString stored(const KindDriver& kind) const
+    {
+        return kind.storedInPart ? kind.storedInPart(window->package(), subject) : kind.stored(packagePath, subject);
+    }
 
     TNodeData subject;
 };
+
+void checkClearAndSaveBox(ContractSession& session, StoredItemFrame& frame, const KindDriver& kind)
+{
+    // Clear: emptied, nothing changed, nothing written.
+    session.select(QStringLiteral("Subject"));
+    frame.ClearEditor();
+    QVERIFY(!frame.shownItem());
+    QVERIFY(!frame.isChanged());
+    QCOMPARE(session.stored(kind), QStringLiteral("first second"));
+
+    // The "Save" box unticked: an edit is dropped on leaving, though the item is touched.
+    if (!frame.saveBox())
+        return;
+    session.select(QStringLiteral("Elsewhere"));
+    session.select(QStringLiteral("Subject"));
+    frame.saveBox()->setChecked(false);
+    kind.edit(frame, QStringLiteral(" dropped"));
+    QVERIFY(!frame.isChanged());
+    QVERIFY(frame.dropsChangesOnLeave());
+    session.select(QStringLiteral("Elsewhere"));
+    QCOMPARE(session.stored(kind), QStringLiteral("first second"));
+    frame.saveBox()->setChecked(true);
+}
 
 } // namespace
 
@@ -147,6 +196,7 @@ void TestFrameContract::everyStoringFrameKeepsTheContract_data()
 {
     QTest::addColumn<int>("type");
     QTest::newRow("document") << int(DocumentItem);
+    QTest::newRow("contact") << int(ContactItem);
     QTest::newRow("spreadsheet") << int(SpreadsheetItem);
     QTest::newRow("source") << int(SyntaxItem);
 }
@@ -168,11 +218,11 @@ void TestFrameContract::everyStoringFrameKeepsTheContract()
     // Edit: changed, nothing written yet.
     kind.edit(*frame, QStringLiteral("first"));
     QVERIFY(frame->isChanged());
-    QCOMPARE(kind.stored(session.packagePath, session.subject), QString());
+    QCOMPARE(session.stored(kind), QString());
 
     // Leave: stored, the item touched, the frame cleared.
     session.select(QStringLiteral("Elsewhere"));
-    QCOMPARE(kind.stored(session.packagePath, session.subject), QStringLiteral("first"));
+    QCOMPARE(session.stored(kind), QStringLiteral("first"));
     QVERIFY(session.modifyDate() != created);
     QVERIFY(!frame->shownItem());
     QVERIFY(!frame->isChanged());
@@ -183,8 +233,15 @@ void TestFrameContract::everyStoringFrameKeepsTheContract()
     QVERIFY(!frame->isChanged());
 
     // A failed store: one message naming the item, the changes kept, the item still shown; the
-    // next leave stores them.
+    // next leave stores them. Records kept in a part are written with the package save, whose
+    // failures the package tests cover.
     kind.edit(*frame, QStringLiteral(" second"));
+    if (kind.storedInPart) {
+        session.select(QStringLiteral("Elsewhere"));
+        QCOMPARE(session.stored(kind), QStringLiteral("first second"));
+        checkClearAndSaveBox(session, *frame, kind);
+        return;
+    }
     session.prompts.messages.clear();
     PackageArchive::failWritesAfterForTesting(0);
     session.select(QStringLiteral("Elsewhere"));
@@ -193,29 +250,13 @@ void TestFrameContract::everyStoringFrameKeepsTheContract()
     QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("\"Subject\"")));
     QVERIFY(frame->isChanged());
     QCOMPARE(frame->shownItem()->ItemID, session.subject.ItemID);
-    QCOMPARE(kind.stored(session.packagePath, session.subject), QStringLiteral("first"));
+    QCOMPARE(session.stored(kind), QStringLiteral("first"));
     QCOMPARE(session.current(), QStringLiteral("Subject")); // the tree shows what the page holds
     QCoreApplication::processEvents();
     session.select(QStringLiteral("Elsewhere"));
-    QCOMPARE(kind.stored(session.packagePath, session.subject), QStringLiteral("first second"));
+    QCOMPARE(session.stored(kind), QStringLiteral("first second"));
 
-    // Clear: emptied, nothing changed, nothing written.
-    session.select(QStringLiteral("Subject"));
-    frame->ClearEditor();
-    QVERIFY(!frame->shownItem());
-    QVERIFY(!frame->isChanged());
-    QCOMPARE(kind.stored(session.packagePath, session.subject), QStringLiteral("first second"));
-
-    // The "Save" box unticked: an edit is dropped on leaving, though the item is touched.
-    session.select(QStringLiteral("Elsewhere"));
-    session.select(QStringLiteral("Subject"));
-    frame->saveBox()->setChecked(false);
-    kind.edit(*frame, QStringLiteral(" dropped"));
-    QVERIFY(!frame->isChanged());
-    QVERIFY(frame->dropsChangesOnLeave());
-    session.select(QStringLiteral("Elsewhere"));
-    QCOMPARE(kind.stored(session.packagePath, session.subject), QStringLiteral("first second"));
-    frame->saveBox()->setChecked(true);
+    checkClearAndSaveBox(session, *frame, kind);
 }
 
 QTEST_MAIN(TestFrameContract)

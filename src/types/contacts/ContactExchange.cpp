@@ -1,0 +1,94 @@
+#include "ContactExchange.h"
+
+#include "store/ItemKinds.h"
+#include "store/ItemOrder.h"
+#include "store/ItemRecords.h"
+#include "store/Package.h"
+
+#include <algorithm>
+
+namespace nw {
+
+namespace {
+
+void collectBranch(Package& package, const TNodeData& item, const QString& sortType, const ItemReadable& readable,
+                   BranchContacts& into)
+{
+    if (package.deletedItems().count(item.ItemID))
+        return;
+    if (item.isProtected() && !readable(item)) {
+        ++into.skippedLocked;
+        return;
+    }
+    if (item.ItemType == ContactItem)
+        into.items.push_back(item);
+    std::vector<LoadedItem> children = package.childItems(item.ItemID);
+    std::stable_sort(children.begin(), children.end(), [&](const LoadedItem& a, const LoadedItem& b) {
+        return CompareItems(a.data, b.data, sortType) < 0;
+    });
+    for (const LoadedItem& child : children)
+        collectBranch(package, child.data, sortType, readable, into);
+}
+
+} // namespace
+
+BranchContacts contactsOfBranch(Package& package, qint32 rootId, const QString& sortType, const ItemReadable& readable)
+{
+    BranchContacts branch;
+    const int position = findRecordPosition(rootId, package.mainList());
+    const std::optional<TNodeData> root =
+        position >= 0 ? ReadItemRecord(position, package.mainList()) : std::optional<TNodeData>();
+    if (!root)
+        return branch;
+    collectBranch(package, *root, sortType, readable, branch);
+    ContactStorage storage(package);
+    for (ContactStorage::Shown& shown : storage.ShowItems(branch.items))
+        branch.contacts.push_back(std::move(shown.contact));
+    return branch;
+}
+
+QString contactItemName(const Contact& contact)
+{
+    if (!contact.name.isEmpty())
+        return contact.surname.isEmpty() ? contact.name : contact.name + QLatin1Char(' ') + contact.surname;
+    if (!contact.surname.isEmpty())
+        return contact.surname;
+    if (!contact.email.isEmpty())
+        return contact.email;
+    if (!contact.emails.isEmpty())
+        return contact.emails.first();
+    return unnamedCaption();
+}
+
+ImportedContacts importContacts(Package& package, qint32 parentId, const std::vector<Contact>& contacts)
+{
+    ImportedContacts imported;
+    ContactStorage storage(package);
+    for (const Contact& contact : contacts) {
+        NewItemRequest request;
+        request.caption = contactItemName(contact);
+        request.typeName = itemTypeName(ContactItem);
+        request.parentId = parentId;
+        CreatedItem created = createItem(package, request);
+        if (!created.ok) {
+            imported.ok = false;
+            imported.error = created.error;
+            return imported;
+        }
+        TNodeData& item = created.data;
+        const qint32 marker = item.Encoded;
+        storage.StoreNewItem(item, contact, package.options().language);
+        if (item.Encoded != marker) {
+            // The record's texts took another marker than the name: the name follows.
+            if (const Outcome written = WriteItemRecord(package.mainList(), item, parentFromData); !written.ok) {
+                imported.ok = false;
+                imported.error = written.error;
+                return imported;
+            }
+        }
+        imported.items.push_back(item);
+    }
+    return imported;
+}
+
+} // namespace nw
