@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+namespace nw {
+
+// CSV as RFC 4180 has it and address books and spreadsheets write it: rows of fields split by
+// ",", a field quoted with "..." holding commas, line breaks and quotes doubled. Unlike
+// splitCommaText, fields are kept exactly, blanks included, and quoted fields span lines.
+
+// Every row of the text. Rows end at CR LF, LF or CR outside quotes; a last row without a line
+// end is read; an empty line is no row (a row of one empty field is written as ""). A line break
+// inside a quoted field comes out as "\n", whichever the file used. Characters after a closing
+// quote, and quotes inside an unquoted field, are kept as they stand; a quote that never closes
+// runs to the end of the text. A leading byte order mark is dropped. Never fails: any text gives
+// the rows it reads as.
+std::vector<QStringList> readCsvRows(QStringView text);
+
+// The rows as CSV, each ended by CR LF. A field is quoted when it holds ",", a quote, CR or LF,
+// starts or ends with a blank or a tab (which other readers trim), or starts with a byte order
+// mark; a row of one empty field is written as "" so that it stays a row. A row without fields
+// gives an empty line. Readers get back every row of at least one field, with line breaks in
+// fields as "\n".
+QString writeCsvRows(const std::vector<QStringList>& rows);
+
+} // namespace nw

@@ -1,0 +1,349 @@
+#include "types/contacts/ContactAddress.h"
+#include "types/contacts/ContactCsv.h"
+
+#include "store/CodePage.h"
+#include "types/common/CsvTable.h"
+#include "types/common/ExchangeFile.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nw;
+
+namespace {
+
+// The fields a contact has, "field=value" for each that is not empty, in the order of Contact;
+// the address as its plain text. One list reads more easily in a table than a Contact does.
+QStringList filled(const Contact& contact)
+{
+    const std::pair<const char*, QString> fields[] = {
+        {"name", contact.name},
+        {"surname", contact.surname},
+        {"dateOfBirth", contact.dateOfBirth},
+        {"email", contact.email},
+        {"cell", contact.cell},
+        {"landLine", contact.landLine},
+        {"fax", contact.fax},
+        {"icq", contact.icq},
+        {"msn", contact.msn},
+        {"skype", contact.skype},
+        {"pager", contact.pager},
+        {"country", contact.country},
+        {"province", contact.province},
+        {"city", contact.city},
+        {"postCode", contact.postCode},
+        {"address", addressText(contact)},
+        {"emails", contact.emails.join(u'|')},
+    };
+    QStringList shown;
+    for (const auto& [name, value] : fields) {
+        if (!value.isEmpty())
+            shown << QLatin1StringView(name) + u'=' + value;
+    }
+    return shown;
+}
+
+QList<QStringList> filled(const std::vector<Contact>& contacts)
+{
+    QList<QStringList> shown;
+    for (const Contact& contact : contacts)
+        shown << filled(contact);
+    return shown;
+}
+
+Contact fullContact()
+{
+    Contact contact;
+    contact.name = QStringLiteral("Zo\u00eb");
+    contact.surname = QStringLiteral("O'Neil, Jr.");
+    contact.dateOfBirth = QStringLiteral("1970\\05\\01");
+    contact.email = QStringLiteral("zoe@example.org");
+    contact.cell = QStringLiteral("07700 900123");
+    contact.landLine = QStringLiteral("0113 496 0000");
+    contact.fax = QStringLiteral("0113 496 0001");
+    contact.icq = QStringLiteral("12345");
+    contact.msn = QStringLiteral("zoe@msn.example");
+    contact.skype = QStringLiteral("zoe \"z\" oneil");
+    contact.pager = QStringLiteral("555");
+    contact.country = QStringLiteral("England");
+    contact.province = QStringLiteral("West Yorkshire");
+    contact.city = QStringLiteral("Leeds");
+    contact.postCode = QStringLiteral("LS1 4AP");
+    setAddressText(contact, QStringLiteral("Flat 2\n1 High Street, Headingley"));
+    return contact;
+}
+
+const char* const mailProgramHeader =
+    "\"Title\",\"First Name\",\"Middle Name\",\"Last Name\",\"Suffix\",\"Company\",\"Home Street\","
+    "\"Home Street 2\",\"Home City\",\"Home State\",\"Home Postal Code\",\"Home Country/Region\",\"Home Fax\","
+    "\"Home Phone\",\"Mobile Phone\",\"Pager\",\"Birthday\",\"E-mail Address\",\"E-mail 2 Address\",\"Notes\"\r\n";
+
+const char* const mailClientHeader =
+    "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen Name,Work Phone,Home Phone,"
+    "Fax Number,Pager Number,Mobile Number,Home Address,Home Address 2,Home City,Home State,Home ZipCode,"
+    "Home Country,Work Address,Birth Year,Birth Month,Birth Day,Notes,\r\n";
+
+const char* const webHeader =
+    "Name,Given Name,Additional Name,Family Name,Birthday,Notes,Group Membership,E-mail 1 - Type,E-mail 1 - Value,"
+    "E-mail 2 - Type,E-mail 2 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
+    "Phone 3 - Type,Phone 3 - Value,Address 1 - Type,Address 1 - Formatted,Address 1 - Street,Address 1 - City,"
+    "Address 1 - Region,Address 1 - Postal Code,Address 1 - Country\r\n";
+
+} // namespace
+
+class TestContactCsv : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filesAreRead_data();
+    void filesAreRead();
+    void datesOfBirthAreRead_data();
+    void datesOfBirthAreRead();
+    void unknownHeadersAreRefused_data();
+    void unknownHeadersAreRefused();
+    void writtenFileHasTheColumnsOfTheMailProgram();
+    void writtenContactsReadBack();
+    void encodingsAreReadThroughTheExchangeFile_data();
+    void encodingsAreReadThroughTheExchangeFile();
+};
+
+void TestContactCsv::filesAreRead_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QList<QStringList>>("contacts");
+
+    QTest::newRow("mail program: every value quoted, commas and line breaks inside")
+        << QString::fromUtf8(
+               QByteArray(mailProgramHeader) +
+               "\"\",\"Ann\",\"\",\"Lee, MBE\",\"\",\"Acme\",\"Flat 2\r\n1 High St\",\"Rear\",\"Leeds\","
+               "\"W Yorks\",\"LS1 4AP\",\"England\",\"0113 1\",\"0113 2\",\"07700 3\",\"555\",\"5/1/1970\","
+               "\"ann@example.org\",\"ann@work.example\",\"Met at \"\"Acme\"\"\"\r\n")
+        << QList<QStringList>{{"name=Ann", "surname=Lee, MBE", "dateOfBirth=1970\\05\\01", "email=ann@example.org",
+                               "cell=07700 3", "landLine=0113 2", "fax=0113 1", "pager=555", "country=England",
+                               "province=W Yorks", "city=Leeds", "postCode=LS1 4AP", "address=Flat 2\n1 High St\nRear",
+                               "emails=ann@work.example"}};
+    QTest::newRow("header in other cases and blanks, messengers and DOB")
+        << "FIRST NAME, last name ,E-MAIL address,home icq,HOME MSN,Home Skype,dob\n"
+           "Ann,Lee,ann@example.org,12345,ann@msn.example,ann.lee,1970\\05\\01\n"
+        << QList<QStringList>{{"name=Ann", "surname=Lee", "dateOfBirth=1970\\05\\01", "email=ann@example.org",
+                               "icq=12345", "msn=ann@msn.example", "skype=ann.lee"}};
+    QTest::newRow("only the identifying columns, blanks kept in values")
+        << "First Name,Last Name,E-mail Address\r\n Ann ,,\r\n"
+        << QList<QStringList>{{"name= Ann "}};
+    QTest::newRow("empty rows skipped, short rows padded, a row of only an e-mail")
+        << "First Name,Last Name,E-mail Address,Home City\r\n,,,\r\n\r\nAnn\r\n,,bo@example.org\r\n,\r\n"
+        << QList<QStringList>{{"name=Ann"}, {"email=bo@example.org"}};
+    QTest::newRow("a row of only unknown columns still gives a contact")
+        << "First Name,Last Name,E-mail Address,Company\r\n,,,Acme\r\n"
+        << QList<QStringList>{QStringList()};
+    QTest::newRow("a column named twice is read from the first")
+        << "First Name,Last Name,E-mail Address,first name\r\nAnn,Lee,,Other\r\n"
+        << QList<QStringList>{{"name=Ann", "surname=Lee"}};
+    QTest::newRow("header alone") << "First Name,Last Name,E-mail Address\r\n" << QList<QStringList>{};
+
+    QTest::newRow("mail client: trailing commas, display name, second address line, birth parts")
+        << QString::fromUtf8(QByteArray(mailClientHeader) +
+                             "Ann,Lee,Ann Lee,,ann@example.org,ann@work.example,,0113 9,0113 2,0113 1,555,07700 3,"
+                             "1 High St,Flat 2,Leeds,W Yorks,LS1 4AP,England,,1970,5,1,,\r\n"
+                             ",,Acme Plumbing,,,,,,,,,,,,,,,,,1970,,1,,\r\n")
+        << QList<QStringList>{{"name=Ann", "surname=Lee", "dateOfBirth=1970\\05\\01", "email=ann@example.org",
+                               "cell=07700 3", "landLine=0113 2", "fax=0113 1", "pager=555", "country=England",
+                               "province=W Yorks", "city=Leeds", "postCode=LS1 4AP", "address=1 High St\nFlat 2",
+                               "emails=ann@work.example"},
+                              {"name=Acme Plumbing"}};
+
+    QTest::newRow("web address book: typed phones, lists, ordered by Name descending")
+        << QString::fromUtf8(QByteArray(webHeader) +
+                             "Bo Ray,Bo,,Ray,--03-02,,,* Home,bo@example.org ::: bo@home.example,Work,bo@work.example,"
+                             "Mobile,07700 1 ::: 07700 2,Home Fax,0113 1,Work,0113 2,Home,,\"1 Low St\nLeeds\",Leeds,"
+                             ",LS2,UK\r\n"
+                             "ann,Ann,,Lee,1970-05-01,,,,,,,Pager,555,Home,0113 3,Mobile,07700 4,,\"Flat 2\",,,,,\r\n"
+                             "Cy,,,,,,,,,,,Work Fax,0113 5,,,,,,,,,,,\r\n"
+                             "Ann,Ann,,Ng,,,,,,,,,,,,,,,,,,,,\r\n")
+        << QList<QStringList>{
+               {"name=Cy", "fax=0113 5"},
+               {"name=Bo", "surname=Ray", "email=bo@example.org", "cell=07700 1", "landLine=0113 2", "fax=0113 1",
+                "country=UK", "city=Leeds", "postCode=LS2", "address=1 Low St\nLeeds",
+                "emails=bo@home.example|bo@work.example"},
+               {"name=Ann", "surname=Lee", "dateOfBirth=1970\\05\\01", "cell=07700 4", "landLine=0113 3", "pager=555"},
+               {"name=Ann", "surname=Ng"}};
+    QTest::newRow("newer web address book: first and last name, labels, formatted address")
+        << "First Name,Last Name,Birthday,Phone 1 - Label,Phone 1 - Value,Address 1 - Formatted\r\n"
+           "Ann,Lee,--05-01,Mobile,07700 1,\"1 High St\nLeeds\"\r\n"
+        << QList<QStringList>{{"name=Ann", "surname=Lee", "cell=07700 1", "address=1 High St\nLeeds"}};
+    QTest::newRow("file order without a Name column")
+        << "First Name,Last Name,E-mail Address\r\nAnn,,\r\nCy,,\r\nBo,,\r\n"
+        << QList<QStringList>{{"name=Ann"}, {"name=Cy"}, {"name=Bo"}};
+}
+
+void TestContactCsv::filesAreRead()
+{
+    QFETCH(QString, csv);
+    QFETCH(QList<QStringList>, contacts);
+    const ContactFileRead read = readContactsCsv(csv);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(filled(read.contacts), contacts);
+}
+
+void TestContactCsv::datesOfBirthAreRead_data()
+{
+    QTest::addColumn<QString>("dob");
+    QTest::addColumn<QString>("birthday");
+    QTest::addColumn<QDate>("date");
+
+    QTest::newRow("ours") << "1970\\05\\01"
+                          << "" << QDate(1970, 5, 1);
+    QTest::newRow("ours with a time") << "1970\\05\\01 13:45:00"
+                                      << "" << QDate(1970, 5, 1);
+    QTest::newRow("ours without leading zeros") << "1970\\5\\1"
+                                                << "" << QDate(1970, 5, 1);
+    QTest::newRow("year-month-day") << "1970-05-01"
+                                    << "" << QDate(1970, 5, 1);
+    QTest::newRow("the program's birthday, month first") << ""
+                                                         << "5/1/1970" << QDate(1970, 5, 1);
+    QTest::newRow("the program's empty birthday") << ""
+                                                  << "0/0/00" << QDate();
+    QTest::newRow("DOB before birthday") << "1980\\12\\31"
+                                         << "5/1/1970" << QDate(1980, 12, 31);
+    QTest::newRow("birthday when DOB does not read") << "someday"
+                                                     << "5/1/1970" << QDate(1970, 5, 1);
+    QTest::newRow("no such day") << "1970\\02\\30"
+                                 << "" << QDate();
+    QTest::newRow("no such time") << "1970\\05\\01 25:00:00"
+                                  << "" << QDate();
+    QTest::newRow("day first does not read") << ""
+                                             << "31/12/1970" << QDate();
+    QTest::newRow("year 0") << "0000\\01\\01"
+                            << "" << QDate();
+    QTest::newRow("mixed separators") << "1970\\05-01"
+                                      << "" << QDate();
+}
+
+// Whatever form a date has in the file, the contact holds it as we write it, or not at all.
+void TestContactCsv::datesOfBirthAreRead()
+{
+    QFETCH(QString, dob);
+    QFETCH(QString, birthday);
+    QFETCH(QDate, date);
+    const ContactFileRead read = readContactsCsv(writeCsvRows(
+        {{"First Name", "Last Name", "E-mail Address", "DOB", "Birthday"}, {"Ann", "", "", dob, birthday}}));
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(read.contacts.size(), std::size_t(1));
+    const QString stored = read.contacts.front().dateOfBirth;
+    QCOMPARE(stored, date.isValid() ? date.toString(QStringLiteral("yyyy\\MM\\dd")) : QString());
+}
+
+void TestContactCsv::unknownHeadersAreRefused_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("a spreadsheet") << "Date,Amount,Payee\r\n2024-01-02,3.50,Ann\r\n"
+                                   << "\"E-mail Address\"";
+    QTest::newRow("mail program without its e-mail column")
+        << "First Name,Last Name,Mobile Phone\r\nAnn,Lee,07700 1\r\n"
+        << "\"First Name\", \"Last Name\" and";
+    QTest::newRow("the names as a data row, not a header") << "Name,Phone\r\nFirst Name,Last Name,E-mail Address\r\n"
+                                                           << "\"Given Name\" and \"Family Name\"";
+    QTest::newRow("empty") << ""
+                           << "empty";
+    QTest::newRow("blank lines only") << "\r\n\r\n"
+                                      << "empty";
+}
+
+void TestContactCsv::unknownHeadersAreRefused()
+{
+    QFETCH(QString, csv);
+    QFETCH(QString, problem);
+    const ContactFileRead read = readContactsCsv(csv);
+    QVERIFY(!read.ok());
+    QVERIFY2(read.problem.contains(problem), qPrintable(read.problem));
+    QVERIFY(!read.problem.contains(u'\n'));
+    QVERIFY(read.contacts.empty());
+}
+
+void TestContactCsv::writtenFileHasTheColumnsOfTheMailProgram()
+{
+    Contact bare;
+    bare.surname = QStringLiteral("Lee");
+    const QByteArray bytes = writeContactsCsv({fullContact(), bare});
+
+    QVERIFY(bytes.startsWith(utf8Mark));
+    const QString text = QString::fromUtf8(bytes.sliced(utf8Mark.size()));
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 4); // header, two contacts, nothing after the last CR LF
+    QCOMPARE(lines[0],
+             QStringLiteral("FIRST NAME,LAST NAME,MIDDLE NAME,NAME,NICKNAME,E-MAIL ADDRESS,HOME STREET,HOME CITY,"
+                            "HOME POSTAL CODE,HOME STATE,HOME COUNTRY/REGION,HOME PHONE,HOME FAX,MOBILE PHONE,"
+                            "PERSONAL WEB PAGE,BUSINESS STREET,BUSINESS CITY,BUSINESS POSTAL CODE,BUSINESS STATE,"
+                            "BUSINESS COUNTRY/REGION,BUSINESS WEB PAGE,BUSINESS PHONE,BUSINESS FAX,PAGER,COMPANY,"
+                            "JOB TITLE,DEPARTMENT,OFFICE LOCATION,NOTES,Home ICQ,Home Msn,Home Skype,DOB"));
+    QCOMPARE(lines[1], QStringLiteral("Zo\u00eb,\"O'Neil, Jr.\",,,,zoe@example.org,"
+                                      "\"Flat 2\n1 High Street, Headingley\",Leeds,LS1 4AP,West Yorkshire,England,"
+                                      "0113 496 0000,0113 496 0001,07700 900123,,,,,,,,,,555,,,,,,12345,"
+                                      "zoe@msn.example,\"zoe \"\"z\"\" oneil\",1970\\05\\01"));
+    QCOMPARE(lines[2], QStringLiteral(",Lee") + QString(31, u','));
+    QVERIFY(lines[3].isEmpty());
+    QVERIFY(!text.contains(QRegularExpression(QStringLiteral("\r(?!\n)"))));
+    for (const QStringList& row : readCsvRows(text))
+        QCOMPARE(row.size(), 33);
+}
+
+// What we write reads back the same in every field the file carries; the e-mail list and the
+// photo are not carried, and a contact empty in every carried field gives no row back.
+void TestContactCsv::writtenContactsReadBack()
+{
+    Contact list = fullContact();
+    list.emails = QStringList{QStringLiteral("zoe@home.example")};
+    list.image = QByteArray("\xFF\xD8\xFF", 3);
+    Contact blanks;
+    blanks.name = QStringLiteral(" Bo ");
+    blanks.city = QStringLiteral("\"Quoted\"");
+    setAddressText(blanks, QStringLiteral("\n\nThird line"));
+    Contact onlyPhoto;
+    onlyPhoto.image = list.image;
+
+    const ContactFileRead read = readContactsCsv(QString::fromUtf8(writeContactsCsv({list, onlyPhoto, blanks})));
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    Contact carried = fullContact();
+    QCOMPARE(filled(read.contacts), (QList<QStringList>{filled(carried), filled(blanks)}));
+    QCOMPARE(read.contacts.front().addressRtf, carried.addressRtf);
+    QCOMPARE(QDate::fromString(read.contacts.front().dateOfBirth, QStringLiteral("yyyy\\MM\\dd")), QDate(1970, 5, 1));
+}
+
+void TestContactCsv::encodingsAreReadThroughTheExchangeFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray header("First Name,Last Name,E-mail Address\r\n");
+    QTest::newRow("Windows-1252") << header + "Zo\xEB,Lee,zoe@example.org\r\n";
+    QTest::newRow("UTF-8") << header + "Zo\xC3\xAB,Lee,zoe@example.org\r\n";
+    QTest::newRow("UTF-8 with its mark") << utf8Mark.toByteArray() + header + "Zo\xC3\xAB,Lee,zoe@example.org\r\n";
+    QTest::newRow("ours") << writeContactsCsv({fullContact()});
+}
+
+void TestContactCsv::encodingsAreReadThroughTheExchangeFile()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("contacts.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+
+    QString problem;
+    const std::optional<QString> text = readExchangeText(path, problem);
+    QVERIFY2(text, qPrintable(problem));
+    const ContactFileRead read = readContactsCsv(*text);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(read.contacts.size(), std::size_t(1));
+    QCOMPARE(read.contacts.front().name, QStringLiteral("Zo\u00eb"));
+}
+
+QTEST_MAIN(TestContactCsv)
+#include "tst_contactcsv.moc"
