@@ -1,0 +1,371 @@
+#include "VCard.h"
+
+#include "ContactAddress.h"
+#include "VCardSyntax.h"
+
+#include "store/Base64.h"
+#include "store/CodePage.h"
+
+#include <QDate>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
+
+namespace nw {
+
+namespace {
+
+using Card = std::vector<VCardProperty>;
+
+// The text of a file that starts with a UTF-16 byte order mark as UTF-8, which the rest reads;
+// a UTF-8 mark dropped.
+QByteArray cardBytes(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(QStringDecoder::Utf16);
+        return QString(decoder.decode(bytes)).toUtf8();
+    }
+    if (bytes.startsWith(utf8Mark))
+        return bytes.sliced(utf8Mark.size());
+    return bytes;
+}
+
+bool isCardBoundary(const VCardProperty& property, QByteArrayView name)
+{
+    return property.name == name && property.value.trimmed().toUpper() == "VCARD";
+}
+
+QString plainValue(const VCardProperty& property)
+{
+    return vCardUnescaped(vCardText(property));
+}
+
+void readName(const Card& card, Contact& contact)
+{
+    for (const VCardProperty& property : card) {
+        if (property.name != "N")
+            continue;
+        const QStringList components = vCardComponents(vCardText(property));
+        contact.surname = components.value(0);
+        contact.name = components.value(1);
+        if (!contact.surname.isEmpty() || !contact.name.isEmpty())
+            return;
+    }
+    // Formatted names come in every order and with titles; the last word as the surname is right
+    // for most of them and simple to correct by hand.
+    for (const VCardProperty& property : card) {
+        if (property.name != "FN")
+            continue;
+        QStringList words = plainValue(property).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        if (words.size() > 1)
+            contact.surname = words.takeLast();
+        contact.name = words.join(QLatin1Char(' '));
+        return;
+    }
+}
+
+// 4.0's PREF runs from 1, most preferred, to 100; 2.1 and 3.0 say TYPE=PREF, the first rank.
+int preference(const VCardProperty& property)
+{
+    int rank = property.hasType("PREF") ? 1 : 101;
+    for (const QByteArray& value : property.parameterValues("PREF")) {
+        bool isNumber = false;
+        const int given = value.toInt(&isNumber);
+        rank = std::min(rank, isNumber ? std::clamp(given, 1, 100) : 1);
+    }
+    return rank;
+}
+
+void readEmails(const Card& card, Contact& contact)
+{
+    QStringList addresses;
+    std::vector<int> ranks;
+    for (const VCardProperty& property : card) {
+        const QString address = property.name == "EMAIL" ? plainValue(property).trimmed() : QString();
+        if (address.isEmpty())
+            continue;
+        addresses.append(address);
+        ranks.push_back(preference(property));
+    }
+    if (addresses.isEmpty())
+        return;
+    const auto first = std::min_element(ranks.begin(), ranks.end()) - ranks.begin();
+    contact.email = addresses.takeAt(first);
+    contact.emails = addresses;
+}
+
+QString Contact::*phoneField(const VCardProperty& property)
+{
+    if (property.hasType("CELL") || property.hasType("MOBILE"))
+        return &Contact::cell;
+    if (property.hasType("FAX"))
+        return &Contact::fax;
+    if (property.hasType("PAGER"))
+        return &Contact::pager;
+    return &Contact::landLine;
+}
+
+void readPhones(const Card& card, Contact& contact)
+{
+    QStringList unplaced;
+    for (const VCardProperty& property : card) {
+        if (property.name != "TEL")
+            continue;
+        QString number = plainValue(property).trimmed();
+        // 4.0 may give the number as a tel: URI.
+        if (property.hasParameterValue("VALUE", "URI") && number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+            number = number.sliced(4).trimmed();
+        if (number.isEmpty())
+            continue;
+        QString& field = contact.*phoneField(property);
+        if (field.isEmpty())
+            field = number;
+        else
+            unplaced.append(number);
+    }
+    if (contact.landLine.isEmpty() && !unplaced.isEmpty())
+        contact.landLine = unplaced.front();
+}
+
+void readAddress(const Card& card, Contact& contact)
+{
+    const VCardProperty* chosen = nullptr;
+    for (const VCardProperty& property : card) {
+        if (property.name != "ADR")
+            continue;
+        if (!chosen || property.hasType("HOME"))
+            chosen = &property;
+        if (property.hasType("HOME"))
+            break;
+    }
+    if (!chosen)
+        return;
+    // post office box; extended address; street; locality; region; postal code; country
+    const QStringList components = vCardComponents(vCardText(*chosen));
+    QStringList lines;
+    for (const int index : {2, 1, 0}) {
+        if (!components.value(index).isEmpty())
+            lines.append(components.value(index));
+    }
+    setAddressText(contact, lines.join(QLatin1Char('\n')));
+    contact.city = components.value(3);
+    contact.province = components.value(4);
+    contact.postCode = components.value(5);
+    contact.country = components.value(6);
+}
+
+bool isAsciiDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// "yyyy\MM\dd" of a full date in basic or extended form, a time after it ignored.
+QString storedBirthday(const VCardProperty& property)
+{
+    QString text = plainValue(property).trimmed();
+    if (text.startsWith(QLatin1String("--")))
+        return {};
+    const qsizetype time = text.indexOf(QLatin1Char('T'), 0, Qt::CaseInsensitive);
+    if (time >= 0)
+        text.truncate(time);
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-')
+        text.remove(7, 1).remove(4, 1);
+    if (text.size() != 8 || !isAsciiDigits(text))
+        return {};
+    const QDate date(text.first(4).toInt(), text.sliced(4, 2).toInt(), text.sliced(6, 2).toInt());
+    if (!date.isValid())
+        return {};
+    // Apple's Contacts writes a birthday without its year with a year it names here.
+    if (property.parameterValues("X-APPLE-OMIT-YEAR").contains(text.first(4).toLatin1()))
+        return {};
+    return text.first(4) + QLatin1Char('\\') + text.sliced(4, 2) + QLatin1Char('\\') + text.sliced(6, 2);
+}
+
+void readBirthday(const Card& card, Contact& contact)
+{
+    const auto birthday =
+        std::find_if(card.begin(), card.end(), [](const VCardProperty& p) { return p.name == "BDAY"; });
+    if (birthday != card.end())
+        contact.dateOfBirth = storedBirthday(*birthday);
+}
+
+struct Picture
+{
+    QByteArray bytes;
+    QList<QByteArray> types; // upper case, "IMAGE/" dropped
+};
+
+// A data: URI, "data:image/png;base64,iVBOR...", or nothing for a link elsewhere.
+Picture uriPicture(const QString& uri)
+{
+    const qsizetype comma = uri.indexOf(QLatin1Char(','));
+    if (!uri.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || comma < 0)
+        return {};
+    const QStringList header = uri.sliced(5, comma - 5).split(QLatin1Char(';'));
+    const QStringView payload = QStringView(uri).sliced(comma + 1);
+    Picture picture;
+    if (header.contains(QLatin1String("base64"), Qt::CaseInsensitive))
+        picture.bytes = base64Bytes(payload);
+    else
+        picture.bytes = QByteArray::fromPercentEncoding(payload.toLatin1());
+    picture.types.append(header.front().trimmed().toUpper().toLatin1());
+    return picture;
+}
+
+Picture picture(const VCardProperty& property)
+{
+    Picture found;
+    if (property.hasParameterValue("ENCODING", "B") || property.hasParameterValue("ENCODING", "BASE64"))
+        found.bytes = base64Bytes(QString::fromLatin1(property.value));
+    else
+        found = uriPicture(plainValue(property).trimmed());
+    found.types += property.parameterValues("TYPE") + property.parameterValues("MEDIATYPE");
+    for (QByteArray& type : found.types) {
+        if (type.startsWith("IMAGE/"))
+            type.remove(0, 6);
+    }
+    return found;
+}
+
+QString guessedPictureType(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\x89PNG"))
+        return QStringLiteral(".png");
+    if (bytes.startsWith("GIF8"))
+        return QStringLiteral(".gif");
+    if (bytes.startsWith("BM"))
+        return QStringLiteral(".bmp");
+    if (bytes.startsWith(QByteArrayView("II*\0", 4)) || bytes.startsWith(QByteArrayView("MM\0*", 4)))
+        return QStringLiteral(".tif");
+    if (bytes.startsWith("RIFF") && bytes.size() >= 12 && bytes.sliced(8, 4) == "WEBP")
+        return QStringLiteral(".webp");
+    return QStringLiteral(".jpg"); // JPEG, and what the program assumes without a type
+}
+
+QString pictureType(const Picture& picture)
+{
+    for (const QByteArray& type : picture.types) {
+        if (type == "JPEG" || type == "JPG" || type == "PJPEG")
+            return QStringLiteral(".jpg");
+        if (type == "PNG" || type == "GIF" || type == "BMP" || type == "WEBP")
+            return QLatin1Char('.') + QString::fromLatin1(type).toLower();
+        if (type == "TIFF" || type == "TIF")
+            return QStringLiteral(".tif");
+    }
+    return guessedPictureType(picture.bytes);
+}
+
+void readPhoto(const Card& card, Contact& contact)
+{
+    for (const VCardProperty& property : card) {
+        if (property.name != "PHOTO")
+            continue;
+        const Picture found = picture(property);
+        if (found.bytes.isEmpty())
+            continue;
+        contact.image = found.bytes;
+        contact.imageType = pictureType(found);
+        return;
+    }
+}
+
+struct Messenger
+{
+    QString Contact::*field = nullptr;
+    QString address;
+};
+
+// "skype:ann.lee?call", "msnim:chat?contact=ann@example.org"; the other schemes (xmpp:, sip:,
+// ...) have no field.
+Messenger imppMessenger(const QString& uri)
+{
+    const qsizetype colon = uri.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return {};
+    const QString scheme = uri.first(colon).trimmed().toLower();
+    Messenger messenger;
+    if (scheme == u"skype")
+        messenger.field = &Contact::skype;
+    else if (scheme == u"msn" || scheme == u"msnim")
+        messenger.field = &Contact::msn;
+    else if (scheme == u"icq")
+        messenger.field = &Contact::icq;
+    QString rest = uri.sliced(colon + 1);
+    const qsizetype question = rest.indexOf(QLatin1Char('?'));
+    if (question >= 0) {
+        const QString query = rest.sliced(question + 1);
+        const qsizetype equals = query.indexOf(QLatin1Char('='));
+        rest = equals < 0 ? rest.first(question) : query.sliced(equals + 1).section(QLatin1Char('&'), 0, 0);
+    }
+    messenger.address = QUrl::fromPercentEncoding(rest.toUtf8()).trimmed();
+    return messenger;
+}
+
+Messenger messenger(const VCardProperty& property)
+{
+    if (property.name == "X-SKYPE" || property.name == "X-SKYPE-USERNAME")
+        return {&Contact::skype, plainValue(property).trimmed()};
+    if (property.name == "X-MSN")
+        return {&Contact::msn, plainValue(property).trimmed()};
+    if (property.name == "X-ICQ")
+        return {&Contact::icq, plainValue(property).trimmed()};
+    if (property.name == "IMPP")
+        return imppMessenger(plainValue(property).trimmed());
+    return {};
+}
+
+void readMessengers(const Card& card, Contact& contact)
+{
+    for (const VCardProperty& property : card) {
+        const Messenger found = messenger(property);
+        if (found.field && (contact.*found.field).isEmpty())
+            contact.*found.field = found.address;
+    }
+}
+
+Contact cardContact(const Card& card)
+{
+    Contact contact;
+    readName(card, contact);
+    readEmails(card, contact);
+    readPhones(card, contact);
+    readAddress(card, contact);
+    readBirthday(card, contact);
+    readPhoto(card, contact);
+    readMessengers(card, contact);
+    return contact;
+}
+
+} // namespace
+
+ContactFileRead readVCards(const QByteArray& bytes)
+{
+    ContactFileRead read;
+    std::optional<Card> card;
+    for (const QByteArray& line : vCardLines(cardBytes(bytes))) {
+        std::optional<VCardProperty> property = parseVCardLine(line);
+        if (!property)
+            continue;
+        if (isCardBoundary(*property, "BEGIN")) {
+            if (card)
+                read.contacts.push_back(cardContact(*card));
+            card.emplace();
+        } else if (card && isCardBoundary(*property, "END")) {
+            read.contacts.push_back(cardContact(*card));
+            card.reset();
+        } else if (card) {
+            card->push_back(std::move(*property));
+        }
+    }
+    if (card)
+        read.contacts.push_back(cardContact(*card));
+    if (read.contacts.empty())
+        read.problem = QStringLiteral("it holds no vCard (no BEGIN:VCARD line)");
+    return read;
+}
+
+} // namespace nw

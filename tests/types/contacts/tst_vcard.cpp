@@ -1,0 +1,474 @@
+#include "types/contacts/ContactAddress.h"
+#include "types/contacts/VCard.h"
+
+#include "store/CodePage.h"
+
+#include <QTest>
+
+using namespace nw;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(nw::Contact)
+
+namespace {
+
+// The fields a contact has, "field=value" for each that is not empty, in the order of Contact;
+// the address as its plain text, the photo as its type and bytes in hex. One list reads more
+// easily in a table than a Contact does, and a difference names its field.
+QStringList filled(const Contact& contact)
+{
+    const std::pair<const char*, QString> fields[] = {
+        {"name", contact.name},
+        {"surname", contact.surname},
+        {"dateOfBirth", contact.dateOfBirth},
+        {"email", contact.email},
+        {"cell", contact.cell},
+        {"landLine", contact.landLine},
+        {"fax", contact.fax},
+        {"icq", contact.icq},
+        {"msn", contact.msn},
+        {"skype", contact.skype},
+        {"pager", contact.pager},
+        {"country", contact.country},
+        {"province", contact.province},
+        {"city", contact.city},
+        {"postCode", contact.postCode},
+        {"address", addressText(contact)},
+        {"image", contact.image.isEmpty() ? QString() : contact.imageType + u' ' + contact.image.toHex()},
+        {"emails", contact.emails.join(u'|')},
+    };
+    QStringList shown;
+    for (const auto& [name, value] : fields) {
+        if (!value.isEmpty())
+            shown << QLatin1StringView(name) + u'=' + value;
+    }
+    return shown;
+}
+
+QList<QStringList> filled(const std::vector<Contact>& contacts)
+{
+    QList<QStringList> shown;
+    for (const Contact& contact : contacts)
+        shown << filled(contact);
+    return shown;
+}
+
+// The start of a JPEG file and of a PNG file, as the photo fixtures below carry them.
+const QByteArray jpegBytes =
+    QByteArray::fromHex("ffd8ffe000104a46494600010100000100010000000102030405060708090a0b0c0d0e"
+                        "0f101112131415161718191a1b1c1d1e1f202122232425262728292a2b2c2d2e2f3031"
+                        "32333435363738393a3b3c3d3e3fffd9");
+const QByteArray pngBytes = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489");
+
+QByteArray oneCard(const QByteArray& lines)
+{
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + lines + "END:VCARD\r\n";
+}
+
+Contact fullContact()
+{
+    Contact contact;
+    contact.name = QStringLiteral("Ann");
+    contact.surname = QStringLiteral("Lee");
+    contact.dateOfBirth = QStringLiteral("1980\\04\\23");
+    contact.email = QStringLiteral("ann@example.org");
+    contact.cell = QStringLiteral("+44 7700 900123");
+    contact.landLine = QStringLiteral("020 7946 0000");
+    contact.fax = QStringLiteral("020 7946 0001");
+    contact.icq = QStringLiteral("12345678");
+    contact.msn = QStringLiteral("ann@msn.example");
+    contact.skype = QStringLiteral("ann.lee");
+    contact.pager = QStringLiteral("555");
+    contact.country = QStringLiteral("England");
+    contact.province = QStringLiteral("Greater London");
+    contact.city = QStringLiteral("London");
+    contact.postCode = QStringLiteral("SW1A 2AA");
+    setAddressText(contact, QStringLiteral("10 Downing Street\nFlat 2"));
+    contact.imageType = QStringLiteral(".png");
+    contact.image = pngBytes;
+    contact.emails = {QStringLiteral("home@example.org"), QStringLiteral("work@example.org")};
+    return contact;
+}
+
+// Texts beyond one line in several scripts, so that folds fall inside two-, three- and four-byte
+// characters.
+Contact widerContact()
+{
+    Contact contact;
+    contact.name = QStringLiteral("\u03a3\u03bf\u03c6\u03af\u03b1 \u0391\u03b9\u03ba\u03b1\u03c4\u03b5\u03c1\u03af"
+                                  "\u03bd\u03b7 \u039c\u03b1\u03c1\u03af\u03b1 \u0395\u03bb\u03ad\u03bd\u03b7");
+    contact.surname = QString(30, QChar(0x5c71)) + QStringLiteral("\u7530");
+    contact.city = QStringLiteral("\u6771\u4eac\u90fd\u5343\u4ee3\u7530\u533a\u4e38\u306e\u5185\u4e00\u4e01\u76ee"
+                                  "\u516b\u756a\u4e00\u53f7\u30c8\u30e9\u30b9\u30c8\u30bf\u30ef\u30fc");
+    setAddressText(contact, QStringLiteral("x\U0001F600\U0001F600\U0001F600 ").repeated(9) + QStringLiteral("\nZ"));
+    contact.emails = {QStringLiteral("one@example.org"), QStringLiteral("two@example.org")};
+    contact.email = QStringLiteral("\u03c3\u03bf\u03c6\u03af\u03b1@\u03c0\u03b1\u03c1\u03ac\u03b4\u03b5\u03b9"
+                                   "\u03b3\u03bc\u03b1.\u03b5\u03bb");
+    contact.image = jpegBytes.repeated(3);
+    return contact;
+}
+
+} // namespace
+
+class TestVCard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsCardsAsOtherProgramsWriteThem_data();
+    void readsCardsAsOtherProgramsWriteThem();
+    void birthdays_data();
+    void birthdays();
+    void fileWithoutCardIsRefused_data();
+    void fileWithoutCardIsRefused();
+    void writtenContactsReadBack_data();
+    void writtenContactsReadBack();
+    void writtenLinesAreFoldedAt75Octets();
+    void writtenCardHasTheLinesOtherProgramsRead();
+};
+
+namespace {
+
+// Rows of readsCardsAsOtherProgramsWriteThem, by the version of the cards.
+void addVersion21Rows()
+{
+    // A soft break inside the UTF-8 sequence of "ü": the bytes are decoded after the lines join.
+    QTest::newRow("2.1 of a phone: quoted-printable UTF-8")
+        << QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:2.1\r\n"
+                      "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;\r\n"
+                      "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller\r\n"
+                      "TEL;CELL:+49 170 1234567\r\n"
+                      "TEL;HOME:+49 30 1234567\r\n"
+                      "EMAIL;HOME:juergen@example.de\r\n"
+                      "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 5=0D=0AHinterhaus;M=C3=\r\n"
+                      "=BCnchen;Bayern;80331;Deutschland\r\n"
+                      "BDAY:1975-06-01\r\n"
+                      "END:VCARD\r\n")
+        << QList<QStringList>{{u"name=J\u00fcrgen"_s, u"surname=M\u00fcller"_s, u"dateOfBirth=1975\\06\\01"_s,
+                               u"email=juergen@example.de"_s, u"cell=+49 170 1234567"_s, u"landLine=+49 30 1234567"_s,
+                               u"country=Deutschland"_s, u"province=Bayern"_s, u"city=M\u00fcnchen"_s,
+                               u"postCode=80331"_s, u"address=Hauptstra\u00dfe 5\nHinterhaus"_s}};
+
+    QTest::newRow("2.1 of Outlook: Windows-1252, ISO-8859-1 quoted-printable, bare parameters")
+        << QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:2.1\r\n"
+                      "N;LANGUAGE=de;CHARSET=Windows-1252:Wei\xdf;Zo\xeb\r\n"
+                      "FN;CHARSET=Windows-1252:Zo\xeb Wei\xdf\r\n"
+                      "TEL;WORK;VOICE:+49 89 555 0100\r\n"
+                      "TEL;CELL;VOICE:+49 151 555 0101\r\n"
+                      "TEL;WORK;FAX:+49 89 555 0199\r\n"
+                      "ADR;WORK;PREF;ENCODING=QUOTED-PRINTABLE;CHARSET=ISO-8859-1:;;Leopoldstra=DFe 1=0D=0A=\r\n"
+                      "3. Stock;M=FCnchen;;80802;Deutschland\r\n"
+                      "LABEL;WORK;PREF;ENCODING=QUOTED-PRINTABLE:Leopoldstra=DFe 1=0D=0A3. Stock=0D=0AM=FCnchen\r\n"
+                      "EMAIL;PREF;INTERNET:zoe.weiss@example.de\r\n"
+                      "X-MS-OL-DEFAULT-POSTAL-ADDRESS:2\r\n"
+                      "REV:20240102T101500Z\r\n"
+                      "END:VCARD\r\n")
+        << QList<QStringList>{{u"name=Zo\u00eb"_s, u"surname=Wei\u00df"_s, u"email=zoe.weiss@example.de"_s,
+                               u"cell=+49 151 555 0101"_s, u"landLine=+49 89 555 0100"_s, u"fax=+49 89 555 0199"_s,
+                               u"country=Deutschland"_s, u"city=M\u00fcnchen"_s, u"postCode=80802"_s,
+                               u"address=Leopoldstra\u00dfe 1\n3. Stock"_s}};
+}
+
+void addVersion30Rows()
+{
+    QTest::newRow("3.0 of a phone: grouped, repeated TYPE, preferred e-mail second, folded photo")
+        << QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:3.0\r\n"
+                      "PRODID:-//Apple Inc.//iPhone OS 17.2//EN\r\n"
+                      "N:Appleseed;Johnny;;;\r\n"
+                      "FN:Johnny Appleseed\r\n"
+                      "ORG:Example\\, Inc.;\r\n"
+                      "item1.EMAIL;type=INTERNET;type=WORK:johnny@work.example.com\r\n"
+                      "item2.EMAIL;type=INTERNET;type=HOME;type=pref:johnny@example.com\r\n"
+                      "TEL;type=CELL;type=VOICE;type=pref:+1 (408) 555-0100\r\n"
+                      "TEL;type=HOME;type=VOICE:+1 (408) 555-0101\r\n"
+                      "TEL;type=HOME;type=FAX:+1 (408) 555-0102\r\n"
+                      "item3.ADR;type=HOME;type=pref:;;1 Infinite Loop;Cupertino;CA;95014;United States\r\n"
+                      "item3.X-ABADR:us\r\n"
+                      "IMPP;X-SERVICE-TYPE=Skype;type=HOME;type=pref:skype:johnny.appleseed\r\n"
+                      "IMPP;X-SERVICE-TYPE=MSN;type=HOME:msnim:chat?contact=johnny@hotmail.example\r\n"
+                      "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAAAAQIDBAUGBwgJCgsMDQ4P\r\n"
+                      " EBESExQVFhcYGRobHB0eHyAhIiMkJSYnKCkqKywtLi8wMTIzNDU2Nzg5Ojs8PT4//9k=\r\n"
+                      "END:VCARD\r\n")
+        << QList<QStringList>{{u"name=Johnny"_s, u"surname=Appleseed"_s, u"email=johnny@example.com"_s,
+                               u"cell=+1 (408) 555-0100"_s, u"landLine=+1 (408) 555-0101"_s, u"fax=+1 (408) 555-0102"_s,
+                               u"msn=johnny@hotmail.example"_s, u"skype=johnny.appleseed"_s, u"country=United States"_s,
+                               u"province=CA"_s, u"city=Cupertino"_s, u"postCode=95014"_s, u"address=1 Infinite Loop"_s,
+                               u"image=.jpg "_s + jpegBytes.toHex(), u"emails=johnny@work.example.com"_s}};
+
+    QTest::newRow("3.0 of a mail client: the home address after the work one, extended address")
+        << QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:3.0\r\n"
+                      "FN:Ann Lee\r\n"
+                      "N:Lee;Ann;;;\r\n"
+                      "EMAIL;TYPE=INTERNET;TYPE=HOME:ann@example.org\r\n"
+                      "EMAIL;TYPE=INTERNET;TYPE=WORK:ann.lee@example.com\r\n"
+                      "TEL;TYPE=CELL:+44 7700 900123\r\n"
+                      "ADR;TYPE=WORK:;;1 Office Park;Leeds;;LS1 1AA;United Kingdom\r\n"
+                      "ADR;TYPE=HOME:;Flat 2;10 Downing Street;London;Greater London;SW1A 2AA;United Kingdom\r\n"
+                      "NOTE:Met at the conference\\, 2019\r\n"
+                      "CATEGORIES:myContacts\r\n"
+                      "END:VCARD\r\n")
+        << QList<QStringList>{{u"name=Ann"_s, u"surname=Lee"_s, u"email=ann@example.org"_s, u"cell=+44 7700 900123"_s,
+                               u"country=United Kingdom"_s, u"province=Greater London"_s, u"city=London"_s,
+                               u"postCode=SW1A 2AA"_s, u"address=10 Downing Street\nFlat 2"_s,
+                               u"emails=ann.lee@example.com"_s}};
+}
+
+void addVersion40Rows()
+{
+    // The GEO parameter's quoted value holds a ":" that is not the value's.
+    QTest::newRow("4.0: quoted TYPE lists, tel: URIs, PREF=1, IMPP, data: photo, birthday without year")
+        << QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:4.0\r\n"
+                      "FN:Σοφία Παπαδοπούλου\r\n"
+                      "N:Παπαδοπούλου;Σοφία;;;\r\n"
+                      "EMAIL;TYPE=work:sofia@work.example.gr\r\n"
+                      "EMAIL;PREF=1;TYPE=home:sofia@example.gr\r\n"
+                      "TEL;VALUE=uri;TYPE=\"cell,voice\":tel:+30-69-1234-5678\r\n"
+                      "TEL;VALUE=uri;TYPE=\"home,voice\":tel:+30-21-0123-4567\r\n"
+                      "BDAY:--0415\r\n"
+                      "IMPP;PREF=1:xmpp:sofia@jabber.example.gr\r\n"
+                      "IMPP:skype:sofia.p\r\n"
+                      "ADR;TYPE=home;GEO=\"geo:37.9755,23.7348\":;;Οδός Ερμού 1;Αθήνα;;10563;Ελλάδα\r\n"
+                      "PHOTO:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ\r\n"
+                      "END:VCARD\r\n")
+        << QList<QStringList>{{u"name=Σοφία"_s, u"surname=Παπαδοπούλου"_s, u"email=sofia@example.gr"_s,
+                               u"cell=+30-69-1234-5678"_s, u"landLine=+30-21-0123-4567"_s, u"skype=sofia.p"_s,
+                               u"country=Ελλάδα"_s, u"city=Αθήνα"_s, u"postCode=10563"_s, u"address=Οδός Ερμού 1"_s,
+                               u"image=.png "_s + pngBytes.toHex(), u"emails=sofia@work.example.gr"_s}};
+}
+
+} // namespace
+
+void TestVCard::readsCardsAsOtherProgramsWriteThem_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<QStringList>>("contacts");
+
+    addVersion21Rows();
+    addVersion30Rows();
+    addVersion40Rows();
+
+    // 8A is "Š" in Windows-1252 and a control character in Latin-1.
+    QTest::newRow("Windows-1252 file without CHARSET")
+        << QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:3.0\r\n"
+                      "N:\x8aimek;Zo\xeb\r\n"
+                      "FN:Zo\xeb \x8aimek\r\n"
+                      "ADR;TYPE=HOME:;;K\xf6nigstra\xdf"
+                      "e 3;K\xf6ln;;50667;Deutschland\r\n"
+                      "END:VCARD\r\n")
+        << QList<QStringList>{{u"name=Zo\u00eb"_s, u"surname=\u0160imek"_s, u"country=Deutschland"_s,
+                               u"city=K\u00f6ln"_s, u"postCode=50667"_s, u"address=K\u00f6nigstra\u00dfe 3"_s}};
+
+    QTest::newRow("several cards: CR, LF and CR LF line ends, a card without a name, the last without END")
+        << QByteArray("BEGIN:VCARD\rVERSION:3.0\rN:One;Ann;;;\rEND:VCARD\r\n"
+                      "BEGIN:VCARD\n"
+                      "VERSION:3.0\n"
+                      "FN:\r\n"
+                      "N:;;;;\r\n"
+                      "TEL:555 0100\n"
+                      "END:VCARD\n"
+                      "BEGIN:VCARD\r\n"
+                      "VERSION:2.1\r\n"
+                      "N:Three;Cy\r\n")
+        << QList<QStringList>{
+               {u"name=Ann"_s, u"surname=One"_s}, {u"landLine=555 0100"_s}, {u"name=Cy"_s, u"surname=Three"_s}};
+
+    QTest::newRow("escaped commas, semicolons, backslashes and line breaks")
+        << oneCard("N:O'Neil\\;Smith;Mary\\, Jr.;;;\r\n"
+                   "ADR;TYPE=HOME:;;Unit 4\\, 10 High St\\nRear entrance;Bath\\\\Somerset;;BA1 1AA;UK\r\n"
+                   "X-SKYPE:mary\\;oneil\r\n")
+        << QList<QStringList>{{u"name=Mary, Jr."_s, u"surname=O'Neil;Smith"_s, u"skype=mary;oneil"_s, u"country=UK"_s,
+                               u"city=Bath\\Somerset"_s, u"postCode=BA1 1AA"_s,
+                               u"address=Unit 4, 10 High St\nRear entrance"_s}};
+
+    QTest::newRow("byte order mark; FN alone gives the name, its last word the surname")
+        << QByteArray("\xef\xbb\xbf") + oneCard("FN:Ann  Marie Lee\r\n") + oneCard("N:;;;;\r\nFN:Cher\r\n")
+        << QList<QStringList>{{u"name=Ann Marie"_s, u"surname=Lee"_s}, {u"name=Cher"_s}};
+
+    // The typed numbers take their fields first; one left over fills a free land line only.
+    QTest::newRow("numbers beyond the fields")
+        << QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:2.1\r\n"
+                      "TEL;CELL;VOICE:111\r\n"
+                      "TEL;CELL:222\r\n"
+                      "TEL;PAGER:333\r\n"
+                      "TEL;VOICE:444\r\n"
+                      "TEL;PAGER:555\r\n"
+                      "END:VCARD\r\n") +
+               oneCard("TEL;TYPE=CELL:111\r\nTEL;TYPE=CELL:222\r\nTEL;TYPE=FAX:333\r\nTEL;TYPE=CELL:444\r\n")
+        << QList<QStringList>{{u"cell=111"_s, u"landLine=444"_s, u"pager=333"_s},
+                              {u"cell=111"_s, u"landLine=222"_s, u"fax=333"_s}};
+
+    QTest::newRow("a photo by link is passed over; one without type is known by its bytes")
+        << oneCard("PHOTO;VALUE=uri:https://example.com/ann.jpg\r\n"
+                   "PHOTO;ENCODING=b:iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ\r\n")
+        << QList<QStringList>{{u"image=.png "_s + pngBytes.toHex()}};
+
+    // A writer that ends a value with a soft break must not take the card's end into the value.
+    QTest::newRow("quoted-printable value ending in = before END:VCARD")
+        << QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:2.1\r\n"
+                      "N;ENCODING=QUOTED-PRINTABLE:Lee;Ann=\r\n"
+                      "END:VCARD\r\n"
+                      "BEGIN:VCARD\r\n"
+                      "VERSION:2.1\r\n"
+                      "N:Two;Bo\r\n"
+                      "END:VCARD\r\n")
+        << QList<QStringList>{{u"name=Ann"_s, u"surname=Lee"_s}, {u"name=Bo"_s, u"surname=Two"_s}};
+}
+
+void TestVCard::readsCardsAsOtherProgramsWriteThem()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<QStringList>, contacts);
+    const ContactFileRead read = readVCards(file);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(filled(read.contacts), contacts);
+}
+
+void TestVCard::birthdays_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("dateOfBirth");
+    QTest::newRow("extended") << QByteArray("BDAY:1980-04-23") << u"1980\\04\\23"_s;
+    QTest::newRow("basic") << QByteArray("BDAY:19800423") << u"1980\\04\\23"_s;
+    QTest::newRow("with a time") << QByteArray("BDAY:1980-04-23T00:00:00Z") << u"1980\\04\\23"_s;
+    QTest::newRow("basic with a time") << QByteArray("BDAY;VALUE=date-time:19800423T103000") << u"1980\\04\\23"_s;
+    QTest::newRow("no year, basic") << QByteArray("BDAY:--0415") << QString();
+    QTest::newRow("no year, extended") << QByteArray("BDAY:--04-15") << QString();
+    QTest::newRow("year omitted by Apple") << QByteArray("BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15") << QString();
+    QTest::newRow("no such day") << QByteArray("BDAY:1980-02-30") << QString();
+    QTest::newRow("text") << QByteArray("BDAY;VALUE=text:circa 1800") << QString();
+    QTest::newRow("year and month only") << QByteArray("BDAY:1980-04") << QString();
+}
+
+void TestVCard::birthdays()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, dateOfBirth);
+    const ContactFileRead read = readVCards(oneCard(line + "\r\n"));
+    QCOMPARE(read.contacts.size(), std::size_t(1));
+    QCOMPARE(read.contacts.front().dateOfBirth, dateOfBirth);
+}
+
+void TestVCard::fileWithoutCardIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("CSV") << QByteArray("First Name,Last Name\r\nAnn,Lee\r\n");
+    QTest::newRow("properties without BEGIN") << QByteArray("VERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n");
+    QTest::newRow("calendar") << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n");
+}
+
+void TestVCard::fileWithoutCardIsRefused()
+{
+    QFETCH(QByteArray, file);
+    const ContactFileRead read = readVCards(file);
+    QVERIFY(!read.ok());
+    QVERIFY(read.contacts.empty());
+}
+
+void TestVCard::writtenContactsReadBack_data()
+{
+    QTest::addColumn<Contact>("contact");
+    QTest::newRow("every field") << fullContact();
+    QTest::newRow("Greek, CJK and emoji beyond a line") << widerContact();
+    Contact escapes;
+    escapes.name = QStringLiteral("Mary, Jr.; \\n");
+    escapes.surname = QStringLiteral("O'Neil;Smith\\");
+    escapes.city = QStringLiteral("a,b;c\\d\ne");
+    escapes.skype = QStringLiteral("x;y,z");
+    escapes.emails = {QStringLiteral("first@example.org"), QStringLiteral("a,b@example.org")};
+    escapes.email = QStringLiteral("main@example.org");
+    setAddressText(escapes, QStringLiteral("Unit 4, 10 High St;\nRear\\entrance"));
+    QTest::newRow("characters that are escaped") << escapes;
+    Contact surnameOnly;
+    surnameOnly.surname = QStringLiteral("Lee");
+    QTest::newRow("surname only") << surnameOnly;
+    QTest::newRow("nothing") << Contact();
+    for (const char* type : {".jpg", ".gif", ".bmp"}) {
+        Contact photo;
+        photo.name = QStringLiteral("Pic");
+        photo.image = jpegBytes;
+        photo.imageType = QLatin1String(type);
+        QTest::addRow("photo %s", type) << photo;
+    }
+}
+
+// Two cards, so that the second shows the first one ended where it should.
+void TestVCard::writtenContactsReadBack()
+{
+    QFETCH(Contact, contact);
+    const std::vector<Contact> contacts = {contact, fullContact()};
+    const ContactFileRead read = readVCards(writeVCards(contacts));
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(filled(read.contacts), filled(contacts));
+    QCOMPARE(read.contacts.front().imageType, contact.imageType);
+}
+
+void TestVCard::writtenLinesAreFoldedAt75Octets()
+{
+    const QByteArray written = writeVCards({widerContact(), fullContact()});
+    QVERIFY(!written.startsWith(utf8Mark));
+    QVERIFY(written.endsWith("END:VCARD\r\n"));
+    const QList<QByteArray> lines = written.chopped(1).split('\n');
+    int continuations = 0;
+    for (const QByteArray& line : lines) {
+        QVERIFY2(line.endsWith('\r'), line.constData());
+        const QByteArray content = line.chopped(1);
+        QVERIFY2(!content.contains('\r'), line.constData());
+        QVERIFY2(content.size() <= 75, content.constData());
+        QVERIFY2(isValidUtf8(content), content.toHex().constData()); // no character split
+        // A line is a continuation, or starts a property whose name and ":" it holds whole.
+        if (content.startsWith(' '))
+            ++continuations;
+        else
+            QVERIFY2(!content.isEmpty() && content.front() >= 'A' && content.front() <= 'Z' && content.contains(':'),
+                     content.constData());
+    }
+    QVERIFY(continuations >= 6);
+}
+
+void TestVCard::writtenCardHasTheLinesOtherProgramsRead()
+{
+    QCOMPARE(writeVCards({Contact()}), QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n"));
+
+    Contact contact = fullContact();
+    contact.image = QByteArray("\x89PNG");
+    const QList<QByteArray> expected = {
+        "BEGIN:VCARD",
+        "VERSION:3.0",
+        "N:Lee;Ann;;;",
+        "FN:Ann Lee",
+        "EMAIL;TYPE=INTERNET,PREF:ann@example.org",
+        "EMAIL;TYPE=INTERNET:home@example.org",
+        "EMAIL;TYPE=INTERNET:work@example.org",
+        "TEL;TYPE=CELL:+44 7700 900123",
+        "TEL;TYPE=HOME,VOICE:020 7946 0000",
+        "TEL;TYPE=HOME,FAX:020 7946 0001",
+        "TEL;TYPE=PAGER:555",
+        "ADR;TYPE=HOME:;;10 Downing Street\\nFlat 2;London;Greater London;SW1A 2AA;England",
+        "BDAY:1980-04-23",
+        "X-SKYPE:ann.lee",
+        "X-MSN:ann@msn.example",
+        "X-ICQ:12345678",
+        "PHOTO;ENCODING=b;TYPE=PNG:iVBORw==",
+        "END:VCARD",
+    };
+    QByteArray unfolded = writeVCards({contact});
+    unfolded.replace("\r\n ", "");
+    QCOMPARE(unfolded.chopped(1).split('\n'), [&] {
+        QList<QByteArray> withCr;
+        for (const QByteArray& line : expected)
+            withCr << line + '\r';
+        return withCr;
+    }());
+}
+
+QTEST_MAIN(TestVCard)
+#include "tst_vcard.moc"
