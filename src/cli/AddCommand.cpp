@@ -7,7 +7,6 @@
 #include "store/ItemCreation.h"
 #include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
-#include "store/PackageLock.h"
 
 namespace nw::cli {
 
@@ -95,17 +94,9 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
 
     const QString path = options.positional(0);
-    const PackageLock lock(path);
-    if (!lock.isHeld() && !lock.problem().isEmpty()) {
-        io.error(QStringLiteral("%1: cannot be locked: %2").arg(path, lock.problem()));
+    const std::optional<PackageLock> lock = lockForChange(path, io);
+    if (!lock)
         return ExitFailure;
-    }
-    if (!lock.isHeld()) {
-        io.error(QStringLiteral("%1: is open in Nodewright; close it there first, or its next save would drop "
-                                "this item")
-                     .arg(path));
-        return ExitFailure;
-    }
     std::optional<OpenedPackage> opened = openExistingPackage(path, settings, io);
     if (!opened)
         return ExitFailure;

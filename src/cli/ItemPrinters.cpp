@@ -1,5 +1,6 @@
 #include "ItemPrinters.h"
 
+#include "ContactPrinting.h"
 #include "DocumentPrinting.h"
 #include "SheetPrinting.h"
 #include "SourcePrinting.h"
@@ -14,6 +15,8 @@ ItemPrinter itemPrinterFor(qint32 itemType)
     switch (itemType) {
     case DocumentItem:
         return printDocument;
+    case ContactItem:
+        return printContact;
     case SpreadsheetItem:
         return printSheet;
     case SyntaxItem:

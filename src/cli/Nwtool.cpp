@@ -1,6 +1,8 @@
 #include "Nwtool.h"
 
 #include "AddCommand.h"
+#include "ExportCommand.h"
+#include "ImportCommand.h"
 #include "MemberCommands.h"
 #include "NewCommand.h"
 #include "ShowCommand.h"
@@ -34,6 +36,8 @@ std::vector<std::unique_ptr<Command>> nwtoolCommands()
     commands.push_back(std::make_unique<AddCommand>());
     commands.push_back(std::make_unique<TreeCommand>());
     commands.push_back(std::make_unique<ShowCommand>());
+    commands.push_back(std::make_unique<ExportCommand>());
+    commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<LsCommand>());
     commands.push_back(std::make_unique<CatCommand>());
     commands.push_back(std::make_unique<VerifyCommand>());

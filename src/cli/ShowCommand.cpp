@@ -20,7 +20,10 @@ QString ShowCommand::usage() const
         "For a spreadsheet item: one line per row, the cells joined by tabs, formulas as their\n"
         "values (a syntax error is reported on standard error); with --formulas the stored\n"
         "texts. For a syntax item: its text exactly, each line ended by a line feed; with\n"
-        "--html an HTML document of it with its highlighting, as the editor exports it.\n");
+        "--html an HTML document of it with its highlighting, as the editor exports it.\n"
+        "For a contact item: one line per field that is not empty, its label, a tab and its\n"
+        "value (the address with its line breaks as \"\\n\"), then one \"E-mail list\" line per\n"
+        "further address and a \"Photo\" line with the picture's type and size in bytes.\n");
 }
 
 int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)

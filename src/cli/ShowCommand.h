@@ -9,7 +9,7 @@ class ShowCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("show"); }
-    QString summary() const override { return QStringLiteral("print a document's text or a sheet's cells"); }
+    QString summary() const override { return QStringLiteral("print an item's content"); }
     QString usage() const override;
     int execute(const QStringList& arguments, const CommandIo& io) override;
 };

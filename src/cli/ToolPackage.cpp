@@ -52,6 +52,22 @@ std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppS
     return opened;
 }
 
+std::optional<PackageLock> lockForChange(const QString& path, const CommandIo& io)
+{
+    PackageLock lock(path);
+    if (!lock.isHeld() && !lock.problem().isEmpty()) {
+        io.error(QStringLiteral("%1: cannot be locked: %2").arg(path, lock.problem()));
+        return std::nullopt;
+    }
+    if (!lock.isHeld()) {
+        io.error(QStringLiteral("%1: is open in Nodewright; close it there first, or its next save would drop "
+                                "what this command adds")
+                     .arg(path));
+        return std::nullopt;
+    }
+    return lock;
+}
+
 bool probePackagePassword(const PackageReader& reader, const CommandIo& io)
 {
     const Outcome checked = reader.checkPassword();

@@ -4,6 +4,7 @@
 
 #include "store/AppSettings.h"
 #include "store/Package.h"
+#include "store/PackageLock.h"
 
 #include <optional>
 
@@ -24,6 +25,11 @@ struct OpenedPackage
     std::vector<LoadedItem> topLevel;
 };
 std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppSettings& settings, const CommandIo& io);
+
+// The lock of a package a command is about to change and save, held while the command runs;
+// nullopt after telling why it cannot be had (the desktop program has the package open: its next
+// save would drop what the command adds).
+std::optional<PackageLock> lockForChange(const QString& path, const CommandIo& io);
 
 // Member names are not encrypted, so listing them proves nothing: this reads Main.xml (or the
 // first member with content) and reports a wrong package password or an unreadable item list.

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ContactFileCommands.h"
 #include "FontSettings.h"
 #include "IconLibrary.h"
 #include "ItemNavigator.h"
@@ -131,6 +132,7 @@ void MainWindow::buildLayout()
 
     packageCommands_ = std::make_unique<PackageCommands>(*this);
     treeCommands_ = std::make_unique<TreeCommands>(*this);
+    contactFiles_ = new ContactFileCommands(*this);
 
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { navigator_->focusChanged(); });
@@ -228,15 +230,22 @@ void MainWindow::buildMenus()
     addTreeAction(QStringLiteral("Delete"), QStringLiteral("mnuDelete"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
                   [this] { treeCommands_->deleteFocused(); });
     popup->addSeparator();
+    using Format = ContactFileCommands::Format;
     QMenu* import = popup->addMenu(QStringLiteral("Import"));
     import->setObjectName(QStringLiteral("mnuImport"));
-    for (const QString& kind :
-         {QStringLiteral("Container"), QStringLiteral("Contacts(CSV)"), QStringLiteral("Keynote")})
-        import->addAction(kind)->setEnabled(false);
+    import->addAction(QStringLiteral("Container"))->setEnabled(false);
+    addAction(import, QStringLiteral("Contacts(CSV)"), QStringLiteral("mnuImportContactsCsv"), QKeySequence(),
+              [this] { contactFiles_->importContacts(Format::Csv); });
+    addAction(import, QStringLiteral("Contacts(vCard)"), QStringLiteral("mnuImportContactsVCard"), QKeySequence(),
+              [this] { contactFiles_->importContacts(Format::VCard); });
+    import->addAction(QStringLiteral("Keynote"))->setEnabled(false);
     QMenu* exportMenu = popup->addMenu(QStringLiteral("Export"));
     exportMenu->setObjectName(QStringLiteral("mnuExport"));
-    for (const QString& kind : {QStringLiteral("Container"), QStringLiteral("Contacts(CSV)")})
-        exportMenu->addAction(kind)->setEnabled(false);
+    exportMenu->addAction(QStringLiteral("Container"))->setEnabled(false);
+    addAction(exportMenu, QStringLiteral("Contacts(CSV)"), QStringLiteral("mnuExportContactsCsv"), QKeySequence(),
+              [this] { contactFiles_->exportContacts(Format::Csv); });
+    addAction(exportMenu, QStringLiteral("Contacts(vCard)"), QStringLiteral("mnuExportContactsVCard"), QKeySequence(),
+              [this] { contactFiles_->exportContacts(Format::VCard); });
     popup->addSeparator();
     addTreeAction(QStringLiteral("Properties"), QStringLiteral("mnuProperties"), QKeySequence(),
                   [this] { treeCommands_->showProperties(); });

@@ -25,6 +25,7 @@ class PackageCommands;
 class SettingsDialog;
 class ToolTipDuration;
 class TreeCommands;
+class ContactFileCommands;
 
 // The program's main window: the item tree on the left, the editor of the shown item on the
 // right, menus, status bar and tray icon. It owns the open package and the application
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<ItemNavigator> navigator_;
     std::unique_ptr<PackageCommands> packageCommands_;
     std::unique_ptr<TreeCommands> treeCommands_;
+    ContactFileCommands* contactFiles_ = nullptr;
     bool firstShowDone_ = false;
 };
 

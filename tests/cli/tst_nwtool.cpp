@@ -202,6 +202,10 @@ private slots:
     void showPrintsASheetsValuesOrFormulas();
     void realProgramReadsPasswordDescriptor();
     void killedAddsLeaveAWholePackage();
+    void contactsTravelThroughCsvAndVCard();
+    void contactImportRefusal_data();
+    void contactImportRefusal();
+    void contactExportLeavesOutProtectedItems();
 
 private:
     QString workFile(const QString& name) const { return work_->filePath(name); }
@@ -1600,6 +1604,102 @@ void TestNwtool::realProgramReadsPasswordDescriptor()
     run = runProcess(process, tool, {QStringLiteral("ls"), workFile(QStringLiteral("absent.zxx"))});
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(ToolRun::lines(run.err).size(), 1);
+}
+
+// A file as an address book writes it: UTF-8 behind its mark, a quoted address over two lines.
+void TestNwtool::contactsTravelThroughCsvAndVCard()
+{
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString csv = workFile(QStringLiteral("book.csv"));
+    QVERIFY(test::writeFileBytes(csv,
+                                 "\xEF\xBB\xBF"
+                                 "First Name,Last Name,E-mail Address,Mobile Phone,Home Street,Home City,DOB\r\n"
+                                 "Zo\xC3\xAB,Lee,zoe@example.org,0777,\"1 High St\r\nFlat 2\",Leeds,1970\\05\\01\r\n"
+                                 ",Kim,,,,,\r\n"));
+    ToolRun run = nwtool({QStringLiteral("import"), package, QStringLiteral("0"), csv});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.outLines(), QStringList({"1", "2"}));
+    QCOMPARE(storedRecord(package, 1)->Caption, QStringLiteral("Zo\u00eb Lee"));
+    QCOMPARE(storedRecord(package, 2)->Caption, QStringLiteral("Kim"));
+
+    const QStringList shown{"First Name\tZo\u00eb",       "Last Name\tLee", "Date of Birth\t1970-05-01",
+                            "E-mail\tzoe@example.org",    "Mobile\t0777",   "City\tLeeds",
+                            "Address\t1 High St\\nFlat 2"};
+    run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.outLines(), shown);
+
+    // Out as vCard, into another package, and shown the same.
+    const QString vcf = workFile(QStringLiteral("book.vcf"));
+    run = nwtool({QStringLiteral("export"), package, QStringLiteral("1"), vcf});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.outLines(), QStringList({"1"}));
+    const QString other = makePackage(QStringLiteral("other"));
+    run = nwtool({QStringLiteral("import"), other, QStringLiteral("0"), vcf});
+    QCOMPARE(run.outLines(), QStringList({"1"}));
+    QCOMPARE(nwtool({QStringLiteral("show"), other, QStringLiteral("1")}).outLines(), shown);
+}
+
+void TestNwtool::contactImportRefusal_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes"); // null: no such file
+    QTest::addColumn<QString>("said");
+    QTest::newRow("missing file") << "gone.csv" << QByteArray() << "cannot be read";
+    QTest::newRow("header of no address book") << "sheet.csv" << QByteArray("a,b\r\n1,2\r\n") << "First Name";
+    QTest::newRow("no card") << "empty.vcf" << QByteArray("hello\r\n") << "vCard";
+    QTest::newRow("neither CSV nor vCard") << "book.txt" << QByteArray("x") << ".csv or .vcf";
+}
+
+// Exit 2 with one line naming the file and the problem; the package as it was.
+void TestNwtool::contactImportRefusal()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, said);
+    const QString package = makePackage();
+    const QString file = workFile(fileName);
+    if (!bytes.isNull())
+        QVERIFY(test::writeFileBytes(file, bytes));
+    const auto before = test::folderSnapshot(work_->path());
+    const ToolRun run = nwtool({QStringLiteral("import"), package, QStringLiteral("0"), file});
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY2(run.err.contains(fileName.toUtf8()), run.err.constData());
+    QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(test::folderSnapshot(work_->path()) == before);
+}
+
+// What is protected leaves the package only with its password.
+void TestNwtool::contactExportLeavesOutProtectedItems()
+{
+    const QString package = makePackage();
+    const QString password = workFile(QStringLiteral("password"));
+    QVERIFY(test::writeFileBytes(password, "pw\n"));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Folder/Directory"), QStringLiteral("--name"),
+                           QStringLiteral("People")}),
+             1);
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Contact"), QStringLiteral("--name"),
+                           QStringLiteral("Open"), QStringLiteral("--parent"), QStringLiteral("1")}),
+             2);
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Contact"), QStringLiteral("--name"),
+                           QStringLiteral("Hidden"), QStringLiteral("--parent"), QStringLiteral("1"),
+                           QStringLiteral("--password-file"), password}),
+             3);
+    const QString csv = workFile(QStringLiteral("out.csv"));
+    ToolRun run = nwtool({QStringLiteral("export"), package, QStringLiteral("1"), csv});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.outLines(), QStringList({"1"}));
+    QVERIFY(run.err.contains("1 protected item"));
+    QVERIFY(!test::fileBytes(csv).contains("Hidden"));
+
+    QVERIFY(test::writeFileBytes(password, "3=pw\n"));
+    run = nwtool(
+        {QStringLiteral("export"), package, QStringLiteral("1"), csv, QStringLiteral("--password-file"), password});
+    QCOMPARE(run.outLines(), QStringList({"2"}));
+    QVERIFY(test::fileBytes(csv).contains("Hidden"));
 }
 
 QTEST_MAIN(TestNwtool)

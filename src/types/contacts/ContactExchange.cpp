@@ -1,5 +1,6 @@
 #include "ContactExchange.h"
 
+#include "store/ItemIndex.h"
 #include "store/ItemKinds.h"
 #include "store/ItemOrder.h"
 #include "store/ItemRecords.h"
@@ -11,23 +12,33 @@ namespace nw {
 
 namespace {
 
-void collectBranch(Package& package, const TNodeData& item, const QString& sortType, const ItemReadable& readable,
-                   BranchContacts& into)
+// The branch as Main.xml has it now: the package's own index is filled when the package opens and
+// knows nothing of items created or moved since.
+struct BranchWalk
 {
+    Package& package;
+    ItemIndex index;
+    const QString& sortType;
+    const ItemReadable& readable;
+};
+
+void collectBranch(BranchWalk& walk, const TNodeData& item, BranchContacts& into)
+{
+    Package& package = walk.package;
     if (package.deletedItems().count(item.ItemID))
         return;
-    if (item.isProtected() && !readable(item)) {
+    if (item.isProtected() && !walk.readable(item)) {
         ++into.skippedLocked;
         return;
     }
     if (item.ItemType == ContactItem)
         into.items.push_back(item);
-    std::vector<LoadedItem> children = package.childItems(item.ItemID);
+    std::vector<LoadedItem> children = loadChildItems(item.ItemID, walk.index, package.mainList());
     std::stable_sort(children.begin(), children.end(), [&](const LoadedItem& a, const LoadedItem& b) {
-        return CompareItems(a.data, b.data, sortType) < 0;
+        return CompareItems(a.data, b.data, walk.sortType) < 0;
     });
     for (const LoadedItem& child : children)
-        collectBranch(package, child.data, sortType, readable, into);
+        collectBranch(walk, child.data, into);
 }
 
 } // namespace
@@ -40,7 +51,9 @@ BranchContacts contactsOfBranch(Package& package, qint32 rootId, const QString& 
         position >= 0 ? ReadItemRecord(position, package.mainList()) : std::optional<TNodeData>();
     if (!root)
         return branch;
-    collectBranch(package, *root, sortType, readable, branch);
+    BranchWalk walk{package, {}, sortType, readable};
+    walk.index.FillItemIndex(package.mainList());
+    collectBranch(walk, *root, branch);
     ContactStorage storage(package);
     for (ContactStorage::Shown& shown : storage.ShowItems(branch.items))
         branch.contacts.push_back(std::move(shown.contact));
@@ -63,6 +76,9 @@ QString contactItemName(const Contact& contact)
 ImportedContacts importContacts(Package& package, qint32 parentId, const std::vector<Contact>& contacts)
 {
     ImportedContacts imported;
+    if (parentId != 0 &&
+        (findRecordPosition(parentId, package.mainList()) < 0 || package.deletedItems().count(parentId)))
+        return {Outcome::failure(QStringLiteral("there is no item %1 to add the contacts to").arg(parentId)), {}};
     ContactStorage storage(package);
     for (const Contact& contact : contacts) {
         NewItemRequest request;

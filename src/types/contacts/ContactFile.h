@@ -4,17 +4,34 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace nw {
 
 // What reading an address-book file (CSV, vCard) gave. A refused file has a problem and no
-// contacts; a file that read has every contact it holds, in file order, texts plain.
+// contacts; a file that read has every contact it holds, texts plain, in the order its reader
+// gives (file order, except CSV files with a "Name" column, which come sorted by it).
 struct ContactFileRead
 {
     std::vector<Contact> contacts;
     QString problem; // one line for the user; empty when the file was read
     bool ok() const { return problem.isEmpty(); }
 };
+
+enum class ContactFileFormat
+{
+    Csv,
+    VCard,
+};
+
+// The format a file name's extension names: ".csv", ".vcf" or ".vcard", in any letter case.
+std::optional<ContactFileFormat> contactFileFormatOf(const QString& path);
+
+// The file's contacts; a file that cannot be read, or does not hold the format, gives a problem
+// that names the file.
+ContactFileRead readContactFile(const QString& path, ContactFileFormat format);
+// The contacts in the format, as other programs read it.
+QByteArray contactFileBytes(const std::vector<Contact>& contacts, ContactFileFormat format);
 
 } // namespace nw

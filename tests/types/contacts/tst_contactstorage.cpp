@@ -71,30 +71,56 @@ void TestContactStorage::init()
 void TestContactStorage::contactSurvivesStoreAndShow_data()
 {
     QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extraEmail");
     QTest::addColumn<int>("marker");
-    QTest::newRow("Language 0: Windows-1252") << 0 << QStringLiteral("Ann") << int(CodePageMarker);
+    const QString cyrillic = QStringLiteral("\u0410\u043d\u043d\u0430");
+    QTest::newRow("Language 0: Windows-1252")
+        << 0 << QStringLiteral("Caption") << QStringLiteral("Ann") << QString() << int(CodePageMarker);
     QTest::newRow("Language 0, a name 1252 lacks: UTF-16")
-        << 0 << QStringLiteral("\u0410\u043d\u043d\u0430") << int(Utf16Marker);
-    QTest::newRow("Language 1: UTF-16") << 1 << QStringLiteral("Ann\u00e9 \u4e2d") << int(Utf16Marker);
-    QTest::newRow("Language 2: plain") << 2 << QStringLiteral("Ann") << int(PlainTextMarker);
+        << 0 << QStringLiteral("Caption") << cyrillic << QString() << int(Utf16Marker);
+    // The item's record is written in the marker too: its caption must survive it.
+    QTest::newRow("Language 0, a caption 1252 lacks: UTF-16")
+        << 0 << cyrillic << QStringLiteral("Ann") << QString() << int(Utf16Marker);
+    // The e-mail list has no marker of its own; it keeps its text behind a UTF-8 mark.
+    QTest::newRow("Language 0, an e-mail list 1252 lacks")
+        << 0 << QStringLiteral("Caption") << QStringLiteral("Ann") << QStringLiteral("\u0430@\u043f\u0440.\u0440\u0444")
+        << int(CodePageMarker);
+    QTest::newRow("Language 1: UTF-16") << 1 << QStringLiteral("Caption") << QStringLiteral("Ann\u00e9 \u4e2d")
+                                        << QString() << int(Utf16Marker);
+    QTest::newRow("Language 2: plain") << 2 << QStringLiteral("Caption") << QStringLiteral("Ann") << QString()
+                                       << int(PlainTextMarker);
 }
 
 // Every field comes back as it was stored, whatever the encoding.
 void TestContactStorage::contactSurvivesStoreAndShow()
 {
     QFETCH(int, language);
+    QFETCH(QString, caption);
     QFETCH(QString, name);
+    QFETCH(QString, extraEmail);
     QFETCH(int, marker);
-    TNodeData item = test::addItem(*package_, QStringLiteral("Caption"), QStringLiteral("Contact"));
+    TNodeData item = test::addItem(*package_, caption, QStringLiteral("Contact"));
     item.Encoded = PlainTextMarker;
     ContactStorage storage(*package_);
-    const Contact contact = fullContact(name);
+    Contact contact = fullContact(name);
+    if (!extraEmail.isEmpty())
+        contact.emails << extraEmail;
     storage.StoreItem(item, contact, language);
     QCOMPARE(item.Encoded, marker);
     const ContactStorage::Shown shown = storage.ShowItem(item);
     QVERIFY(shown.found);
     QCOMPARE(shown.contact, contact);
+    // Many at once read the same, in the order asked for; an item without a record shows its name.
+    TNodeData without = item;
+    without.ItemID = 999;
+    without.Caption = QStringLiteral("Nobody");
+    const std::vector<ContactStorage::Shown> many = storage.ShowItems({without, item});
+    QCOMPARE(many.size(), size_t(2));
+    QVERIFY(!many[0].found);
+    QCOMPARE(many[0].contact.name, QStringLiteral("Nobody"));
+    QCOMPARE(many[1].contact, contact);
 }
 
 void TestContactStorage::recordIsWrittenInItsOrderAndMovesToTheEnd()

@@ -127,6 +127,8 @@ QWidget* ContactFrame::buildDetails()
 {
     auto* details = new QGroupBox(QStringLiteral("Details"));
     details->setObjectName(QStringLiteral("GroupBox1"));
+    // The kept width counts, not what the fields would like: the edits shrink with the group.
+    details->setMinimumWidth(50);
     auto* form = new QFormLayout(details);
     edtName = lineEdit("edtName", details);
     edtSurname = lineEdit("edtSurname", details);
@@ -146,7 +148,7 @@ QWidget* ContactFrame::buildEmailGroup()
 {
     auto* group = new QWidget;
     group->setObjectName(QStringLiteral("GroupBox2"));
-    auto* grid = new QGridLayout(group);
+    auto* emailColumn = new QVBoxLayout;
     edtEmail = lineEdit("edtEmail", group);
     edtEmail->installEventFilter(this);
     lstEmail = new QListWidget(group);
@@ -164,11 +166,12 @@ QWidget* ContactFrame::buildEmailGroup()
         buttons->addWidget(button);
     }
     buttons->addStretch();
-    grid->addWidget(new QLabel(QStringLiteral("Email:"), group), 0, 0);
-    grid->addWidget(edtEmail, 1, 0);
-    grid->addWidget(lstEmail, 2, 0, 6, 1);
-    grid->addLayout(buttons, 8, 0);
+    emailColumn->addWidget(new QLabel(QStringLiteral("Email:"), group));
+    emailColumn->addWidget(edtEmail);
+    emailColumn->addWidget(lstEmail, 1);
+    emailColumn->addLayout(buttons);
 
+    auto* otherColumn = new QVBoxLayout;
     edtICQ = lineEdit("edtICQ", group);
     edtSkype = lineEdit("edtSkype", group);
     edtMsn = lineEdit("edtMsn", group);
@@ -177,14 +180,15 @@ QWidget* ContactFrame::buildEmailGroup()
     edtMsn->installEventFilter(this);
     const std::pair<const char*, QLineEdit*> column[] = {
         {"ICQ:", edtICQ}, {"Skype:", edtSkype}, {"Msn", edtMsn}, {"Cell Number:", edtCell}};
-    int row = 0;
     for (const auto& [caption, edit] : column) {
-        grid->addWidget(new QLabel(QString::fromLatin1(caption), group), row++, 1);
-        grid->addWidget(edit, row++, 1);
+        otherColumn->addWidget(new QLabel(QString::fromLatin1(caption), group));
+        otherColumn->addWidget(edit);
     }
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(8, 1);
+    otherColumn->addStretch();
+
+    auto* layout = new QHBoxLayout(group);
+    layout->addLayout(emailColumn, 1);
+    layout->addLayout(otherColumn, 1);
     return group;
 }
 

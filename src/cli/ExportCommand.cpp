@@ -1,0 +1,78 @@
+#include "ExportCommand.h"
+
+#include "CommandOptions.h"
+#include "ItemPasswords.h"
+#include "ToolPackage.h"
+
+#include "store/ItemRecords.h"
+#include "types/common/ExchangeFile.h"
+#include "types/contacts/ContactExchange.h"
+#include "types/contacts/ContactFile.h"
+
+namespace nw::cli {
+
+QString ExportCommand::usage() const
+{
+    return QStringLiteral(
+        "Usage: nwtool export PACKAGE ID FILE [--password-fd N | --password-file F]\n"
+        "Writes the contact items of the branch rooted at item ID (ID itself included when it is a\n"
+        "contact), in tree order, to FILE: a CSV file when FILE ends in .csv, vCard 3.0 when it ends\n"
+        "in .vcf. Prints the number of contacts written. A protected item, and everything below it,\n"
+        "is left out unless the password source holds a line \"ID=password\" for it.\n");
+}
+
+int ExportCommand::execute(const QStringList& arguments, const CommandIo& io)
+{
+    CommandOptions options(*this, passwordSourceOptions(), 3);
+    if (!options.parse(arguments, io))
+        return options.exitCode();
+    bool isId = false;
+    const qint32 rootId = options.positional(1).toInt(&isId);
+    if (!isId) {
+        io.error(QStringLiteral("nwtool export: \"%1\" is not an item ID").arg(options.positional(1)));
+        return ExitFailure;
+    }
+    const QString target = options.positional(2);
+    const std::optional<ContactFileFormat> format = contactFileFormatOf(target);
+    if (!format) {
+        io.error(QStringLiteral("nwtool export: %1: the file name must end in .csv or .vcf").arg(target));
+        return ExitFailure;
+    }
+    const std::optional<QStringList> passwordLines = readPasswordLines(options.parser(), io);
+    if (!passwordLines)
+        return ExitFailure;
+    const std::optional<ItemPasswords> passwords = ItemPasswords::parse(*passwordLines, name(), io);
+    if (!passwords)
+        return ExitFailure;
+
+    const QString path = options.positional(0);
+    const AppSettings settings = toolAppSettings();
+    std::optional<OpenedPackage> opened = openExistingPackage(path, settings, io);
+    if (!opened)
+        return ExitFailure;
+    Package& package = opened->package;
+    if (findRecordPosition(rootId, package.mainList()) < 0) {
+        io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(rootId));
+        return ExitFailure;
+    }
+    if (const Outcome loaded = package.loadTypePartOnce(ContactItem); !loaded.ok) {
+        io.error(loaded.error);
+        return ExitFailure;
+    }
+    const QString passPhrase = package.options().passPhrase;
+    const BranchContacts branch = contactsOfBranch(package, rootId, settings.sortType, [&](const TNodeData& item) {
+        return ItemPasswords::mayRead(passwords->accessTo(item, passPhrase));
+    });
+    if (const std::optional<QString> problem = writeExchangeFile(target, contactFileBytes(branch.contacts, *format))) {
+        io.error(*problem);
+        return ExitFailure;
+    }
+    if (branch.skippedLocked > 0)
+        io.error(QStringLiteral("%1: %2 protected item(s) left out; give their passwords as \"ID=password\"")
+                     .arg(path)
+                     .arg(branch.skippedLocked));
+    io.printLine(QString::number(branch.contacts.size()));
+    return ExitOk;
+}
+
+} // namespace nw::cli

@@ -1,0 +1,75 @@
+#include "ImportCommand.h"
+
+#include "CommandOptions.h"
+#include "ToolPackage.h"
+
+#include "store/ItemRecords.h"
+#include "types/contacts/ContactExchange.h"
+#include "types/contacts/ContactFile.h"
+
+namespace nw::cli {
+
+QString ImportCommand::usage() const
+{
+    return QStringLiteral("Usage: nwtool import PACKAGE PARENT FILE\n"
+                          "Adds one contact item per row of a CSV file (FILE ending in .csv) or per card of a vCard\n"
+                          "file (.vcf) under item PARENT (0: the top level), saves the package (with its dated\n"
+                          "backup) and prints each new item's ID. CSV files may come from our own export or from\n"
+                          "the address books of common mail programs; vCard versions 2.1, 3.0 and 4.0 are read.\n"
+                          "A file that cannot be read leaves the package unchanged.\n");
+}
+
+int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
+{
+    CommandOptions options(*this, {}, 3);
+    if (!options.parse(arguments, io))
+        return options.exitCode();
+    bool isId = false;
+    const qint32 parentId = options.positional(1).toInt(&isId);
+    if (!isId || parentId < 0) {
+        io.error(QStringLiteral("nwtool import: \"%1\" is not an item ID").arg(options.positional(1)));
+        return ExitFailure;
+    }
+    const QString source = options.positional(2);
+    const std::optional<ContactFileFormat> format = contactFileFormatOf(source);
+    if (!format) {
+        io.error(QStringLiteral("nwtool import: %1: the file name must end in .csv or .vcf").arg(source));
+        return ExitFailure;
+    }
+    // Read before the package is touched: a file that cannot be read changes nothing.
+    const ContactFileRead read = readContactFile(source, *format);
+    if (!read.ok()) {
+        io.error(read.problem);
+        return ExitFailure;
+    }
+
+    const QString path = options.positional(0);
+    const std::optional<PackageLock> lock = lockForChange(path, io);
+    if (!lock)
+        return ExitFailure;
+    std::optional<OpenedPackage> opened = openExistingPackage(path, toolAppSettings(), io);
+    if (!opened)
+        return ExitFailure;
+    Package& package = opened->package;
+    if (const Outcome loaded = package.loadTypePartOnce(ContactItem); !loaded.ok) {
+        io.error(loaded.error);
+        return ExitFailure;
+    }
+    const ImportedContacts imported = importContacts(package, parentId, read.contacts);
+    if (!imported.ok) {
+        io.error(QStringLiteral("%1: %2; nothing was imported").arg(path, imported.error));
+        return ExitFailure;
+    }
+    const SaveOutcome saved = package.SavePackage(withoutExtension(path));
+    if (!saved.ok) {
+        io.error(saved.error);
+        return ExitFailure;
+    }
+    for (const QString& warning : saved.warnings)
+        io.error(warning);
+    for (const TNodeData& item : imported.items)
+        io.printLine(QString::number(item.ItemID));
+    return ExitOk;
+}
+
+} // namespace nw::cli

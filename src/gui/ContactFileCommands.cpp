@@ -1,0 +1,138 @@
+#include "ContactFileCommands.h"
+
+#include "ItemNavigator.h"
+#include "ItemTreeModel.h"
+#include "ItemTreeView.h"
+#include "MainWindow.h"
+#include "Prompts.h"
+#include "WaitCursor.h"
+
+#include "store/Package.h"
+#include "types/common/ExchangeFile.h"
+#include "types/contacts/ContactExchange.h"
+
+#include <QFileInfo>
+
+namespace nw::gui {
+
+namespace {
+
+const QString title = QStringLiteral("Nodewright");
+
+QString suffixOf(ContactFileCommands::Format format)
+{
+    return format == ContactFileCommands::Format::Csv ? QStringLiteral("csv") : QStringLiteral("vcf");
+}
+
+QString counted(qsizetype count, const QString& one, const QString& many)
+{
+    return count == 1 ? QStringLiteral("1 %1").arg(one) : QStringLiteral("%1 %2").arg(count).arg(many);
+}
+
+} // namespace
+
+ContactFileCommands::ContactFileCommands(MainWindow& window) : QObject(&window), window_(window) {}
+
+QString ContactFileCommands::fileFilter(Format format)
+{
+    return format == Format::Csv ? QStringLiteral("CSV Files (*.csv *.CSV);;All Files (*)")
+                                 : QStringLiteral("vCard Files (*.vcf *.VCF *.vcard *.VCARD);;All Files (*)");
+}
+
+QString ContactFileCommands::chosenPath(Format format, bool forExport)
+{
+    Prompts& prompts = Prompts::instance();
+    QString path = forExport
+                       ? prompts.saveFileName(&window_, QStringLiteral("Export"), lastFolder_, fileFilter(format),
+                                              suffixOf(format))
+                       : prompts.openFileName(&window_, QStringLiteral("Import"), lastFolder_, fileFilter(format));
+    if (path.isEmpty())
+        return {};
+    if (forExport && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffixOf(format);
+    lastFolder_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void ContactFileCommands::importContacts(Format format)
+{
+    ItemTreeModel& model = window_.model();
+    const QModelIndex parent = window_.tree().currentIndex();
+    const TNodeData* parentData = model.nodeData(parent);
+    if (parentData && parentData->isLocked()) {
+        Prompts::instance().information(&window_, title, QStringLiteral("Unlock the item before adding to it."));
+        return;
+    }
+    const QString path = chosenPath(format, false);
+    if (path.isEmpty() || !window_.navigator().leaveShownItem())
+        return;
+    const qint32 parentId = parentData ? parentData->ItemID : 0;
+    ImportedContacts imported;
+    {
+        WaitCursor wait;
+        const ContactFileRead read = readContactFile(path, format);
+        if (!read.ok()) {
+            Prompts::instance().warning(&window_, title, read.problem);
+            window_.navigator().focusChanged();
+            return;
+        }
+        ItemNavigator::BusyScope busy(window_.navigator());
+        // Fetched first: the new nodes join the ones the record list already has.
+        model.fetchChildren(parent);
+        imported = nw::importContacts(window_.package(), parentId, read.contacts);
+        for (const TNodeData& item : imported.items)
+            model.addItemNode(item, parent);
+    }
+    if (!imported.items.empty()) {
+        window_.setModified(true);
+        window_.tree().expand(parent);
+    }
+    window_.navigator().focusChanged();
+    window_.RefreshStatus();
+    const QString done =
+        counted(qsizetype(imported.items.size()), QStringLiteral("contact"), QStringLiteral("contacts")) +
+        QStringLiteral(" imported.");
+    if (imported.ok)
+        Prompts::instance().information(&window_, title, done);
+    else
+        Prompts::instance().warning(&window_, title,
+                                    QStringLiteral("%1\nThe import stopped: %2").arg(done, imported.error));
+}
+
+void ContactFileCommands::exportContacts(Format format)
+{
+    ItemTreeModel& model = window_.model();
+    const TNodeData* root = model.nodeData(window_.tree().currentIndex());
+    // The shown contact's changes belong in the file.
+    if (!root || !window_.navigator().StoreCurrentItem())
+        return;
+    const qint32 rootId = root->ItemID;
+    const QString path = chosenPath(format, true);
+    if (path.isEmpty())
+        return;
+    BranchContacts branch;
+    std::optional<QString> problem;
+    {
+        WaitCursor wait;
+        // Only what was unlocked in this run may leave the package.
+        const ItemReadable unlocked = [&model](const TNodeData& item) {
+            const TNodeData* node = model.nodeData(model.indexOfItem(item.ItemID));
+            return node && !node->isLocked();
+        };
+        branch = contactsOfBranch(window_.package(), rootId, model.sortType(), unlocked);
+        problem = writeExchangeFile(path, contactFileBytes(branch.contacts, format));
+    }
+    if (problem) {
+        Prompts::instance().warning(&window_, title, *problem);
+        return;
+    }
+    QString done = counted(qsizetype(branch.contacts.size()), QStringLiteral("contact"), QStringLiteral("contacts")) +
+                   QStringLiteral(" exported.");
+    if (branch.skippedLocked > 0)
+        done += QStringLiteral("\n%1 left out; unlock them to export their contacts.")
+                    .arg(counted(branch.skippedLocked, QStringLiteral("protected item"),
+                                 QStringLiteral("protected items")));
+    Prompts::instance().information(&window_, title, done);
+}
+
+} // namespace nw::gui
