@@ -1,5 +1,6 @@
 #include "VCard.h"
 
+#include "BirthDate.h"
 #include "ContactAddress.h"
 #include "VCardSyntax.h"
 
@@ -182,7 +183,7 @@ QString storedBirthday(const VCardProperty& property)
     // Apple's Contacts writes a birthday without its year with a year it names here.
     if (property.parameterValues("X-APPLE-OMIT-YEAR").contains(text.first(4).toLatin1()))
         return {};
-    return text.first(4) + QLatin1Char('\\') + text.sliced(4, 2) + QLatin1Char('\\') + text.sliced(6, 2);
+    return birthDateText(date);
 }
 
 void readBirthday(const Card& card, Contact& contact)

@@ -1,10 +1,10 @@
 #include "VCard.h"
 
+#include "BirthDate.h"
 #include "ContactAddress.h"
 #include "VCardSyntax.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -38,15 +38,11 @@ QString formattedName(const Contact& contact)
     return contact.name + QLatin1Char(' ') + contact.surname;
 }
 
-// "yyyy-MM-dd" of a stored "yyyy\MM\dd", or empty for one that is no date.
+// "yyyy-MM-dd" of a stored date of birth, or empty for one that is no date.
 QString cardBirthday(const QString& stored)
 {
-    static const QRegularExpression storedDate(QStringLiteral("^([0-9]{4})\\\\([0-9]{2})\\\\([0-9]{2})$"));
-    const QRegularExpressionMatch match = storedDate.match(stored);
-    if (!match.hasMatch() ||
-        !QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()).isValid())
-        return {};
-    return match.captured(1) + QLatin1Char('-') + match.captured(2) + QLatin1Char('-') + match.captured(3);
+    const QDate date = birthDateFromText(stored);
+    return birthDateText(date).isEmpty() ? QString() : date.toString(Qt::ISODate);
 }
 
 void appendAddress(QByteArray& out, const Contact& contact)
