@@ -1,14 +1,13 @@
 // Address-book CSV on any text. Rows read from it must write rows that read back the same; an
 // address book that reads must write a file that reads back to the same contacts in every field
 // the file carries.
+#include "FuzzGuiApplication.h"
 #include "FuzzSupport.h"
 
 #include "store/CodePage.h"
 #include "types/common/CsvTable.h"
 #include "types/contacts/ContactAddress.h"
 #include "types/contacts/ContactCsv.h"
-
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,12 +71,8 @@ void checkContacts(const QString& text)
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
     nw::fuzz::silenceQtMessages();
-    // The address goes through the RTF writer, which takes the default font of a QTextDocument;
-    // fonts need a QGuiApplication, which the offscreen platform gives without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char* arguments[] = {(*argv)[0], nullptr};
-    static QGuiApplication application(argc, arguments);
+    // The RTF writer and reader need fonts, hence a QGuiApplication.
+    nw::fuzz::startGuiApplication(argv);
     return 0;
 }
 

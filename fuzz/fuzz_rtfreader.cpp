@@ -1,11 +1,11 @@
 // The RTF reader on any bytes, in its three forms: into a document, as text alone, into an
 // outline. The text alone must be the document's text; a difference is a fault of one of them.
+#include "FuzzGuiApplication.h"
 #include "FuzzSupport.h"
 
 #include "types/rich/RichOutline.h"
 #include "types/rich/RtfReader.h"
 
-#include <QGuiApplication>
 #include <QTextDocument>
 
 #include <cstdlib>
@@ -13,12 +13,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
     nw::fuzz::silenceQtMessages();
-    // QTextDocument and the pictures need a QGuiApplication; the offscreen platform gives one
-    // without a display. It lives as long as the process, as the fuzzer's loop does.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char* arguments[] = {(*argv)[0], nullptr};
-    static QGuiApplication application(argc, arguments);
+    nw::fuzz::startGuiApplication(argv);
     return 0;
 }
 

@@ -1,12 +1,11 @@
 // The vCard reader on any bytes. Contacts that read must write cards that read back to the same
 // contacts, and writing those must give the same bytes again: a difference is a field the writer
 // cannot carry or the reader takes in two ways.
+#include "FuzzGuiApplication.h"
 #include "FuzzSupport.h"
 
 #include "types/contacts/ContactAddress.h"
 #include "types/contacts/VCard.h"
-
-#include <QGuiApplication>
 
 #include <cstdlib>
 
@@ -27,13 +26,8 @@ bool sameContact(nw::Contact left, nw::Contact right)
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
     nw::fuzz::silenceQtMessages();
-    // The address goes through RtfWriter, whose fonts need a QGuiApplication; the offscreen
-    // platform gives one without a display. It lives as long as the process, as the fuzzer's loop
-    // does.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char* arguments[] = {(*argv)[0], nullptr};
-    static QGuiApplication application(argc, arguments);
+    // The RTF writer and reader need fonts, hence a QGuiApplication.
+    nw::fuzz::startGuiApplication(argv);
     return 0;
 }
 

@@ -38,10 +38,7 @@ int ExportCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("nwtool export: %1: the file name must end in .csv or .vcf").arg(target));
         return ExitFailure;
     }
-    const std::optional<QStringList> passwordLines = readPasswordLines(options.parser(), io);
-    if (!passwordLines)
-        return ExitFailure;
-    const std::optional<ItemPasswords> passwords = ItemPasswords::parse(*passwordLines, name(), io);
+    const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
     if (!passwords)
         return ExitFailure;
 

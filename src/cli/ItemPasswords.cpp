@@ -1,8 +1,19 @@
 #include "ItemPasswords.h"
 
+#include "CommandOptions.h"
+
 #include "store/Passwords.h"
 
 namespace nw::cli {
+
+std::optional<ItemPasswords> ItemPasswords::fromSource(const QCommandLineParser& parser, const QString& command,
+                                                       const CommandIo& io)
+{
+    const std::optional<QStringList> lines = readPasswordLines(parser, io);
+    if (!lines)
+        return std::nullopt;
+    return parse(*lines, command, io);
+}
 
 std::optional<ItemPasswords> ItemPasswords::parse(const QStringList& lines, const QString& command, const CommandIo& io)
 {

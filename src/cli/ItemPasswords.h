@@ -4,6 +4,7 @@
 
 #include "store/NodeData.h"
 
+#include <QCommandLineParser>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,10 @@ public:
     // A line that does not read "ID=password" is reported and gives nullopt; of two lines for
     // one item the later one counts.
     static std::optional<ItemPasswords> parse(const QStringList& lines, const QString& command, const CommandIo& io);
+    // The lines of the command's password source (--password-fd, --password-file), parsed; nullopt
+    // after telling what is wrong with the source or a line.
+    static std::optional<ItemPasswords> fromSource(const QCommandLineParser& parser, const QString& command,
+                                                   const CommandIo& io);
 
     enum class Access
     {

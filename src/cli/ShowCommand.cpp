@@ -43,10 +43,7 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("nwtool show: \"%1\" is not an item ID").arg(options.positional(1)));
         return ExitFailure;
     }
-    const std::optional<QStringList> passwordLines = readPasswordLines(options.parser(), io);
-    if (!passwordLines)
-        return ExitFailure;
-    const std::optional<ItemPasswords> passwords = ItemPasswords::parse(*passwordLines, name(), io);
+    const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
     if (!passwords)
         return ExitFailure;
 

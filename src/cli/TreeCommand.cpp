@@ -117,10 +117,7 @@ int TreeCommand::execute(const QStringList& arguments, const CommandIo& io)
     if (!options.parse(arguments, io))
         return options.exitCode();
 
-    const std::optional<QStringList> passwordLines = readPasswordLines(options.parser(), io);
-    if (!passwordLines)
-        return ExitFailure;
-    const std::optional<ItemPasswords> passwords = ItemPasswords::parse(*passwordLines, name(), io);
+    const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
     if (!passwords)
         return ExitFailure;
 
