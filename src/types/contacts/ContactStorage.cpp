@@ -189,6 +189,8 @@ rContact ContactStorage::ReadContact(qint32 itemId)
     copy.DateOfBirth = childText(record, "nwDateofBirth");
     for (const TextField& each : textFields)
         copy.*each.copy = childText(record, each.element);
+    copy.ImgType = childText(record, "ImgType");
+    copy.Eml = childText(record, "Eml");
     return copy;
 }
 
@@ -203,7 +205,11 @@ void ContactStorage::AppendContact(const rContact& contact)
             setChildText(record, each.element, contact.*each.copy);
     }
     setChildText(record, "nwAddress", contact.Address);
+    if (!contact.ImgType.isEmpty())
+        setChildText(record, "ImgType", contact.ImgType);
     setChildText(record, "nwImage", contact.Image);
+    if (!contact.Eml.isEmpty())
+        setChildText(record, "Eml", contact.Eml);
 }
 
 } // namespace nw

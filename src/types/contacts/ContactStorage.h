@@ -45,7 +45,8 @@ struct Contact
 };
 
 // The flat copy of one record of Contacts.xml, texts as stored (still encoded); what item export
-// and import copy between packages. No photo type, no e-mail list.
+// and import copy between packages. Beyond the fields older copies had, the photo type and the
+// e-mail list travel too, so a copied contact keeps its picture's format and its addresses.
 struct rContact
 {
     qint32 ItemID = 0;
@@ -66,6 +67,8 @@ struct rContact
     QString Province;
     QString City;
     QString PostCode;
+    QString ImgType;
+    QString Eml;
 };
 
 // The content of contact items: one record per item in Contacts.xml, which reaches the package
@@ -102,7 +105,8 @@ public:
 
     // The first record of the item as stored, or one with ItemID 0 and empty texts.
     rContact ReadContact(qint32 itemId);
-    // A new record at the end with the copy's texts unchanged.
+    // A new record at the end with the copy's texts unchanged; an empty photo type or e-mail list
+    // is left out, as older writers left them.
     void AppendContact(const rContact& contact);
 
 private:

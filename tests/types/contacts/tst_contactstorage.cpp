@@ -190,6 +190,10 @@ void TestContactStorage::copiesKeepTheStoredTexts()
     QCOMPARE(shown.name, QStringLiteral("Ann"));
     QCOMPARE(shown.city, QStringLiteral("London"));
     QCOMPARE(shown.addressRtf, fullContact(QString()).addressRtf);
+    // The photo keeps its type and the further addresses come along.
+    QCOMPARE(shown.imageType, QStringLiteral(".png"));
+    QCOMPARE(shown.image, fullContact(QString()).image);
+    QCOMPARE(shown.emails, fullContact(QString()).emails);
 }
 
 void TestContactStorage::partGoesWithTheSaveAndCompactionDropsLeftovers()
