@@ -11,5 +11,9 @@ namespace nw {
 // midnight a blank, "HH-mm-ss" and one trailing blank.
 QString storedDateText(const QDate& date);
 QString storedDateTimeText(const QDateTime& moment);
+// The date of a stored date text: "yyyy\MM\dd", also "yyyy-MM-dd", either with a time of day after
+// a blank ("HH-mm-ss" as items store it, "hh:mm[:ss]" as older writers did); null for anything else,
+// an impossible date or time among it.
+QDate storedDateFromText(QStringView text);
 
 } // namespace nw
