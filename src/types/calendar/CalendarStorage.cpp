@@ -1,0 +1,349 @@
+#include "CalendarStorage.h"
+
+#include "EntryTimes.h"
+
+#include "store/Base64.h"
+#include "store/CodePage.h"
+#include "store/IdAllocation.h"
+#include "store/Package.h"
+#include "store/StoredDate.h"
+#include "store/StoredText.h"
+#include "store/TypeRecords.h"
+
+#include <algorithm>
+#include <array>
+
+namespace nw {
+
+namespace {
+
+constexpr const char* entryList = "nwCalenderItems";
+constexpr const char* entryElement = "NWRoot";
+
+const TypePartInfo& calendarPart()
+{
+    return *itemKind(CalendarItem)->typePart;
+}
+
+// The encoded texts of an entry, element and field; the description is encoded after Base64.
+struct EncodedText
+{
+    const char* element;
+    QString TCalNodeData::*field;
+};
+constexpr std::array<EncodedText, 6> encodedTexts{{
+    {"nwName", &TCalNodeData::Name},
+    {"nwlocation", &TCalNodeData::Location},
+    {"nwCategory", &TCalNodeData::Category},
+    {"nwStatus", &TCalNodeData::Status},
+    {"nwSendEmailTo", &TCalNodeData::SendEmailTo},
+    {"nwLinkURL", &TCalNodeData::LinkURL},
+}};
+
+struct IntField
+{
+    const char* element;
+    qint32 TCalNodeData::*field;
+};
+constexpr std::array<IntField, 10> intFields{{
+    {"nwType", &TCalNodeData::EntryType},
+    {"nwAllDay", &TCalNodeData::AllDay},
+    {"nwAlarmEnabled", &TCalNodeData::AlarmEnabled},
+    {"nwAlarmAdvance", &TCalNodeData::AlarmAdvance},
+    {"nwPrivacy", &TCalNodeData::Privacy},
+    {"nwPriority", &TCalNodeData::Priority},
+    {"nwRptYear", &TCalNodeData::RptYear},
+    {"nwRptMonth", &TCalNodeData::RptMonth},
+    {"nwRptWeek", &TCalNodeData::RptWeek},
+    {"nwRptDay", &TCalNodeData::RptDay},
+}};
+
+// Values read without adding missing children: reading must not change the part.
+QString valueOf(pugi::xml_node node, const char* name)
+{
+    const pugi::xml_node child = node.child(name);
+    return child ? QString::fromUtf8(child.child_value()) : QString();
+}
+
+qint32 intOf(pugi::xml_node node, const char* name)
+{
+    const pugi::xml_node child = node.child(name);
+    return child ? parseStoredInt(child.child_value()).value_or(0) : 0;
+}
+
+TCalNodeData decodeEntry(pugi::xml_node node, int marker)
+{
+    TCalNodeData entry;
+    entry.EntryID = intOf(node, "nwItemID");
+    for (const EncodedText& each : encodedTexts)
+        entry.*each.field = DecodeStoredText(valueOf(node, each.element), marker);
+    entry.Description = base64Bytes(DecodeStoredText(valueOf(node, "nwDescription"), marker));
+    for (const IntField& each : intFields)
+        entry.*each.field = intOf(node, each.element);
+    entry.DateStart = valueOf(node, "nwDateStart");
+    entry.DateEnd = valueOf(node, "nwDateEnd");
+    entry.TimeStart = valueOf(node, "nwTimeStart");
+    entry.TimeEnd = valueOf(node, "nwTimeEnd");
+    return entry;
+}
+
+// In the order the entry dialog has always written them.
+void writeEntry(pugi::xml_node node, qint32 entryId, const TCalNodeData& entry, int marker)
+{
+    const auto encoded = [marker](const QString& text) { return EncodeStoredText(text, marker); };
+    setChildInt(node, "nwItemID", entryId);
+    setChildText(node, "nwName", encoded(entry.Name));
+    setChildText(node, "nwlocation", encoded(entry.Location));
+    setChildText(node, "nwDescription", encoded(base64TextForm(entry.Description)));
+    setChildText(node, "nwCategory", encoded(entry.Category));
+    setChildText(node, "nwStatus", encoded(QString(entry.Status).remove(QLatin1Char('&'))));
+    setChildText(node, "nwSendEmailTo", encoded(entry.SendEmailTo));
+    setChildText(node, "nwLinkURL", encoded(entry.LinkURL));
+    setChildInt(node, "nwPrivacy", entry.Privacy);
+    setChildInt(node, "nwPriority", entry.Priority);
+    setChildInt(node, "nwType", entry.EntryType);
+    setChildText(node, "nwDateStart", entry.DateStart);
+    setChildText(node, "nwDateEnd", entry.DateEnd);
+    setChildInt(node, "nwRptYear", entry.RptYear);
+    setChildInt(node, "nwRptMonth", entry.RptMonth);
+    setChildInt(node, "nwRptWeek", entry.RptWeek);
+    setChildInt(node, "nwRptDay", entry.RptDay);
+    setChildText(node, "nwTimeStart", entry.TimeStart);
+    setChildText(node, "nwTimeEnd", entry.TimeEnd);
+    setChildInt(node, "nwAlarmEnabled", entry.AlarmEnabled);
+    setChildInt(node, "nwAlarmAdvance", entry.AlarmAdvance);
+    setChildInt(node, "nwAllDay", entry.AllDay);
+}
+
+bool fitsMarker(const TCalNodeData& entry, int marker)
+{
+    if (marker != CodePageMarker)
+        return true;
+    return std::all_of(encodedTexts.begin(), encodedTexts.end(),
+                       [&](const EncodedText& each) { return fitsCodePage(entry.*each.field); });
+}
+
+} // namespace
+
+CalendarStorage::CalendarStorage(Package& package) : package_(package) {}
+
+Outcome CalendarStorage::LoadPart()
+{
+    return package_.loadTypePartOnce(CalendarItem);
+}
+
+bool CalendarStorage::isPartDamaged()
+{
+    return part().isDamaged();
+}
+
+XmlPart& CalendarStorage::part()
+{
+    return package_.LoadTypePart(CalendarItem);
+}
+
+pugi::xml_node CalendarStorage::record(qint32 itemId)
+{
+    return findTypeRecord(part(), calendarPart(), itemId);
+}
+
+void CalendarStorage::findOrCreateRecord(qint32 itemId)
+{
+    if (!record(itemId) && !part().isDamaged())
+        appendTypeRecord(part(), calendarPart(), itemId);
+}
+
+std::vector<TCalNodeData> CalendarStorage::entries(const TNodeData& item)
+{
+    std::vector<TCalNodeData> found;
+    forEachRecord(record(item.ItemID).child(entryList), entryElement,
+                  [&](pugi::xml_node node) { found.push_back(decodeEntry(node, item.Encoded)); });
+    return found;
+}
+
+pugi::xml_node CalendarStorage::entryNode(qint32 itemId, qint32 entryId)
+{
+    pugi::xml_node found;
+    forEachRecord(record(itemId).child(entryList), entryElement, [&](pugi::xml_node node) {
+        if (!found && intOf(node, "nwItemID") == entryId)
+            found = node;
+    });
+    return found;
+}
+
+std::optional<TCalNodeData> CalendarStorage::entry(const TNodeData& item, qint32 entryId)
+{
+    const pugi::xml_node node = entryNode(item.ItemID, entryId);
+    if (!node)
+        return std::nullopt;
+    return decodeEntry(node, item.Encoded);
+}
+
+int CalendarStorage::markerHolding(TNodeData& item, const TCalNodeData& entry)
+{
+    if (fitsMarker(entry, item.Encoded))
+        return item.Encoded;
+    // Windows-1252 cannot hold the new text: the item's entries move to UTF-16, which holds all.
+    const pugi::xml_node list = record(item.ItemID).child(entryList);
+    forEachRecord(list, entryElement, [&](pugi::xml_node node) {
+        const TCalNodeData old = decodeEntry(node, item.Encoded);
+        for (const EncodedText& each : encodedTexts)
+            setChildText(node, each.element, EncodeStoredText(old.*each.field, Utf16Marker));
+        setChildText(node, "nwDescription", EncodeStoredText(base64TextForm(old.Description), Utf16Marker));
+    });
+    item.Encoded = Utf16Marker;
+    return Utf16Marker;
+}
+
+std::optional<qint32> CalendarStorage::newEntryId()
+{
+    return allocateId(package_.counters().calendarEntry, [this] {
+        std::set<qint32> inUse;
+        forEachRecord(part().root(), calendarPart().recordElement, [&](pugi::xml_node each) {
+            forEachRecord(each.child(entryList), entryElement,
+                          [&](pugi::xml_node node) { inUse.insert(intOf(node, "nwItemID")); });
+        });
+        return inUse;
+    });
+}
+
+std::optional<qint32> CalendarStorage::AppendEntry(TNodeData& item, const TCalNodeData& entry)
+{
+    if (part().isDamaged())
+        return std::nullopt;
+    findOrCreateRecord(item.ItemID);
+    const std::optional<qint32> entryId = newEntryId();
+    if (!entryId)
+        return std::nullopt;
+    const int marker = markerHolding(item, entry);
+    pugi::xml_node list = record(item.ItemID).child(entryList);
+    if (!list)
+        list = record(item.ItemID).append_child(entryList);
+    writeEntry(list.append_child(entryElement), *entryId, entry, marker);
+    package_.setModified(true);
+    return entryId;
+}
+
+std::optional<qint32> CalendarStorage::replaceEntry(TNodeData& item, qint32 entryId, const TCalNodeData& entry)
+{
+    RemoveEntry(item.ItemID, entryId);
+    return AppendEntry(item, entry);
+}
+
+bool CalendarStorage::RemoveEntry(qint32 itemId, qint32 entryId)
+{
+    const pugi::xml_node node = entryNode(itemId, entryId);
+    if (!node)
+        return false;
+    node.parent().remove_child(node);
+    package_.setModified(true);
+    return true;
+}
+
+bool CalendarStorage::SetEntryStatus(TNodeData& item, qint32 entryId, const QString& status)
+{
+    const std::optional<TCalNodeData> found = entry(item, entryId);
+    if (!found)
+        return false;
+    TCalNodeData changed = *found;
+    changed.Status = QString(status).remove(QLatin1Char('&'));
+    const int marker = markerHolding(item, changed);
+    setChildText(entryNode(item.ItemID, entryId), "nwStatus", EncodeStoredText(changed.Status, marker));
+    package_.setModified(true);
+    return true;
+}
+
+bool CalendarStorage::moveEntry(qint32 itemId, qint32 entryId, const QDateTime& start, const QDateTime& end)
+{
+    const pugi::xml_node node = entryNode(itemId, entryId);
+    if (!node)
+        return false;
+    setChildText(node, "nwDateStart", storedDateText(start.date()));
+    setChildText(node, "nwDateEnd", storedDateText(end.date()));
+    setChildText(node, "nwTimeStart", EntryTimeText(start.time()));
+    setChildText(node, "nwTimeEnd", EntryTimeText(end.time()));
+    package_.setModified(true);
+    return true;
+}
+
+CalendarStorage::Header CalendarStorage::ReadCalendarHeader(qint32 itemId)
+{
+    return record(itemId) ? Header{itemId, 0, 0} : Header{};
+}
+
+void CalendarStorage::AppendCalendarHeader(const Header& header)
+{
+    appendTypeRecord(part(), calendarPart(), header.itemId);
+}
+
+rCalendarItem CalendarStorage::ReadCalendarEntry(qint32 itemId, qint32 entryId)
+{
+    rCalendarItem copy;
+    const pugi::xml_node node = entryNode(itemId, entryId);
+    if (!node)
+        return copy;
+    copy.ItemID = entryId;
+    copy.Name = valueOf(node, "nwName");
+    copy.Description = valueOf(node, "nwDescription");
+    copy.EntryType = intOf(node, "nwType");
+    copy.AllDay = intOf(node, "nwAllDay");
+    copy.DateStart = valueOf(node, "nwDateStart");
+    copy.DateEnd = valueOf(node, "nwDateEnd");
+    copy.TimeStart = valueOf(node, "nwTimeStart");
+    copy.TimeEnd = valueOf(node, "nwTimeEnd");
+    copy.AlarmEnabled = intOf(node, "nwAlarmEnabled");
+    copy.AlarmAdvance = intOf(node, "nwAlarmAdvance");
+    copy.Location = valueOf(node, "nwlocation");
+    copy.Category = valueOf(node, "nwCategory");
+    copy.Privacy = intOf(node, "nwPrivacy");
+    copy.Priority = intOf(node, "nwPriority");
+    copy.Status = valueOf(node, "nwStatus");
+    copy.SendEmailTo = valueOf(node, "nwSendEmailTo");
+    copy.LinkURL = valueOf(node, "nwLinkURL");
+    copy.RptYear = intOf(node, "nwRptYear");
+    copy.RptMonth = intOf(node, "nwRptMonth");
+    copy.RptWeek = intOf(node, "nwRptWeek");
+    copy.RptDay = intOf(node, "nwRptDay");
+    return copy;
+}
+
+bool CalendarStorage::AppendCalendarEntry(qint32 itemId, const rCalendarItem& entry)
+{
+    bool appended = false;
+    forEachRecord(part().root(), calendarPart().recordElement, [&](pugi::xml_node each) {
+        if (intOf(each, calendarPart().itemIdElement) != itemId)
+            return;
+        pugi::xml_node list = each.child(entryList);
+        if (!list)
+            list = each.append_child(entryList);
+        pugi::xml_node node = list.append_child(entryElement);
+        setChildInt(node, "nwItemID", entry.ItemID);
+        setChildText(node, "nwName", entry.Name);
+        setChildText(node, "nwDescription", entry.Description);
+        setChildInt(node, "nwType", entry.EntryType);
+        setChildInt(node, "nwAllDay", entry.AllDay);
+        setChildText(node, "nwDateStart", entry.DateStart);
+        setChildText(node, "nwDateEnd", entry.DateEnd);
+        setChildText(node, "nwTimeStart", entry.TimeStart);
+        setChildText(node, "nwTimeEnd", entry.TimeEnd);
+        setChildInt(node, "nwAlarmEnabled", entry.AlarmEnabled);
+        setChildInt(node, "nwAlarmAdvance", entry.AlarmAdvance);
+        setChildText(node, "nwlocation", entry.Location);
+        setChildText(node, "nwCategory", entry.Category);
+        setChildInt(node, "nwPrivacy", entry.Privacy);
+        setChildInt(node, "nwPriority", entry.Priority);
+        setChildText(node, "nwStatus", entry.Status);
+        setChildText(node, "nwSendEmailTo", entry.SendEmailTo);
+        setChildText(node, "nwLinkURL", entry.LinkURL);
+        setChildInt(node, "nwRptYear", entry.RptYear);
+        setChildInt(node, "nwRptMonth", entry.RptMonth);
+        setChildInt(node, "nwRptWeek", entry.RptWeek);
+        setChildInt(node, "nwRptDay", entry.RptDay);
+        appended = true;
+    });
+    if (appended)
+        package_.setModified(true);
+    return appended;
+}
+
+} // namespace nw

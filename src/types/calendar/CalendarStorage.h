@@ -1,0 +1,77 @@
+#pragma once
+
+#include "CalendarEntry.h"
+
+#include "store/NodeData.h"
+#include "store/Outcome.h"
+
+#include <optional>
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace nw {
+
+class Package;
+class XmlPart;
+
+// The content of calendar items: one record per item in Calendar.xml, holding its entries and
+// its iCalendar sources, changed in place and written with the package save. Texts are encoded
+// with the calendar item's own marker, so all of an item's entries read with the one marker its
+// record in Main.xml names; dates and times are never encoded.
+class CalendarStorage
+{
+public:
+    explicit CalendarStorage(Package& package);
+
+    // Calendar.xml, loaded once per package: the problem when it is loaded now and cannot be read.
+    Outcome LoadPart();
+    // Present but unreadable: shown empty, never written back, nothing may be added.
+    bool isPartDamaged();
+
+    // The item's record, appended holding only the item's ID when there is none yet.
+    void findOrCreateRecord(qint32 itemId);
+    // The item's entries in stored order; none without a record.
+    std::vector<TCalNodeData> entries(const TNodeData& item);
+    std::optional<TCalNodeData> entry(const TNodeData& item, qint32 entryId);
+
+    // A new entry at the end of the item's record with a new ID from "nwCalendarTaskCount";
+    // gives the ID, or nullopt when every ID is in use. A text the item's marker cannot hold
+    // moves the item to the marker that keeps it (its record's texts follow): the caller writes
+    // the item's record when `item.Encoded` changed.
+    std::optional<qint32> AppendEntry(TNodeData& item, const TCalNodeData& entry);
+    // The entry removed and appended again with a new ID, as an edit saves it.
+    std::optional<qint32> replaceEntry(TNodeData& item, qint32 entryId, const TCalNodeData& entry);
+    // Removes the first entry with the ID; false when the item has none.
+    bool RemoveEntry(qint32 itemId, qint32 entryId);
+    // The status, "&" removed; false when the item has no such entry.
+    bool SetEntryStatus(TNodeData& item, qint32 entryId, const QString& status);
+    // New stored dates and times of an entry that was moved or resized in a view.
+    bool moveEntry(qint32 itemId, qint32 entryId, const QDateTime& start, const QDateTime& end);
+
+    // The flat copies of item export and import, texts as stored.
+    struct Header
+    {
+        qint32 itemId = 0;
+        qint32 link = 0;
+        qint32 calItem = 0;
+    };
+    Header ReadCalendarHeader(qint32 itemId);
+    void AppendCalendarHeader(const Header& header);
+    rCalendarItem ReadCalendarEntry(qint32 itemId, qint32 entryId);
+    // Appends the copy to every record of the item; false when there is none.
+    bool AppendCalendarEntry(qint32 itemId, const rCalendarItem& entry);
+
+private:
+    XmlPart& part();
+    pugi::xml_node record(qint32 itemId);
+    pugi::xml_node entryNode(qint32 itemId, qint32 entryId);
+    int markerHolding(TNodeData& item, const TCalNodeData& entry);
+    std::optional<qint32> newEntryId();
+
+    Package& package_;
+};
+
+} // namespace nw

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+
+namespace nw {
+
+// The dates a repeating entry occurs on: the start date, then one step after another while the
+// last date listed is before the end date (so the last one may lie after it). A step is the
+// weeks times 7, plus 366 or 365 days (by the current date's year) when the year field is set,
+// plus the days of the current date's month when the month field is set, plus the days. A step
+// that comes out zero or negative lists the start date alone; so does an invalid end date. The
+// list stops after 10,000 dates, so a daily rule over centuries cannot exhaust the memory.
+QList<QDate> RepeatDates(const QDate& start, const QDate& end, int rptYear, int rptMonth, int rptWeek, int rptDay);
+
+inline constexpr int repeatDatesLimit = 10000;
+
+} // namespace nw
