@@ -1,5 +1,6 @@
 #include "ItemPrinters.h"
 
+#include "CalendarPrinting.h"
 #include "ContactPrinting.h"
 #include "DocumentPrinting.h"
 #include "SheetPrinting.h"
@@ -17,6 +18,8 @@ ItemPrinter itemPrinterFor(qint32 itemType)
         return printDocument;
     case ContactItem:
         return printContact;
+    case CalendarItem:
+        return printCalendar;
     case SpreadsheetItem:
         return printSheet;
     case SyntaxItem:
@@ -29,6 +32,11 @@ ItemPrinter itemPrinterFor(qint32 itemType)
 bool printsHtml(qint32 itemType)
 {
     return itemType == SyntaxItem;
+}
+
+bool printsOccurrences(qint32 itemType)
+{
+    return itemType == CalendarItem;
 }
 
 int printStoredMember(Package& package, const QString& memberName, const CommandIo& io)

@@ -12,19 +12,55 @@ namespace nw::cli {
 
 QString ShowCommand::usage() const
 {
-    return QStringLiteral(
-        "Usage: nwtool show PACKAGE ID [--rtf | --formulas | --html] [--password-fd N | --password-file F]\n"
-        "Prints the text of document item ID, each paragraph ended by a line feed. With --rtf\n"
-        "it prints the item's member as stored instead. A protected item needs its password:\n"
-        "a line \"ID=password\" in the password source, as for nwtool tree.\n"
-        "For a spreadsheet item: one line per row, the cells joined by tabs, formulas as their\n"
-        "values (a syntax error is reported on standard error); with --formulas the stored\n"
-        "texts. For a syntax item: its text exactly, each line ended by a line feed; with\n"
-        "--html an HTML document of it with its highlighting, as the editor exports it.\n"
-        "For a contact item: one line per field that is not empty, its label, a tab and its\n"
-        "value (the address with its line breaks as \"\\n\"), then one \"E-mail list\" line per\n"
-        "further address and a \"Photo\" line with the picture's type and size in bytes.\n");
+    return QStringLiteral("Usage: nwtool show PACKAGE ID [--rtf | --formulas | --html | --from DAY --to DAY]\n"
+                          "                        [--password-fd N | --password-file F]\n"
+                          "Prints the text of document item ID, each paragraph ended by a line feed. With --rtf\n"
+                          "it prints the item's member as stored instead. A protected item needs its password:\n"
+                          "a line \"ID=password\" in the password source, as for nwtool tree.\n"
+                          "For a spreadsheet item: one line per row, the cells joined by tabs, formulas as their\n"
+                          "values (a syntax error is reported on standard error); with --formulas the stored\n"
+                          "texts. For a syntax item: its text exactly, each line ended by a line feed; with\n"
+                          "--html an HTML document of it with its highlighting, as the editor exports it.\n"
+                          "For a contact item: one line per field that is not empty, its label, a tab and its\n"
+                          "value (the address with its line breaks as \"\\n\"), then one \"E-mail list\" line per\n"
+                          "further address and a \"Photo\" line with the picture's type and size in bytes.\n"
+                          "For a calendar item: one line per stored entry in stored order, tab-separated: kind\n"
+                          "(task or event), start and end (yyyy-MM-ddTHH:mm:ss), all day (0 or 1), name, location,\n"
+                          "status and the repeat fields as \"Y,M,W,D\". With --from yyyy-MM-dd --to yyyy-MM-dd the\n"
+                          "occurrences on those days instead, sorted by start, the repeat column empty.\n");
 }
+
+namespace {
+
+// What the options ask for beyond the item; nullopt after telling what is wrong with them.
+std::optional<PrintChoices> readPrintChoices(const QCommandLineParser& parser, const TNodeData& item,
+                                             const CommandIo& io)
+{
+    PrintChoices choices;
+    choices.storedForm = parser.isSet(QStringLiteral("rtf"));
+    choices.formulas = parser.isSet(QStringLiteral("formulas"));
+    choices.html = parser.isSet(QStringLiteral("html"));
+    if (choices.html && !printsHtml(item.ItemType)) {
+        io.error(QStringLiteral("nwtool show: --html is for syntax items; item %1 is a %2")
+                     .arg(item.ItemID)
+                     .arg(itemTypeName(item.ItemType)));
+        return std::nullopt;
+    }
+    const bool ranged = parser.isSet(QStringLiteral("from")) || parser.isSet(QStringLiteral("to"));
+    if (!ranged)
+        return choices;
+    choices.from = QDate::fromString(parser.value(QStringLiteral("from")), Qt::ISODate);
+    choices.to = QDate::fromString(parser.value(QStringLiteral("to")), Qt::ISODate);
+    if (!printsOccurrences(item.ItemType) || !choices.from.isValid() || !choices.to.isValid() ||
+        choices.to < choices.from) {
+        io.error(QStringLiteral("nwtool show: --from and --to take two days, yyyy-MM-dd, the first not after the "
+                                "second, and are for calendar items"));
+        return std::nullopt;
+    }
+    return choices;
+}
+
+} // namespace
 
 int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
 {
@@ -32,6 +68,10 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
         QCommandLineOption(QStringLiteral("rtf"), QStringLiteral("Print the member as stored.")),
         QCommandLineOption(QStringLiteral("formulas"), QStringLiteral("Print a sheet's stored texts.")),
         QCommandLineOption(QStringLiteral("html"), QStringLiteral("Print a syntax item as HTML.")),
+        QCommandLineOption(QStringLiteral("from"), QStringLiteral("First day of a calendar's occurrences."),
+                           QStringLiteral("DAY")),
+        QCommandLineOption(QStringLiteral("to"), QStringLiteral("Last day of a calendar's occurrences."),
+                           QStringLiteral("DAY")),
     };
     optionList << passwordSourceOptions();
     CommandOptions options(*this, optionList, 2);
@@ -78,17 +118,10 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
                      .arg(itemTypeName(item->ItemType)));
         return ExitFailure;
     }
-    PrintChoices choices;
-    choices.storedForm = options.parser().isSet(QStringLiteral("rtf"));
-    choices.formulas = options.parser().isSet(QStringLiteral("formulas"));
-    choices.html = options.parser().isSet(QStringLiteral("html"));
-    if (choices.html && !printsHtml(item->ItemType)) {
-        io.error(QStringLiteral("nwtool show: --html is for syntax items; item %1 is a %2")
-                     .arg(itemId)
-                     .arg(itemTypeName(item->ItemType)));
+    const std::optional<PrintChoices> choices = readPrintChoices(options.parser(), *item, io);
+    if (!choices)
         return ExitFailure;
-    }
-    return print(package, *item, choices, io);
+    return print(package, *item, *choices, io);
 }
 
 } // namespace nw::cli

@@ -9,6 +9,7 @@
 #include "store/PackageArchive.h"
 #include "store/PackageLock.h"
 #include "store/Passwords.h"
+#include "types/calendar/CalendarStorage.h"
 #include "types/rich/RichStorage.h"
 #include "types/spreadsheet/SheetCells.h"
 #include "types/spreadsheet/SpreadStorage.h"
@@ -206,6 +207,7 @@ private slots:
     void contactImportRefusal_data();
     void contactImportRefusal();
     void contactExportLeavesOutProtectedItems();
+    void calendarShowPrintsEntriesAndOccurrences();
 
 private:
     QString workFile(const QString& name) const { return work_->filePath(name); }
@@ -1700,6 +1702,58 @@ void TestNwtool::contactExportLeavesOutProtectedItems()
         {QStringLiteral("export"), package, QStringLiteral("1"), csv, QStringLiteral("--password-file"), password});
     QCOMPARE(run.outLines(), QStringList({"2"}));
     QVERIFY(test::fileBytes(csv).contains("Hidden"));
+}
+
+// Entries in stored order with their repeat fields; a range gives every occurrence on its days,
+// sorted by start; a time that does not read is printed as stored and said.
+void TestNwtool::calendarShowPrintsEntriesAndOccurrences()
+{
+    const QString package = makePackage();
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Calendar"), QStringLiteral("--name"),
+                           QStringLiteral("Diary")}),
+             1);
+    {
+        Package opened(test::packageOptions());
+        opened.OpenPackage(package);
+        TNodeData item = *ReadItemRecord(0, opened.mainList());
+        CalendarStorage storage(opened);
+        TCalNodeData weekly;
+        weekly.Name = QStringLiteral("Choir\tpractice");
+        weekly.Location = QStringLiteral("Hall");
+        weekly.DateStart = QStringLiteral("2006\\01\\02");
+        weekly.DateEnd = QStringLiteral("2006\\01\\20");
+        weekly.TimeStart = QStringLiteral("7-30-00 PM");
+        weekly.TimeEnd = QStringLiteral("21-00-00");
+        weekly.RptWeek = 1;
+        weekly.EntryType = TCalNodeData::Event;
+        storage.AppendEntry(item, weekly);
+        TCalNodeData task;
+        task.Name = QStringLiteral("Taxes");
+        task.DateStart = QStringLiteral("2006\\01\\09");
+        task.DateEnd = QStringLiteral("2006\\01\\09");
+        task.TimeStart = QStringLiteral("08-00-00");
+        task.TimeEnd = QStringLiteral("noon");
+        task.AllDay = 1;
+        storage.AppendEntry(item, task);
+        QVERIFY(opened.SavePackage(withoutExtension(package)).ok);
+    }
+    ToolRun run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.outLines(),
+             QStringList({"event\t2006-01-02T19:30:00\t2006-01-20T21:00:00\t0\tChoir\\tpractice\tHall\t0%\t0,0,1,0",
+                          "task\t2006-01-09T08:00:00\t2006\\\\01\\\\09 noon\t1\tTaxes\t\t0%\t0,0,0,0"}));
+    QVERIFY(run.err.contains("cannot read its end time"));
+
+    run = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--from"),
+                  QStringLiteral("2006-01-08"), QStringLiteral("--to"), QStringLiteral("2006-01-16")});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.outLines(),
+             QStringList({"event\t2006-01-09T19:30:00\t2006-01-09T21:00:00\t0\tChoir\\tpractice\tHall\t0%\t",
+                          "event\t2006-01-16T19:30:00\t2006-01-16T21:00:00\t0\tChoir\\tpractice\tHall\t0%\t"}));
+
+    run = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--from"),
+                  QStringLiteral("2006-01-16"), QStringLiteral("--to"), QStringLiteral("2006-01-08")});
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
 }
 
 QTEST_MAIN(TestNwtool)
