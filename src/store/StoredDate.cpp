@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <optional>
+
 namespace nw {
 
 QString storedDateText(const QDate& date)
@@ -26,8 +28,32 @@ QString storedDateTimeText(const QDateTime& moment)
         .arg(time.second(), 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+// "yyyy\MM\dd" exactly, the form nearly every stored date has, read without the expression.
+std::optional<QDate> canonicalDate(QStringView text)
+{
+    if (text.size() != 10 || text[4] != u'\\' || text[7] != u'\\')
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part) {
+        for (int at = starts[part]; at < starts[part] + lengths[part]; ++at) {
+            if (text[at] < u'0' || text[at] > u'9')
+                return std::nullopt;
+            parts[part] = parts[part] * 10 + (text[at].unicode() - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+} // namespace
+
 QDate storedDateFromText(QStringView text)
 {
+    if (const std::optional<QDate> date = canonicalDate(text))
+        return *date;
     static const QRegularExpression form(
         QStringLiteral(R"(^(\d{4})([\\-])(\d{1,2})\2(\d{1,2})(?: (\d{1,2})([:-])(\d{1,2})(?:\6(\d{1,2}))?)?$)"));
     const QRegularExpressionMatch match = form.match(text.trimmed().toString());

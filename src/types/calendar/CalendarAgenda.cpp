@@ -1,5 +1,6 @@
 #include "CalendarAgenda.h"
 
+#include "EntryTimes.h"
 #include "RepeatDates.h"
 
 #include "store/StoredDate.h"
@@ -56,28 +57,31 @@ QColor defaultAppointmentColor()
 Appointments appointmentsOf(const std::vector<TCalNodeData>& entries, const QDate& first, const QDate& last,
                             bool hideClosed)
 {
+    // Dates are compared before any QDateTime is made: a local date-time asks the system for the
+    // time zone, and a calendar of thousands of entries shows only a few weeks of them.
     Appointments appointments;
     for (const TCalNodeData& entry : entries) {
         if (hideClosed && entry.isClosed())
             continue;
-        const std::optional<QDateTime> start = entry.start();
-        const std::optional<QDateTime> end = entry.end();
-        if (!start || !end)
+        const QDate startDate = storedDateFromText(entry.DateStart);
+        const QDate endDate = storedDateFromText(entry.DateEnd);
+        const std::optional<QTime> startTime = entryTimeFromText(entry.TimeStart);
+        const std::optional<QTime> endTime = entryTimeFromText(entry.TimeEnd);
+        if (!startDate.isValid() || !endDate.isValid() || !startTime || !endTime)
             continue;
-        const QString description = plainDescription(entry);
-        if (!entry.repeats()) {
-            Appointment one = appointmentFor(entry, *start, *end, description);
-            if (overlaps(one, first, last))
-                appointments.push_back(std::move(one));
-            continue;
-        }
-        const QList<QDate> dates =
-            RepeatDates(start->date(), end->date(), entry.RptYear, entry.RptMonth, entry.RptWeek, entry.RptDay);
-        for (const QDate& date : dates) {
-            if (date < first.addDays(-1) || date > last)
+        QList<QDate> dates{startDate};
+        if (entry.repeats())
+            dates = RepeatDates(startDate, endDate, entry.RptYear, entry.RptMonth, entry.RptWeek, entry.RptDay);
+        std::optional<QString> description;
+        for (const QDate& date : std::as_const(dates)) {
+            // An occurrence may reach into the range from the day before (past midnight).
+            const QDate lastDay = entry.repeats() ? date : std::max(date, endDate);
+            if (lastDay < first.addDays(-1) || date > last)
                 continue;
-            Appointment one =
-                appointmentFor(entry, QDateTime(date, start->time()), QDateTime(date, end->time()), description);
+            if (!description)
+                description = plainDescription(entry);
+            Appointment one = appointmentFor(entry, QDateTime(date, *startTime),
+                                             QDateTime(entry.repeats() ? date : endDate, *endTime), *description);
             if (overlaps(one, first, last))
                 appointments.push_back(std::move(one));
         }
