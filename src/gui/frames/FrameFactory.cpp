@@ -1,6 +1,7 @@
 #include "FrameFactory.h"
 
 #include "EmptyFrame.h"
+#include "calendar/CalendarFrame.h"
 #include "contacts/ContactFrame.h"
 #include "folder/FolderFrame.h"
 #include "rich/RichFrame.h"
@@ -20,6 +21,8 @@ ItemFrame* FrameFactory::create(qint32 itemType, const FrameContext& context, QW
         return new RichFrame(context, page);
     case ContactItem:
         return new ContactFrame(context, page);
+    case CalendarItem:
+        return new CalendarFrame(context, page);
     case SpreadsheetItem:
         return new SpreadFrame(context, page);
     case SyntaxItem:

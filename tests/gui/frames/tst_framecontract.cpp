@@ -3,6 +3,8 @@
 
 #include "gui/ItemNavigator.h"
 #include "gui/frames/StoredItemFrame.h"
+#include "gui/frames/calendar/CalendarEntryDialog.h"
+#include "gui/frames/calendar/CalendarFrame.h"
 #include "gui/frames/rich/RichEditor.h"
 #include "gui/frames/rich/RichFrame.h"
 #include "gui/frames/spreadsheet/SheetModel.h"
@@ -12,6 +14,7 @@
 #include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
 #include "store/PackageArchive.h"
+#include "types/calendar/CalendarStorage.h"
 #include "types/contacts/ContactStorage.h"
 #include "types/rich/RichStorage.h"
 #include "types/rich/RtfReader.h"
@@ -39,6 +42,8 @@ struct KindDriver
     std::function<QString(const QString& packagePath, const TNodeData& item)> stored;
     // Kinds whose records reach the file only with the package save: what the open package holds.
     std::function<QString(Package& open, const TNodeData& item)> storedInPart;
+    // Kinds whose every command writes into their part at once, with no store step of its own.
+    bool writesAtOnce = false;
 };
 
 KindDriver documentDriver()
@@ -115,6 +120,33 @@ KindDriver contactDriver()
     return driver;
 }
 
+// An entry added through the dialog, as the user adds one; the names of the item's entries.
+KindDriver calendarDriver()
+{
+    KindDriver driver;
+    driver.edit = [](ItemFrame& frame, const QString& text) {
+        auto& calendar = static_cast<CalendarFrame&>(frame);
+        calendar.addEntry(TCalNodeData::Task);
+        auto* name = calendar.entryDialog().findChild<QLineEdit*>(QStringLiteral("edtTitle"));
+        name->setText(text.trimmed());
+        calendar.entryDialog().save();
+    };
+    driver.shown = [](ItemFrame& frame) {
+        QStringList names;
+        for (const TCalNodeData& entry : static_cast<CalendarFrame&>(frame).entries())
+            names << entry.Name;
+        return names.join(QLatin1Char(' '));
+    };
+    driver.storedInPart = [](Package& open, const TNodeData& item) {
+        QStringList names;
+        for (const TCalNodeData& entry : CalendarStorage(open).entries(item))
+            names << entry.Name;
+        return names.join(QLatin1Char(' '));
+    };
+    driver.writesAtOnce = true;
+    return driver;
+}
+
 // Every kind whose frame stores its items, by item type.
 KindDriver driverFor(int type)
 {
@@ -123,6 +155,8 @@ KindDriver driverFor(int type)
         return documentDriver();
     case ContactItem:
         return contactDriver();
+    case CalendarItem:
+        return calendarDriver();
     case SpreadsheetItem:
         return sheetDriver();
     case SyntaxItem:
@@ -145,10 +179,7 @@ public:
         start();
     }
 
-    StoredItemFrame* frame(int type) const
-    {
-        return qobject_cast<StoredItemFrame*>(window->navigator().existingFrame(type));
-    }
+    ItemFrame* frame(int type) const { return window->navigator().existingFrame(type); }
     QString modifyDate() const { return record(subject.ItemID).ModifyDate; }
     QString stored(const KindDriver& kind) const
     {
@@ -158,7 +189,7 @@ public:
     TNodeData subject;
 };
 
-void checkClearAndSaveBox(ContractSession& session, StoredItemFrame& frame, const KindDriver& kind)
+void checkClearAndSaveBox(ContractSession& session, ItemFrame& frame, const KindDriver& kind)
 {
     // Clear: emptied, nothing changed, nothing written.
     session.select(QStringLiteral("Subject"));
@@ -168,17 +199,18 @@ void checkClearAndSaveBox(ContractSession& session, StoredItemFrame& frame, cons
     QCOMPARE(session.stored(kind), QStringLiteral("first second"));
 
     // The "Save" box unticked: an edit is dropped on leaving, though the item is touched.
-    if (!frame.saveBox())
+    auto* stored = qobject_cast<StoredItemFrame*>(&frame);
+    if (!stored || !stored->saveBox())
         return;
     session.select(QStringLiteral("Elsewhere"));
     session.select(QStringLiteral("Subject"));
-    frame.saveBox()->setChecked(false);
+    stored->saveBox()->setChecked(false);
     kind.edit(frame, QStringLiteral(" dropped"));
     QVERIFY(!frame.isChanged());
     QVERIFY(frame.dropsChangesOnLeave());
     session.select(QStringLiteral("Elsewhere"));
     QCOMPARE(session.stored(kind), QStringLiteral("first second"));
-    frame.saveBox()->setChecked(true);
+    stored->saveBox()->setChecked(true);
 }
 
 } // namespace
@@ -197,6 +229,7 @@ void TestFrameContract::everyStoringFrameKeepsTheContract_data()
     QTest::addColumn<int>("type");
     QTest::newRow("document") << int(DocumentItem);
     QTest::newRow("contact") << int(ContactItem);
+    QTest::newRow("calendar") << int(CalendarItem);
     QTest::newRow("spreadsheet") << int(SpreadsheetItem);
     QTest::newRow("source") << int(SyntaxItem);
 }
@@ -209,16 +242,16 @@ void TestFrameContract::everyStoringFrameKeepsTheContract()
 
     // Show: the frame shows the item, unchanged.
     session.select(QStringLiteral("Subject"));
-    StoredItemFrame* frame = session.frame(type);
+    ItemFrame* frame = session.frame(type);
     QVERIFY(frame);
     QCOMPARE(frame->shownItem()->ItemID, session.subject.ItemID);
     QVERIFY(!frame->isChanged());
     const QString created = session.modifyDate();
 
-    // Edit: changed, nothing written yet.
+    // Edit: changed; nothing written yet, except by kinds whose commands write at once.
     kind.edit(*frame, QStringLiteral("first"));
     QVERIFY(frame->isChanged());
-    QCOMPARE(session.stored(kind), QString());
+    QCOMPARE(session.stored(kind), kind.writesAtOnce ? QStringLiteral("first") : QString());
 
     // Leave: stored, the item touched, the frame cleared.
     session.select(QStringLiteral("Elsewhere"));

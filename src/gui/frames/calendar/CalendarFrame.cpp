@@ -1,0 +1,760 @@
+#include "CalendarFrame.h"
+
+#include "CalendarDayView.h"
+#include "CalendarEntryDialog.h"
+#include "CalendarLists.h"
+#include "CalendarMonthView.h"
+#include "CalendarWeekView.h"
+
+#include "gui/FontSettings.h"
+#include "gui/ItemTreeModel.h"
+#include "gui/Prompts.h"
+#include "gui/WaitCursor.h"
+#include "store/AppSettings.h"
+#include "store/ItemRecords.h"
+#include "store/Package.h"
+#include "store/StoredDate.h"
+#include "types/calendar/CalendarAgenda.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTextCharFormat>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace nw::gui {
+
+namespace {
+
+const int dayCounts[] = {31, 14, 7, 5, 3, 2, 1};
+const int spectrumMinutes[] = {60, 30, 20, 15, 12, 10, 6, 5, 4, 3, 2, 1};
+const QTime scrollTime(8, 0);
+
+QString title()
+{
+    return QStringLiteral("Nodewright");
+}
+
+QComboBox* comboBox(const char* objectName, const QStringList& entries, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->addItems(entries);
+    return box;
+}
+
+QTreeView* entryList(const char* objectName, CalendarListModel* rows, QWidget* parent)
+{
+    auto* list = new QTreeView(parent);
+    list->setObjectName(QString::fromLatin1(objectName));
+    list->setRootIsDecorated(false);
+    list->setModel(rows);
+    list->setSortingEnabled(true);
+    // No sort column until the user clicks one: tasks keep their order, events come by start.
+    list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    return list;
+}
+
+QFont boldOf(const QWidget& widget)
+{
+    QFont bold = widget.font();
+    bold.setBold(true);
+    return bold;
+}
+
+} // namespace
+
+CalendarFrame::CalendarFrame(const FrameContext& context, QWidget* parent)
+    : ItemFrame(context, parent), storage_(*context.package)
+{
+    setObjectName(QStringLiteral("TFrame3"));
+    mainSplitter_ = new QSplitter(Qt::Horizontal, this);
+    mainSplitter_->setObjectName(QStringLiteral("Splitter1"));
+    mainSplitter_->addWidget(buildLeftPane());
+    rightSplitter_ = new QSplitter(Qt::Vertical, mainSplitter_);
+    rightSplitter_->setObjectName(QStringLiteral("Splitter3"));
+    rightSplitter_->addWidget(buildEventPane());
+    rightSplitter_->addWidget(buildViewPages());
+    rightSplitter_->setStretchFactor(1, 1);
+    mainSplitter_->addWidget(rightSplitter_);
+    mainSplitter_->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(buildTopBar());
+    layout->addWidget(mainSplitter_, 1);
+
+    dialog_ = new CalendarEntryDialog(this);
+    connect(dialog_, &CalendarEntryDialog::saveRequested, this, &CalendarFrame::saveDialogEntry);
+    buildMenus();
+    connectViews();
+
+    // Layout moves are kept with the package (and the description column with the program).
+    PackageSettings& kept = context.package->settings();
+    connect(mainSplitter_, &QSplitter::splitterMoved, this,
+            [this, &kept] { kept.vstTaskWidth = mainSplitter_->sizes().value(0); });
+    connect(rightSplitter_, &QSplitter::splitterMoved, this,
+            [this, &kept] { kept.vstEventHeight = rightSplitter_->sizes().value(0); });
+    connect(lstEvents_->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column == 1 && this->context().settings && !applyingLayout_)
+            this->context().settings->calName = width;
+    });
+    if (context.settings)
+        lstEvents_->setColumnWidth(1, context.settings->calName);
+}
+
+QWidget* CalendarFrame::buildTopBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 2, 2, 2);
+    cbSave_ = new QCheckBox(QStringLiteral("Save"), bar);
+    cbSave_->setObjectName(QStringLiteral("cbSave"));
+    cbSave_->setChecked(true);
+    cbSave_->setToolTip(QStringLiteral("This will automaticilly save when you change a tree item."));
+    chkHideCompleted_ = new QCheckBox(QStringLiteral("Hide Completed Tasks"), bar);
+    chkHideCompleted_->setObjectName(QStringLiteral("chkHideCompleted"));
+    chkHideCompleted_->setChecked(true);
+    connect(chkHideCompleted_, &QCheckBox::clicked, this, [this] { refresh(); });
+    row->addWidget(cbSave_);
+    row->addWidget(chkHideCompleted_);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"btnAdd", "&Add"}, {"btnDays", "Days"}, {"btnWeeks", "Weeks"}, {"btnMonths", "Months"}};
+    for (const auto& [name, caption] : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), bar);
+        button->setObjectName(QString::fromLatin1(name));
+        row->addWidget(button);
+    }
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btnAdd")), &QPushButton::clicked, this,
+            [this] { addEntry(TCalNodeData::Task); });
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btnDays")), &QPushButton::clicked, this,
+            [this] { showPage(0); });
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btnWeeks")), &QPushButton::clicked, this,
+            [this] { showPage(1); });
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btnMonths")), &QPushButton::clicked, this,
+            [this] { showPage(2); });
+    // iCalendar exchange and printing come with the calendar's import and report; until then
+    // their places are shown and disabled.
+    btnICal_ = new QToolButton(bar);
+    btnICal_->setObjectName(QStringLiteral("btnICal"));
+    btnICal_->setText(QStringLiteral("iCal"));
+    auto* iCal = new QMenu(btnICal_);
+    iCal->setObjectName(QStringLiteral("popICal"));
+    for (const char* caption : {"Import", "Export", "", "Update"}) {
+        if (*caption == '\0')
+            iCal->addSeparator();
+        else
+            iCal->addAction(QString::fromLatin1(caption))->setEnabled(false);
+    }
+    btnICal_->setMenu(iCal);
+    btnICal_->setPopupMode(QToolButton::InstantPopup);
+    row->addWidget(btnICal_);
+    auto* print = new QPushButton(QStringLiteral("Print"), bar);
+    print->setObjectName(QStringLiteral("btnPrint"));
+    print->setEnabled(false);
+    row->addWidget(print);
+    row->addStretch();
+    return bar;
+}
+
+QWidget* CalendarFrame::buildLeftPane()
+{
+    leftSplitter_ = new QSplitter(Qt::Vertical, this);
+    leftSplitter_->setObjectName(QStringLiteral("Splitter2"));
+    calMonth_ = new QCalendarWidget(leftSplitter_);
+    calMonth_->setObjectName(QStringLiteral("calMonth"));
+    calMonth_->setFirstDayOfWeek(Qt::Monday);
+    calMonth_->setGridVisible(false);
+    connect(calMonth_, &QCalendarWidget::selectionChanged, this,
+            [this] { selectDates(calMonth_->selectedDate(), calMonth_->selectedDate()); });
+    connect(calMonth_, &QCalendarWidget::currentPageChanged, this, [this] { showBoldDays(); });
+    auto* tasks = new QWidget(leftSplitter_);
+    auto* column = new QVBoxLayout(tasks);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(QStringLiteral("Tasks:"), tasks));
+    tasks_ = new CalendarListModel(CalendarListModel::Kind::Tasks, this);
+    lstTasks_ = entryList("lstTasks", tasks_, tasks);
+    lstTasks_->setColumnWidth(0, 20);
+    lstTasks_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    lstTasks_->installEventFilter(this);
+    column->addWidget(lstTasks_, 1);
+    edtTaskFilter_ = new QLineEdit(tasks);
+    edtTaskFilter_->setObjectName(QStringLiteral("edtTaskFilter"));
+    edtTaskFilter_->hide();
+    edtTaskFilter_->installEventFilter(this);
+    connect(edtTaskFilter_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { tasks_->setHighlight(text, boldOf(*lstTasks_)); });
+    column->addWidget(edtTaskFilter_);
+    leftSplitter_->addWidget(calMonth_);
+    leftSplitter_->addWidget(tasks);
+    leftSplitter_->setStretchFactor(1, 1);
+    return leftSplitter_;
+}
+
+QWidget* CalendarFrame::buildEventPane()
+{
+    auto* pane = new QWidget(this);
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    cbEventFilter_ = comboBox("cbEventFilter",
+                              {QStringLiteral("All Events"), QStringLiteral("Future Events"),
+                               QStringLiteral("Next 30 Days"), QStringLiteral("Next 90 Days")},
+                              pane);
+    connect(cbEventFilter_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (applyingLayout_)
+            return;
+        context().package->settings().calEventFilter = index;
+        fillLists();
+    });
+    edtHighlight_ = new QLineEdit(pane);
+    edtHighlight_->setObjectName(QStringLiteral("edtHighlight"));
+    edtHighlight_->setPlaceholderText(QStringLiteral("Highlight"));
+    connect(edtHighlight_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { events_->setHighlight(text, boldOf(*lstEvents_)); });
+    row->addWidget(cbEventFilter_);
+    row->addWidget(edtHighlight_, 1);
+    column->addLayout(row);
+    events_ = new CalendarListModel(CalendarListModel::Kind::Events, this);
+    lstEvents_ = entryList("lstEvents", events_, pane);
+    const int widths[] = {28, 250, 60, 70, 80, 100};
+    for (int index = 0; index < 6; ++index)
+        lstEvents_->setColumnWidth(index, widths[index]);
+    lstEvents_->installEventFilter(this);
+    column->addWidget(lstEvents_, 1);
+    return pane;
+}
+
+QWidget* CalendarFrame::buildViewPages()
+{
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("pgCalendar"));
+    auto* daily = new QWidget(pages_);
+    auto* column = new QVBoxLayout(daily);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildDayBar());
+    dayView_ = new CalendarDayView(daily);
+    dayView_->setCategories({QStringLiteral("Personal"), QStringLiteral("Work")});
+    column->addWidget(dayView_, 1);
+    weekView_ = new CalendarWeekView(pages_);
+    monthView_ = new CalendarMonthView(pages_);
+    pages_->addWidget(daily);
+    pages_->addWidget(weekView_);
+    pages_->addWidget(monthView_);
+    return pages_;
+}
+
+QWidget* CalendarFrame::buildDayBar()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 0, 2, 0);
+    QStringList days;
+    for (const int count : dayCounts)
+        days << (count == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(count));
+    QStringList spectrum;
+    for (const int minutes : spectrumMinutes)
+        spectrum << (minutes == 1 ? QStringLiteral("1 min") : QStringLiteral("%1 mins").arg(minutes));
+    cbMode_ = comboBox("cbMode", {QStringLiteral("Single"), QStringLiteral("Group")}, bar);
+    cbCategory_ = comboBox("cbCategory", {QStringLiteral("Personal"), QStringLiteral("Work")}, bar);
+    cbDays_ = comboBox("cbDays", days, bar);
+    cbSpectrum_ = comboBox("cbTimeSpectrum", spectrum, bar);
+    const std::pair<const char*, QComboBox*> boxes[] = {
+        {"Mode:", cbMode_}, {"Category:", cbCategory_}, {"Days:", cbDays_}, {"Time Spectrum:", cbSpectrum_}};
+    for (const auto& [caption, box] : boxes) {
+        row->addWidget(new QLabel(QString::fromLatin1(caption), bar));
+        row->addWidget(box);
+        connect(box, &QComboBox::currentIndexChanged, this, &CalendarFrame::dayBarChanged);
+    }
+    row->addStretch();
+    return bar;
+}
+
+void CalendarFrame::buildMenus()
+{
+    taskMenu_ = new QMenu(this);
+    taskMenu_->setObjectName(QStringLiteral("popTasks"));
+    connect(taskMenu_->addAction(QStringLiteral("Delete")), &QAction::triggered, this,
+            [this] { deleteEntry(currentEntry(*lstTasks_)); });
+    taskMenu_->addSeparator();
+    QMenu* status = taskMenu_->addMenu(QStringLiteral("Status"));
+    for (const QString& each : entryStatuses()) {
+        if (each == QLatin1String("Beta") || each == QLatin1String("Deleted"))
+            continue;
+        connect(status->addAction(each), &QAction::triggered, this,
+                [this, each] { setStatus(currentEntry(*lstTasks_), each); });
+    }
+    connect(lstTasks_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { taskMenu_->popup(lstTasks_->viewport()->mapToGlobal(at)); });
+    eventMenu_ = new QMenu(this);
+    eventMenu_->setObjectName(QStringLiteral("popEvents"));
+    connect(eventMenu_->addAction(QStringLiteral("Delete")), &QAction::triggered, this,
+            [this] { deleteEntry(currentEntry(*lstEvents_)); });
+    connect(lstEvents_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { eventMenu_->popup(lstEvents_->viewport()->mapToGlobal(at)); });
+    for (QTreeView* list : {lstTasks_, lstEvents_}) {
+        auto* rows = static_cast<CalendarListModel*>(list->model());
+        connect(list, &QTreeView::doubleClicked, this,
+                [this, rows](const QModelIndex& at) { editEntry(rows->entryId(at.row())); });
+        connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, rows](const QModelIndex& at) {
+                    if (at.isValid())
+                        entryChosen(rows->entryId(at.row()));
+                });
+    }
+}
+
+void CalendarFrame::connectViews()
+{
+    for (QObject* view : std::initializer_list<QObject*>{dayView_, weekView_, monthView_}) {
+        connect(view, SIGNAL(escapePressed()), this, SIGNAL(hideToTrayRequested()));
+    }
+    connect(dayView_, &CalendarDayView::appointmentSelected, this, [this](qint32 id, QDate) { entryChosen(id); });
+    connect(dayView_, &CalendarDayView::appointmentActivated, this, [this](qint32 id, QDate) { editEntry(id); });
+    connect(dayView_, &CalendarDayView::emptyActivated, this, [this] { addEntry(TCalNodeData::Event); });
+    connect(dayView_, &CalendarDayView::addRequested, this, [this](QPoint at) {
+        QMenu menu(this);
+        connect(menu.addAction(QStringLiteral("Add")), &QAction::triggered, this,
+                [this] { addEntry(TCalNodeData::Event); });
+        menu.exec(at);
+    });
+    connect(
+        dayView_, &CalendarDayView::appointmentMoved, this,
+        [this](qint32 id, QDate on, QDateTime start, QDateTime end) { occurrenceMoved(id, on, start, end, false); });
+    connect(dayView_, &CalendarDayView::appointmentResized, this,
+            [this](qint32 id, QDate on, QDateTime start, QDateTime end) { occurrenceMoved(id, on, start, end, true); });
+    connect(weekView_, &CalendarWeekView::appointmentSelected, this, [this](qint32 id, QDate) { entryChosen(id); });
+    connect(weekView_, &CalendarWeekView::appointmentActivated, this, [this](qint32 id, QDate) { editEntry(id); });
+    connect(weekView_, &CalendarWeekView::emptyActivated, this, [this] { addEntry(TCalNodeData::Event); });
+    connect(
+        weekView_, &CalendarWeekView::appointmentMoved, this,
+        [this](qint32 id, QDate on, QDateTime start, QDateTime end) { occurrenceMoved(id, on, start, end, false); });
+    connect(monthView_, &CalendarMonthView::appointmentSelected, this, [this](qint32 id, QDate) { entryChosen(id); });
+    connect(monthView_, &CalendarMonthView::appointmentActivated, this, [this](qint32 id, QDate) { editEntry(id); });
+    connect(monthView_, &CalendarMonthView::emptyActivated, this, [this] { addEntry(TCalNodeData::Event); });
+    connect(
+        monthView_, &CalendarMonthView::appointmentMoved, this,
+        [this](qint32 id, QDate on, QDateTime start, QDateTime end) { occurrenceMoved(id, on, start, end, false); });
+}
+
+void CalendarFrame::LoadPart()
+{
+    if (const Outcome loaded = storage_.LoadPart(); !loaded.ok)
+        Prompts::instance().warning(this, title(), loaded.error);
+}
+
+void CalendarFrame::applyLayout()
+{
+    // Values of 10 or less are taken for damaged settings and leave the layout as it is.
+    const PackageSettings& kept = context().package->settings();
+    applyingLayout_ = true;
+    if (kept.vstTaskWidth > 10)
+        mainSplitter_->setSizes({kept.vstTaskWidth, qMax(1, width() - kept.vstTaskWidth)});
+    if (kept.vstEventHeight > 10)
+        rightSplitter_->setSizes({kept.vstEventHeight, qMax(1, height() - kept.vstEventHeight)});
+    const std::pair<QComboBox*, int> boxes[] = {{cbMode_, kept.calMode},
+                                                {cbCategory_, kept.calCatergory},
+                                                {cbDays_, kept.calDayVisible},
+                                                {cbSpectrum_, kept.calTimeSpectrum},
+                                                {cbEventFilter_, kept.calEventFilter}};
+    for (const auto& [box, index] : boxes)
+        box->setCurrentIndex(index >= 0 && index < box->count() ? index : 0);
+    pages_->setCurrentIndex(kept.calView >= 0 && kept.calView < 3 ? kept.calView : 0);
+    applyingLayout_ = false;
+    dayBarChanged();
+}
+
+void CalendarFrame::ShowItem(const TNodeData& item)
+{
+    WaitCursor wait;
+    setShownItem(item);
+    storage_.findOrCreateRecord(item.ItemID);
+    const bool damaged = storage_.isPartDamaged();
+    mainSplitter_->setEnabled(!damaged);
+    applyLayout();
+    const QDate today = QDate::currentDate();
+    calMonth_->setSelectedDate(today);
+    dayView_->setStartDate(today);
+    weekView_->setDisplayDate(today);
+    monthView_->setDisplayDate(today);
+    reload();
+    if (tasks_->rowCount() > 0)
+        lstTasks_->setCurrentIndex(tasks_->index(0, 0));
+    modified_ = false;
+}
+
+bool CalendarFrame::StoreItem()
+{
+    // Every command has written into the item's record already; the main window touches the item.
+    modified_ = false;
+    return true;
+}
+
+void CalendarFrame::ClearEditor()
+{
+    forgetShownItem();
+    entries_.clear();
+    tasks_->clear();
+    events_->clear();
+    dayView_->setAppointments({});
+    weekView_->setAppointments({});
+    monthView_->setAppointments({});
+    boldDays_.clear();
+    calMonth_->setDateTextFormat(QDate(), QTextCharFormat());
+    edtTaskFilter_->clear();
+    edtTaskFilter_->hide();
+    // An open entry dialog stays: it saves into the item it was opened for.
+    modified_ = false;
+}
+
+void CalendarFrame::reload()
+{
+    const std::optional<TNodeData> item = shownItem();
+    entries_ = item ? storage_.entries(*item) : std::vector<TCalNodeData>();
+    refresh();
+}
+
+void CalendarFrame::refresh()
+{
+    fillLists();
+    showBoldDays();
+    refreshViews();
+}
+
+void CalendarFrame::entryStored(qint32 oldId, qint32 newId)
+{
+    // Only the changed entry is read again: an item may hold thousands.
+    const std::optional<TNodeData> item = shownItem();
+    const auto at =
+        std::find_if(entries_.begin(), entries_.end(), [&](const TCalNodeData& each) { return each.EntryID == oldId; });
+    const std::optional<TCalNodeData> fresh = item && newId != 0 ? storage_.entry(*item, newId) : std::nullopt;
+    if (at != entries_.end() && fresh && oldId == newId) {
+        *at = *fresh;
+    } else {
+        if (at != entries_.end())
+            entries_.erase(at);
+        if (fresh)
+            entries_.push_back(*fresh);
+    }
+    refresh();
+}
+
+void CalendarFrame::fillLists()
+{
+    CalendarListModel::Fill fill;
+    fill.hideClosed = chkHideCompleted_->isChecked();
+    fill.eventFilter = cbEventFilter_->currentIndex();
+    fill.now = QDateTime::currentDateTime();
+    tasks_->fill(entries_, fill);
+    events_->fill(entries_, fill);
+    // A sort the user chose stays.
+    for (QTreeView* list : {lstTasks_, lstEvents_}) {
+        if (list->header()->sortIndicatorSection() >= 0)
+            list->model()->sort(list->header()->sortIndicatorSection(), list->header()->sortIndicatorOrder());
+    }
+}
+
+void CalendarFrame::showBoldDays()
+{
+    calMonth_->setDateTextFormat(QDate(), QTextCharFormat());
+    boldDays_ = boldDays(entries_, chkHideCompleted_->isChecked());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (const QDate& day : std::as_const(boldDays_))
+        calMonth_->setDateTextFormat(day, bold);
+}
+
+void CalendarFrame::refreshViews()
+{
+    // Every occurrence that any of the three views can show for the chosen day.
+    const QDate chosen = calMonth_->selectedDate();
+    const QDate monthStart(chosen.year(), chosen.month(), 1);
+    const QDate gridStart = monthStart.addDays(1 - monthStart.dayOfWeek());
+    const QDate first = std::min(gridStart, dayView_->startDate());
+    const QDate last = std::max(gridStart.addDays(41), dayView_->startDate().addDays(dayView_->days() - 1));
+    const Appointments shown = appointmentsOf(entries_, first, last, chkHideCompleted_->isChecked());
+    dayView_->setAppointments(shown);
+    weekView_->setAppointments(shown);
+    monthView_->setAppointments(shown);
+}
+
+void CalendarFrame::selectDates(const QDate& first, const QDate& last)
+{
+    if (!first.isValid())
+        return;
+    if (calMonth_->selectedDate() != first) {
+        const QSignalBlocker quiet(calMonth_);
+        calMonth_->setSelectedDate(first);
+    }
+    Q_UNUSED(last)
+    dayView_->setStartDate(first);
+    weekView_->setDisplayDate(first);
+    monthView_->setDisplayDate(first);
+    refreshViews();
+}
+
+void CalendarFrame::dayBarChanged()
+{
+    if (applyingLayout_)
+        return;
+    PackageSettings& kept = context().package->settings();
+    kept.calMode = cbMode_->currentIndex();
+    kept.calCatergory = cbCategory_->currentIndex();
+    kept.calDayVisible = cbDays_->currentIndex();
+    kept.calTimeSpectrum = cbSpectrum_->currentIndex();
+    const bool group = cbMode_->currentIndex() == 1;
+    cbCategory_->setEnabled(!group);
+    dayView_->setGroupMode(group);
+    dayView_->setCategory(cbCategory_->currentText());
+    weekView_->setCategory(cbCategory_->currentText());
+    monthView_->setCategory(cbCategory_->currentText());
+    dayView_->setDays(dayCounts[qBound(0, cbDays_->currentIndex(), 6)]);
+    dayView_->setRowMinutes(spectrumMinutes[qBound(0, cbSpectrum_->currentIndex(), 11)]);
+    dayView_->scrollToTime(scrollTime);
+    if (shownItem())
+        refreshViews();
+}
+
+void CalendarFrame::showPage(int page)
+{
+    pages_->setCurrentIndex(page);
+    context().package->settings().calView = page;
+    if (page == 0)
+        dayView_->scrollToTime(scrollTime);
+}
+
+void CalendarFrame::entryChosen(qint32 entryId)
+{
+    const auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const TCalNodeData& each) { return each.EntryID == entryId; });
+    if (entry == entries_.end())
+        return;
+    const QDate start = storedDateFromText(entry->DateStart);
+    if (start.isValid() && start != calMonth_->selectedDate())
+        selectDates(start, storedDateFromText(entry->DateEnd));
+}
+
+void CalendarFrame::occurrenceMoved(qint32 entryId, QDate occurrence, const QDateTime& start, const QDateTime& end,
+                                    bool resized)
+{
+    const std::optional<TNodeData> item = shownItem();
+    const auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const TCalNodeData& each) { return each.EntryID == entryId; });
+    if (!item || entry == entries_.end() || !entry->start() || !entry->end())
+        return;
+    QDateTime newStart = start;
+    QDateTime newEnd = end;
+    if (entry->repeats()) {
+        // One occurrence stands for all of them: the entry's dates and times shift by the drag,
+        // and a resize changes the end time of every occurrence.
+        const QDateTime wasStart(occurrence, entry->start()->time());
+        const qint64 shift = wasStart.secsTo(start);
+        newStart = resized ? *entry->start() : entry->start()->addSecs(shift);
+        newEnd = resized ? QDateTime(entry->end()->date(), end.time()) : entry->end()->addSecs(shift);
+    }
+    if (storage_.moveEntry(item->ItemID, entryId, newStart, newEnd)) {
+        changed();
+        entryStored(entryId, entryId);
+    }
+}
+
+void CalendarFrame::addEntry(int entryType)
+{
+    const std::optional<TNodeData> item = shownItem();
+    if (!item || storage_.isPartDamaged())
+        return;
+    QDateTime start = QDateTime::currentDateTime();
+    QDateTime end = start.addMSecs(qint64(0.0001 * 86400000));
+    if (pages_->currentIndex() == 0) {
+        if (const std::optional<CalendarTimeRange> range = dayView_->selectedRange()) {
+            start = range->start;
+            end = range->end;
+        }
+    }
+    dialogItem_ = item;
+    dialogEntry_ = 0;
+    dialog_->resetForNew(entryType, start, end);
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
+}
+
+bool CalendarFrame::editEntry(qint32 entryId)
+{
+    const std::optional<TNodeData> item = shownItem();
+    const auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const TCalNodeData& each) { return each.EntryID == entryId; });
+    if (!item || entry == entries_.end())
+        return false;
+    if (const std::optional<QString> problem = dialog_->loadEntry(*entry)) {
+        Prompts::instance().warning(this, title(),
+                                    QStringLiteral("\"%1\" cannot be opened: it %2.").arg(entry->Name, *problem));
+        return false;
+    }
+    dialogItem_ = item;
+    dialogEntry_ = entryId;
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
+    return true;
+}
+
+void CalendarFrame::saveDialogEntry()
+{
+    // The item and entry the dialog was opened for, whatever the tree shows now.
+    if (!dialogItem_)
+        return;
+    TNodeData item = *dialogItem_;
+    const qint32 marker = item.Encoded;
+    const std::optional<qint32> saved = dialogEntry_ != 0 ? storage_.replaceEntry(item, dialogEntry_, dialog_->entry())
+                                                          : storage_.AppendEntry(item, dialog_->entry());
+    if (!saved) {
+        Prompts::instance().warning(this, title(),
+                                    QStringLiteral("The entry could not be saved in \"%1\".").arg(item.Caption));
+        return;
+    }
+    markerFollows(item, marker);
+    dialogItem_ = item;
+    const qint32 replaced = dialogEntry_;
+    dialogEntry_ = *saved;
+    if (shownItem() && shownItem()->ItemID == item.ItemID) {
+        setShownItem(item);
+        changed();
+        entryStored(replaced, *saved);
+    } else {
+        emit itemStored(item.ItemID);
+    }
+}
+
+void CalendarFrame::markerFollows(const TNodeData& item, qint32 before)
+{
+    // A text the item's marker could not hold moved its entries to another marker: the item's
+    // record and node follow, its name written in the new one.
+    if (item.Encoded == before)
+        return;
+    if (ItemTreeModel* model = context().model) {
+        if (TNodeData* node = model->nodeData(model->indexOfItem(item.ItemID)))
+            node->Encoded = item.Encoded;
+    }
+    if (const Outcome written = WriteItemRecord(context().package->mainList(), item, parentFromData); !written.ok)
+        Prompts::instance().warning(this, title(), written.error);
+}
+
+void CalendarFrame::deleteEntry(qint32 entryId)
+{
+    const std::optional<TNodeData> item = shownItem();
+    if (!item || entryId == 0)
+        return;
+    if (storage_.RemoveEntry(item->ItemID, entryId)) {
+        changed();
+        entryStored(entryId, 0);
+    }
+}
+
+void CalendarFrame::setStatus(qint32 entryId, const QString& status)
+{
+    std::optional<TNodeData> item = shownItem();
+    if (!item || entryId == 0)
+        return;
+    const qint32 marker = item->Encoded;
+    if (storage_.SetEntryStatus(*item, entryId, status)) {
+        markerFollows(*item, marker);
+        setShownItem(*item);
+        changed();
+        entryStored(entryId, entryId);
+        if (const int row = tasks_->rowOfEntry(entryId); row >= 0)
+            lstTasks_->setCurrentIndex(tasks_->index(row, 0));
+    }
+}
+
+void CalendarFrame::changed()
+{
+    modified_ = true;
+    context().package->setModified(true);
+}
+
+qint32 CalendarFrame::currentEntry(const QTreeView& list) const
+{
+    const QModelIndex current = list.currentIndex();
+    return current.isValid() ? static_cast<CalendarListModel*>(list.model())->entryId(current.row()) : 0;
+}
+
+void CalendarFrame::taskListKey(int key, const QString& text)
+{
+    // The keys that move or act in the list stay there; a printable one starts the filter.
+    static const int reserved[] = {Qt::Key_Backspace, Qt::Key_Tab,    Qt::Key_Return, Qt::Key_Enter,    Qt::Key_Shift,
+                                   Qt::Key_Control,   Qt::Key_Alt,    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,
+                                   Qt::Key_Home,      Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,       Qt::Key_Down,
+                                   Qt::Key_Insert,    Qt::Key_Delete, Qt::Key_S};
+    if (std::find(std::begin(reserved), std::end(reserved), key) != std::end(reserved) || text.isEmpty() ||
+        !text.at(0).isPrint())
+        return;
+    edtTaskFilter_->show();
+    edtTaskFilter_->setText(edtTaskFilter_->text() + text.toUpper());
+    edtTaskFilter_->setFocus();
+    edtTaskFilter_->end(false);
+}
+
+bool CalendarFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == lstTasks_ && key->key() == Qt::Key_Escape) {
+            if (edtTaskFilter_->isVisible()) {
+                edtTaskFilter_->clear();
+                edtTaskFilter_->hide();
+            } else {
+                emit hideToTrayRequested();
+            }
+            return true;
+        }
+        if (watched == edtTaskFilter_ &&
+            (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            if (key->key() == Qt::Key_Escape) {
+                edtTaskFilter_->clear();
+                edtTaskFilter_->hide();
+            }
+            lstTasks_->setFocus();
+            return true;
+        }
+        if (watched == lstEvents_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (const qint32 id = currentEntry(*lstEvents_))
+                editEntry(id);
+            else
+                addEntry(TCalNodeData::Event);
+            return true;
+        }
+        if (watched == lstEvents_ && key->key() == Qt::Key_Escape) {
+            emit hideToTrayRequested();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease && watched == lstTasks_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat() && !(key->modifiers() & ~Qt::ShiftModifier))
+            taskListKey(key->key(), key->text());
+    } else if (event->type() == QEvent::FocusOut && modified_ && (watched == lstTasks_ || watched == lstEvents_)) {
+        // The item is marked changed while the user works on; its record follows its shown state.
+        if (const std::optional<TNodeData> item = shownItem())
+            emit itemStored(item->ItemID);
+        modified_ = false;
+    }
+    return ItemFrame::eventFilter(watched, event);
+}
+
+} // namespace nw::gui

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "gui/frames/ItemFrame.h"
+#include "types/calendar/CalendarEntry.h"
+#include "types/calendar/CalendarStorage.h"
+
+#include <QDate>
+
+#include <vector>
+
+class QCalendarWidget;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+class QTreeView;
+
+namespace nw::gui {
+
+class CalendarDayView;
+class CalendarEntryDialog;
+class CalendarListModel;
+class CalendarMonthView;
+class CalendarWeekView;
+
+// The editor of calendar items (`TFrame3`): the small month calendar, the task and event lists and
+// the day, week and month views of the item's entries. Every command writes into the item's
+// record at once (there is no separate store step); the item is then marked changed, so leaving
+// it gives it a new modify time and the package save writes the part.
+class CalendarFrame : public ItemFrame
+{
+    Q_OBJECT
+
+public:
+    explicit CalendarFrame(const FrameContext& context, QWidget* parent = nullptr);
+
+    void LoadPart() override;
+    void ShowItem(const TNodeData& item) override;
+    bool StoreItem() override;
+    void ClearEditor() override;
+    bool isChanged() const override { return modified_; }
+
+    // The commands, also for tests.
+    void addEntry(int entryType);
+    // Opens the dialog on a stored entry; false (after telling why) when it cannot be shown.
+    bool editEntry(qint32 entryId);
+    void deleteEntry(qint32 entryId);
+    void setStatus(qint32 entryId, const QString& status);
+    void showPage(int page); // 0 days, 1 weeks, 2 months
+    const std::vector<TCalNodeData>& entries() const { return entries_; }
+    CalendarEntryDialog& entryDialog() const { return *dialog_; }
+    CalendarDayView& dayView() const { return *dayView_; }
+    QTreeView& taskList() const { return *lstTasks_; }
+    QTreeView& eventList() const { return *lstEvents_; }
+    CalendarListModel& taskRows() const { return *tasks_; }
+    CalendarListModel& eventRows() const { return *events_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildTopBar();
+    QWidget* buildLeftPane();
+    QWidget* buildEventPane();
+    QWidget* buildViewPages();
+    QWidget* buildDayBar();
+    void buildMenus();
+    void connectViews();
+    void applyLayout();
+    void reload();  // entries read again, then refreshed
+    void refresh(); // lists, bold days and views rebuilt from the entries held
+    // One entry read again after a command: `oldId` gone (0: none), `newId` read (0: none).
+    void entryStored(qint32 oldId, qint32 newId);
+    void refreshViews();
+    void fillLists();
+    void showBoldDays();
+    void selectDates(const QDate& first, const QDate& last);
+    void dayBarChanged();
+    void entryChosen(qint32 entryId);
+    void occurrenceMoved(qint32 entryId, QDate occurrence, const QDateTime& start, const QDateTime& end, bool resized);
+    void saveDialogEntry();
+    void markerFollows(const TNodeData& item, qint32 before);
+    void changed();
+    void taskListKey(int key, const QString& text);
+    qint32 currentEntry(const QTreeView& list) const;
+
+    CalendarStorage storage_;
+    std::vector<TCalNodeData> entries_;
+    bool modified_ = false;
+    // What the dialog was opened for: the item and the entry it replaces (0: a new entry).
+    std::optional<TNodeData> dialogItem_;
+    qint32 dialogEntry_ = 0;
+
+    QCheckBox* cbSave_ = nullptr;
+    QCheckBox* chkHideCompleted_ = nullptr;
+    QToolButton* btnICal_ = nullptr;
+    QCalendarWidget* calMonth_ = nullptr;
+    QTreeView* lstTasks_ = nullptr;
+    CalendarListModel* tasks_ = nullptr;
+    QLineEdit* edtTaskFilter_ = nullptr;
+    QComboBox* cbEventFilter_ = nullptr;
+    QLineEdit* edtHighlight_ = nullptr;
+    QTreeView* lstEvents_ = nullptr;
+    CalendarListModel* events_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QComboBox* cbMode_ = nullptr;
+    QComboBox* cbCategory_ = nullptr;
+    QComboBox* cbDays_ = nullptr;
+    QComboBox* cbSpectrum_ = nullptr;
+    CalendarDayView* dayView_ = nullptr;
+    CalendarWeekView* weekView_ = nullptr;
+    CalendarMonthView* monthView_ = nullptr;
+    QSplitter* mainSplitter_ = nullptr;
+    QSplitter* leftSplitter_ = nullptr;
+    QSplitter* rightSplitter_ = nullptr;
+    QMenu* taskMenu_ = nullptr;
+    QMenu* eventMenu_ = nullptr;
+    CalendarEntryDialog* dialog_ = nullptr;
+    QSet<QDate> boldDays_;
+    bool applyingLayout_ = false;
+};
+
+} // namespace nw::gui
