@@ -685,8 +685,11 @@ void CalendarFrame::setStatus(qint32 entryId, const QString& status)
 
 void CalendarFrame::changed()
 {
+    // The change is in the package already: the item and the window show it at once.
     modified_ = true;
     context().package->setModified(true);
+    if (const std::optional<TNodeData> item = shownItem())
+        emit itemStored(item->ItemID);
 }
 
 qint32 CalendarFrame::currentEntry(const QTreeView& list) const
