@@ -325,32 +325,30 @@ void CalendarFrame::connectViews()
     for (QObject* view : std::initializer_list<QObject*>{dayView_, weekView_, monthView_}) {
         connect(view, SIGNAL(escapePressed()), this, SIGNAL(hideToTrayRequested()));
     }
+    const auto moved = [this](bool resized) {
+        return [this, resized](qint32 id, QDate on, const QDateTime& start, const QDateTime& end) {
+            occurrenceMoved(id, on, start, end, resized);
+        };
+    };
     connect(dayView_, &CalendarDayView::appointmentSelected, this, [this](qint32 id, QDate) { entryChosen(id); });
     connect(dayView_, &CalendarDayView::appointmentActivated, this, [this](qint32 id, QDate) { editEntry(id); });
     connect(dayView_, &CalendarDayView::emptyActivated, this, [this] { addEntry(TCalNodeData::Event); });
+    connect(dayView_, &CalendarDayView::appointmentMoved, this, moved(false));
+    connect(dayView_, &CalendarDayView::appointmentResized, this, moved(true));
     connect(dayView_, &CalendarDayView::addRequested, this, [this](QPoint at) {
         QMenu menu(this);
         connect(menu.addAction(QStringLiteral("Add")), &QAction::triggered, this,
                 [this] { addEntry(TCalNodeData::Event); });
         menu.exec(at);
     });
-    connect(
-        dayView_, &CalendarDayView::appointmentMoved, this,
-        [this](qint32 id, QDate on, QDateTime start, QDateTime end) { occurrenceMoved(id, on, start, end, false); });
-    connect(dayView_, &CalendarDayView::appointmentResized, this,
-            [this](qint32 id, QDate on, QDateTime start, QDateTime end) { occurrenceMoved(id, on, start, end, true); });
-    connect(weekView_, &CalendarWeekView::appointmentSelected, this, [this](qint32 id, QDate) { entryChosen(id); });
-    connect(weekView_, &CalendarWeekView::appointmentActivated, this, [this](qint32 id, QDate) { editEntry(id); });
-    connect(weekView_, &CalendarWeekView::emptyActivated, this, [this] { addEntry(TCalNodeData::Event); });
-    connect(
-        weekView_, &CalendarWeekView::appointmentMoved, this,
-        [this](qint32 id, QDate on, QDateTime start, QDateTime end) { occurrenceMoved(id, on, start, end, false); });
-    connect(monthView_, &CalendarMonthView::appointmentSelected, this, [this](qint32 id, QDate) { entryChosen(id); });
-    connect(monthView_, &CalendarMonthView::appointmentActivated, this, [this](qint32 id, QDate) { editEntry(id); });
-    connect(monthView_, &CalendarMonthView::emptyActivated, this, [this] { addEntry(TCalNodeData::Event); });
-    connect(
-        monthView_, &CalendarMonthView::appointmentMoved, this,
-        [this](qint32 id, QDate on, QDateTime start, QDateTime end) { occurrenceMoved(id, on, start, end, false); });
+    // The week and month views share their signals.
+    for (CalendarCellView* view :
+         {static_cast<CalendarCellView*>(weekView_), static_cast<CalendarCellView*>(monthView_)}) {
+        connect(view, &CalendarCellView::appointmentSelected, this, [this](qint32 id, QDate) { entryChosen(id); });
+        connect(view, &CalendarCellView::appointmentActivated, this, [this](qint32 id, QDate) { editEntry(id); });
+        connect(view, &CalendarCellView::emptyActivated, this, [this] { addEntry(TCalNodeData::Event); });
+        connect(view, &CalendarCellView::appointmentMoved, this, moved(false));
+    }
 }
 
 void CalendarFrame::LoadPart()
