@@ -46,6 +46,7 @@ private slots:
     void copiesKeepTheStoredTexts();
     void partGoesWithTheSaveAndCountersFollowIt();
     void aDamagedPartIsNeitherChangedNorWritten();
+    void compactionDropsRecordsOfDeletedItems();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -210,6 +211,22 @@ void TestCalendarStorage::aDamagedPartIsNeitherChangedNorWritten()
     QVERIFY(!storage.AppendEntry(item, sampleEntry(QStringLiteral("Lost"))));
     QVERIFY(reopened.SavePackage(withoutExtension(path_)).ok);
     QCOMPARE(test::readMember(path_, QStringLiteral("Calendar.xml")), damaged);
+}
+
+void TestCalendarStorage::compactionDropsRecordsOfDeletedItems()
+{
+    TNodeData kept = test::addItem(*package_, QStringLiteral("Kept"), QStringLiteral("Calendar"));
+    TNodeData gone = test::addItem(*package_, QStringLiteral("Gone"), QStringLiteral("Calendar"));
+    CalendarStorage storage(*package_);
+    storage.AppendEntry(kept, sampleEntry(QStringLiteral("Stays")));
+    storage.AppendEntry(gone, sampleEntry(QStringLiteral("Goes")));
+    package_->markDeleted(gone.ItemID);
+    QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
+    QVERIFY(package_->CompactPackage().ok);
+    QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
+    const QByteArray part = test::readMember(path_, QStringLiteral("Calendar.xml"));
+    QCOMPARE(part.count("<NWRoot1>"), 1);
+    QVERIFY(part.contains(QStringLiteral("<nwCItemID>%1</nwCItemID>").arg(kept.ItemID).toUtf8()));
 }
 
 QTEST_MAIN(TestCalendarStorage)
