@@ -1,0 +1,32 @@
+// The iCalendar reader on any bytes. Whatever reads must become entries that the writer puts into
+// a file which reads back to as many events: an entry the writer drops or the reader refuses is a
+// date or time one of them takes in a way the other does not.
+#include "FuzzGuiApplication.h"
+#include "FuzzSupport.h"
+
+#include "types/calendar/ICalendarFile.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
+{
+    nw::fuzz::silenceQtMessages();
+    // Imported descriptions are made RTF, which needs fonts, hence a QGuiApplication.
+    nw::fuzz::startGuiApplication(argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const nw::ICalRead read = nw::readICalendar(nw::fuzz::inputBytes(data, size));
+    for (const nw::ICalEvent& event : read.events) {
+        if (!event.start.isValid() || event.end < event.start)
+            std::abort(); // every event given has a start and no end before it
+    }
+    const std::vector<nw::TCalNodeData> entries = nw::entriesFromICalendar(read);
+    const QDateTime stamp(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    const nw::ICalRead again = nw::readICalendar(nw::writeICalendar(entries, stamp));
+    if (again.events.size() != entries.size())
+        std::abort();
+    return 0;
+}
