@@ -1,5 +1,6 @@
 #include "ExportCommand.h"
 
+#include "CalendarFiles.h"
 #include "CommandOptions.h"
 #include "ItemPasswords.h"
 #include "ToolPackage.h"
@@ -18,8 +19,33 @@ QString ExportCommand::usage() const
         "Writes the contact items of the branch rooted at item ID (ID itself included when it is a\n"
         "contact), in tree order, to FILE: a CSV file when FILE ends in .csv, vCard 3.0 when it ends\n"
         "in .vcf. Prints the number of contacts written. A protected item, and everything below it,\n"
-        "is left out unless the password source holds a line \"ID=password\" for it.\n");
+        "is left out unless the password source holds a line \"ID=password\" for it.\n"
+        "With FILE ending in .ics, ID is a calendar item: its entries are written as an iCalendar\n"
+        "file (events and tasks, repeat rules, stable UIDs) and the number written is printed.\n");
 }
+
+namespace {
+
+// The calendar item ID, as the editor's iCalendar export writes it.
+int exportCalendar(Package& package, const TNodeData& item, const QString& target, const ItemPasswords& passwords,
+                   const CommandIo& io)
+{
+    if (item.ItemType != CalendarItem) {
+        io.error(QStringLiteral("nwtool export: item %1 is a %2; an .ics file is written of a calendar item")
+                     .arg(item.ItemID)
+                     .arg(itemTypeName(item.ItemType)));
+        return ExitFailure;
+    }
+    if (!ItemPasswords::mayRead(passwords.accessTo(item, package.options().passPhrase))) {
+        io.error(QStringLiteral("%1: item %2 is protected; give its password as \"%2=password\"")
+                     .arg(package.path())
+                     .arg(item.ItemID));
+        return ExitFailure;
+    }
+    return exportCalendarFile(package, item, target, io);
+}
+
+} // namespace
 
 int ExportCommand::execute(const QStringList& arguments, const CommandIo& io)
 {
@@ -34,8 +60,8 @@ int ExportCommand::execute(const QStringList& arguments, const CommandIo& io)
     }
     const QString target = options.positional(2);
     const std::optional<ContactFileFormat> format = contactFileFormatOf(target);
-    if (!format) {
-        io.error(QStringLiteral("nwtool export: %1: the file name must end in .csv or .vcf").arg(target));
+    if (!format && !isICalendarFileName(target)) {
+        io.error(QStringLiteral("nwtool export: %1: the file name must end in .csv, .vcf or .ics").arg(target));
         return ExitFailure;
     }
     const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
@@ -48,10 +74,15 @@ int ExportCommand::execute(const QStringList& arguments, const CommandIo& io)
     if (!opened)
         return ExitFailure;
     Package& package = opened->package;
-    if (findRecordPosition(rootId, package.mainList()) < 0) {
+    const int position = findRecordPosition(rootId, package.mainList());
+    const std::optional<TNodeData> root =
+        position >= 0 ? ReadItemRecord(position, package.mainList()) : std::optional<TNodeData>();
+    if (!root) {
         io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(rootId));
         return ExitFailure;
     }
+    if (!format)
+        return exportCalendar(package, *root, target, *passwords, io);
     if (const Outcome loaded = package.loadTypePartOnce(ContactItem); !loaded.ok) {
         io.error(loaded.error);
         return ExitFailure;

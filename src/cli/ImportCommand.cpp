@@ -1,5 +1,6 @@
 #include "ImportCommand.h"
 
+#include "CalendarFiles.h"
 #include "CommandOptions.h"
 #include "ToolPackage.h"
 
@@ -16,12 +17,49 @@ QString ImportCommand::usage() const
                           "file (.vcf) under item PARENT (0: the top level), saves the package (with its dated\n"
                           "backup) and prints each new item's ID. CSV files may come from our own export or from\n"
                           "the address books of common mail programs; vCard versions 2.1, 3.0 and 4.0 are read.\n"
-                          "A file that cannot be read leaves the package unchanged.\n");
+                          "A file that cannot be read leaves the package unchanged.\n"
+                          "With FILE ending in .ics, the second argument is a calendar item: FILE becomes one of its\n"
+                          "iCalendar sources (its text copied into the package; --name names it, else the file's\n"
+                          "name) and the source's ID is printed; with --entries its events and tasks become the\n"
+                          "item's own entries instead (ones imported before, by UID, are skipped) and their number\n"
+                          "is printed.\n");
 }
+
+namespace {
+
+int importCalendar(const CommandOptions& options, qint32 itemId, const QString& source, const CommandIo& io)
+{
+    const QString path = options.positional(0);
+    const std::optional<PackageLock> lock = lockForChange(path, io);
+    if (!lock)
+        return ExitFailure;
+    std::optional<OpenedPackage> opened = openExistingPackage(path, toolAppSettings(), io);
+    if (!opened)
+        return ExitFailure;
+    Package& package = opened->package;
+    const int position = findRecordPosition(itemId, package.mainList());
+    const std::optional<TNodeData> item =
+        position >= 0 ? ReadItemRecord(position, package.mainList()) : std::optional<TNodeData>();
+    if (!item || item->ItemType != CalendarItem) {
+        io.error(
+            QStringLiteral("%1: item %2 is no calendar item; an .ics file goes to a calendar").arg(path).arg(itemId));
+        return ExitFailure;
+    }
+    CalendarImportChoices choices;
+    choices.asEntries = options.parser().isSet(QStringLiteral("entries"));
+    choices.name = options.parser().value(QStringLiteral("name"));
+    return importCalendarFile(package, *item, source, choices, io);
+}
+
+} // namespace
 
 int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
 {
-    CommandOptions options(*this, {}, 3);
+    CommandOptions options(
+        *this,
+        {QCommandLineOption(QStringLiteral("entries"), QStringLiteral("Import as entries.")),
+         QCommandLineOption(QStringLiteral("name"), QStringLiteral("The source's name."), QStringLiteral("NAME"))},
+        3);
     if (!options.parse(arguments, io))
         return options.exitCode();
     bool isId = false;
@@ -31,9 +69,11 @@ int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     }
     const QString source = options.positional(2);
+    if (isICalendarFileName(source))
+        return importCalendar(options, parentId, source, io);
     const std::optional<ContactFileFormat> format = contactFileFormatOf(source);
     if (!format) {
-        io.error(QStringLiteral("nwtool import: %1: the file name must end in .csv or .vcf").arg(source));
+        io.error(QStringLiteral("nwtool import: %1: the file name must end in .csv, .vcf or .ics").arg(source));
         return ExitFailure;
     }
     // Read before the package is touched: a file that cannot be read changes nothing.

@@ -208,6 +208,7 @@ private slots:
     void contactImportRefusal();
     void contactExportLeavesOutProtectedItems();
     void calendarShowPrintsEntriesAndOccurrences();
+    void calendarsExchangeICalendarFiles();
 
 private:
     QString workFile(const QString& name) const { return work_->filePath(name); }
@@ -1651,7 +1652,7 @@ void TestNwtool::contactImportRefusal_data()
     QTest::newRow("missing file") << "gone.csv" << QByteArray() << "cannot be read";
     QTest::newRow("header of no address book") << "sheet.csv" << QByteArray("a,b\r\n1,2\r\n") << "First Name";
     QTest::newRow("no card") << "empty.vcf" << QByteArray("hello\r\n") << "vCard";
-    QTest::newRow("neither CSV nor vCard") << "book.txt" << QByteArray("x") << ".csv or .vcf";
+    QTest::newRow("neither CSV nor vCard") << "book.txt" << QByteArray("x") << ".csv, .vcf or .ics";
 }
 
 // Exit 2 with one line naming the file and the problem; the package as it was.
@@ -1754,6 +1755,46 @@ void TestNwtool::calendarShowPrintsEntriesAndOccurrences()
     run = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--from"),
                   QStringLiteral("2006-01-16"), QStringLiteral("--to"), QStringLiteral("2006-01-08")});
     QCOMPARE(run.exitCode, int(cli::ExitFailure));
+}
+
+// A web calendar's file as a source (shown after the entries, kind "ical"), as entries (not twice),
+// and the item written out again.
+void TestNwtool::calendarsExchangeICalendarFiles()
+{
+    const QString package = makePackage();
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Calendar"), QStringLiteral("--name"),
+                           QStringLiteral("Diary")}),
+             1);
+    const QString ics = workFile(QStringLiteral("club.ics"));
+    QVERIFY(test::writeFileBytes(ics, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Club//EN\r\n"
+                                      "BEGIN:VEVENT\r\nUID:match-1@club.example\r\nDTSTAMP:20060101T000000Z\r\n"
+                                      "DTSTART:20060619T093000\r\nDTEND:20060619T110000\r\n"
+                                      "SUMMARY:Match\\, home\r\nLOCATION:Field\r\nEND:VEVENT\r\n"
+                                      "END:VCALENDAR\r\n"));
+    ToolRun run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), ics});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.outLines(), QStringList({"1"}));
+    run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(run.outLines(),
+             QStringList({"ical\t2006-06-19T09:30:00\t2006-06-19T11:00:00\t0\tMatch, home\tField\t\t"}));
+
+    run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), ics, QStringLiteral("--entries")});
+    QCOMPARE(run.outLines(), QStringList({"1"}));
+    run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), ics, QStringLiteral("--entries")});
+    QCOMPARE(run.outLines(), QStringList({"0"}));
+
+    const QString out = workFile(QStringLiteral("diary.ics"));
+    run = nwtool({QStringLiteral("export"), package, QStringLiteral("1"), out});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.outLines(), QStringList({"1"}));
+    const QByteArray written = test::fileBytes(out);
+    QVERIFY(written.contains("UID:match-1@club.example"));
+    QVERIFY(written.contains("SUMMARY:Match\\, home"));
+
+    QVERIFY(test::writeFileBytes(ics, "not a calendar"));
+    run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), ics});
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QVERIFY(run.err.contains("club.ics"));
 }
 
 QTEST_MAIN(TestNwtool)

@@ -1,0 +1,144 @@
+#include "CalendarFiles.h"
+
+#include "store/ItemRecords.h"
+#include "store/Package.h"
+#include "types/calendar/CalendarSources.h"
+#include "types/calendar/CalendarStorage.h"
+#include "types/calendar/ICalendarFile.h"
+#include "types/common/ExchangeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace nw::cli {
+
+namespace {
+
+std::optional<QByteArray> readWhole(const QString& path, const CommandIo& io)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        io.error(readProblem(path, file.errorString()));
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        io.error(readProblem(path, file.errorString()));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+int saveAndReport(Package& package, const CommandIo& io)
+{
+    const SaveOutcome saved = package.SavePackage(withoutExtension(package.path()));
+    if (!saved.ok) {
+        io.error(saved.error);
+        return ExitFailure;
+    }
+    for (const QString& warning : saved.warnings)
+        io.error(warning);
+    return ExitOk;
+}
+
+int importEntries(Package& package, TNodeData& item, const ICalRead& read, const CommandIo& io)
+{
+    CalendarStorage storage(package);
+    storage.findOrCreateRecord(item.ItemID);
+    const std::vector<TCalNodeData> existing = storage.entries(item);
+    const std::vector<TCalNodeData> entries = entriesFromICalendar(read);
+    const qint32 marker = item.Encoded;
+    int imported = 0;
+    for (size_t at = 0; at < entries.size() && at < read.events.size(); ++at) {
+        if (alreadyImported(existing, read.events[at]))
+            continue;
+        if (!storage.AppendEntry(item, entries[at])) {
+            io.error(QStringLiteral("%1: the entries cannot be added to item %2").arg(package.path()).arg(item.ItemID));
+            return ExitFailure;
+        }
+        ++imported;
+    }
+    if (item.Encoded != marker) {
+        if (const Outcome written = WriteItemRecord(package.mainList(), item, parentFromData); !written.ok) {
+            io.error(written.error);
+            return ExitFailure;
+        }
+    }
+    const int saved = saveAndReport(package, io);
+    if (saved == ExitOk)
+        io.printLine(QString::number(imported));
+    return saved;
+}
+
+} // namespace
+
+bool isICalendarFileName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("ics") || suffix == QLatin1String("ical");
+}
+
+int exportCalendarFile(Package& package, const TNodeData& item, const QString& target, const CommandIo& io)
+{
+    CalendarStorage storage(package);
+    if (const Outcome loaded = storage.LoadPart(); !loaded.ok) {
+        io.error(loaded.error);
+        return ExitFailure;
+    }
+    const std::vector<TCalNodeData> entries = storage.entries(item);
+    const QByteArray bytes = writeICalendar(entries, QDateTime::currentDateTimeUtc());
+    if (const std::optional<QString> problem = writeExchangeFile(target, bytes)) {
+        io.error(*problem);
+        return ExitFailure;
+    }
+    // Entries whose dates or times do not read cannot be written; they are named.
+    int written = 0;
+    for (const TCalNodeData& entry : entries) {
+        if (entry.start() && entry.end())
+            ++written;
+        else
+            io.error(QStringLiteral("warning: entry %1 (\"%2\") left out: it %3")
+                         .arg(entry.EntryID)
+                         .arg(entry.Name, entry.timeProblem()));
+    }
+    io.printLine(QString::number(written));
+    return ExitOk;
+}
+
+int importCalendarFile(Package& package, TNodeData item, const QString& source, const CalendarImportChoices& choices,
+                       const CommandIo& io)
+{
+    const std::optional<QByteArray> bytes = readWhole(source, io);
+    if (!bytes)
+        return ExitFailure;
+    const ICalRead read = readICalendar(*bytes);
+    if (read.events.empty() && !read.problems.isEmpty()) {
+        io.error(QStringLiteral("%1: %2").arg(source, read.problems.first()));
+        return ExitFailure;
+    }
+    for (const QString& problem : read.problems)
+        io.error(QStringLiteral("warning: %1: %2").arg(source, problem));
+    if (const Outcome loaded = CalendarStorage(package).LoadPart(); !loaded.ok) {
+        io.error(loaded.error);
+        return ExitFailure;
+    }
+    if (choices.asEntries)
+        return importEntries(package, item, read, io);
+
+    CalendarStorage(package).findOrCreateRecord(item.ItemID);
+    ICalSource registered;
+    registered.Name = choices.name.isEmpty() ? QFileInfo(source).completeBaseName() : choices.name;
+    registered.Type = 0;
+    registered.Source = QFileInfo(source).absoluteFilePath();
+    const CalendarSources::Added added = CalendarSources(package).addSource(item.ItemID, registered, *bytes);
+    if (!added.ok) {
+        io.error(QStringLiteral("%1: %2 cannot be added: %3").arg(package.path(), source, added.error));
+        return ExitFailure;
+    }
+    const int saved = saveAndReport(package, io);
+    if (saved == ExitOk)
+        io.printLine(QString::number(added.sourceId));
+    return saved;
+}
+
+} // namespace nw::cli
