@@ -12,6 +12,7 @@
 #include "TreeCommands.h"
 #include "dialogs/SettingsDialog.h"
 #include "frames/FrameFactory.h"
+#include "frames/calendar/CalendarFrame.h"
 
 #include "store/ItemKinds.h"
 
@@ -189,8 +190,15 @@ void MainWindow::buildMenus()
     tools->addSeparator();
     addAction(tools, QStringLiteral("Compact Data"), QStringLiteral("mnuCompact"), QKeySequence(),
               [this] { packageCommands_->compact(); });
-    addAction(tools, QStringLiteral("Report Designer"), QStringLiteral("mnuReportDesigner"), QKeySequence(), [] {
-    })->setEnabled(false);
+    addAction(tools, QStringLiteral("Report Designer"), QStringLiteral("mnuReportDesigner"), QKeySequence(), [this] {
+        // The report is of the calendar item shown.
+        auto* calendar = qobject_cast<CalendarFrame*>(navigator_->existingFrame(CalendarItem));
+        if (calendar && calendar->shownItem())
+            calendar->showReport();
+        else
+            Prompts::instance().information(this, QStringLiteral("Report Designer"),
+                                            QStringLiteral("Show a calendar item to report on its entries."));
+    });
 
     // Without a network the web pages are replaced by the documentation installed with the
     // program.

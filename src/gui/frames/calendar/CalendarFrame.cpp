@@ -4,6 +4,7 @@
 #include "CalendarEntryDialog.h"
 #include "CalendarLists.h"
 #include "CalendarMonthView.h"
+#include "CalendarReportWindow.h"
 #include "CalendarWeekView.h"
 
 #include "gui/FontSettings.h"
@@ -15,10 +16,14 @@
 #include "store/Package.h"
 #include "store/StoredDate.h"
 #include "types/calendar/CalendarAgenda.h"
+#include "types/calendar/ICalendarFile.h"
+#include "types/common/ExchangeFile.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -149,25 +154,27 @@ QWidget* CalendarFrame::buildTopBar()
             [this] { showPage(1); });
     connect(bar->findChild<QPushButton*>(QStringLiteral("btnMonths")), &QPushButton::clicked, this,
             [this] { showPage(2); });
-    // iCalendar exchange and printing come with the calendar's import and report; until then
-    // their places are shown and disabled.
     btnICal_ = new QToolButton(bar);
     btnICal_->setObjectName(QStringLiteral("btnICal"));
     btnICal_->setText(QStringLiteral("iCal"));
     auto* iCal = new QMenu(btnICal_);
     iCal->setObjectName(QStringLiteral("popICal"));
-    for (const char* caption : {"Import", "Export", "", "Update"}) {
-        if (*caption == '\0')
-            iCal->addSeparator();
-        else
-            iCal->addAction(QString::fromLatin1(caption))->setEnabled(false);
-    }
+    // Registering files as sources comes with the listing dialog; until then it is shown disabled.
+    iCal->addAction(QStringLiteral("Import"))->setEnabled(false);
+    QAction* importEntries = iCal->addAction(QStringLiteral("Import as entries"));
+    importEntries->setObjectName(QStringLiteral("mnuICalImportEntries"));
+    connect(importEntries, &QAction::triggered, this, &CalendarFrame::importICalendarEntries);
+    QAction* exportFile = iCal->addAction(QStringLiteral("Export"));
+    exportFile->setObjectName(QStringLiteral("mnuICalExport"));
+    connect(exportFile, &QAction::triggered, this, &CalendarFrame::exportICalendar);
+    iCal->addSeparator();
+    iCal->addAction(QStringLiteral("Update"))->setEnabled(false);
     btnICal_->setMenu(iCal);
     btnICal_->setPopupMode(QToolButton::InstantPopup);
     row->addWidget(btnICal_);
     auto* print = new QPushButton(QStringLiteral("Print"), bar);
     print->setObjectName(QStringLiteral("btnPrint"));
-    print->setEnabled(false);
+    connect(print, &QPushButton::clicked, this, &CalendarFrame::showReport);
     row->addWidget(print);
     row->addStretch();
     return bar;
@@ -679,6 +686,73 @@ void CalendarFrame::setStatus(qint32 entryId, const QString& status)
         if (const int row = tasks_->rowOfEntry(entryId); row >= 0)
             lstTasks_->setCurrentIndex(tasks_->index(row, 0));
     }
+}
+
+QString CalendarFrame::iCalendarFilter()
+{
+    return QStringLiteral("iCal File (*.ics *.ICS);;All Files (*)");
+}
+
+void CalendarFrame::exportICalendar()
+{
+    const std::optional<TNodeData> item = shownItem();
+    if (!item)
+        return;
+    QString path =
+        Prompts::instance().saveFileName(this, QStringLiteral("Export"), {}, iCalendarFilter(), QStringLiteral("ics"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".ics");
+    std::optional<QString> problem;
+    {
+        WaitCursor wait;
+        problem = writeExchangeFile(path, writeICalendar(entries_, QDateTime::currentDateTimeUtc()));
+    }
+    if (problem)
+        Prompts::instance().warning(this, title(), *problem);
+}
+
+void CalendarFrame::importICalendarEntries()
+{
+    std::optional<TNodeData> item = shownItem();
+    if (!item || storage_.isPartDamaged())
+        return;
+    const QString path = Prompts::instance().openFileName(this, QStringLiteral("Import"), {}, iCalendarFilter());
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Prompts::instance().warning(this, title(), readProblem(path, file.errorString()));
+        return;
+    }
+    const ICalRead read = readICalendar(file.readAll());
+    const std::vector<TCalNodeData> entries = entriesFromICalendar(read);
+    const qint32 marker = item->Encoded;
+    int imported = 0;
+    for (size_t at = 0; at < entries.size() && at < read.events.size(); ++at) {
+        if (!alreadyImported(entries_, read.events[at]) && storage_.AppendEntry(*item, entries[at]))
+            ++imported;
+    }
+    markerFollows(*item, marker);
+    setShownItem(*item);
+    if (imported > 0) {
+        changed();
+        reload();
+    }
+    QString said = QStringLiteral("%1 of %2 entries imported.").arg(imported).arg(entries.size());
+    for (const QString& problem : read.problems)
+        said += QStringLiteral("\n%1: %2").arg(QFileInfo(path).fileName(), problem);
+    Prompts::instance().information(this, title(), said);
+}
+
+void CalendarFrame::showReport()
+{
+    const std::optional<TNodeData> item = shownItem();
+    if (!item)
+        return;
+    CalendarReportWindow report(entries_, item->Caption, this);
+    Prompts::instance().execDialog(report);
 }
 
 void CalendarFrame::changed()

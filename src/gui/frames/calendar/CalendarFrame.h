@@ -50,6 +50,14 @@ public:
     void deleteEntry(qint32 entryId);
     void setStatus(qint32 entryId, const QString& status);
     void showPage(int page); // 0 days, 1 weeks, 2 months
+    // The iCal menu's "Export": the entries as an iCalendar file other calendar programs read.
+    void exportICalendar();
+    // "Import as entries": a file's events and tasks become entries; ones imported before (by
+    // their UID) are skipped.
+    void importICalendarEntries();
+    // "Print": the report of the item's entries.
+    void showReport();
+    static QString iCalendarFilter();
     const std::vector<TCalNodeData>& entries() const { return entries_; }
     CalendarEntryDialog& entryDialog() const { return *dialog_; }
     CalendarDayView& dayView() const { return *dayView_; }

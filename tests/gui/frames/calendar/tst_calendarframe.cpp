@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 
@@ -109,6 +110,8 @@ private slots:
     void draggingMovesTheStoredTimes();
     void draggingAnOccurrenceShiftsTheRepeatingEntry();
     void theTaskListFilterTakesTypedKeys();
+    void entriesTravelAsICalendarFiles();
+    void theReportShowsTheItemsEntries();
 };
 
 void TestCalendarFrame::showsTheEntriesInTheirLists()
@@ -238,6 +241,43 @@ void TestCalendarFrame::theTaskListFilterTakesTypedKeys()
     QTest::keyClick(filter, Qt::Key_Escape);
     QVERIFY(!filter->isVisible());
     QVERIFY(filter->text().isEmpty());
+}
+
+// Exported, then imported as entries into the other calendar, once only.
+void TestCalendarFrame::entriesTravelAsICalendarFiles()
+{
+    Session session;
+    const QString file = session.work.filePath(QStringLiteral("diary"));
+    session.prompts.fileAnswers.push_back(file);
+    session.frame->exportICalendar();
+    const QByteArray written = nw::test::fileBytes(file + QStringLiteral(".ics"));
+    QVERIFY(written.startsWith("BEGIN:VCALENDAR"));
+    QVERIFY(written.contains("SUMMARY:Dentist"));
+
+    session.select(QStringLiteral("Other"));
+    session.prompts.fileAnswers.push_back(file + QStringLiteral(".ics"));
+    session.frame->importICalendarEntries();
+    // The entry whose end time does not read is not written; the other four come in.
+    QCOMPARE(session.frame->entries().size(), size_t(4));
+    QVERIFY(session.prompts.lastMessageText().startsWith(QLatin1String("4 of 4")));
+    session.prompts.fileAnswers.push_back(file + QStringLiteral(".ics"));
+    session.frame->importICalendarEntries();
+    QCOMPARE(session.frame->entries().size(), size_t(4));
+    QVERIFY(session.prompts.lastMessageText().startsWith(QLatin1String("0 of 4")));
+    QVERIFY(session.frame->isChanged());
+}
+
+void TestCalendarFrame::theReportShowsTheItemsEntries()
+{
+    Session session;
+    int rows = -1;
+    session.prompts.dialogAnswers.push_back([&rows](QDialog& dialog) {
+        rows = dialog.findChild<QTableView*>(QStringLiteral("tvReport"))->model()->rowCount();
+        return int(QDialog::Rejected);
+    });
+    session.trigger("mnuReportDesigner");
+    // This month's entries, all starting today: the one whose time does not read is left out.
+    QCOMPARE(rows, 4);
 }
 
 QTEST_MAIN(TestCalendarFrame)
