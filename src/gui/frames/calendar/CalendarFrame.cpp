@@ -16,7 +16,10 @@
 #include "store/Package.h"
 #include "store/StoredDate.h"
 #include "types/calendar/CalendarAgenda.h"
+#include "types/calendar/CalendarSources.h"
+#include "types/calendar/EntryTimes.h"
 #include "types/calendar/ICalendarFile.h"
+#include "types/common/DelphiColor.h"
 #include "types/common/ExchangeFile.h"
 
 #include <QCalendarWidget>
@@ -415,6 +418,7 @@ void CalendarFrame::ClearEditor()
 {
     forgetShownItem();
     entries_.clear();
+    sourceEvents_.clear();
     tasks_->clear();
     events_->clear();
     dayView_->setAppointments({});
@@ -432,7 +436,83 @@ void CalendarFrame::reload()
 {
     const std::optional<TNodeData> item = shownItem();
     entries_ = item ? storage_.entries(*item) : std::vector<TCalNodeData>();
+    readSources();
     refresh();
+}
+
+void CalendarFrame::readSources()
+{
+    sourceEvents_.clear();
+    const std::optional<TNodeData> item = shownItem();
+    if (!item)
+        return;
+    CalendarSources sources(*context().package);
+    QStringList problems;
+    for (const ICalSource& source : sources.sources(item->ItemID)) {
+        const MemberRead file = sources.file(item->ItemID, source.SourceID);
+        if (!file.bytes) {
+            problems << QStringLiteral("\"%1\": its file cannot be read. %2").arg(source.Name, file.error);
+            continue;
+        }
+        const ICalRead read = readICalendar(*file.bytes);
+        for (const QString& problem : read.problems)
+            problems << QStringLiteral("\"%1\": %2").arg(source.Name, problem);
+        const QColor color = colorFromStored(source.Color, defaultAppointmentColor());
+        for (const ICalEvent& event : read.events)
+            sourceEvents_.push_back({event, color});
+    }
+    if (!problems.isEmpty())
+        Prompts::instance().warning(this, title(),
+                                    QStringLiteral("Some calendar sources could not be read in full:\n") +
+                                        problems.join(QLatin1Char('\n')));
+}
+
+std::vector<TCalNodeData> CalendarFrame::sourceRows() const
+{
+    // Listed once each with a negative ID of its own: no command finds them among the entries.
+    std::vector<TCalNodeData> rows;
+    qint32 id = 0;
+    for (const SourceEvent& each : sourceEvents_) {
+        TCalNodeData row;
+        row.EntryID = --id;
+        row.Name = each.event.summary;
+        row.Location = each.event.location;
+        row.EntryType = TCalNodeData::Event;
+        row.AllDay = each.event.allDay ? 1 : 0;
+        row.DateStart = storedDateText(each.event.start.date());
+        row.DateEnd = storedDateText(each.event.end.date());
+        row.TimeStart = EntryTimeText(each.event.start.time());
+        row.TimeEnd = EntryTimeText(each.event.end.time());
+        row.Privacy = 2;
+        row.ColorName = each.color.name();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void CalendarFrame::addSourceAppointments(Appointments& into, const QDate& first, const QDate& last) const
+{
+    const bool hideStarted = chkHideCompleted_->isChecked();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const SourceEvent& each : sourceEvents_) {
+        const qint64 length = each.event.start.msecsTo(each.event.end);
+        for (const QDateTime& start : occurrenceStarts(each.event, first, last)) {
+            if (hideStarted && start.date() < now.date())
+                continue;
+            Appointment appointment;
+            appointment.start = start;
+            appointment.end = start.addMSecs(std::max<qint64>(length, 0));
+            appointment.allDay = each.event.allDay;
+            if (appointment.allDay)
+                appointment.end = appointment.end.date().addDays(1).startOfDay();
+            appointment.title = each.event.summary;
+            appointment.description = each.event.summary + QStringLiteral(" : ") + each.event.description;
+            appointment.category = QStringLiteral("Personal");
+            appointment.color = each.color;
+            appointment.readOnly = true;
+            into.push_back(appointment);
+        }
+    }
 }
 
 void CalendarFrame::refresh()
@@ -467,7 +547,14 @@ void CalendarFrame::fillLists()
     fill.eventFilter = cbEventFilter_->currentIndex();
     fill.now = QDateTime::currentDateTime();
     tasks_->fill(entries_, fill);
-    events_->fill(entries_, fill);
+    if (sourceEvents_.empty()) {
+        events_->fill(entries_, fill);
+    } else {
+        std::vector<TCalNodeData> listed = entries_;
+        for (TCalNodeData& row : sourceRows())
+            listed.push_back(std::move(row));
+        events_->fill(listed, fill);
+    }
     // A sort the user chose stays.
     for (QTreeView* list : {lstTasks_, lstEvents_}) {
         if (list->header()->sortIndicatorSection() >= 0)
@@ -493,7 +580,8 @@ void CalendarFrame::refreshViews()
     const QDate gridStart = monthStart.addDays(1 - monthStart.dayOfWeek());
     const QDate first = std::min(gridStart, dayView_->startDate());
     const QDate last = std::max(gridStart.addDays(41), dayView_->startDate().addDays(dayView_->days() - 1));
-    const Appointments shown = appointmentsOf(entries_, first, last, chkHideCompleted_->isChecked());
+    Appointments shown = appointmentsOf(entries_, first, last, chkHideCompleted_->isChecked());
+    addSourceAppointments(shown, first, last);
     dayView_->setAppointments(shown);
     weekView_->setAppointments(shown);
     monthView_->setAppointments(shown);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "gui/frames/ItemFrame.h"
+#include "types/calendar/Appointment.h"
 #include "types/calendar/CalendarEntry.h"
 #include "types/calendar/CalendarStorage.h"
+#include "types/calendar/ICalendarFile.h"
 
 #include <QDate>
 
@@ -95,8 +97,19 @@ private:
     void taskListKey(int key, const QString& text);
     qint32 currentEntry(const QTreeView& list) const;
 
+    // The events of the item's iCalendar sources: shown, never stored, never moved.
+    struct SourceEvent
+    {
+        ICalEvent event;
+        QColor color;
+    };
+    void readSources();
+    void addSourceAppointments(Appointments& into, const QDate& first, const QDate& last) const;
+    std::vector<TCalNodeData> sourceRows() const;
+
     CalendarStorage storage_;
     std::vector<TCalNodeData> entries_;
+    std::vector<SourceEvent> sourceEvents_;
     bool modified_ = false;
     // What the dialog was opened for: the item and the entry it replaces (0: a new entry).
     std::optional<TNodeData> dialogItem_;

@@ -25,6 +25,9 @@ QString shownName(const QString& name)
 // Closed entries grey; open ones red for "Very High", blue for "Low".
 QColor rowColor(const TCalNodeData& entry)
 {
+    // An iCalendar source's event is drawn in its source's colour.
+    if (entry.Privacy == 2 && !entry.ColorName.isEmpty())
+        return QColor(entry.ColorName);
     if (entry.isClosed())
         return QColor(Qt::gray);
     if (entry.Priority == 0)

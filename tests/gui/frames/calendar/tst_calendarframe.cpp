@@ -8,6 +8,7 @@
 #include "gui/frames/calendar/CalendarLists.h"
 #include "store/ItemRecords.h"
 #include "store/StoredDate.h"
+#include "types/calendar/CalendarSources.h"
 #include "types/calendar/CalendarStorage.h"
 #include "types/calendar/EntryTimes.h"
 
@@ -112,6 +113,7 @@ private slots:
     void theTaskListFilterTakesTypedKeys();
     void entriesTravelAsICalendarFiles();
     void theReportShowsTheItemsEntries();
+    void sourcesEventsAreShownReadOnly();
 };
 
 void TestCalendarFrame::showsTheEntriesInTheirLists()
@@ -278,6 +280,33 @@ void TestCalendarFrame::theReportShowsTheItemsEntries()
     session.trigger("mnuReportDesigner");
     // This month's entries, all starting today: the one whose time does not read is left out.
     QCOMPARE(rows, 4);
+}
+
+// A source's weekly event: listed and drawn in the source's colour on every week, and moved by
+// no command.
+void TestCalendarFrame::sourcesEventsAreShownReadOnly()
+{
+    Session session;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Club//EN\r\nBEGIN:VEVENT\r\n"
+                           "UID:training@club.example\r\nDTSTAMP:20060101T000000Z\r\nDTSTART:" +
+                           today.toLatin1() + "T200000\r\nDTEND:" + today.toLatin1() +
+                           "T213000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Training\r\nEND:VEVENT\r\n"
+                           "END:VCALENDAR\r\n";
+    ICalSource source;
+    source.Name = QStringLiteral("Club");
+    source.Color = QStringLiteral("clGreen");
+    CalendarStorage(session.window->package()).findOrCreateRecord(session.other.ItemID);
+    QVERIFY(CalendarSources(session.window->package()).addSource(session.other.ItemID, source, ics).ok);
+    session.select(QStringLiteral("Other"));
+    QCOMPARE(session.names(session.frame->eventRows()), QStringList({"Training"}));
+    const qint32 listed = session.frame->eventRows().entryId(0);
+    QVERIFY(listed < 0);
+    QCOMPARE(session.frame->eventRows().index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
+    session.frame->deleteEntry(listed);
+    QCOMPARE(session.frame->eventRows().rowCount(), 1);
+    QVERIFY(!session.frame->isChanged());
+    QVERIFY(session.frame->entries().empty());
 }
 
 QTEST_MAIN(TestCalendarFrame)
