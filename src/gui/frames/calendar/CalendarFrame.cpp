@@ -6,6 +6,7 @@
 #include "CalendarMonthView.h"
 #include "CalendarReportWindow.h"
 #include "CalendarWeekView.h"
+#include "ICalListingDialog.h"
 
 #include "gui/FontSettings.h"
 #include "gui/ItemTreeModel.h"
@@ -162,8 +163,9 @@ QWidget* CalendarFrame::buildTopBar()
     btnICal_->setText(QStringLiteral("iCal"));
     auto* iCal = new QMenu(btnICal_);
     iCal->setObjectName(QStringLiteral("popICal"));
-    // Registering files as sources comes with the listing dialog; until then it is shown disabled.
-    iCal->addAction(QStringLiteral("Import"))->setEnabled(false);
+    QAction* listing = iCal->addAction(QStringLiteral("Import"));
+    listing->setObjectName(QStringLiteral("mnuICalImport"));
+    connect(listing, &QAction::triggered, this, &CalendarFrame::showSources);
     QAction* importEntries = iCal->addAction(QStringLiteral("Import as entries"));
     importEntries->setObjectName(QStringLiteral("mnuICalImportEntries"));
     connect(importEntries, &QAction::triggered, this, &CalendarFrame::importICalendarEntries);
@@ -171,7 +173,9 @@ QWidget* CalendarFrame::buildTopBar()
     exportFile->setObjectName(QStringLiteral("mnuICalExport"));
     connect(exportFile, &QAction::triggered, this, &CalendarFrame::exportICalendar);
     iCal->addSeparator();
-    iCal->addAction(QStringLiteral("Update"))->setEnabled(false);
+    QAction* update = iCal->addAction(QStringLiteral("Update"));
+    update->setObjectName(QStringLiteral("mnuICalUpdate"));
+    connect(update, &QAction::triggered, this, &CalendarFrame::updateSources);
     btnICal_->setMenu(iCal);
     btnICal_->setPopupMode(QToolButton::InstantPopup);
     row->addWidget(btnICal_);
@@ -832,6 +836,32 @@ void CalendarFrame::importICalendarEntries()
     for (const QString& problem : read.problems)
         said += QStringLiteral("\n%1: %2").arg(QFileInfo(path).fileName(), problem);
     Prompts::instance().information(this, title(), said);
+}
+
+void CalendarFrame::showSources()
+{
+    const std::optional<TNodeData> item = shownItem();
+    if (!item || storage_.isPartDamaged())
+        return;
+    ICalListingDialog listing(*context().package, item->ItemID, this);
+    Prompts::instance().execDialog(listing);
+    if (listing.changedSources()) {
+        changed();
+        reload();
+    }
+}
+
+void CalendarFrame::updateSources()
+{
+    const std::optional<TNodeData> item = shownItem();
+    if (!item)
+        return;
+    ICalListingDialog listing(*context().package, item->ItemID, this);
+    if (listing.updateAll() > 0) {
+        changed();
+        reload();
+        Prompts::instance().information(this, QStringLiteral("iCal Updates"), QStringLiteral("Succesfully Updated"));
+    }
 }
 
 void CalendarFrame::showReport()

@@ -57,6 +57,10 @@ public:
     // "Import as entries": a file's events and tasks become entries; ones imported before (by
     // their UID) are skipped.
     void importICalendarEntries();
+    // The iCal menu's "Import": the listing of the item's iCalendar sources.
+    void showSources();
+    // "Update": every source's file copied in again.
+    void updateSources();
     // "Print": the report of the item's entries.
     void showReport();
     static QString iCalendarFilter();
