@@ -187,7 +187,10 @@ void CalendarReportWindow::buildControls(const QString& caption)
     range->addWidget(new QLabel(QStringLiteral("to"), this));
     range->addWidget(last_);
     range->addStretch();
-    settings->addRow(QStringLiteral("&From:"), range);
+    // A row of several fields gets no mnemonic from the form: the label points at the first date.
+    auto* from = new QLabel(QStringLiteral("&From:"), this);
+    from->setBuddy(first_);
+    settings->addRow(from, range);
     settings->addRow(QStringLiteral("&Title:"), title_);
     settings->addRow(QStringLiteral("&Sort by:"), buildSortChooser());
 
