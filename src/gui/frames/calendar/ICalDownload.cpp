@@ -54,7 +54,7 @@ void ICalDownload::start(const QString& address)
     connect(reply_, &QNetworkReply::readyRead, this, [this] {
         bytes_ += reply_->readAll();
         if (bytes_.size() > sizeLimit_)
-            fail(QStringLiteral("the file is larger than %1 MB").arg(sizeLimit_ / (1024 * 1024)));
+            fail(QStringLiteral("the file is larger than %1 MB").arg(sizeLimit_ / (qint64(1024) * 1024)));
     });
     connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& target) {
         if (!isWebAddress(target))
@@ -103,7 +103,7 @@ void ICalDownload::replyFinished()
     }
     bytes_ += reply->readAll();
     if (bytes_.size() > sizeLimit_) {
-        fail(QStringLiteral("the file is larger than %1 MB").arg(sizeLimit_ / (1024 * 1024)));
+        fail(QStringLiteral("the file is larger than %1 MB").arg(sizeLimit_ / (qint64(1024) * 1024)));
         return;
     }
     emit finished(true);

@@ -21,7 +21,7 @@ class ICalDownload : public QObject
 
 public:
     static constexpr int defaultTimeoutMs = 30000;
-    static constexpr qint64 defaultSizeLimit = 20 * 1024 * 1024;
+    static constexpr qint64 defaultSizeLimit = qint64(20) * 1024 * 1024;
 
     explicit ICalDownload(QObject* parent = nullptr);
     ~ICalDownload() override;
