@@ -1,5 +1,7 @@
 #include "CalendarSources.h"
 
+#include "CalendarXml.h"
+
 #include "store/IdAllocation.h"
 #include "store/ItemKinds.h"
 #include "store/Package.h"
@@ -9,25 +11,12 @@ namespace nw {
 
 namespace {
 
+using calendarxml::calendarPart;
+using calendarxml::intOf;
+using calendarxml::valueOf;
+
 constexpr const char* sourceList = "nwiCalItemz";
 constexpr const char* sourceElement = "NWRoot";
-
-const TypePartInfo& calendarPart()
-{
-    return *itemKind(CalendarItem)->typePart;
-}
-
-QString valueOf(pugi::xml_node node, const char* name)
-{
-    const pugi::xml_node child = node.child(name);
-    return child ? QString::fromUtf8(child.child_value()) : QString();
-}
-
-qint32 intOf(pugi::xml_node node, const char* name)
-{
-    const pugi::xml_node child = node.child(name);
-    return child ? parseStoredInt(child.child_value()).value_or(0) : 0;
-}
 
 ICalSource sourceOf(pugi::xml_node node)
 {

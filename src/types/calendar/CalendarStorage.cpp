@@ -1,5 +1,6 @@
 #include "CalendarStorage.h"
 
+#include "CalendarXml.h"
 #include "EntryTimes.h"
 
 #include "store/Base64.h"
@@ -17,13 +18,12 @@ namespace nw {
 
 namespace {
 
+using calendarxml::calendarPart;
+using calendarxml::intOf;
+using calendarxml::valueOf;
+
 constexpr const char* entryList = "nwCalenderItems";
 constexpr const char* entryElement = "NWRoot";
-
-const TypePartInfo& calendarPart()
-{
-    return *itemKind(CalendarItem)->typePart;
-}
 
 // The encoded texts of an entry, element and field; the description is encoded after Base64.
 struct EncodedText
@@ -57,19 +57,6 @@ constexpr std::array<IntField, 10> intFields{{
     {"nwRptWeek", &TCalNodeData::RptWeek},
     {"nwRptDay", &TCalNodeData::RptDay},
 }};
-
-// Values read without adding missing children: reading must not change the part.
-QString valueOf(pugi::xml_node node, const char* name)
-{
-    const pugi::xml_node child = node.child(name);
-    return child ? QString::fromUtf8(child.child_value()) : QString();
-}
-
-qint32 intOf(pugi::xml_node node, const char* name)
-{
-    const pugi::xml_node child = node.child(name);
-    return child ? parseStoredInt(child.child_value()).value_or(0) : 0;
-}
 
 TCalNodeData decodeEntry(pugi::xml_node node, int marker)
 {
