@@ -6,6 +6,7 @@
 
 #include "types/calendar/ICalendarFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<nw::TCalNodeData> entries = nw::entriesFromICalendar(read);
     const QDateTime stamp(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
     const nw::ICalRead again = nw::readICalendar(nw::writeICalendar(entries, stamp));
-    if (again.events.size() != entries.size())
-        std::abort();
+    const auto written = std::count_if(entries.begin(), entries.end(), nw::writableInICalendar);
+    if (again.events.size() != std::size_t(written))
+        std::abort(); // every entry the writer takes reads back
     return 0;
 }

@@ -91,15 +91,17 @@ int exportCalendarFile(Package& package, const TNodeData& item, const QString& t
         io.error(*problem);
         return ExitFailure;
     }
-    // Entries whose dates or times do not read cannot be written; they are named.
+    // Entries whose dates or times do not read, or that the format cannot hold, are named.
     int written = 0;
     for (const TCalNodeData& entry : entries) {
-        if (entry.start() && entry.end())
+        if (writableInICalendar(entry))
             ++written;
         else
-            io.error(QStringLiteral("warning: entry %1 (\"%2\") left out: it %3")
+            io.error(QStringLiteral("warning: entry %1 (\"%2\") left out: %3")
                          .arg(entry.EntryID)
-                         .arg(entry.Name, entry.timeProblem()));
+                         .arg(entry.Name, entry.timeProblem().isEmpty()
+                                              ? QStringLiteral("its dates lie outside the years 1 to 3000")
+                                              : QStringLiteral("it ") + entry.timeProblem()));
     }
     io.printLine(QString::number(written));
     return ExitOk;

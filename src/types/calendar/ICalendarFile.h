@@ -49,8 +49,10 @@ std::vector<QDateTime> occurrenceStarts(const ICalEvent& event, const QDate& fir
 // An iCalendar file of the entries: UTF-8, CRLF, folded lines, one VEVENT per event and one VTODO
 // per task, with local floating times, stamped with `stamp`. An entry keeps its UID across exports:
 // the one it was imported with (see entriesFromICalendar), else one made from its EntryID. Entries
-// whose dates or times do not read are left out.
+// whose dates or times do not read, or lie outside the years 1 to 3000, are left out.
 QByteArray writeICalendar(const std::vector<TCalNodeData>& entries, const QDateTime& stamp);
+// Whether writeICalendar writes the entry.
+bool writableInICalendar(const TCalNodeData& entry);
 
 // The events and tasks as calendar entries. The event's UID is kept in LinkURL as "uid:<UID>", so
 // that importing the same file again can skip what is already there (alreadyImported) and a later

@@ -82,10 +82,10 @@ int icalPriority(int priority)
 
 std::optional<icallib::WriteComponent> componentOf(const TCalNodeData& entry)
 {
+    if (!writableInICalendar(entry))
+        return std::nullopt;
     const std::optional<QDateTime> start = entry.start();
     const std::optional<QDateTime> end = entry.end();
-    if (!start || !end)
-        return std::nullopt;
     icallib::WriteComponent written;
     written.isTask = entry.EntryType != TCalNodeData::Event;
     written.uid = uidOf(entry);
@@ -113,6 +113,15 @@ std::optional<icallib::WriteComponent> componentOf(const TCalNodeData& entry)
 }
 
 } // namespace
+
+bool writableInICalendar(const TCalNodeData& entry)
+{
+    // libical writes the years 1 to 3000 and nothing (a null time) for any other.
+    const auto inRange = [](const std::optional<QDateTime>& moment) {
+        return moment && moment->date().year() >= 1 && moment->date().year() <= 3000;
+    };
+    return inRange(entry.start()) && inRange(entry.end());
+}
 
 QByteArray writeICalendar(const std::vector<TCalNodeData>& entries, const QDateTime& stamp)
 {

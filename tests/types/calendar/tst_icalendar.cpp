@@ -110,6 +110,7 @@ class TestICalendar : public QObject
     Q_OBJECT
 
 private slots:
+    void entriesBeyondTheFormatsYearsAreLeftOut();
     void initTestCase();
     void readsEvents_data();
     void readsEvents();
@@ -635,6 +636,32 @@ void TestICalendar::alreadyImportedByUid()
     QVERIFY(alreadyImported(existing, read.events[0]));
     QVERIFY(!alreadyImported(existing, read.events[1]));
     QVERIFY(!alreadyImported(existing, read.events[2])); // no UID: nothing to know it by
+}
+
+// libical writes no date after the year 3000: such an entry is left out, never written as a null
+// time that no program reads.
+void TestICalendar::entriesBeyondTheFormatsYearsAreLeftOut()
+{
+    TCalNodeData far;
+    far.EntryID = 1;
+    far.Name = QStringLiteral("Far");
+    far.EntryType = TCalNodeData::Event;
+    far.DateStart = QStringLiteral("4048\\06\\20");
+    far.DateEnd = QStringLiteral("4048\\06\\20");
+    far.TimeStart = QStringLiteral("10-00-00");
+    far.TimeEnd = QStringLiteral("11-00-00");
+    TCalNodeData near = far;
+    near.EntryID = 2;
+    near.Name = QStringLiteral("Near");
+    near.DateStart = QStringLiteral("2024\\06\\20");
+    near.DateEnd = QStringLiteral("2024\\06\\20");
+    QVERIFY(!writableInICalendar(far));
+    QVERIFY(writableInICalendar(near));
+    const ICalRead read =
+        readICalendar(writeICalendar({far, near}, QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC)));
+    QCOMPARE(read.events.size(), size_t(1));
+    QCOMPARE(read.events[0].summary, QStringLiteral("Near"));
+    QVERIFY(read.problems.isEmpty());
 }
 
 QTEST_MAIN(TestICalendar)
