@@ -74,9 +74,7 @@ int ExportCommand::execute(const QStringList& arguments, const CommandIo& io)
     if (!opened)
         return ExitFailure;
     Package& package = opened->package;
-    const int position = findRecordPosition(rootId, package.mainList());
-    const std::optional<TNodeData> root =
-        position >= 0 ? ReadItemRecord(position, package.mainList()) : std::optional<TNodeData>();
+    const std::optional<TNodeData> root = ReadItemRecordById(rootId, package.mainList());
     if (!root) {
         io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(rootId));
         return ExitFailure;

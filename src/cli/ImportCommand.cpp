@@ -30,16 +30,11 @@ namespace {
 int importCalendar(const CommandOptions& options, qint32 itemId, const QString& source, const CommandIo& io)
 {
     const QString path = options.positional(0);
-    const std::optional<PackageLock> lock = lockForChange(path, io);
-    if (!lock)
+    std::optional<ChangingPackage> changing = openForChange(path, toolAppSettings(), io);
+    if (!changing)
         return ExitFailure;
-    std::optional<OpenedPackage> opened = openExistingPackage(path, toolAppSettings(), io);
-    if (!opened)
-        return ExitFailure;
-    Package& package = opened->package;
-    const int position = findRecordPosition(itemId, package.mainList());
-    const std::optional<TNodeData> item =
-        position >= 0 ? ReadItemRecord(position, package.mainList()) : std::optional<TNodeData>();
+    Package& package = changing->opened.package;
+    const std::optional<TNodeData> item = ReadItemRecordById(itemId, package.mainList());
     if (!item || item->ItemType != CalendarItem) {
         io.error(
             QStringLiteral("%1: item %2 is no calendar item; an .ics file goes to a calendar").arg(path).arg(itemId));
@@ -84,13 +79,10 @@ int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
     }
 
     const QString path = options.positional(0);
-    const std::optional<PackageLock> lock = lockForChange(path, io);
-    if (!lock)
+    std::optional<ChangingPackage> changing = openForChange(path, toolAppSettings(), io);
+    if (!changing)
         return ExitFailure;
-    std::optional<OpenedPackage> opened = openExistingPackage(path, toolAppSettings(), io);
-    if (!opened)
-        return ExitFailure;
-    Package& package = opened->package;
+    Package& package = changing->opened.package;
     if (const Outcome loaded = package.loadTypePartOnce(ContactItem); !loaded.ok) {
         io.error(loaded.error);
         return ExitFailure;

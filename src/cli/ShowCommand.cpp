@@ -92,9 +92,7 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
     if (!opened)
         return ExitFailure;
     Package& package = opened->package;
-    const int position = findRecordPosition(itemId, package.mainList());
-    const std::optional<TNodeData> item =
-        position >= 0 ? ReadItemRecord(position, package.mainList()) : std::optional<TNodeData>();
+    const std::optional<TNodeData> item = ReadItemRecordById(itemId, package.mainList());
     if (!item) {
         io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(itemId));
         return ExitFailure;

@@ -68,6 +68,17 @@ std::optional<PackageLock> lockForChange(const QString& path, const CommandIo& i
     return lock;
 }
 
+std::optional<ChangingPackage> openForChange(const QString& path, const AppSettings& settings, const CommandIo& io)
+{
+    std::optional<PackageLock> lock = lockForChange(path, io);
+    if (!lock)
+        return std::nullopt;
+    std::optional<OpenedPackage> opened = openExistingPackage(path, settings, io);
+    if (!opened)
+        return std::nullopt;
+    return ChangingPackage{std::move(*lock), std::move(*opened)};
+}
+
 bool probePackagePassword(const PackageReader& reader, const CommandIo& io)
 {
     const Outcome checked = reader.checkPassword();

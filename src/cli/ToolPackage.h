@@ -31,6 +31,15 @@ std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppS
 // save would drop what the command adds).
 std::optional<PackageLock> lockForChange(const QString& path, const CommandIo& io);
 
+// A package locked and opened for a command that changes and saves it; nullopt after telling why
+// it cannot be had.
+struct ChangingPackage
+{
+    PackageLock lock;
+    OpenedPackage opened;
+};
+std::optional<ChangingPackage> openForChange(const QString& path, const AppSettings& settings, const CommandIo& io);
+
 // Member names are not encrypted, so listing them proves nothing: this reads Main.xml (or the
 // first member with content) and reports a wrong package password or an unreadable item list.
 bool probePackagePassword(const PackageReader& reader, const CommandIo& io);

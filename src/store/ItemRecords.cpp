@@ -182,4 +182,10 @@ bool ReparentFirstChild(qint32 oldParentId, qint32 newParentId, TXMLNWRootListDe
     return false;
 }
 
+std::optional<TNodeData> ReadItemRecordById(qint32 itemId, TXMLNWRootListDef& list)
+{
+    const int position = findRecordPosition(itemId, list);
+    return position >= 0 ? ReadItemRecord(position, list) : std::nullopt;
+}
+
 } // namespace nw

@@ -32,6 +32,8 @@ void AppendRawRecord(const TNodeData& data, TXMLNWRootListDef& list, qint32 idOv
 std::optional<TNodeData> ReadItemRecord(int position, TXMLNWRootListDef& list);
 // The first record of the ID with its name as stored; ItemID -1 when no record has the ID.
 TNodeData FindItemRecord(qint32 itemId, TXMLNWRootListDef& list);
+// The first record of the ID, read as ReadItemRecord reads it; nullopt when no record has it.
+std::optional<TNodeData> ReadItemRecordById(qint32 itemId, TXMLNWRootListDef& list);
 // Position of the first record of the ID, or -1.
 int findRecordPosition(qint32 itemId, TXMLNWRootListDef& list);
 

@@ -156,13 +156,13 @@ icaltimetype icalTime(const QDateTime& moment, bool date)
     return time;
 }
 
-QDateTime plainMoment(const icaltimetype& time, Qt::TimeSpec spec)
+QDateTime plainMoment(const icaltimetype& time, Qt::TimeSpec timeSpec)
 {
     const QDate date(time.year, time.month, time.day);
     if (time.is_date)
         return QDateTime(date, QTime(0, 0));
     // A leap second (60) is taken as the second before it.
-    return QDateTime(date, QTime(time.hour, time.minute, std::min(time.second, 59)), spec);
+    return QDateTime(date, QTime(time.hour, time.minute, std::min(time.second, 59)), timeSpec);
 }
 
 QDateTime toLocal(const icaltimetype& time, const Zone& zone)

@@ -46,9 +46,7 @@ void collectBranch(BranchWalk& walk, const TNodeData& item, BranchContacts& into
 BranchContacts contactsOfBranch(Package& package, qint32 rootId, const QString& sortType, const ItemReadable& readable)
 {
     BranchContacts branch;
-    const int position = findRecordPosition(rootId, package.mainList());
-    const std::optional<TNodeData> root =
-        position >= 0 ? ReadItemRecord(position, package.mainList()) : std::optional<TNodeData>();
+    const std::optional<TNodeData> root = ReadItemRecordById(rootId, package.mainList());
     if (!root)
         return branch;
     BranchWalk walk{package, {}, sortType, readable};
