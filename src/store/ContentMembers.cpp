@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <map>
+
 namespace nw {
 
 namespace {
@@ -44,6 +46,18 @@ std::optional<qint32> validId(const QString& digits)
 std::optional<qint32> itemIdOfContentMember(const QString& storedName)
 {
     return validId(idDigits(storedName));
+}
+
+std::optional<qint32> entryIdOfMember(const EntryMemberInfo& entries, const QString& storedName)
+{
+    // Asked once per member of a package: each pattern is compiled once.
+    thread_local std::map<const char*, QRegularExpression> compiled;
+    auto found = compiled.find(entries.memberPattern);
+    if (found == compiled.end())
+        found = compiled.emplace(entries.memberPattern, QRegularExpression(QString::fromLatin1(entries.memberPattern)))
+                    .first;
+    const QRegularExpressionMatch match = found->second.match(storedName);
+    return match.hasMatch() ? validId(match.captured(1)) : std::nullopt;
 }
 
 QString outOfRangeContentMemberId(const QString& storedName)

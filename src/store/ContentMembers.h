@@ -19,4 +19,10 @@ std::optional<qint32> itemIdOfContentMember(const QString& storedName);
 // as they stand, or an empty text for any other name.
 QString outOfRangeContentMemberId(const QString& storedName);
 
+struct EntryMemberInfo;
+
+// The entry ID in the name of an entry's member ("Arc/arc7" gives 7), by the kind's pattern;
+// nullopt for other names and IDs out of range.
+std::optional<qint32> entryIdOfMember(const EntryMemberInfo& entries, const QString& storedName);
+
 } // namespace nw

@@ -102,6 +102,18 @@ bool DurableFile::write(QByteArrayView bytes)
     return true;
 }
 
+bool DurableFile::setModificationTime(const QDateTime& time)
+{
+    if (!file_)
+        return fail(QStringLiteral("not open"));
+    // Bytes still in Qt's buffer would be written after the time is set and move it again.
+    if (!file_->flush())
+        return failWithDeviceError(systemReason(EIO));
+    if (!file_->setFileTime(time, QFileDevice::FileModificationTime))
+        return failWithDeviceError(systemReason(EIO));
+    return true;
+}
+
 bool DurableFile::commit()
 {
     if (!file_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QSaveFile>
 #include <QString>
 
@@ -32,6 +33,8 @@ public:
     // The file gets exactly these permission bits (an existing file's are kept otherwise).
     bool setMode(mode_t mode);
     bool write(QByteArrayView bytes);
+    // The file's last-write time once committed; call it after the last write.
+    bool setModificationTime(const QDateTime& time);
     bool commit();
     // Drops the temporary file; the old file stays. Safe to call at any point.
     void cancel();

@@ -25,9 +25,12 @@ constexpr std::array<ItemKind, itemKindCount> kinds{{
      "Edit documents via a syntax Highlighting scheme.", 85, 4,
      TypePartInfo{"Syn.xml", "NWSynList", "NWRoot", "nwItemID"},
      R"(^Syn[/\\]syn([0-9]+)\.syn$)", &PackageCounters::syntax, true},
+    // An entry's record names its item in nwTreeID and the entry in nwItemID.
     {ArchiveItem, "Archive", "Archive", "Archive", "Archive",
      "Store and edit external files.", 76, 5,
-     std::nullopt, nullptr, nullptr, false},
+     TypePartInfo{"Archive.xml", "NWArchiveList", "NWRoot", "nwTreeID"},
+     nullptr, nullptr, false,
+     EntryMemberInfo{R"(^Arc[/\\]arc([0-9]+)$)", "nwItemID", &PackageCounters::archive}},
     // A sheet's record names its item in nwTreeID; its nwItemID is always 0.
     {SpreadsheetItem, "Spreadsheet", "Spreadsheet", "Spread Sheet", "Spread",
      "Spreadsheet. Can do basic calculations", 103, 6,

@@ -33,6 +33,16 @@ struct TypePartInfo
     const char* itemIdElement; // the element naming the item a record belongs to
 };
 
+// Kinds whose records are entries of an item, each entry keeping a member of its own named after
+// the entry ("Arc\arc7"), the entries numbered from a package-wide counter. Deleting the item
+// deletes its entries: the purge of deleted items takes their records, compaction their members.
+struct EntryMemberInfo
+{
+    const char* memberPattern;  // the entry ID the first group
+    const char* entryIdElement; // the record's element holding the entry ID
+    qint32 PackageCounters::*counter;
+};
+
 // Everything the program needs to know of an item kind in one place: adding a kind is adding
 // its entry here (and its frame to the frame factory). Nothing else lists or switches over the
 // item types.
@@ -50,6 +60,7 @@ struct ItemKind
     const char* contentMemberPattern;      // its content members, the item ID the first group
     qint32 PackageCounters::*createdCount; // counted at each creation; null: not counted
     bool contentTravels;                   // branch export carries the content, not only the record
+    std::optional<EntryMemberInfo> entryMembers = std::nullopt;
 };
 
 inline constexpr int itemKindCount = 8;

@@ -56,6 +56,16 @@ Outcome Package::writeMember(const MemberWrite& write)
     return {};
 }
 
+QStringList Package::memberNames() const
+{
+    try {
+        const PackageArchive source = archive();
+        return source.exists() ? source.memberNames() : QStringList();
+    } catch (const ArchiveError&) {
+        return {};
+    }
+}
+
 PackageArchive Package::archive() const
 {
     return PackageArchive(path_, options_.packagePassword, options_.memberSizeLimit);
@@ -72,6 +82,7 @@ void Package::ResetPackage()
     // wrong items.
     deleted_.clear();
     stagedMembers_.clear();
+    stagedDeletions_.clear();
     readWarnings_.clear();
     configDamaged_ = false;
 }
@@ -82,7 +93,18 @@ void Package::stageMemberForSave(MemberWrite write)
     names.SelectZipMode(ZipMode::Members);
     const QString stored = names.storedName(write.name);
     std::erase_if(stagedMembers_, [&](const MemberWrite& staged) { return names.storedName(staged.name) == stored; });
+    stagedDeletions_.removeAll(stored);
     stagedMembers_.push_back(std::move(write));
+}
+
+void Package::stageMemberDeletionForSave(const QString& name)
+{
+    PackageArchive names(path_, options_.packagePassword);
+    names.SelectZipMode(ZipMode::Members);
+    const QString stored = names.storedName(name);
+    std::erase_if(stagedMembers_, [&](const MemberWrite& staged) { return names.storedName(staged.name) == stored; });
+    if (!stagedDeletions_.contains(stored))
+        stagedDeletions_ << stored;
 }
 
 OpenOutcome Package::OpenPackage(const QString& path)
@@ -228,6 +250,22 @@ std::set<qint32> Package::itemIdsInUse()
     return ids;
 }
 
+void Package::raiseEntryCounterOverIdsInUse(const XmlPart& part, const ItemKind& kind, const QStringList& memberNames)
+{
+    // A member is written when its entry is added, its record only with the next save: after a
+    // run that ended without one, the member is there and its number must not be handed out again.
+    const EntryMemberInfo& entries = *kind.entryMembers;
+    qint32& counter = settings_.counters.*entries.counter;
+    forEachRecord(part.root(), kind.typePart->recordElement, [&](pugi::xml_node record) {
+        if (const std::optional<qint32> id = childInt(record, entries.entryIdElement))
+            counter = std::max(counter, *id);
+    });
+    for (const QString& name : memberNames) {
+        if (const std::optional<qint32> id = entryIdOfMember(entries, name))
+            counter = std::max(counter, *id);
+    }
+}
+
 XmlPart* Package::loadedTypePart(qint32 itemType)
 {
     const auto found = typeParts_.find(itemType);
@@ -259,11 +297,14 @@ XmlPart& Package::LoadTypePart(qint32 itemType)
         throw std::logic_error("this kind of item keeps no part of records");
     const TypePartInfo& info = *kind->typePart;
     XmlPart loaded(info.documentElement);
+    QStringList memberNames;
     const PackageArchive source = archive();
     if (source.exists()) {
         try {
             if (const std::optional<QByteArray> bytes = source.readMember(QString::fromLatin1(info.memberName)))
                 loaded = XmlPart::fromStoredBytes(*bytes, info.documentElement);
+            if (kind->entryMembers)
+                memberNames = source.memberNames();
         } catch (const ArchiveError& error) {
             loaded.markDamaged(error.problem());
         }
@@ -273,6 +314,8 @@ XmlPart& Package::LoadTypePart(qint32 itemType)
     raiseItemCounterOverRecords(loaded, info);
     if (itemType == CalendarItem)
         raiseCalendarCountersOverIdsInUse(loaded);
+    if (kind->entryMembers)
+        raiseEntryCounterOverIdsInUse(loaded, *kind, memberNames);
     return typeParts_.emplace(itemType, std::move(loaded)).first->second;
 }
 
@@ -289,6 +332,53 @@ void removeRecordsOf(TXMLNWRootListDef& list, const std::set<qint32>& itemIds)
 }
 
 } // namespace
+
+// A deleted item's entries go with it; their members stay until compaction, as every deleted
+// item's content does.
+void Package::removeEntriesOfDeletedItems()
+{
+    if (deleted_.empty())
+        return;
+    for (const ItemKind& kind : itemKinds()) {
+        if (!kind.entryMembers)
+            continue;
+        XmlPart& part = LoadTypePart(kind.type);
+        if (part.isDamaged())
+            continue;
+        std::vector<pugi::xml_node> gone;
+        forEachRecord(part.root(), kind.typePart->recordElement, [&](pugi::xml_node record) {
+            const std::optional<qint32> owner = childInt(record, kind.typePart->itemIdElement);
+            if (owner && deleted_.count(*owner))
+                gone.push_back(record);
+        });
+        for (pugi::xml_node record : gone)
+            part.root().remove_child(record);
+    }
+}
+
+QStringList Package::entryMembersWithoutRecords(const QStringList& memberNames)
+{
+    QStringList orphans;
+    for (const ItemKind& kind : itemKinds()) {
+        if (!kind.entryMembers)
+            continue;
+        const XmlPart& part = LoadTypePart(kind.type);
+        // Without readable records every member would look like a leftover.
+        if (part.isDamaged())
+            continue;
+        std::set<qint32> entryIds;
+        forEachRecord(part.root(), kind.typePart->recordElement, [&](pugi::xml_node record) {
+            if (const std::optional<qint32> id = childInt(record, kind.entryMembers->entryIdElement))
+                entryIds.insert(*id);
+        });
+        for (const QString& name : memberNames) {
+            const std::optional<qint32> id = entryIdOfMember(*kind.entryMembers, name);
+            if (id && !entryIds.count(*id))
+                orphans << name;
+        }
+    }
+    return orphans;
+}
 
 bool Package::PurgeDeletedItems()
 {
@@ -320,6 +410,7 @@ QStringList Package::WriteParts(const QString& pathWithoutExtension)
     if (!backup.problem.isEmpty())
         warnings << QStringLiteral("No backup was made: %1").arg(backup.problem);
 
+    removeEntriesOfDeletedItems();
     std::vector<MemberWrite> writes;
     if (!configDamaged_)
         writes.push_back({QString::fromLatin1(configMember), BuildPackageSettings(settings_).storedForm()});
@@ -334,8 +425,9 @@ QStringList Package::WriteParts(const QString& pathWithoutExtension)
     PackageArchive target(file, options_.packagePassword);
     // The parts have no folders, so the content members' mode stores both as they are named.
     target.SelectZipMode(ZipMode::Members);
-    target.writeMembers(writes);
+    target.writeMembers(writes, stagedDeletions_);
     stagedMembers_.clear();
+    stagedDeletions_.clear();
     return warnings;
 }
 
@@ -425,6 +517,7 @@ CompactOutcome Package::CompactPackage()
             if (id && !itemIds.count(*id))
                 deletions << name;
         }
+        deletions << entryMembersWithoutRecords(memberNames);
         if (!deletions.isEmpty()) {
             target.SelectZipMode(ZipMode::Members);
             target.writeMembers({}, deletions);

@@ -66,6 +66,9 @@ public:
     MemberRead readMember(const QString& name) const;
     Outcome writeMember(const MemberWrite& write);
 
+    // The names of the package file's members; empty without a file or when it cannot be read.
+    QStringList memberNames() const;
+
     TXMLNWRootListDef& mainList() { return mainList_; }
     ItemIndex& itemIndex() { return index_; }
     PackageSettings& settings() { return settings_; }
@@ -107,7 +110,10 @@ public:
     // parts: a new item and its content then reach the file together or not at all. A later
     // member of the same name replaces an earlier one; a failed save keeps them for the next.
     void stageMemberForSave(MemberWrite write);
-    bool hasStagedMembers() const { return !stagedMembers_.empty(); }
+    bool hasStagedMembers() const { return !stagedMembers_.empty() || !stagedDeletions_.isEmpty(); }
+    // A member that leaves the package with the next save, with the records that refer to it:
+    // until then a package closed without saving keeps both.
+    void stageMemberDeletionForSave(const QString& name);
 
     // The one way a package is saved: settings, parts, then the purge of deleted items' records
     // from memory. A failure leaves the previous file intact and the change in memory, deleted
@@ -139,6 +145,9 @@ private:
     void raiseItemCounterOverIdsInUse(const QStringList& memberNames);
     void raiseCalendarCountersOverIdsInUse(const XmlPart& calendar);
     void raiseItemCounterOverRecords(const XmlPart& part, const TypePartInfo& info);
+    void raiseEntryCounterOverIdsInUse(const XmlPart& part, const ItemKind& kind, const QStringList& memberNames);
+    void removeEntriesOfDeletedItems();
+    QStringList entryMembersWithoutRecords(const QStringList& memberNames);
     void removeRecordsOfMissingItems(const std::set<qint32>& itemIds);
 
     PackageOptions options_;
@@ -150,6 +159,7 @@ private:
     std::map<qint32, XmlPart> typeParts_; // by item type
     std::set<qint32> deleted_;
     std::vector<MemberWrite> stagedMembers_;
+    QStringList stagedDeletions_;
     QStringList readWarnings_;
     bool modified_ = false;
 };

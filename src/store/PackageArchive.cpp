@@ -3,6 +3,7 @@
 #include "AtomicZipSource.h"
 #include "CodePage.h"
 #include "DurableFile.h"
+#include "TransferControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <ctime>
+#include <mutex>
 
 namespace nw {
 
@@ -174,6 +176,98 @@ public:
             raise(member);
     }
 
+    // Adds the source under the name, replacing a member of that name, with the package's
+    // compression, time stamp and encryption. Takes the source over.
+    void add(const QString& name, zip_source_t* data, zip_int32_t method, time_t modified, const QByteArray& password)
+    {
+        // The old member is deleted and a new one added rather than overwritten: libzip 1.7 drops
+        // the compression level of an overwritten member whose method stays the same, and
+        // deflates it at level 9. A member an older writer stored with "\" goes the same way.
+        const zip_int64_t existing = findMember(za_, name);
+        if (existing >= 0 && zip_delete(za_, zip_uint64_t(existing)) < 0) {
+            zip_source_free(data);
+            raise(name);
+        }
+        const zip_int64_t index =
+            zip_file_add(za_, name.toUtf8().constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(data);
+            raise(name);
+        }
+        const auto at = zip_uint64_t(index);
+        // libzip takes 0 as its default level, which is 9: several times slower than Info-ZIP's 6
+        // for a few per cent of size.
+        check(zip_set_file_compression(za_, at, method, method == ZIP_CM_STORE ? 0 : deflateLevel), name);
+        // The time first: the encryption header's check byte is derived from it.
+        check(zip_file_set_mtime(za_, at, modified, 0), name);
+        if (!password.isEmpty())
+            check(zip_file_set_encryption(za_, at, ZIP_EM_TRAD_PKWARE, password.constData()), name);
+    }
+
+    // Progress and cancel of the commit, asked by libzip while it writes the new file.
+    void follow(TransferControl* control)
+    {
+        if (!control)
+            return;
+        zip_register_progress_callback_with_state(
+            za_, 0.001, [](zip_t*, double done, void* state) { static_cast<TransferControl*>(state)->report(done); },
+            nullptr, control);
+        zip_register_cancel_callback_with_state(
+            za_, [](zip_t*, void* state) { return static_cast<TransferControl*>(state)->cancelled() ? 1 : 0; }, nullptr,
+            control);
+    }
+
+    // Copies the member into the file, never more than it states, reporting progress; false
+    // when the control asked to stop (the file is then dropped).
+    bool copy(zip_uint64_t index, const QByteArray& password, DurableFile& into, TransferControl* control) const
+    {
+        const QString member = memberKey(nameAt(za_, index));
+        zip_stat_t st;
+        if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            raise(member);
+        const auto size = qint64(st.size);
+        const char* key = password.isEmpty() ? nullptr : password.constData();
+        zip_file_t* file = zip_fopen_index_encrypted(za_, index, 0, key);
+        if (!file)
+            raiseReadProblem(zip_error_code_zip(zip_get_error(za_)), index, key, member);
+        constexpr qint64 chunk = qint64(1) << 20;
+        QByteArray buffer(qsizetype(chunk), Qt::Uninitialized);
+        qint64 got = 0;
+        for (;;) {
+            if (control && control->cancelled()) {
+                zip_fclose(file);
+                return false;
+            }
+            // One byte more than stated is asked for at the end, to see whether there is more.
+            const zip_uint64_t wanted = got < size ? zip_uint64_t(std::min(size - got, chunk)) : 1;
+            const zip_int64_t read = zip_fread(file, buffer.data(), wanted);
+            if (read < 0) {
+                const int code = zip_error_code_zip(zip_file_get_error(file));
+                zip_fclose(file);
+                raiseReadProblem(code, index, key, member);
+            }
+            if (read == 0)
+                break;
+            if (got >= size) {
+                zip_fclose(file);
+                throw ArchiveError(filePath_, QStringLiteral("member %1 holds more than its stated size").arg(member));
+            }
+            if (!into.write(QByteArrayView(buffer.constData(), read))) {
+                zip_fclose(file);
+                throw ArchiveError(into.path(), QStringLiteral("cannot be written: %1").arg(into.problem()));
+            }
+            got += read;
+            if (control && size > 0)
+                control->report(double(got) / double(size));
+        }
+        const int code = zip_fclose(file);
+        if (code != 0)
+            raiseReadProblem(code, index, key, member);
+        if (got < size)
+            throw ArchiveError(filePath_, QStringLiteral("member %1 is truncated or damaged").arg(member));
+        return true;
+    }
+
     void close()
     {
         if (zip_close(za_) < 0)
@@ -286,18 +380,20 @@ private:
     zip_t* za_ = nullptr;
 };
 
+// Every write of a package opens it, builds the new file and renames it over the old one. Two
+// writes at once in one process (a long copy on a worker thread, a save on the window's) would
+// each start from the same old file and the later rename would drop the other's change, so they
+// take turns.
+std::mutex& packageWriteLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 QByteArray passwordBytes(const QString& password)
 {
     // Keys are code page bytes, as the Windows writers of older packages used them.
     return toCodePage(password);
-}
-
-void writeFile(const QString& filePath, const QByteArray& bytes)
-{
-    const QString problem = DurableFile::writeWholeFile(filePath, bytes);
-    if (!problem.isEmpty())
-        throw ArchiveError(filePath,
-                           QStringLiteral("cannot write %1: %2").arg(QFileInfo(filePath).absolutePath(), problem));
 }
 
 } // namespace
@@ -387,6 +483,7 @@ void PackageArchive::writeMembers(const std::vector<MemberWrite>& writes, const 
         names.push_back(name);
     }
 
+    const std::lock_guard<std::mutex> turn(packageWriteLock());
     ZipSession zip(filePath_, ZIP_CREATE);
     zip_t* za = zip.get();
 
@@ -401,33 +498,11 @@ void PackageArchive::writeMembers(const std::vector<MemberWrite>& writes, const 
     for (size_t i = 0; i < writes.size(); ++i) {
         const QString& name = names[i];
         const QByteArray& bytes = writes[i].bytes;
-
-        // The old member is deleted and a new one added rather than overwritten: libzip 1.7 drops
-        // the compression level of an overwritten member whose method stays the same, and
-        // deflates it at level 9. A member an older writer stored with "\" goes the same way.
-        const zip_int64_t existing = findMember(za, name);
-        if (existing >= 0)
-            zip.check(zip_delete(za, zip_uint64_t(existing)), name);
-
         // libzip reads the buffer only at zip_close, while the caller's bytes are still alive.
         zip_source_t* data = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
         if (!data)
             zip.raise(name);
-        const zip_int64_t index =
-            zip_file_add(za, name.toUtf8().constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(data);
-            zip.raise(name);
-        }
-        const auto at = zip_uint64_t(index);
-        const zip_int32_t method = isStoredUncompressed(name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        // libzip takes 0 as its default level, which is 9: several times slower than Info-ZIP's 6
-        // for a few per cent of size.
-        zip.check(zip_set_file_compression(za, at, method, method == ZIP_CM_STORE ? 0 : deflateLevel), name);
-        // The time first: the encryption header's check byte is derived from it.
-        zip.check(zip_file_set_mtime(za, at, now, 0), name);
-        if (!password.isEmpty())
-            zip.check(zip_file_set_encryption(za, at, ZIP_EM_TRAD_PKWARE, password.constData()), name);
+        zip.add(name, data, isStoredUncompressed(name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, now, password);
     }
 
     zip.close();
@@ -435,9 +510,28 @@ void PackageArchive::writeMembers(const std::vector<MemberWrite>& writes, const 
 
 void PackageArchive::ExtractMemberToFile(const QString& memberName, const QString& filePath) const
 {
-    const std::optional<QByteArray> bytes = readMember(memberName);
-    if (bytes)
-        writeFile(filePath, *bytes);
+    extractMemberToFile(memberName, filePath);
+}
+
+bool PackageArchive::extractMemberToFile(const QString& memberName, const QString& filePath, TransferControl* control,
+                                         const QDateTime& fileTime) const
+{
+    if (!exists())
+        return false;
+    ZipSession zip(filePath_, ZIP_RDONLY);
+    const zip_int64_t index = findMember(zip.get(), memberName);
+    if (index < 0)
+        return false;
+    DurableFile target(filePath);
+    if (!target.open())
+        throw ArchiveError(filePath, QStringLiteral("cannot be written: %1").arg(target.problem()));
+    if (!zip.copy(zip_uint64_t(index), passwordBytes(password_), target, control)) {
+        target.cancel();
+        throw ArchiveError(filePath, cancelledProblem());
+    }
+    if ((fileTime.isValid() && !target.setModificationTime(fileTime)) || !target.commit())
+        throw ArchiveError(filePath, QStringLiteral("cannot be written: %1").arg(target.problem()));
+    return true;
 }
 
 void PackageArchive::ExtractToFolder(const QString& filePath) const
@@ -453,18 +547,60 @@ void PackageArchive::ExtractToFolder(const QString& filePath) const
 
 bool PackageArchive::AddFileAsMember(const QString& filePath, const QString& memberName)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
     try {
-        writeMembers({MemberWrite{memberName, bytes}});
+        storeFileAsMember(filePath, memberName);
     } catch (const ArchiveError&) {
         return false;
     }
     return true;
+}
+
+void PackageArchive::storeFileAsMember(const QString& filePath, const QString& memberName, TransferControl* control)
+{
+    const QString name = storedName(memberName);
+    if (name.isEmpty() || name.endsWith(slash))
+        throw ArchiveError(filePath_, QStringLiteral("invalid member name \"%1\"").arg(memberName));
+    // libzip opens the file only while it writes the package; a file that cannot be read is
+    // told here, in its own words, rather than as a failed write of the package.
+    QFile source(filePath);
+    if (!QFileInfo(filePath).isFile() || !source.open(QIODevice::ReadOnly))
+        throw ArchiveError(
+            filePath, QStringLiteral("cannot be read: %1")
+                          .arg(QFileInfo::exists(filePath) ? source.errorString() : QStringLiteral("no such file")));
+    source.close();
+
+    const std::lock_guard<std::mutex> turn(packageWriteLock());
+    ZipSession zip(filePath_, ZIP_CREATE);
+    // The file is read in pieces while the new package is written, never whole into memory.
+    zip_source_t* data = zip_source_file(zip.get(), QFile::encodeName(filePath).constData(), 0, -1);
+    if (!data)
+        zip.raise(name);
+    // Files kept as they are: most are compressed already, and deflating a large one would take
+    // many times longer than copying it. The member takes the time the source reports (the file's
+    // when it was opened): libzip derives the encryption header's check byte from that time, so
+    // any other would make the member unreadable.
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(data, &st) < 0 || !(st.valid & ZIP_STAT_MTIME)) {
+        zip_source_free(data);
+        zip.raise(name);
+    }
+    zip.add(name, data, ZIP_CM_STORE, st.mtime, passwordBytes(password_));
+    zip.follow(control);
+    try {
+        zip.close();
+    } catch (const ArchiveError& error) {
+        if (control && control->cancelled())
+            throw ArchiveError(filePath, cancelledProblem());
+        if (!QFileInfo(filePath).isReadable())
+            throw ArchiveError(filePath, QStringLiteral("cannot be read any more"));
+        throw;
+    }
+}
+
+QString PackageArchive::cancelledProblem()
+{
+    return QStringLiteral("cancelled");
 }
 
 void PackageArchive::AddTextAsMember(const QString& text, const QString& memberName)

@@ -12,6 +12,8 @@
 
 namespace nw {
 
+struct TransferControl;
+
 // How a name given to an add operation is stored: parts go in without any folder, content
 // members keep their folders.
 enum class ZipMode
@@ -83,6 +85,20 @@ public:
     // Reads the file and stores it as the member. False when any step fails, the file is missing
     // among them; the member is then as it was.
     bool AddFileAsMember(const QString& filePath, const QString& memberName);
+
+    // Copies of whole files, streamed: a file of gigabytes needs no more memory than a small one.
+    // Both report progress to the control and stop when it asks, throwing ArchiveError with
+    // cancelledProblem(); a failure or a cancel leaves the package, or the target file, as it was.
+    //
+    // The file's bytes unchanged (stored, not deflated) as the member, replacing one of that name;
+    // a file that cannot be read is named in the error.
+    void storeFileAsMember(const QString& filePath, const QString& memberName, TransferControl* control = nullptr);
+    // The member into the file, replacing it only once complete; the file gets the given
+    // last-write time when it is valid. False, with the file untouched, when the archive or the
+    // member does not exist.
+    bool extractMemberToFile(const QString& memberName, const QString& filePath, TransferControl* control = nullptr,
+                             const QDateTime& fileTime = {}) const;
+    static QString cancelledProblem();
     // Splits the text into lines and stores it with CR LF after each line, as UTF-8.
     void AddTextAsMember(const QString& text, const QString& memberName);
     // Deletes the first member whose stored name equals the given one (case matters); nothing

@@ -54,15 +54,31 @@ QDate storedDateFromText(QStringView text)
 {
     if (const std::optional<QDate> date = canonicalDate(text))
         return *date;
-    static const QRegularExpression form(
-        QStringLiteral(R"(^(\d{4})([\\-])(\d{1,2})\2(\d{1,2})(?: (\d{1,2})([:-])(\d{1,2})(?:\6(\d{1,2}))?)?$)"));
+    return storedDateTimeFromText(text).date();
+}
+
+QDateTime storedDateTimeFromText(QStringView text)
+{
+    if (const std::optional<QDate> date = canonicalDate(text))
+        return date->isValid() ? QDateTime(*date, QTime(0, 0)) : QDateTime();
+    // Older writers used the locale's time format, a 12-hour clock among them.
+    static const QRegularExpression form(QStringLiteral(
+        R"(^(\d{4})([\\-])(\d{1,2})\2(\d{1,2})(?: (\d{1,2})([:-])(\d{1,2})(?:\6(\d{1,2}))?(?: ?([AaPp])[Mm])?)?$)"));
     const QRegularExpressionMatch match = form.match(text.trimmed().toString());
     if (!match.hasMatch())
         return {};
-    if (match.hasCaptured(5) &&
-        !QTime(match.captured(5).toInt(), match.captured(7).toInt(), match.captured(8).toInt()).isValid())
+    const QDate date(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+    int hour = match.captured(5).toInt();
+    if (match.hasCaptured(9)) {
+        if (hour < 1 || hour > 12)
+            return {};
+        const bool afternoon = match.captured(9).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
+        hour = hour % 12 + (afternoon ? 12 : 0);
+    }
+    const QTime time(hour, match.captured(7).toInt(), match.captured(8).toInt());
+    if (!date.isValid() || !time.isValid())
         return {};
-    return QDate(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+    return QDateTime(date, time);
 }
 
 } // namespace nw

@@ -15,5 +15,8 @@ QString storedDateTimeText(const QDateTime& moment);
 // a blank ("HH-mm-ss" as items store it, "hh:mm[:ss]" as older writers did); null for anything else,
 // an impossible date or time among it.
 QDate storedDateFromText(QStringView text);
+// The moment of a stored date-time text, in local time, read as tolerantly; a text without a
+// time of day is that day's midnight. Invalid for anything else.
+QDateTime storedDateTimeFromText(QStringView text);
 
 } // namespace nw

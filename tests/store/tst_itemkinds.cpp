@@ -62,7 +62,8 @@ void TestItemKinds::partsAreSavedInTypeOrder()
     QStringList members;
     for (const ItemKind* kind : itemKindsWithParts())
         members << QString::fromLatin1(kind->typePart->memberName);
-    QCOMPARE(members, (QStringList{"Rich.xml", "Contacts.xml", "Calendar.xml", "Syn.xml", "Spread.xml"}));
+    QCOMPARE(members,
+             (QStringList{"Rich.xml", "Contacts.xml", "Calendar.xml", "Syn.xml", "Archive.xml", "Spread.xml"}));
 }
 
 void TestItemKinds::namesFindTheirKinds_data()

@@ -1,4 +1,7 @@
+#include "SmallFileSystem.h"
+
 #include "store/PackageArchive.h"
+#include "store/TransferControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,6 +159,9 @@ private slots:
     void crlfLines();
     void extraction();
     void missingArchive();
+    void filesAreStreamedThroughBoundedMemory();
+    void cancelledCopiesLeaveNothing();
+    void extractionOntoAFullDiskLeavesNoPartialFile();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -716,6 +722,130 @@ void TestPackageArchive::missingArchive()
     archive.writeMembers({{"Main.xml", "x"}});
     QVERIFY(archive.exists());
     QCOMPARE(archive.readMember("Main.xml"), std::optional<QByteArray>("x"));
+}
+
+namespace {
+
+qint64 statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').front().toLongLong();
+    }
+    return -1;
+}
+
+// A file of the given size that takes no room on disk, with a marker at its start, middle and end.
+void writeSparseFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("start") == 5);
+    QVERIFY(file.seek(size / 2));
+    QVERIFY(file.write("middle") == 6);
+    QVERIFY(file.seek(size - 3));
+    QVERIFY(file.write("end") == 3);
+}
+
+QByteArray bytesAt(const QString& path, qint64 offset, qint64 count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return {};
+    return file.read(count);
+}
+
+} // namespace
+
+void TestPackageArchive::filesAreStreamedThroughBoundedMemory()
+{
+    // Far more than the rise in memory the copies may cost: a copy held in memory even once fails.
+    constexpr qint64 size = qint64(256) << 20;
+    constexpr qint64 allowedRiseKiB = 64 * 1024;
+    const QString source = path("large.bin");
+    writeSparseFile(source, size);
+    PackageArchive archive(path("p.zxx"), password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"Main.xml", "items"}});
+
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        QSKIP("the peak memory of this process cannot be reset here");
+    clearRefs.close();
+    const qint64 before = statusKiB("VmRSS");
+    TransferControl control;
+    archive.storeFileAsMember(source, "\\Arc\\arc1", &control);
+    QCOMPARE(control.permille.load(), 1000);
+    archive.extractMemberToFile("Arc\\arc1", path("copy.bin"), &control);
+    const qint64 rise = statusKiB("VmHWM") - before;
+    QVERIFY2(rise < allowedRiseKiB, qPrintable(QStringLiteral("memory rose by %1 KiB").arg(rise)));
+
+    QCOMPARE(QFileInfo(path("copy.bin")).size(), size);
+    QCOMPARE(bytesAt(path("copy.bin"), 0, 5), QByteArray("start"));
+    QCOMPARE(bytesAt(path("copy.bin"), size / 2 - 1, 7), QByteArray("\0middle", 7));
+    QCOMPARE(bytesAt(path("copy.bin"), size - 3, 3), QByteArray("end"));
+    QCOMPARE(archive.readMember("Main.xml"), std::optional<QByteArray>("items"));
+}
+
+void TestPackageArchive::cancelledCopiesLeaveNothing()
+{
+    const QString file = path("p.zxx");
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    writeBytes(path("a.bin"), sampleBytes(7));
+    archive.storeFileAsMember(path("a.bin"), "Arc/arc1");
+    const QByteArray before = fileBytes(file);
+
+    TransferControl control;
+    control.cancelRequested = true;
+    try {
+        archive.storeFileAsMember(path("a.bin"), "Arc/arc2", &control);
+        QFAIL("a cancelled copy went on");
+    } catch (const ArchiveError& error) {
+        QCOMPARE(error.problem(), PackageArchive::cancelledProblem());
+    }
+    QCOMPARE(fileBytes(file), before);
+
+    writeBytes(path("target.bin"), "mine");
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, archive.extractMemberToFile("Arc/arc1", path("target.bin"), &control));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, archive.extractMemberToFile("Arc/arc1", path("new.bin"), &control));
+    QCOMPARE(fileBytes(path("target.bin")), QByteArray("mine"));
+    QCOMPARE(folderEntries(dir_->path()), QStringList({"a.bin", "p.zxx", "target.bin"}));
+
+    // Without a cancel the target takes the member's bytes and the time asked for.
+    const QDateTime stamp(QDate(2001, 2, 3), QTime(4, 5, 6));
+    QVERIFY(archive.extractMemberToFile("Arc/arc1", path("target.bin"), nullptr, stamp));
+    QCOMPARE(fileBytes(path("target.bin")), sampleBytes(7));
+    QCOMPARE(QFileInfo(path("target.bin")).lastModified(), stamp);
+    QVERIFY(!archive.extractMemberToFile("Arc/arc9", path("target.bin")));
+}
+
+void TestPackageArchive::extractionOntoAFullDiskLeavesNoPartialFile()
+{
+    test::SmallFileSystem disk(256 * 1024);
+    if (!disk.isMounted())
+        QSKIP("no small file system can be mounted here");
+    PackageArchive archive(path("p.zxx"), password);
+    archive.SelectZipMode(ZipMode::Members);
+    QByteArray large(512 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 7919) >> 3);
+    writeBytes(path("large.bin"), large);
+    archive.storeFileAsMember(path("large.bin"), "Arc/arc1");
+
+    const QString target = disk.filePath(QStringLiteral("large.bin"));
+    writeBytes(target, "old");
+    try {
+        archive.extractMemberToFile("Arc/arc1", target);
+        QFAIL("a copy larger than the disk was reported as written");
+    } catch (const ArchiveError& error) {
+        QVERIFY2(error.message().contains(QLatin1String("No space left on device")), qPrintable(error.message()));
+    }
+    QCOMPARE(fileBytes(target), QByteArray("old"));
+    QCOMPARE(folderEntries(disk.path()), QStringList({"large.bin"}));
 }
 
 QTEST_GUILESS_MAIN(TestPackageArchive)

@@ -1,0 +1,63 @@
+#include "ArchiveFiles.h"
+
+#include "store/Package.h"
+#include "store/PackageArchive.h"
+#include "store/TransferControl.h"
+
+namespace nw {
+
+namespace {
+
+ArchiveFiles::Copied failed(const ArchiveError& error, const TransferControl* control)
+{
+    ArchiveFiles::Copied copied;
+    copied.ok = false;
+    copied.cancelled = control && control->cancelled() && error.problem() == PackageArchive::cancelledProblem();
+    copied.error = error.message();
+    return copied;
+}
+
+} // namespace
+
+ArchiveFiles::ArchiveFiles(const Package& package)
+    : packagePath_(package.path()), password_(package.options().packagePassword)
+{
+}
+
+QString ArchiveFiles::memberName(qint32 entryId)
+{
+    return QStringLiteral("Arc\\arc%1").arg(entryId);
+}
+
+ArchiveFiles::Copied ArchiveFiles::storeFile(const QString& filePath, qint32 entryId, TransferControl* control) const
+{
+    if (packagePath_.isEmpty())
+        return {{false, QStringLiteral("%1: no package is open to store it in").arg(filePath)}};
+    try {
+        PackageArchive target(packagePath_, password_);
+        target.SelectZipMode(ZipMode::Members);
+        target.storeFileAsMember(filePath, memberName(entryId), control);
+    } catch (const ArchiveError& error) {
+        return failed(error, control);
+    }
+    return {};
+}
+
+ArchiveFiles::Copied ArchiveFiles::extractFile(qint32 entryId, const QString& filePath, const QDateTime& fileTime,
+                                               TransferControl* control) const
+{
+    try {
+        PackageArchive source(packagePath_, password_);
+        source.SelectZipMode(ZipMode::Members);
+        if (!source.extractMemberToFile(memberName(entryId), filePath, control, fileTime)) {
+            return {{false, QStringLiteral("%1: the stored file of entry %2 is missing from the package")
+                                .arg(packagePath_)
+                                .arg(entryId)}};
+        }
+    } catch (const ArchiveError& error) {
+        return failed(error, control);
+    }
+    return {};
+}
+
+} // namespace nw
