@@ -131,6 +131,15 @@ bool ItemNavigator::StoreCurrentItem()
     return true;
 }
 
+bool ItemNavigator::leavingPackage()
+{
+    for (ItemFrame* each : frames_) {
+        if (each && !each->leavingPackage())
+            return false;
+    }
+    return true;
+}
+
 void ItemNavigator::ClearEditors()
 {
     for (ItemFrame* each : frames_) {

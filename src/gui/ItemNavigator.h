@@ -44,6 +44,8 @@ public:
     // False when the store failed; the item then stays shown so nothing is lost.
     bool leaveShownItem();
     void showCurrentItem();
+    // Every frame made so far gets its say before the package is left; false when one cancelled.
+    bool leavingPackage();
     // Before a save or a command that replaces the package: store the shown item if changed.
     bool StoreCurrentItem();
     void ClearEditors();

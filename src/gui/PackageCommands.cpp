@@ -99,7 +99,7 @@ bool PackageCommands::isUntitled() const
 
 bool PackageCommands::confirmLeavingPackage()
 {
-    if (!window_.navigator().StoreCurrentItem())
+    if (!window_.navigator().leavingPackage() || !window_.navigator().StoreCurrentItem())
         return false;
     if (!window_.package().isModified())
         return true;

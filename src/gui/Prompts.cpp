@@ -56,6 +56,12 @@ public:
         return QFileDialog::getOpenFileName(parent, caption, path, filter);
     }
 
+    QStringList openFileNames(QWidget* parent, const QString& caption, const QString& path,
+                              const QString& filter) override
+    {
+        return QFileDialog::getOpenFileNames(parent, caption, path, filter);
+    }
+
     QString saveFileName(QWidget* parent, const QString& caption, const QString& path, const QString& filter,
                          const QString& defaultSuffix) override
     {

@@ -31,6 +31,9 @@ public:
     // Empty when cancelled. Filters in Qt's "Description (*.a *.A);;All Files (*)" form.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& path,
                                  const QString& filter) = 0;
+    // Several files at once, in the order chosen; empty when cancelled.
+    virtual QStringList openFileNames(QWidget* parent, const QString& caption, const QString& path,
+                                      const QString& filter) = 0;
     // Asks before overwriting; empty when cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& path, const QString& filter,
                                  const QString& defaultSuffix) = 0;

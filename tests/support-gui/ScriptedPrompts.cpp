@@ -38,6 +38,12 @@ QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QS
     return answer;
 }
 
+QStringList ScriptedPrompts::openFileNames(QWidget*, const QString& caption, const QString&, const QString&)
+{
+    const QString answer = openFileName(nullptr, caption, {}, {});
+    return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
+}
+
 QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&, const QString&, const QString&)
 {
     return openFileName(nullptr, caption, {}, {});

@@ -46,6 +46,8 @@ public:
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton defaultButton) override;
     QString openFileName(QWidget*, const QString& caption, const QString& path, const QString& filter) override;
+    // One queued answer, the paths separated by line feeds.
+    QStringList openFileNames(QWidget*, const QString& caption, const QString& path, const QString& filter) override;
     QString saveFileName(QWidget*, const QString& caption, const QString& path, const QString& filter,
                          const QString& defaultSuffix) override;
     QString existingFolder(QWidget*, const QString& caption, const QString& path) override;

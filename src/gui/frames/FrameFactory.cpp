@@ -1,6 +1,7 @@
 #include "FrameFactory.h"
 
 #include "EmptyFrame.h"
+#include "archive/ArchiveFrame.h"
 #include "calendar/CalendarFrame.h"
 #include "contacts/ContactFrame.h"
 #include "folder/FolderFrame.h"
@@ -27,6 +28,8 @@ ItemFrame* FrameFactory::create(qint32 itemType, const FrameContext& context, QW
         return new SpreadFrame(context, page);
     case SyntaxItem:
         return new SyntaxFrame(context, page);
+    case ArchiveItem:
+        return new ArchiveFrame(context, page);
     default:
         return new EmptyFrame(context, page);
     }

@@ -57,6 +57,9 @@ public:
     // Changes the user chose not to keep (the document editor's "Save" unticked): leaving the item
     // drops them, but the item still counts as changed and gets a new modify time.
     virtual bool dropsChangesOnLeave() const { return false; }
+    // The package is about to be left (another opened, a new one started, the program closing):
+    // work kept outside the package is offered for storing first. False: the user cancelled.
+    virtual bool leavingPackage() { return true; }
     // The settings' "Set Default Font" was chosen: kinds that draw with it take it now.
     virtual void defaultFontChosen(const QFont&) {}
 

@@ -3,6 +3,8 @@
 
 #include "gui/ItemNavigator.h"
 #include "gui/frames/StoredItemFrame.h"
+#include "gui/frames/archive/ArchiveFrame.h"
+#include "gui/frames/archive/ArchiveListModel.h"
 #include "gui/frames/calendar/CalendarEntryDialog.h"
 #include "gui/frames/calendar/CalendarFrame.h"
 #include "gui/frames/rich/RichEditor.h"
@@ -14,6 +16,7 @@
 #include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
 #include "store/PackageArchive.h"
+#include "types/archive/ArchiveStorage.h"
 #include "types/calendar/CalendarStorage.h"
 #include "types/contacts/ContactStorage.h"
 #include "types/rich/RichStorage.h"
@@ -23,7 +26,9 @@
 #include "types/syntax/SyntaxStorage.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -147,6 +152,37 @@ KindDriver calendarDriver()
     return driver;
 }
 
+// A file added as the user adds one, named after the text; the names of the item's entries.
+KindDriver archiveDriver()
+{
+    KindDriver driver;
+    driver.edit = [](ItemFrame& frame, const QString& text) {
+        static QTemporaryDir files;
+        const QString path = files.filePath(text.trimmed());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        ArchiveTransfers::setSynchronousForTesting(true);
+        static_cast<ArchiveFrame&>(frame).addFiles({path});
+        ArchiveTransfers::setSynchronousForTesting(false);
+    };
+    driver.shown = [](ItemFrame& frame) {
+        QStringList names;
+        for (const rArchive& entry : static_cast<ArchiveFrame&>(frame).rows().entries())
+            names << entry.FileName;
+        return names.join(QLatin1Char(' '));
+    };
+    driver.storedInPart = [](Package& open, const TNodeData& item) {
+        QStringList names;
+        for (const rArchive& entry : ArchiveStorage(open).ShowItem(item.ItemID))
+            names << entry.FileName;
+        return names.join(QLatin1Char(' '));
+    };
+    driver.writesAtOnce = true;
+    return driver;
+}
+
 // Every kind whose frame stores its items, by item type.
 KindDriver driverFor(int type)
 {
@@ -161,6 +197,8 @@ KindDriver driverFor(int type)
         return sheetDriver();
     case SyntaxItem:
         return sourceDriver();
+    case ArchiveItem:
+        return archiveDriver();
     default:
         return {};
     }
@@ -232,6 +270,7 @@ void TestFrameContract::everyStoringFrameKeepsTheContract_data()
     QTest::newRow("calendar") << int(CalendarItem);
     QTest::newRow("spreadsheet") << int(SpreadsheetItem);
     QTest::newRow("source") << int(SyntaxItem);
+    QTest::newRow("archive") << int(ArchiveItem);
 }
 
 void TestFrameContract::everyStoringFrameKeepsTheContract()
