@@ -17,13 +17,14 @@ QString AddCommand::usage() const
         typeNames << QLatin1Char('"') + QString::fromLatin1(kind->name) + QLatin1Char('"');
     return QStringLiteral("Usage: nwtool add PACKAGE --type TYPE --name CAPTION [--parent ID] [--icon N]\n"
                           "                  [--language 0|1|2] [--password-fd N | --password-file F]\n"
-                          "                  [--from FILE] [--highlighter CAPTION]\n"
+                          "                  [--from FILE]... [--highlighter CAPTION]\n"
                           "Adds an item and saves the package (with its dated backup). Prints the new item's ID.\n"
                           "TYPE is one of %1.\n"
                           "Without --icon the type's default icon is used; without --language the \"Language\"\n"
                           "setting of nwConfig.ini. The password source holds the new item's password on its\n"
                           "first line. --from FILE gives a document its content (an RTF file, or UTF-8 text), or\n"
-                          "a syntax item its text (UTF-8, or Windows-1252 when it is not valid UTF-8).\n"
+                          "a syntax item its text (UTF-8, or Windows-1252 when it is not valid UTF-8). An archive\n"
+                          "item takes --from once per file, each stored whole as one of its entries.\n"
                           "--highlighter names a syntax item's language, one of %2; without it the\n"
                           "file's extension chooses (Text for any other).\n")
         .arg(typeNames.join(QStringLiteral(", ")), highlighterCaptions());
@@ -37,7 +38,8 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         QCommandLineOption(QStringLiteral("parent"), QStringLiteral("Parent item ID."), QStringLiteral("ID")),
         QCommandLineOption(QStringLiteral("icon"), QStringLiteral("Icon index."), QStringLiteral("N")),
         QCommandLineOption(QStringLiteral("language"), QStringLiteral("Text-encoding mode."), QStringLiteral("L")),
-        QCommandLineOption(QStringLiteral("from"), QStringLiteral("A document's or a syntax item's content."),
+        QCommandLineOption(QStringLiteral("from"),
+                           QStringLiteral("A document's or a syntax item's content; an archive's file."),
                            QStringLiteral("FILE")),
         QCommandLineOption(QStringLiteral("highlighter"), QStringLiteral("A syntax item's language."),
                            QStringLiteral("CAPTION")),
@@ -85,8 +87,7 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
     request.password = passwordLines->value(0);
 
     ContentOptions contentOptions;
-    if (parser.isSet(QStringLiteral("from")))
-        contentOptions.fromFile = parser.value(QStringLiteral("from"));
+    contentOptions.fromFiles = parser.values(QStringLiteral("from"));
     if (parser.isSet(QStringLiteral("highlighter")))
         contentOptions.highlighter = parser.value(QStringLiteral("highlighter"));
     const std::optional<ItemContent> content = contentFor(itemTypeFromName(request.typeName), contentOptions, io);
@@ -112,16 +113,15 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     }
     const TNodeData& created = item.data;
-    // The content goes in with the item list's save: one commit, so a failure or a kill leaves
-    // the package as it was, never a member without its item.
-    stageContent(package, created, *content);
-    const SaveOutcome outcome = package.SavePackage(withoutExtension(path));
-    if (!outcome.ok) {
-        io.error(outcome.error);
+    // A document's or syntax item's content goes in with the item list's save: one commit, so a
+    // failure or a kill leaves the package as it was, never a member without its item. An
+    // archive's files are copied before, each in a commit of its own; until the save they are
+    // members without records, which the next load counts past and compaction removes.
+    if (!copyContentFiles(package, created, *content, io))
         return ExitFailure;
-    }
-    for (const QString& warning : outcome.warnings)
-        io.error(warning);
+    stageContent(package, created, *content);
+    if (!saveToolPackage(package, io))
+        return ExitFailure;
     io.printLine(QString::number(created.ItemID));
     return ExitOk;
 }

@@ -1,5 +1,7 @@
 #include "CalendarFiles.h"
 
+#include "ToolPackage.h"
+
 #include "store/ItemRecords.h"
 #include "store/Package.h"
 #include "types/calendar/CalendarSources.h"
@@ -29,18 +31,6 @@ std::optional<QByteArray> readWhole(const QString& path, const CommandIo& io)
     return bytes;
 }
 
-int saveAndReport(Package& package, const CommandIo& io)
-{
-    const SaveOutcome saved = package.SavePackage(withoutExtension(package.path()));
-    if (!saved.ok) {
-        io.error(saved.error);
-        return ExitFailure;
-    }
-    for (const QString& warning : saved.warnings)
-        io.error(warning);
-    return ExitOk;
-}
-
 int importEntries(Package& package, TNodeData& item, const ICalRead& read, const CommandIo& io)
 {
     CalendarStorage storage(package);
@@ -64,10 +54,10 @@ int importEntries(Package& package, TNodeData& item, const ICalRead& read, const
             return ExitFailure;
         }
     }
-    const int saved = saveAndReport(package, io);
-    if (saved == ExitOk)
-        io.printLine(QString::number(imported));
-    return saved;
+    if (!saveToolPackage(package, io))
+        return ExitFailure;
+    io.printLine(QString::number(imported));
+    return ExitOk;
 }
 
 } // namespace
@@ -137,10 +127,10 @@ int importCalendarFile(Package& package, TNodeData item, const QString& source, 
         io.error(QStringLiteral("%1: %2 cannot be added: %3").arg(package.path(), source, added.error));
         return ExitFailure;
     }
-    const int saved = saveAndReport(package, io);
-    if (saved == ExitOk)
-        io.printLine(QString::number(added.sourceId));
-    return saved;
+    if (!saveToolPackage(package, io))
+        return ExitFailure;
+    io.printLine(QString::number(added.sourceId));
+    return ExitOk;
 }
 
 } // namespace nw::cli

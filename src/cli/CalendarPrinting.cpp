@@ -23,17 +23,9 @@ QString momentText(const std::optional<QDateTime>& moment, const QString& date, 
     return moment ? moment->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : date + QLatin1Char(' ') + time;
 }
 
-QString line(const QStringList& fields)
-{
-    QStringList escaped;
-    for (const QString& field : fields)
-        escaped << escapeTsv(field);
-    return escaped.join(QLatin1Char('\t')) + QLatin1Char('\n');
-}
-
 QString entryLine(const TCalNodeData& entry)
 {
-    return line(
+    return tsvLine(
         {kindOf(entry), momentText(entry.start(), entry.DateStart, entry.TimeStart),
          momentText(entry.end(), entry.DateEnd, entry.TimeEnd), QString::number(entry.AllDay != 0 ? 1 : 0), entry.Name,
          entry.Location, entry.Status,
@@ -42,8 +34,8 @@ QString entryLine(const TCalNodeData& entry)
 
 QString eventLine(const ICalEvent& event, const QDateTime& start, const QDateTime& end)
 {
-    return line({QStringLiteral("ical"), momentText(start, {}, {}), momentText(end, {}, {}),
-                 QString::number(event.allDay ? 1 : 0), event.summary, event.location, event.status, QString()});
+    return tsvLine({QStringLiteral("ical"), momentText(start, {}, {}), momentText(end, {}, {}),
+                    QString::number(event.allDay ? 1 : 0), event.summary, event.location, event.status, QString()});
 }
 
 // The events of the item's iCalendar sources, in source and file order; problems said.
@@ -74,10 +66,10 @@ QString occurrenceLines(const std::vector<TCalNodeData>& entries, const std::vec
     for (const Appointment& occurrence : appointmentsOf(entries, from, to, false)) {
         const auto entry = std::find_if(entries.begin(), entries.end(),
                                         [&](const TCalNodeData& each) { return each.EntryID == occurrence.entryId; });
-        lines.emplace_back(
-            occurrence.start,
-            line({kindOf(*entry), momentText(occurrence.start, {}, {}), momentText(occurrence.end, {}, {}),
-                  QString::number(occurrence.allDay ? 1 : 0), entry->Name, entry->Location, entry->Status, QString()}));
+        lines.emplace_back(occurrence.start,
+                           tsvLine({kindOf(*entry), momentText(occurrence.start, {}, {}),
+                                    momentText(occurrence.end, {}, {}), QString::number(occurrence.allDay ? 1 : 0),
+                                    entry->Name, entry->Location, entry->Status, QString()}));
     }
     for (const ICalEvent& event : events) {
         const qint64 length = event.start.msecsTo(event.end);

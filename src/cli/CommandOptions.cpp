@@ -6,8 +6,9 @@
 
 namespace nw::cli {
 
-CommandOptions::CommandOptions(const Command& command, QList<QCommandLineOption> options, int positionalCount)
-    : command_(command), positionalCount_(positionalCount)
+CommandOptions::CommandOptions(const Command& command, QList<QCommandLineOption> options, int positionalCount,
+                               int optionalCount)
+    : command_(command), positionalCount_(positionalCount), optionalCount_(optionalCount)
 {
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -29,10 +30,15 @@ bool CommandOptions::parse(const QStringList& arguments, const CommandIo& io)
         exitCode_ = ExitOk;
         return false;
     }
-    if (parser_.positionalArguments().size() != positionalCount_) {
-        io.error(QStringLiteral("nwtool %1: expected %2 argument(s); see nwtool %1 --help")
-                     .arg(command_.name())
-                     .arg(positionalCount_));
+    const qsizetype given = parser_.positionalArguments().size();
+    if (given < positionalCount_ || (optionalCount_ != anyNumber && given > positionalCount_ + optionalCount_)) {
+        const QString expected =
+            optionalCount_ == 0 ? QString::number(positionalCount_)
+            : optionalCount_ == anyNumber
+                ? QStringLiteral("at least %1").arg(positionalCount_)
+                : QStringLiteral("%1 to %2").arg(positionalCount_).arg(positionalCount_ + optionalCount_);
+        io.error(
+            QStringLiteral("nwtool %1: expected %2 argument(s); see nwtool %1 --help").arg(command_.name(), expected));
         exitCode_ = ExitFailure;
         return false;
     }
@@ -123,6 +129,15 @@ QString escapeTsv(const QString& field)
         }
     }
     return escaped;
+}
+
+QString tsvLine(const QStringList& fields)
+{
+    QStringList escaped;
+    escaped.reserve(fields.size());
+    for (const QString& field : fields)
+        escaped << escapeTsv(field);
+    return escaped.join(QLatin1Char('\t')) + QLatin1Char('\n');
 }
 
 } // namespace nw::cli

@@ -15,13 +15,19 @@ namespace nw::cli {
 class CommandOptions
 {
 public:
-    CommandOptions(const Command& command, QList<QCommandLineOption> options, int positionalCount);
+    // Any number of arguments beyond the required ones, for optionalCount.
+    static constexpr int anyNumber = -1;
+
+    // positionalCount arguments are required, up to optionalCount more are taken.
+    CommandOptions(const Command& command, QList<QCommandLineOption> options, int positionalCount,
+                   int optionalCount = 0);
 
     bool parse(const QStringList& arguments, const CommandIo& io);
     int exitCode() const { return exitCode_; }
 
     const QCommandLineParser& parser() const { return parser_; }
     QString positional(int index) const { return parser_.positionalArguments().value(index); }
+    QStringList positionalsFrom(int index) const { return parser_.positionalArguments().mid(index); }
     // An option given as a decimal integer; reports bad usage when it is something else.
     std::optional<int> intOption(const QString& name, const CommandIo& io);
 
@@ -29,6 +35,7 @@ private:
     const Command& command_;
     QCommandLineParser parser_;
     int positionalCount_;
+    int optionalCount_;
     int exitCode_ = ExitOk;
 };
 
@@ -41,5 +48,7 @@ std::optional<QStringList> readPasswordLines(const QCommandLineParser& parser, c
 
 // Tab-separated output escapes backslash, tab, CR and LF, and other control characters as \xHH.
 QString escapeTsv(const QString& field);
+// The fields escaped, joined by tabs, ended by a line feed.
+QString tsvLine(const QStringList& fields);
 
 } // namespace nw::cli

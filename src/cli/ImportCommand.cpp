@@ -1,5 +1,6 @@
 #include "ImportCommand.h"
 
+#include "ArchiveEntries.h"
 #include "CalendarFiles.h"
 #include "CommandOptions.h"
 #include "ToolPackage.h"
@@ -12,7 +13,7 @@ namespace nw::cli {
 
 QString ImportCommand::usage() const
 {
-    return QStringLiteral("Usage: nwtool import PACKAGE PARENT FILE\n"
+    return QStringLiteral("Usage: nwtool import PACKAGE PARENT FILE...\n"
                           "Adds one contact item per row of a CSV file (FILE ending in .csv) or per card of a vCard\n"
                           "file (.vcf) under item PARENT (0: the top level), saves the package (with its dated\n"
                           "backup) and prints each new item's ID. CSV files may come from our own export or from\n"
@@ -22,28 +23,57 @@ QString ImportCommand::usage() const
                           "iCalendar sources (its text copied into the package; --name names it, else the file's\n"
                           "name) and the source's ID is printed; with --entries its events and tasks become the\n"
                           "item's own entries instead (ones imported before, by UID, are skipped) and their number\n"
-                          "is printed.\n");
+                          "is printed.\n"
+                          "When the second argument is an archive item, each FILE, whatever its name, is stored\n"
+                          "whole as a new entry of it, and the entries' IDs are printed, one per line.\n");
 }
 
 namespace {
 
-int importCalendar(const CommandOptions& options, qint32 itemId, const QString& source, const CommandIo& io)
+int importCalendar(const CommandOptions& options, Package& package, const std::optional<TNodeData>& item, qint32 itemId,
+                   const QString& source, const CommandIo& io)
 {
-    const QString path = options.positional(0);
-    std::optional<ChangingPackage> changing = openForChange(path, toolAppSettings(), io);
-    if (!changing)
-        return ExitFailure;
-    Package& package = changing->opened.package;
-    const std::optional<TNodeData> item = ReadItemRecordById(itemId, package.mainList());
     if (!item || item->ItemType != CalendarItem) {
-        io.error(
-            QStringLiteral("%1: item %2 is no calendar item; an .ics file goes to a calendar").arg(path).arg(itemId));
+        io.error(QStringLiteral("%1: item %2 is no calendar item; an .ics file goes to a calendar")
+                     .arg(package.path())
+                     .arg(itemId));
         return ExitFailure;
     }
     CalendarImportChoices choices;
     choices.asEntries = options.parser().isSet(QStringLiteral("entries"));
     choices.name = options.parser().value(QStringLiteral("name"));
     return importCalendarFile(package, *item, source, choices, io);
+}
+
+int importContactFile(Package& package, qint32 parentId, const QString& source, const CommandIo& io)
+{
+    const std::optional<ContactFileFormat> format = contactFileFormatOf(source);
+    if (!format) {
+        io.error(QStringLiteral("nwtool import: %1: the file name must end in .csv, .vcf or .ics, unless the item is "
+                                "an archive item")
+                     .arg(source));
+        return ExitFailure;
+    }
+    // Read before the package is changed: a file that cannot be read changes nothing.
+    const ContactFileRead read = readContactFile(source, *format);
+    if (!read.ok()) {
+        io.error(read.problem);
+        return ExitFailure;
+    }
+    if (const Outcome loaded = package.loadTypePartOnce(ContactItem); !loaded.ok) {
+        io.error(loaded.error);
+        return ExitFailure;
+    }
+    const ImportedContacts imported = nw::importContacts(package, parentId, read.contacts);
+    if (!imported.ok) {
+        io.error(QStringLiteral("%1: %2; nothing was imported").arg(package.path(), imported.error));
+        return ExitFailure;
+    }
+    if (!saveToolPackage(package, io))
+        return ExitFailure;
+    for (const TNodeData& item : imported.items)
+        io.printLine(QString::number(item.ItemID));
+    return ExitOk;
 }
 
 } // namespace
@@ -54,54 +84,34 @@ int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
         *this,
         {QCommandLineOption(QStringLiteral("entries"), QStringLiteral("Import as entries.")),
          QCommandLineOption(QStringLiteral("name"), QStringLiteral("The source's name."), QStringLiteral("NAME"))},
-        3);
+        3, CommandOptions::anyNumber);
     if (!options.parse(arguments, io))
         return options.exitCode();
     bool isId = false;
-    const qint32 parentId = options.positional(1).toInt(&isId);
-    if (!isId || parentId < 0) {
+    const qint32 itemId = options.positional(1).toInt(&isId);
+    if (!isId || itemId < 0) {
         io.error(QStringLiteral("nwtool import: \"%1\" is not an item ID").arg(options.positional(1)));
         return ExitFailure;
     }
-    const QString source = options.positional(2);
-    if (isICalendarFileName(source))
-        return importCalendar(options, parentId, source, io);
-    const std::optional<ContactFileFormat> format = contactFileFormatOf(source);
-    if (!format) {
-        io.error(QStringLiteral("nwtool import: %1: the file name must end in .csv, .vcf or .ics").arg(source));
-        return ExitFailure;
-    }
-    // Read before the package is touched: a file that cannot be read changes nothing.
-    const ContactFileRead read = readContactFile(source, *format);
-    if (!read.ok()) {
-        io.error(read.problem);
-        return ExitFailure;
-    }
+    const QStringList sources = options.positionalsFrom(2);
 
     const QString path = options.positional(0);
     std::optional<ChangingPackage> changing = openForChange(path, toolAppSettings(), io);
     if (!changing)
         return ExitFailure;
     Package& package = changing->opened.package;
-    if (const Outcome loaded = package.loadTypePartOnce(ContactItem); !loaded.ok) {
-        io.error(loaded.error);
+    // The item decides what the files are: an archive takes any file.
+    const std::optional<TNodeData> item = itemId == 0 ? std::nullopt : ReadItemRecordById(itemId, package.mainList());
+    if (item && item->ItemType == ArchiveItem)
+        return importArchiveFiles(package, *item, sources, io);
+    if (sources.size() > 1) {
+        io.error(QStringLiteral("nwtool import: only an archive item takes more than one file; item %1 is none")
+                     .arg(itemId));
         return ExitFailure;
     }
-    const ImportedContacts imported = importContacts(package, parentId, read.contacts);
-    if (!imported.ok) {
-        io.error(QStringLiteral("%1: %2; nothing was imported").arg(path, imported.error));
-        return ExitFailure;
-    }
-    const SaveOutcome saved = package.SavePackage(withoutExtension(path));
-    if (!saved.ok) {
-        io.error(saved.error);
-        return ExitFailure;
-    }
-    for (const QString& warning : saved.warnings)
-        io.error(warning);
-    for (const TNodeData& item : imported.items)
-        io.printLine(QString::number(item.ItemID));
-    return ExitOk;
+    if (isICalendarFileName(sources.first()))
+        return importCalendar(options, package, item, itemId, sources.first(), io);
+    return importContactFile(package, itemId, sources.first(), io);
 }
 
 } // namespace nw::cli

@@ -4,13 +4,13 @@
 
 namespace nw::cli {
 
-// nwtool import PACKAGE PARENT FILE: one contact item per row of a CSV file or card of a vCard
-// file.
+// nwtool import PACKAGE ID FILE...: one contact item per row of a CSV file or card of a vCard
+// file, an iCalendar file into a calendar item, or files as new entries of an archive item.
 class ImportCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("import"); }
-    QString summary() const override { return QStringLiteral("add contacts from a CSV or vCard file"); }
+    QString summary() const override { return QStringLiteral("add contacts, calendar files or archive entries"); }
     QString usage() const override;
     int execute(const QStringList& arguments, const CommandIo& io) override;
 };

@@ -1,5 +1,7 @@
 #include "ItemContents.h"
 
+#include "ArchiveEntries.h"
+
 #include "store/ItemKinds.h"
 #include "types/common/ExchangeFile.h"
 #include "types/rich/DocumentFileContent.h"
@@ -31,8 +33,8 @@ std::optional<QByteArray> documentContentFromFile(const QString& path, const Com
 std::optional<ItemContent> documentContent(const ContentOptions& options, const CommandIo& io)
 {
     ItemContent content;
-    if (options.fromFile) {
-        content.documentRtf = documentContentFromFile(*options.fromFile, io);
+    if (!options.fromFiles.isEmpty()) {
+        content.documentRtf = documentContentFromFile(options.fromFiles.first(), io);
         if (!content.documentRtf)
             return std::nullopt;
     }
@@ -52,16 +54,26 @@ std::optional<ItemContent> sourceContent(const ContentOptions& options, const Co
             return std::nullopt;
         }
     }
-    if (!options.fromFile)
+    if (options.fromFiles.isEmpty())
         return content;
+    const QString& file = options.fromFiles.first();
     QString problem;
-    content.sourceText = readExchangeText(*options.fromFile, problem);
+    content.sourceText = readExchangeText(file, problem);
     if (!content.sourceText) {
         io.error(problem);
         return std::nullopt;
     }
     if (!content.highlighter)
-        content.highlighter = SyntaxLanguages::positionForFile(*options.fromFile);
+        content.highlighter = SyntaxLanguages::positionForFile(file);
+    return content;
+}
+
+std::optional<ItemContent> archiveContent(const ContentOptions& options, const CommandIo& io)
+{
+    if (!checkArchiveSources(options.fromFiles, io))
+        return std::nullopt;
+    ItemContent content;
+    content.archiveFiles = options.fromFiles;
     return content;
 }
 
@@ -81,17 +93,23 @@ std::optional<ItemContent> contentFor(qint32 itemType, const ContentOptions& opt
         io.error(QStringLiteral("nwtool add: --highlighter is for \"Syntax Highlighter\" items"));
         return std::nullopt;
     }
+    if (options.fromFiles.size() > 1 && itemType != ArchiveItem) {
+        io.error(QStringLiteral("nwtool add: only an \"Archive\" item takes more than one --from"));
+        return std::nullopt;
+    }
     switch (itemType) {
     case DocumentItem:
         return documentContent(options, io);
     case SyntaxItem:
         return sourceContent(options, io);
+    case ArchiveItem:
+        return archiveContent(options, io);
     default:
         break;
     }
-    if (options.fromFile) {
-        io.error(QStringLiteral("nwtool add: --from gives a document's or a syntax item's content; the type must be "
-                                "\"Document\" or \"Syntax Highlighter\""));
+    if (!options.fromFiles.isEmpty()) {
+        io.error(QStringLiteral("nwtool add: --from gives a document's or a syntax item's content, or an archive's "
+                                "files; the type must be \"Document\", \"Syntax Highlighter\" or \"Archive\""));
         return std::nullopt;
     }
     return ItemContent();
@@ -105,6 +123,11 @@ void stageContent(Package& package, const TNodeData& item, const ItemContent& co
         SyntaxStorage(package).storeItemWithNextSave(item, *content.sourceText);
     if (content.highlighter)
         SyntaxStorage(package).replaceRecord(item.ItemID, *content.highlighter);
+}
+
+bool copyContentFiles(Package& package, const TNodeData& item, const ItemContent& content, const CommandIo& io)
+{
+    return content.archiveFiles.isEmpty() || addArchiveEntries(package, item.ItemID, content.archiveFiles, io);
 }
 
 } // namespace nw::cli

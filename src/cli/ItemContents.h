@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,7 +19,7 @@ namespace nw::cli {
 // What nwtool add's options give a new item.
 struct ContentOptions
 {
-    std::optional<QString> fromFile;    // --from FILE
+    QStringList fromFiles;              // --from FILE, as often as given
     std::optional<QString> highlighter; // --highlighter CAPTION
 };
 
@@ -28,6 +29,7 @@ struct ItemContent
     std::optional<QByteArray> documentRtf;
     std::optional<QString> sourceText;
     std::optional<int> highlighter; // a syntax item's position in the language list
+    QStringList archiveFiles;       // an archive item's entries, copied rather than read
 };
 
 // How nwtool add fills a new item of each kind: with ItemPrinters, the places in nwtool that
@@ -36,6 +38,9 @@ struct ItemContent
 std::optional<ItemContent> contentFor(qint32 itemType, const ContentOptions& options, const CommandIo& io);
 // The content goes into the package with its next save, in one commit with the new item.
 void stageContent(Package& package, const TNodeData& item, const ItemContent& content);
+// Content that cannot wait in memory for the save (an archive item's files, of any size) is
+// copied into the package now, its records staged for the save; false after telling the problem.
+bool copyContentFiles(Package& package, const TNodeData& item, const ItemContent& content, const CommandIo& io);
 // The captions --highlighter takes, quoted, for messages and the usage text.
 QString highlighterCaptions();
 

@@ -41,4 +41,14 @@ ItemPasswords::Access ItemPasswords::accessTo(const TNodeData& item, const QStri
     return passwordMatches(item.Password, *given, passPhrase) ? Access::Unlocked : Access::WrongPassword;
 }
 
+QString protectedItemRefusal(const QString& packagePath, qint32 itemId, ItemPasswords::Access access)
+{
+    return QStringLiteral("%1: item %2 is protected; %3")
+        .arg(packagePath)
+        .arg(itemId)
+        .arg(access == ItemPasswords::Access::WrongPassword
+                 ? QStringLiteral("Password Incorrect")
+                 : QStringLiteral("give its password as \"%1=password\"").arg(itemId));
+}
+
 } // namespace nw::cli

@@ -41,4 +41,8 @@ private:
     QHash<qint32, QString> passwords_;
 };
 
+// The line a command says when it may not read a protected item: what to give, or that the
+// password given is wrong.
+QString protectedItemRefusal(const QString& packagePath, qint32 itemId, ItemPasswords::Access access);
+
 } // namespace nw::cli

@@ -1,5 +1,6 @@
 #include "ItemPrinters.h"
 
+#include "ArchivePrinting.h"
 #include "CalendarPrinting.h"
 #include "ContactPrinting.h"
 #include "DocumentPrinting.h"
@@ -24,6 +25,8 @@ ItemPrinter itemPrinterFor(qint32 itemType)
         return printSheet;
     case SyntaxItem:
         return printSource;
+    case ArchiveItem:
+        return printArchive;
     default:
         return nullptr;
     }

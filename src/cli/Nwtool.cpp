@@ -2,6 +2,7 @@
 
 #include "AddCommand.h"
 #include "ExportCommand.h"
+#include "ExtractCommand.h"
 #include "ImportCommand.h"
 #include "MemberCommands.h"
 #include "NewCommand.h"
@@ -38,6 +39,7 @@ std::vector<std::unique_ptr<Command>> nwtoolCommands()
     commands.push_back(std::make_unique<ShowCommand>());
     commands.push_back(std::make_unique<ExportCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
+    commands.push_back(std::make_unique<ExtractCommand>());
     commands.push_back(std::make_unique<LsCommand>());
     commands.push_back(std::make_unique<CatCommand>());
     commands.push_back(std::make_unique<VerifyCommand>());

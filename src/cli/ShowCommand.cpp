@@ -27,7 +27,9 @@ QString ShowCommand::usage() const
                           "For a calendar item: one line per stored entry in stored order, tab-separated: kind\n"
                           "(task or event), start and end (yyyy-MM-ddTHH:mm:ss), all day (0 or 1), name, location,\n"
                           "status and the repeat fields as \"Y,M,W,D\". With --from yyyy-MM-dd --to yyyy-MM-dd the\n"
-                          "occurrences on those days instead, sorted by start, the repeat column empty.\n");
+                          "occurrences on those days instead, sorted by start, the repeat column empty.\n"
+                          "For an archive item: one line per entry in stored order, tab-separated: entry ID, file\n"
+                          "name, size in bytes, file date (yyyy-MM-ddTHH:mm:ss), version and source.\n");
 }
 
 namespace {
@@ -100,12 +102,7 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
     // Before anything of the item is read, whatever its kind.
     const ItemPasswords::Access access = passwords->accessTo(*item, package.options().passPhrase);
     if (!ItemPasswords::mayRead(access)) {
-        io.error(QStringLiteral("%1: item %2 is protected; %3")
-                     .arg(path)
-                     .arg(itemId)
-                     .arg(access == ItemPasswords::Access::WrongPassword
-                              ? QStringLiteral("Password Incorrect")
-                              : QStringLiteral("give its password as \"%1=password\"").arg(itemId)));
+        io.error(protectedItemRefusal(path, itemId, access));
         return ExitFailure;
     }
     const ItemPrinter print = itemPrinterFor(item->ItemType);

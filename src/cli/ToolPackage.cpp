@@ -79,6 +79,18 @@ std::optional<ChangingPackage> openForChange(const QString& path, const AppSetti
     return ChangingPackage{std::move(*lock), std::move(*opened)};
 }
 
+bool saveToolPackage(Package& package, const CommandIo& io)
+{
+    const SaveOutcome saved = package.SavePackage(withoutExtension(package.path()));
+    if (!saved.ok) {
+        io.error(saved.error);
+        return false;
+    }
+    for (const QString& warning : saved.warnings)
+        io.error(warning);
+    return true;
+}
+
 bool probePackagePassword(const PackageReader& reader, const CommandIo& io)
 {
     const Outcome checked = reader.checkPassword();

@@ -40,6 +40,10 @@ struct ChangingPackage
 };
 std::optional<ChangingPackage> openForChange(const QString& path, const AppSettings& settings, const CommandIo& io);
 
+// Saves the package where it is, with its dated backup, as every changing command ends; false
+// after telling why it failed. Warnings of a save that went through are told too.
+bool saveToolPackage(Package& package, const CommandIo& io);
+
 // Member names are not encrypted, so listing them proves nothing: this reads Main.xml (or the
 // first member with content) and reports a wrong package password or an unreadable item list.
 bool probePackagePassword(const PackageReader& reader, const CommandIo& io);

@@ -1,6 +1,7 @@
 #include "CliTestSupport.h"
 #include "TestPackages.h"
 
+#include "cli/CommandOptions.h"
 #include "cli/Nwtool.h"
 #include "store/AppSettings.h"
 #include "store/ItemRecords.h"
@@ -9,6 +10,7 @@
 #include "store/PackageArchive.h"
 #include "store/PackageLock.h"
 #include "store/Passwords.h"
+#include "types/archive/ArchiveStorage.h"
 #include "types/calendar/CalendarStorage.h"
 #include "types/rich/RichStorage.h"
 #include "types/spreadsheet/SheetCells.h"
@@ -16,6 +18,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -137,6 +140,43 @@ ProcessRun runProcess(QProcess& process, const QString& program, const QStringLi
     return run;
 }
 
+// Sets the process's current folder for as long as it lives.
+class CurrentFolderScope
+{
+public:
+    explicit CurrentFolderScope(const QString& folder) : previous_(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~CurrentFolderScope() { QDir::setCurrent(previous_); }
+    CurrentFolderScope(const CurrentFolderScope&) = delete;
+    CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
+
+private:
+    QString previous_;
+};
+
+// Every file below the folder, by its path relative to it.
+QSet<QString> filesBelow(const QString& folder)
+{
+    QSet<QString> files;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.insert(root.relativeFilePath(it.next()));
+    return files;
+}
+
+// The last-write time archive fixtures give their files, to the second as entries keep it.
+QDateTime archivedFileTime()
+{
+    return QDateTime(QDate(2019, 7, 14), QTime(13, 45, 30));
+}
+
+bool writeArchivedFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return test::writeFileBytes(path, bytes) && file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(archivedFileTime(), QFileDevice::FileModificationTime);
+}
+
 enum class Fixture
 {
     Missing,
@@ -209,6 +249,13 @@ private slots:
     void contactExportLeavesOutProtectedItems();
     void calendarShowPrintsEntriesAndOccurrences();
     void calendarsExchangeICalendarFiles();
+    void archiveItemsThroughAddImportAndShow();
+    void archiveImportRefusal_data();
+    void archiveImportRefusal();
+    void extractArchiveEntry_data();
+    void extractArchiveEntry();
+    void archiveNeedsItsPassword_data();
+    void archiveNeedsItsPassword();
 
 private:
     QString workFile(const QString& name) const { return work_->filePath(name); }
@@ -216,6 +263,11 @@ private:
     QString makePackage(const QString& name = QStringLiteral("p"));
     // Adds through the tool and gives the ID it printed, or -1.
     int add(const QString& package, const QStringList& arguments);
+    // Archive items 1 (with the password, when one is given) and 2 holding entries 1 and 2, and a
+    // folder 3; entry 1 holds archivedBytes() under the stored name. Built by the store, so the
+    // name can be one the tool would never store. Empty when that failed.
+    QString archiveFixture(const QString& storedName, const QString& password = {});
+    static QByteArray archivedBytes() { return QByteArrayLiteral("stored\tbytes\r\n\0end"); }
 
     std::unique_ptr<test::ProgramFolderScope> program_;
     std::unique_ptr<QTemporaryDir> work_;
@@ -258,13 +310,40 @@ int TestNwtool::add(const QString& package, const QStringList& arguments)
     return id;
 }
 
+QString TestNwtool::archiveFixture(const QString& storedName, const QString& password)
+{
+    const QString source = workFile(QStringLiteral("archived.bin"));
+    const QString other = workFile(QStringLiteral("other.bin"));
+    if (!writeArchivedFile(source, archivedBytes()) || !writeArchivedFile(other, "other"))
+        return {};
+    const QString path = workFile(QStringLiteral("archive.zxx"));
+    Package package(test::packageOptions());
+    package.OpenPackage(path);
+    const TNodeData first = test::addItem(package, QStringLiteral("Files"), QStringLiteral("Archive"), 0, password);
+    const TNodeData second = test::addItem(package, QStringLiteral("Other"), QStringLiteral("Archive"));
+    test::addItem(package, QStringLiteral("Folder"), QStringLiteral("Folder/Directory"));
+    ArchiveStorage storage(package);
+    if (!storage.LoadPart().ok)
+        return {};
+    std::optional<rArchive> entry = storage.newEntry(source, first.ItemID);
+    if (!entry)
+        return {};
+    entry->FileName = storedName;
+    if (!storage.files().storeFile(source, entry->ItemID).ok)
+        return {};
+    storage.AddRecord(*entry);
+    if (!storage.AddEntry(other, second.ItemID).ok || !package.SavePackage(withoutExtension(path)).ok)
+        return {};
+    return path;
+}
+
 void TestNwtool::usage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outStart"); // empty: nothing on stdout, one line on stderr
 
-    for (const char* command : {"new", "add", "tree", "ls", "cat", "verify"}) {
+    for (const char* command : {"new", "add", "tree", "show", "import", "extract", "ls", "cat", "verify"}) {
         const QString name = QString::fromLatin1(command);
         QTest::addRow("%s --help", command)
             << QStringList{name, QStringLiteral("--help")} << 0 << QStringLiteral("Usage: nwtool %1").arg(name);
@@ -725,6 +804,25 @@ void TestNwtool::addRefusal_data()
     QTest::newRow("highlighter for a document")
         << QStringList{type, document, name, caption, QStringLiteral("--highlighter"), QStringLiteral("C++")}
         << QByteArray() << false;
+    // The files are checked before anything is copied: no member without its record.
+    QTest::newRow("archive file missing") << QStringList{type,
+                                                         QStringLiteral("Archive"),
+                                                         name,
+                                                         caption,
+                                                         QStringLiteral("--from"),
+                                                         QStringLiteral("password.txt"),
+                                                         QStringLiteral("--from"),
+                                                         QStringLiteral("gone.txt")}
+                                          << QByteArray("a file that is there\n") << false;
+    QTest::newRow("two files for a document") << QStringList{type,
+                                                             document,
+                                                             name,
+                                                             caption,
+                                                             QStringLiteral("--from"),
+                                                             QStringLiteral("a.txt"),
+                                                             QStringLiteral("--from"),
+                                                             QStringLiteral("b.txt")}
+                                              << QByteArray() << false;
 }
 
 void TestNwtool::addRefusal()
@@ -1795,6 +1893,212 @@ void TestNwtool::calendarsExchangeICalendarFiles()
     run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), ics});
     QCOMPARE(run.exitCode, int(cli::ExitFailure));
     QVERIFY(run.err.contains("club.ics"));
+}
+
+// Files in by add and import, listed by show in stored order with their sizes and dates; names
+// escaped as every tab-separated output escapes them; two items' entries kept apart.
+void TestNwtool::archiveItemsThroughAddImportAndShow()
+{
+    const QString package = makePackage();
+    const QString plain = workFile(QStringLiteral("plain.txt"));
+    const QString tabbed = workFile(QStringLiteral("tab\tname.dat"));
+    const QString third = workFile(QStringLiteral("third.bin"));
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte.append(char(b));
+    QVERIFY(writeArchivedFile(plain, "hello world"));
+    QVERIFY(writeArchivedFile(tabbed, everyByte));
+    QVERIFY(writeArchivedFile(third, ""));
+
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Archive"), QStringLiteral("--name"),
+                           QStringLiteral("Files"), QStringLiteral("--from"), plain, QStringLiteral("--from"), tabbed}),
+             1);
+    const QString workTsv = cli::escapeTsv(work_->path());
+    const QStringList added{
+        QStringLiteral("1\tplain.txt\t11\t2019-07-14T13:45:30\t1\t%1/plain.txt").arg(workTsv),
+        QStringLiteral("2\ttab\\tname.dat\t256\t2019-07-14T13:45:30\t1\t%1/tab\\tname.dat").arg(workTsv)};
+    ToolRun run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.outLines(), added);
+
+    {
+        // Named from the current folder, kept by their full paths.
+        const CurrentFolderScope inside(work_->path());
+        run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), QStringLiteral("third.bin"),
+                      QStringLiteral("plain.txt")});
+    }
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.outLines(), QStringList({"3", "4"}));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Archive"), QStringLiteral("--name"),
+                           QStringLiteral("Other"), QStringLiteral("--from"), third}),
+             2);
+
+    const QStringList imported{QStringLiteral("3\tthird.bin\t0\t2019-07-14T13:45:30\t1\t%1/third.bin").arg(workTsv),
+                               QString(added.first()).replace(0, 1, QLatin1Char('4'))};
+    run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QCOMPARE(run.outLines(), added + imported);
+    QCOMPARE(firstFields(nwtool({QStringLiteral("show"), package, QStringLiteral("2")}).outLines()),
+             QStringList({"5"}));
+    QCOMPARE(test::readMember(package, QStringLiteral("Arc\\arc2")), everyByte);
+    Package reopened(test::packageOptions());
+    reopened.OpenPackage(package);
+    QCOMPARE(reopened.counters().archive, 5);
+}
+
+void TestNwtool::archiveImportRefusal_data()
+{
+    QTest::addColumn<QStringList>("files"); // in the work folder
+    QTest::addColumn<QString>("itemId");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("a missing file after one that is there") << QStringList{"plain.txt", "gone.txt"} << "1"
+                                                            << "gone.txt: no such file";
+    QTest::newRow("a folder") << QStringList{"plain.txt", "sub"} << "1"
+                              << "is not a file";
+    QTest::newRow("two files for a folder item") << QStringList{"plain.txt", "plain.txt"} << "2"
+                                                 << "only an archive item takes more than one file";
+}
+
+// Exit 2 with one line; nothing copied into the package, not even the files before the bad one.
+void TestNwtool::archiveImportRefusal()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, itemId);
+    QFETCH(QString, said);
+
+    const QString package = makePackage();
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Archive"), QStringLiteral("--name"),
+                           QStringLiteral("Files")}),
+             1);
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Folder/Directory"), QStringLiteral("--name"),
+                           QStringLiteral("Folder")}),
+             2);
+    QVERIFY(test::writeFileBytes(workFile(QStringLiteral("plain.txt")), "hello"));
+    QVERIFY(QDir(work_->path()).mkdir(QStringLiteral("sub")));
+    for (QString& file : files)
+        file = workFile(file);
+    const auto before = test::folderSnapshot(work_->path());
+
+    const ToolRun run = nwtool(QStringList{QStringLiteral("import"), package, itemId} + files);
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(test::folderSnapshot(work_->path()) == before);
+}
+
+void TestNwtool::extractArchiveEntry_data()
+{
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<QStringList>("arguments"); // after PACKAGE; paths from the current folder
+    QTest::addColumn<QString>("existing");      // a file there before; empty: none
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("written"); // from the current folder; empty: nothing
+
+    const QString notes = QStringLiteral("notes.txt");
+    QTest::newRow("its name in the current folder") << notes << QStringList{"1", "1"} << "" << 0 << notes;
+    QTest::newRow("the file given") << notes << QStringList{"1", "1", "copy.bin"} << "" << 0 << "copy.bin";
+    QTest::newRow("its name in the folder given")
+        << notes << QStringList{"1", "1", "sub"} << "" << 0 << "sub/notes.txt";
+    QTest::newRow("a file that exists is kept") << notes << QStringList{"1", "1"} << notes << 2 << "";
+    QTest::newRow("an explicit file that exists is kept")
+        << notes << QStringList{"1", "1", "copy.bin"} << "copy.bin" << 2 << "";
+    QTest::newRow("--force replaces it") << notes << QStringList{"1", "1", "--force"} << notes << 0 << notes;
+    // The current folder is two below the work folder, where "../../evil" would land.
+    QTest::newRow("a stored name that climbs out") << "../../evil" << QStringList{"1", "1"} << "" << 0 << "evil";
+    QTest::newRow("a stored name of Windows folders")
+        << "C:\\Windows\\win.ini" << QStringList{"1", "1"} << "" << 0 << "win.ini";
+    QTest::newRow("a stored name without a file part") << "docs/" << QStringList{"1", "1"} << "" << 0 << "entry1";
+    QTest::newRow("an entry of another item") << notes << QStringList{"1", "2"} << "" << 2 << "";
+    QTest::newRow("no such entry") << notes << QStringList{"1", "9"} << "" << 2 << "";
+    QTest::newRow("no archive item") << notes << QStringList{"3", "1"} << "" << 2 << "";
+    QTest::newRow("no such item") << notes << QStringList{"7", "1"} << "" << 2 << "";
+    QTest::newRow("an entry that is no number") << notes << QStringList{"1", "one"} << "" << 2 << "";
+}
+
+// The bytes as stored with the file date they were taken with, written only where the user said
+// and never over a file without --force; a refusal is one line and writes nothing.
+void TestNwtool::extractArchiveEntry()
+{
+    QFETCH(QString, storedName);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, existing);
+    QFETCH(int, exitCode);
+    QFETCH(QString, written);
+
+    const QString package = archiveFixture(storedName);
+    QVERIFY(!package.isEmpty());
+    const QString current = workFile(QStringLiteral("a/b"));
+    QVERIFY(QDir().mkpath(current + QStringLiteral("/sub")));
+    const CurrentFolderScope inside(current);
+    if (!existing.isEmpty())
+        QVERIFY(test::writeFileBytes(existing, "was there"));
+    const QSet<QString> before = filesBelow(work_->path());
+
+    const ToolRun run = nwtool(QStringList{QStringLiteral("extract"), package} + arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QSet<QString> added = filesBelow(work_->path()) - before;
+    if (written.isEmpty()) {
+        QCOMPARE(run.errLines().size(), 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(added.isEmpty());
+        if (!existing.isEmpty())
+            QCOMPARE(test::fileBytes(existing), QByteArray("was there"));
+        return;
+    }
+    QCOMPARE(run.err, QByteArray());
+    const QFileInfo target(written);
+    QCOMPARE(run.outLines(), QStringList{target.absoluteFilePath()});
+    QCOMPARE(test::fileBytes(written), archivedBytes());
+    QCOMPARE(target.lastModified(), archivedFileTime());
+    if (existing.isEmpty())
+        QCOMPARE(added, QSet<QString>{QStringLiteral("a/b/") + written});
+    else
+        QVERIFY(added.isEmpty());
+}
+
+void TestNwtool::archiveNeedsItsPassword_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("passwordLines"); // null: no password source
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // on standard error
+
+    for (const char* command : {"show", "extract"}) {
+        QTest::addRow("%s without a password", command)
+            << command << QByteArray() << int(cli::ExitFailure) << "give its password as \"1=password\"";
+        QTest::addRow("%s with a wrong password", command)
+            << command << QByteArray("1=PW\n") << int(cli::ExitFailure) << "Password Incorrect";
+        QTest::addRow("%s with its password", command) << command << QByteArray("1=pw\n") << int(cli::ExitOk) << "";
+    }
+}
+
+// Neither the entries' names nor their bytes leave a protected item without its password.
+void TestNwtool::archiveNeedsItsPassword()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, passwordLines);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+
+    const QString package = archiveFixture(QStringLiteral("secret.txt"), QStringLiteral("pw"));
+    QVERIFY(!package.isEmpty());
+    const CurrentFolderScope inside(work_->path());
+    QStringList arguments{command, package, QStringLiteral("1")};
+    if (command == QLatin1String("extract"))
+        arguments << QStringLiteral("1");
+    if (!passwordLines.isNull()) {
+        QVERIFY(test::writeFileBytes(workFile(QStringLiteral("password")), passwordLines));
+        arguments << QStringLiteral("--password-file") << workFile(QStringLiteral("password"));
+    }
+    const ToolRun run = nwtool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+    QCOMPARE(run.out.contains("secret.txt"), exitCode == int(cli::ExitOk));
+    QCOMPARE(QFile::exists(workFile(QStringLiteral("secret.txt"))),
+             exitCode == int(cli::ExitOk) && command == QLatin1String("extract"));
 }
 
 QTEST_MAIN(TestNwtool)
