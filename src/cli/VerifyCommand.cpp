@@ -93,7 +93,14 @@ bool readEveryMember(const PackageReader& package, std::optional<TXMLNWRootListD
         return false;
     }
     for (const MemberInfo& member : listing.members) {
-        const MemberRead read = package.readMember(member.name);
+        // Only parts are parsed. Every other member, archived copies of files of gigabytes among
+        // them, is streamed, so no size limit makes a whole package look damaged.
+        const bool parsed = member.name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+        MemberRead read;
+        if (parsed)
+            read = package.readMember(member.name);
+        else
+            static_cast<Outcome&>(read) = package.checkMember(member.name);
         if (!read.ok) {
             findings.problems << QStringLiteral("%1: %2").arg(member.name, problemOnly(read.error, package.filePath()));
             continue;
@@ -102,7 +109,7 @@ bool readEveryMember(const PackageReader& package, std::optional<TXMLNWRootListD
             contentMembers << member.name;
         else if (const QString id = outOfRangeContentMemberId(member.name); !id.isEmpty())
             findings.problems << QStringLiteral("%1: item ID %2 is out of range").arg(member.name, id);
-        if (!member.name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || !read.bytes)
+        if (!parsed || !read.bytes)
             continue;
         const XmlPart part = XmlPart::fromStoredBytes(*read.bytes, "Part");
         if (part.isDamaged()) {

@@ -20,6 +20,7 @@ namespace nw {
 namespace {
 
 constexpr zip_uint32_t deflateLevel = 6;
+constexpr qint64 readChunk = qint64(1) << 20;
 
 const QLatin1Char slash('/');
 const QLatin1Char backslash('\\');
@@ -222,50 +223,36 @@ public:
     bool copy(zip_uint64_t index, const QByteArray& password, DurableFile& into, TransferControl* control) const
     {
         const QString member = memberKey(nameAt(za_, index));
-        zip_stat_t st;
-        if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            raise(member);
-        const auto size = qint64(st.size);
-        const char* key = password.isEmpty() ? nullptr : password.constData();
-        zip_file_t* file = zip_fopen_index_encrypted(za_, index, 0, key);
-        if (!file)
-            raiseReadProblem(zip_error_code_zip(zip_get_error(za_)), index, key, member);
-        constexpr qint64 chunk = qint64(1) << 20;
-        QByteArray buffer(qsizetype(chunk), Qt::Uninitialized);
-        qint64 got = 0;
-        for (;;) {
-            if (control && control->cancelled()) {
-                zip_fclose(file);
-                return false;
-            }
-            // One byte more than stated is asked for at the end, to see whether there is more.
-            const zip_uint64_t wanted = got < size ? zip_uint64_t(std::min(size - got, chunk)) : 1;
-            const zip_int64_t read = zip_fread(file, buffer.data(), wanted);
-            if (read < 0) {
-                const int code = zip_error_code_zip(zip_file_get_error(file));
-                zip_fclose(file);
-                raiseReadProblem(code, index, key, member);
-            }
-            if (read == 0)
-                break;
-            if (got >= size) {
-                zip_fclose(file);
-                throw ArchiveError(filePath_, QStringLiteral("member %1 holds more than its stated size").arg(member));
-            }
-            if (!into.write(QByteArrayView(buffer.constData(), read))) {
-                zip_fclose(file);
-                throw ArchiveError(into.path(), QStringLiteral("cannot be written: %1").arg(into.problem()));
-            }
-            got += read;
-            if (control && size > 0)
-                control->report(double(got) / double(size));
-        }
-        const int code = zip_fclose(file);
-        if (code != 0)
-            raiseReadProblem(code, index, key, member);
-        if (got < size)
-            throw ArchiveError(filePath_, QStringLiteral("member %1 is truncated or damaged").arg(member));
-        return true;
+        const qint64 size = statedSize(index, member);
+        if (control && control->cancelled())
+            return false;
+        QByteArray buffer(qsizetype(readChunk), Qt::Uninitialized);
+        bool writeFailed = false;
+        const bool whole = readChunks(
+            index, password, member, size, [&](qint64) { return buffer.data(); },
+            [&](qint64 read, qint64 got) {
+                if (!into.write(QByteArrayView(buffer.constData(), read))) {
+                    writeFailed = true;
+                    return false;
+                }
+                if (control && size > 0)
+                    control->report(double(got) / double(size));
+                return !(control && control->cancelled());
+            });
+        if (writeFailed)
+            throw ArchiveError(into.path(), QStringLiteral("cannot be written: %1").arg(into.problem()));
+        return whole;
+    }
+
+    // Reads the member to its end through one chunk of memory, so that its checks (the
+    // encryption header, the checksum, the stated size) run whatever its size.
+    void checkWhole(zip_uint64_t index, const QByteArray& password) const
+    {
+        const QString member = memberKey(nameAt(za_, index));
+        const qint64 size = statedSize(index, member);
+        QByteArray buffer(qsizetype(std::min(size, readChunk)), Qt::Uninitialized);
+        readChunks(
+            index, password, member, size, [&](qint64) { return buffer.data(); }, [](qint64, qint64) { return true; });
     }
 
     void close()
@@ -278,22 +265,20 @@ public:
     QByteArray read(zip_uint64_t index, const QByteArray& password, qint64 sizeLimit) const
     {
         const QString member = memberKey(nameAt(za_, index));
-        zip_stat_t st;
-        if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            raise(member);
-        if (st.size > zip_uint64_t(sizeLimit)) {
+        const qint64 size = statedSize(index, member);
+        if (size > sizeLimit) {
             throw ArchiveError(filePath_, QStringLiteral("member %1 states %2 MB, more than the %3 MB a member may "
                                                          "have (setting MemberMB in nwConfig.ini)")
                                               .arg(member)
-                                              .arg(st.size >> 20)
+                                              .arg(size >> 20)
                                               .arg(sizeLimit >> 20));
         }
         try {
-            return readStated(index, password, member, qint64(st.size));
+            return readStated(index, password, member, size);
         } catch (const std::bad_alloc&) {
             throw ArchiveError(
                 filePath_,
-                QStringLiteral("there is not enough memory to read member %1 (%2 MB)").arg(member).arg(st.size >> 20));
+                QStringLiteral("there is not enough memory to read member %1 (%2 MB)").arg(member).arg(size >> 20));
         }
     }
 
@@ -338,21 +323,44 @@ private:
         throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
     }
 
+    qint64 statedSize(zip_uint64_t index, const QString& member) const
+    {
+        zip_stat_t st;
+        if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            raise(member);
+        return qint64(st.size);
+    }
+
     // The member's bytes, never more than it states: a damaged member that inflates beyond its
     // size is refused instead of filling the memory.
     QByteArray readStated(zip_uint64_t index, const QByteArray& password, const QString& member, qint64 size) const
+    {
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        readChunks(
+            index, password, member, size, [&](qint64 got) { return bytes.data() + got; },
+            [](qint64, qint64) { return true; });
+        return bytes;
+    }
+
+    // Reads the member to its end, a chunk at a time and never more than it states, so a damaged
+    // member that inflates beyond its size is refused instead of filling the memory or the disk.
+    // placeAt(got) gives room for a chunk that starts at byte got; took(read, got) is told of each
+    // chunk once read and returns false to stop, leaving the rest unchecked. False when stopped;
+    // throws ArchiveError naming the member when it cannot be read whole.
+    template <typename PlaceAt, typename Took>
+    bool readChunks(zip_uint64_t index, const QByteArray& password, const QString& member, qint64 size, PlaceAt placeAt,
+                    Took took) const
     {
         const char* key = password.isEmpty() ? nullptr : password.constData();
         zip_file_t* file = zip_fopen_index_encrypted(za_, index, 0, key);
         if (!file)
             raiseReadProblem(zip_error_code_zip(zip_get_error(za_)), index, key, member);
-        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
         qint64 got = 0;
         for (;;) {
             // One byte more than stated is asked for at the end, to see whether there is more.
             char extra = 0;
-            char* into = got < size ? bytes.data() + got : &extra;
-            const zip_uint64_t wanted = got < size ? zip_uint64_t(std::min<qint64>(size - got, 1 << 20)) : 1;
+            char* into = got < size ? placeAt(got) : &extra;
+            const zip_uint64_t wanted = got < size ? zip_uint64_t(std::min(size - got, readChunk)) : 1;
             const zip_int64_t read = zip_fread(file, into, wanted);
             if (read < 0) {
                 const int code = zip_error_code_zip(zip_file_get_error(file));
@@ -366,13 +374,17 @@ private:
                 throw ArchiveError(filePath_, QStringLiteral("member %1 holds more than its stated size").arg(member));
             }
             got += read;
+            if (!took(qint64(read), got)) {
+                zip_fclose(file);
+                return false;
+            }
         }
         const int code = zip_fclose(file);
         if (code != 0)
             raiseReadProblem(code, index, key, member);
         if (got < size)
             throw ArchiveError(filePath_, QStringLiteral("member %1 is truncated or damaged").arg(member));
-        return bytes;
+        return true;
     }
 
     QString filePath_;
@@ -455,6 +467,18 @@ bool PackageArchive::hasMember(const QString& name) const
         return false;
     ZipSession zip(filePath_, ZIP_RDONLY);
     return findMember(zip.get(), name) >= 0;
+}
+
+bool PackageArchive::checkMember(const QString& name) const
+{
+    if (!exists())
+        return false;
+    ZipSession zip(filePath_, ZIP_RDONLY);
+    const zip_int64_t index = findMember(zip.get(), name);
+    if (index < 0)
+        return false;
+    zip.checkWhole(zip_uint64_t(index), passwordBytes(password_));
+    return true;
 }
 
 std::optional<QByteArray> PackageArchive::readMember(const QString& name) const

@@ -67,6 +67,10 @@ public:
     // beyond the limit, holds more than it states, or does not fit in memory is refused with an
     // ArchiveError naming it.
     std::optional<QByteArray> readMember(const QString& name) const;
+    // Reads the member through a bounded buffer to prove it whole, whatever its size: no size
+    // limit applies. False when the archive or the member does not exist; damage throws as
+    // readMember's does.
+    bool checkMember(const QString& name) const;
 
     // Replaces or adds every given member and deletes the named ones in one commit. Creates the
     // archive when it does not exist. Deletions (matched as by DeleteMember) apply before the

@@ -32,6 +32,18 @@ MemberRead PackageReader::readMember(const QString& name) const
     return read;
 }
 
+Outcome PackageReader::checkMember(const QString& name) const
+{
+    Outcome check;
+    try {
+        archive_.checkMember(name);
+    } catch (const ArchiveError& error) {
+        check.ok = false;
+        check.error = error.message();
+    }
+    return check;
+}
+
 Outcome PackageReader::checkPassword() const
 {
     const MemberListing listing = members();

@@ -33,6 +33,9 @@ public:
     const QString& filePath() const { return archive_.filePath(); }
     MemberListing members() const;
     MemberRead readMember(const QString& name) const;
+    // Whether the member reads whole, streamed, so members too large to hold are checked too. A
+    // missing file or member is no failure, as with readMember.
+    Outcome checkMember(const QString& name) const;
     // Member names are not encrypted, so listing them proves nothing: this reads Main.xml (or the
     // first member with content) and fails on a wrong package password or an unreadable list.
     Outcome checkPassword() const;

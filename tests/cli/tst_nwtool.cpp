@@ -233,6 +233,7 @@ private slots:
     void showReportsADamagedDocument();
     void addFromRtfNamesAPictureItCannotRead();
     void showRefusesAMemberBeyondTheLimit();
+    void verifyStreamsArchiveEntriesBeyondTheLimit();
     void showNeedsTheProtectedItemsPassword();
     void everyKindNeedsItsPasswordToBeShown_data();
     void everyKindNeedsItsPasswordToBeShown();
@@ -1358,6 +1359,28 @@ void TestNwtool::showRefusesAMemberBeyondTheLimit()
     const ToolRun run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
     QCOMPARE(run.exitCode, int(cli::ExitFailure));
     QVERIFY2(run.err.contains("Rich/rch1.Mzx") && run.err.contains("MemberMB"), run.err.constData());
+}
+
+void TestNwtool::verifyStreamsArchiveEntriesBeyondTheLimit()
+{
+    QVERIFY(program_->writeSettings(QStringLiteral("[Limits]\nMemberMB=1\n")));
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString source = workFile(QStringLiteral("large.bin"));
+    QVERIFY(writeArchivedFile(source, QByteArray("archived bytes ").repeated(200'000)));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Archive"), QStringLiteral("--name"),
+                           QStringLiteral("Files"), QStringLiteral("--from"), source}),
+             1);
+
+    ToolRun run = nwtool({QStringLiteral("verify"), package});
+    QVERIFY2(run.exitCode == int(cli::ExitOk), run.out.constData());
+    QCOMPARE(run.outLines(), QStringList{QStringLiteral("%1: no problems found").arg(package)});
+
+    // Streamed is still checked to the end.
+    QVERIFY(test::corruptMemberData(package, QStringLiteral("Arc/arc1")));
+    run = nwtool({QStringLiteral("verify"), package});
+    QCOMPARE(run.exitCode, int(cli::ExitProblemsFound));
+    QVERIFY2(run.out.contains(QFile::encodeName(package) + ": Arc/arc1: member Arc/arc1 is"), run.out.constData());
 }
 
 void TestNwtool::showNeedsTheProtectedItemsPassword()

@@ -147,6 +147,7 @@ private slots:
     void damagedEncryptionHeaderIsNotAWrongPassword();
     void damagedDataBesideGoodMembersIsDamage();
     void memberBeyondTheSizeLimitIsRefused();
+    void checkMemberStreamsPastTheSizeLimit();
     void memberHoldingMoreThanItStatesIsRefused();
     void deleteMember_data();
     void deleteMember();
@@ -500,6 +501,30 @@ void TestPackageArchive::memberBeyondTheSizeLimitIsRefused()
     }
     // Members within the limit still read.
     QCOMPARE(limited.readMember("Main.xml"), std::optional<QByteArray>("<NWMainList/>"));
+}
+
+void TestPackageArchive::checkMemberStreamsPastTheSizeLimit()
+{
+    // Several read chunks long, so the check has to go on to the end to find the damage.
+    const QByteArray big = sampleBytes(1).repeated(700);
+    const QString file = path("p.zxx");
+    PackageArchive writer(file, password);
+    writer.SelectZipMode(ZipMode::Members);
+    writer.writeMembers({{"Arc/arc1.png", big}, {"Main.xml", "<NWMainList/>"}});
+
+    const PackageArchive limited(file, password, 4000);
+    QVERIFY(limited.checkMember("Arc/arc1.png"));
+    QVERIFY(!limited.checkMember("Arc/arc2.png"));
+
+    // The stored member's last bytes: its checksum fails only once everything before is read.
+    flipByteOfFirstMember(file, 12 + int(big.size()) - 10);
+    try {
+        limited.checkMember("Arc/arc1.png");
+        QFAIL("a corrupt member passed its check");
+    } catch (const ArchiveError& error) {
+        QVERIFY2(error.problem().startsWith("member Arc/arc1.png is damaged (it fails its checksum"),
+                 qPrintable(error.problem()));
+    }
 }
 
 void TestPackageArchive::memberHoldingMoreThanItStatesIsRefused()
