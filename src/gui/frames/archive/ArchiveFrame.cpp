@@ -22,7 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace nw::gui {
@@ -70,7 +70,7 @@ QString allFiles()
 } // namespace
 
 ArchiveFrame::ArchiveFrame(const FrameContext& context, QWidget* parent)
-    : ItemFrame(context, parent), storage_(*context.package), vstArchive_(new QTreeView(this)),
+    : ItemFrame(context, parent), storage_(*context.package), vstArchive_(new QTableView(this)),
       rows_(new ArchiveListModel(this)), edtFilter_(new QLineEdit(vstArchive_)), transfers_(new ArchiveTransfers(this)),
       workCopies_(new WorkCopies(this))
 {
@@ -97,18 +97,17 @@ ArchiveFrame::ArchiveFrame(const FrameContext& context, QWidget* parent)
 
     vstArchive_->setObjectName(QStringLiteral("vstArchive"));
     vstArchive_->setModel(rows_);
-    vstArchive_->setRootIsDecorated(false);
-    vstArchive_->setUniformRowHeights(true);
-    vstArchive_->setAllColumnsShowFocus(true);
+    vstArchive_->verticalHeader()->hide();
+    vstArchive_->verticalHeader()->setDefaultSectionSize(vstArchive_->fontMetrics().height() + 6);
+    vstArchive_->setShowGrid(true);
+    vstArchive_->setWordWrap(false);
     vstArchive_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     vstArchive_->setSelectionBehavior(QAbstractItemView::SelectRows);
     vstArchive_->setContextMenuPolicy(Qt::CustomContextMenu);
     vstArchive_->setAcceptDrops(true);
     vstArchive_->setDropIndicatorShown(false);
     vstArchive_->setDragDropMode(QAbstractItemView::DropOnly);
-    vstArchive_->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight); "
-                                              "border-bottom: 1px solid palette(midlight); }"));
-    QHeaderView* header = vstArchive_->header();
+    QHeaderView* header = vstArchive_->horizontalHeader();
     header->setSectionsMovable(true);
     header->setStretchLastSection(false);
     header->setSortIndicator(-1, Qt::AscendingOrder);
@@ -134,14 +133,14 @@ ArchiveFrame::ArchiveFrame(const FrameContext& context, QWidget* parent)
     layout->addWidget(vstArchive_, 1);
 
     buildMenu();
-    connect(vstArchive_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
+    connect(vstArchive_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
         // A right click selects the row under it, as a left click would.
         const QModelIndex hit = vstArchive_->indexAt(at);
         if (hit.isValid() && !vstArchive_->selectionModel()->isRowSelected(hit.row(), {}))
             vstArchive_->setCurrentIndex(hit);
         popArchive_->popup(vstArchive_->viewport()->mapToGlobal(at));
     });
-    connect(vstArchive_, &QTreeView::doubleClicked, this, [this] { openEntry(); });
+    connect(vstArchive_, &QTableView::doubleClicked, this, [this] { openEntry(); });
     connect(rows_, &ArchiveListModel::filesDropped, this, &ArchiveFrame::addFiles);
     connect(workCopies_, &WorkCopies::copyChanged, this, [this] { offerStoreBack(); });
 
@@ -191,7 +190,7 @@ void ArchiveFrame::ShowItem(const TNodeData& item)
 {
     setShownItem(item);
     // A list sorted for the last item starts in stored order for this one.
-    vstArchive_->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    vstArchive_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     rows_->setEntries(storage_.ShowItem(item.ItemID));
     // Without readable records nothing can be added or changed without being lost.
     vstArchive_->setEnabled(!storage_.isPartDamaged());

@@ -10,7 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QTreeView;
+class QTableView;
 
 namespace nw::gui {
 
@@ -56,7 +56,7 @@ public:
     void storeBackOffered();
     void keepOfferedCopy();
 
-    QTreeView& list() const { return *vstArchive_; }
+    QTableView& list() const { return *vstArchive_; }
     ArchiveListModel& rows() const { return *rows_; }
     QLineEdit& filterBox() const { return *edtFilter_; }
     QWidget& storeBackBar() const { return *barStoreBack_; }
@@ -87,7 +87,7 @@ private:
 
     ArchiveStorage storage_;
     bool changed_ = false;
-    QTreeView* vstArchive_ = nullptr;
+    QTableView* vstArchive_ = nullptr;
     ArchiveListModel* rows_ = nullptr;
     QLineEdit* edtFilter_ = nullptr;
     QMenu* popArchive_ = nullptr;

@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 #include <QUrl>
 
 using namespace nw;
@@ -373,7 +373,7 @@ void TestArchiveFrame::typingFiltersTheNames()
     writeFile(session.file("notes.txt"), "n");
     session.add({"Report.pdf", "notes.txt"});
     session.window->activateWindow();
-    QTreeView& list = session.frame().list();
+    QTableView& list = session.frame().list();
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_R);
     QLineEdit& box = session.frame().filterBox();
