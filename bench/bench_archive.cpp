@@ -21,6 +21,7 @@
 #include "store/ProgramPaths.h"
 #include "types/archive/ArchiveStorage.h"
 
+#include "BenchMemory.h"
 #include "BenchTiming.h"
 
 #include <QBuffer>
@@ -53,31 +54,9 @@ using bench::Timing;
     std::exit(1);
 }
 
-qint64 statusKiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray wanted = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(wanted))
-            return line.mid(wanted.size()).trimmed().split(' ').front().toLongLong();
-    }
-    return -1;
-}
-
-// False when the kernel does not let the peak be reset; the figures are then process peaks.
-bool resetPeak()
-{
-    malloc_trim(0);
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
-
-double mib(qint64 kib)
-{
-    return double(kib) / 1024.0;
-}
+using nw::bench::mib;
+using nw::bench::resetPeak;
+using nw::bench::statusKiB;
 
 // Bytes that no compressor or deduplicating disk makes light of: xorshift, written a MiB at a time.
 void writeRandomFile(const QString& path, int megabytes)

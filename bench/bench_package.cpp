@@ -18,6 +18,7 @@
 #include "store/ProgramPaths.h"
 #include "store/StoredDate.h"
 
+#include "BenchMemory.h"
 #include "BenchNames.h"
 #include "BenchTiming.h"
 
@@ -60,33 +61,9 @@ struct BenchOptions
 // -------------------------------------------------------------------------------------------
 // Memory
 
-qint64 statusKiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray wanted = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(wanted))
-            return line.mid(wanted.size()).trimmed().split(' ').front().toLongLong();
-    }
-    return -1;
-}
-
-// False when the kernel does not let the peak be reset; the figures are then process peaks.
-bool resetPeak()
-{
-    // Freed heap goes back to the system first, so the resident set before a step is what is
-    // really in use and the step's own growth shows.
-    malloc_trim(0);
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
-
-double mib(qint64 kib)
-{
-    return double(kib) / 1024.0;
-}
+using nw::bench::mib;
+using nw::bench::resetPeak;
+using nw::bench::statusKiB;
 
 // -------------------------------------------------------------------------------------------
 // Timing
