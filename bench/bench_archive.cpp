@@ -33,7 +33,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>

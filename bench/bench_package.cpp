@@ -32,7 +32,6 @@
 
 #include <pugixml.hpp>
 
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
