@@ -363,19 +363,7 @@ void ArchiveFrame::extractAs()
                                                             safeFileName(entry->FileName), filter, suffix);
     if (target.isEmpty())
         return;
-    ArchiveJob job;
-    job.kind = ArchiveJob::Extract;
-    job.filePath = target;
-    job.entryId = entry->ItemID;
-    job.fileTime = entry->FileDate;
-    job.label = QStringLiteral("Extracting %1 ...").arg(entry->FileName);
-    job.done = [this, name = entry->FileName, target](const ArchiveFiles::Copied& copied) {
-        if (!copied.ok)
-            return reportFailure(copied);
-        BalloonHint::showAtCursor(QStringLiteral("Successfully Saved to ") + target, QStringLiteral("Saved: ") + name,
-                                  balloonTime);
-    };
-    transfers_->run(storage_.files(), {job});
+    transfers_->run(storage_.files(), {extractJob(*entry, target)});
 }
 
 void ArchiveFrame::extract(bool newerOnly)
@@ -393,19 +381,7 @@ void ArchiveFrame::extract(bool newerOnly)
         const QFileInfo target(entry.Source);
         if (newerOnly && target.exists() && secondsOf(entry.FileDate) <= secondsOf(target.lastModified()))
             continue;
-        ArchiveJob job;
-        job.kind = ArchiveJob::Extract;
-        job.filePath = entry.Source;
-        job.entryId = entry.ItemID;
-        job.fileTime = entry.FileDate;
-        job.label = QStringLiteral("Extracting %1 ...").arg(entry.FileName);
-        job.done = [this, entry](const ArchiveFiles::Copied& copied) {
-            if (!copied.ok)
-                return reportFailure(copied);
-            BalloonHint::showAtCursor(QStringLiteral("Successfully Saved to ") + entry.Source,
-                                      QStringLiteral("Saved: ") + entry.FileName, balloonTime);
-        };
-        jobs.push_back(std::move(job));
+        jobs.push_back(extractJob(entry, entry.Source));
     }
     // The rows before the missing folder are extracted first; the message comes after them.
     transfers_->run(storage_.files(), std::move(jobs), [this, missingFolder] {
@@ -416,6 +392,23 @@ void ArchiveFrame::extract(bool newerOnly)
                     .arg(missingFolder));
         }
     });
+}
+
+ArchiveJob ArchiveFrame::extractJob(const rArchive& entry, const QString& target)
+{
+    ArchiveJob job;
+    job.kind = ArchiveJob::Extract;
+    job.filePath = target;
+    job.entryId = entry.ItemID;
+    job.fileTime = entry.FileDate;
+    job.label = QStringLiteral("Extracting %1 ...").arg(entry.FileName);
+    job.done = [this, name = entry.FileName, target](const ArchiveFiles::Copied& copied) {
+        if (!copied.ok)
+            return reportFailure(copied);
+        BalloonHint::showAtCursor(QStringLiteral("Successfully Saved to ") + target, QStringLiteral("Saved: ") + name,
+                                  balloonTime);
+    };
+    return job;
 }
 
 ArchiveJob ArchiveFrame::reloadJob(const rArchive& entry, const QString& filePath)

@@ -74,6 +74,8 @@ private:
     std::vector<rArchive> selectedEntries() const;
     std::optional<rArchive> focusedEntry() const;
     qint32 shownId() const;
+    // The entry's bytes written to the target, with a balloon when done.
+    ArchiveJob extractJob(const rArchive& entry, const QString& target);
     // An entry's bytes taken again from the file; the record, the row and the item follow.
     ArchiveJob reloadJob(const rArchive& entry, const QString& filePath);
     void entryRefreshed(const rArchive& refreshed);
