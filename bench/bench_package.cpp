@@ -32,7 +32,6 @@
 
 #include <pugixml.hpp>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
