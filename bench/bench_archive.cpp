@@ -11,7 +11,9 @@
 // copy, the fair comparison for them.
 //
 // Memory is the peak resident set (VmHWM of /proc/self/status), reset before each step by writing
-// "5" to /proc/self/clear_refs, after malloc_trim has handed freed heap back.
+// "5" to /proc/self/clear_refs, after malloc_trim has handed freed heap back. "cpu" is the
+// processor time (user and system) of this process during the step, median of the runs: on a
+// machine shared with other work it changes far less than the time on the clock.
 
 #include "cli/Nwtool.h"
 #include "store/AppSettings.h"
@@ -33,6 +35,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -99,9 +102,19 @@ PackageOptions benchOptions(const QString& packagePassword = AppSettings::defaul
     return options;
 }
 
+// User and system time of this process so far.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 struct Measured
 {
     Timing time;
+    Timing cpu;
     qint64 peakKiB = 0; // the highest VmHWM of the runs
     qint64 idleKiB = 0; // the resident set before the run that peaked
 };
@@ -112,15 +125,18 @@ Measured measure(int runs, const std::function<void()>& step, const std::functio
 {
     Measured measured;
     std::vector<double> ms;
+    std::vector<double> cpuMs;
     for (int run = 0; run < runs; ++run) {
         if (before)
             before();
         resetPeak();
         const qint64 idle = statusKiB("VmRSS");
+        const double cpuBefore = processCpuMs();
         QElapsedTimer timer;
         timer.start();
         step();
         ms.push_back(elapsedMs(timer));
+        cpuMs.push_back(processCpuMs() - cpuBefore);
         const qint64 peak = statusKiB("VmHWM");
         if (peak - idle > measured.peakKiB - measured.idleKiB) {
             measured.peakKiB = peak;
@@ -130,14 +146,15 @@ Measured measure(int runs, const std::function<void()>& step, const std::functio
             after();
     }
     measured.time = summarise(std::move(ms));
+    measured.cpu = summarise(std::move(cpuMs));
     return measured;
 }
 
 void printCopyRow(const char* step, const Measured& ours, const Timing& cp, const Timing& cpSync)
 {
-    std::printf("%-34s %9.0f %9.0f %9.0f %9.0f   %5.2f %5.2f   %7.1f %7.1f\n", step, ours.time.best, ours.time.median,
-                cp.median, cpSync.median, ours.time.median / cp.median, ours.time.median / cpSync.median,
-                mib(ours.idleKiB), mib(ours.peakKiB - ours.idleKiB));
+    std::printf("%-34s %9.0f %9.0f %9.0f %9.0f %9.0f   %5.2f %5.2f   %7.1f %7.1f\n", step, ours.time.best,
+                ours.time.median, ours.cpu.median, cp.median, cpSync.median, ours.time.median / cp.median,
+                ours.time.median / cpSync.median, mib(ours.idleKiB), mib(ours.peakKiB - ours.idleKiB));
 }
 
 void printRow(const char* step, const Timing& t, double goal)
@@ -181,8 +198,8 @@ void benchLargeFile(const QString& folder, int megabytes, int runs)
     const Timing cp = cpTime(false);
     const Timing cpSync = cpTime(true);
 
-    std::printf("%-34s %9s %9s %9s %9s   %5s %5s   %7s %7s\n", "step (ms, MiB)", "best", "median", "cp", "cp+sync",
-                "/cp", "/sync", "idle", "+peak");
+    std::printf("%-34s %9s %9s %9s %9s %9s   %5s %5s   %7s %7s\n", "step (ms, MiB)", "best", "median", "cpu", "cp",
+                "cp+sync", "/cp", "/sync", "idle", "+peak");
 
     Package package(benchOptions());
     TNodeData item;

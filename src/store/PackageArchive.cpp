@@ -3,6 +3,8 @@
 #include "AtomicZipSource.h"
 #include "CodePage.h"
 #include "DurableFile.h"
+#include "PkwareFileSource.h"
+#include "PkwareMemberReader.h"
 #include "TransferControl.h"
 
 #include <QDir>
@@ -133,6 +135,33 @@ QString problemFor(int code, const AtomicZipSource& source, const QString& fileP
     return text;
 }
 
+// A member as libzip reads it (deciphered by libzip when enciphered), with the calls of
+// PkwareMemberReader.
+class LibzipMemberFile
+{
+public:
+    explicit LibzipMemberFile(zip_file_t* file) : file_(file) {}
+    ~LibzipMemberFile()
+    {
+        if (file_)
+            zip_fclose(file_);
+    }
+    LibzipMemberFile(const LibzipMemberFile&) = delete;
+    LibzipMemberFile& operator=(const LibzipMemberFile&) = delete;
+
+    qint64 read(char* into, qint64 wanted) { return zip_fread(file_, into, zip_uint64_t(wanted)); }
+    int error() const { return zip_error_code_zip(zip_file_get_error(file_)); }
+    int finish()
+    {
+        const int code = zip_fclose(file_);
+        file_ = nullptr;
+        return code;
+    }
+
+private:
+    zip_file_t* file_;
+};
+
 // One zip_open ... zip_close cycle on a package through the atomic source. Anything but a
 // successful close discards every change.
 class ZipSession
@@ -181,21 +210,7 @@ public:
     // compression, time stamp and encryption. Takes the source over.
     void add(const QString& name, zip_source_t* data, zip_int32_t method, time_t modified, const QByteArray& password)
     {
-        // The old member is deleted and a new one added rather than overwritten: libzip 1.7 drops
-        // the compression level of an overwritten member whose method stays the same, and
-        // deflates it at level 9. A member an older writer stored with "\" goes the same way.
-        const zip_int64_t existing = findMember(za_, name);
-        if (existing >= 0 && zip_delete(za_, zip_uint64_t(existing)) < 0) {
-            zip_source_free(data);
-            raise(name);
-        }
-        const zip_int64_t index =
-            zip_file_add(za_, name.toUtf8().constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(data);
-            raise(name);
-        }
-        const auto at = zip_uint64_t(index);
+        const zip_uint64_t at = insert(name, data);
         // libzip takes 0 as its default level, which is 9: several times slower than Info-ZIP's 6
         // for a few per cent of size.
         check(zip_set_file_compression(za_, at, method, method == ZIP_CM_STORE ? 0 : deflateLevel), name);
@@ -205,14 +220,34 @@ public:
             check(zip_file_set_encryption(za_, at, ZIP_EM_TRAD_PKWARE, password.constData()), name);
     }
 
-    // Progress and cancel of the commit, asked by libzip while it writes the new file.
-    void follow(TransferControl* control)
+    // Adds the file, enciphered by the source, under the name, replacing a member of that name.
+    // The encryption method is set without a password, so libzip copies the bytes as they are;
+    // the compression is left unset, so libzip takes the source's (deflate with nothing
+    // compressed) and does not deflate them again.
+    void addEnciphered(const QString& name, PkwareFileSource& file)
+    {
+        zip_source_t* data = file.create(za_);
+        if (!data)
+            raise(name);
+        const zip_uint64_t at = insert(name, data);
+        check(zip_file_set_mtime(za_, at, file.modified(), 0), name);
+        check(zip_file_set_encryption(za_, at, ZIP_EM_TRAD_PKWARE, nullptr), name);
+    }
+
+    // Progress and cancel of the commit, asked by libzip while it writes the new file; its
+    // progress is told as the part of the whole from the given share on.
+    void follow(TransferControl* control, double doneBefore = 0.0)
     {
         if (!control)
             return;
+        progress_ = {control, doneBefore};
         zip_register_progress_callback_with_state(
-            za_, 0.001, [](zip_t*, double done, void* state) { static_cast<TransferControl*>(state)->report(done); },
-            nullptr, control);
+            za_, 0.001,
+            [](zip_t*, double done, void* state) {
+                const auto* progress = static_cast<const Progress*>(state);
+                progress->control->report(progress->doneBefore + done * (1.0 - progress->doneBefore));
+            },
+            nullptr, &progress_);
         zip_register_cancel_callback_with_state(
             za_, [](zip_t*, void* state) { return static_cast<TransferControl*>(state)->cancelled() ? 1 : 0; }, nullptr,
             control);
@@ -283,6 +318,33 @@ public:
     }
 
 private:
+    struct Progress
+    {
+        TransferControl* control = nullptr;
+        double doneBefore = 0.0;
+    };
+
+    // Adds the source as a new member of the name, deleting one of that name first; gives its
+    // index. Takes the source over.
+    zip_uint64_t insert(const QString& name, zip_source_t* data)
+    {
+        // The old member is deleted and a new one added rather than overwritten: libzip 1.7 drops
+        // the compression level of an overwritten member whose method stays the same, and
+        // deflates it at level 9. A member an older writer stored with "\" goes the same way.
+        const zip_int64_t existing = findMember(za_, name);
+        if (existing >= 0 && zip_delete(za_, zip_uint64_t(existing)) < 0) {
+            zip_source_free(data);
+            raise(name);
+        }
+        const zip_int64_t index =
+            zip_file_add(za_, name.toUtf8().constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(data);
+            raise(name);
+        }
+        return zip_uint64_t(index);
+    }
+
     // A member's encryption header holds a check byte of the password. When it does not match
     // but another member opens with the same password, the password is right and this member is
     // damaged. (A wrong password passes one check in 256, so two members are asked when there
@@ -323,13 +385,15 @@ private:
         throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
     }
 
-    qint64 statedSize(zip_uint64_t index, const QString& member) const
+    zip_stat_t statOf(zip_uint64_t index, const QString& member) const
     {
         zip_stat_t st;
         if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             raise(member);
-        return qint64(st.size);
+        return st;
     }
+
+    qint64 statedSize(zip_uint64_t index, const QString& member) const { return qint64(statOf(index, member).size); }
 
     // The member's bytes, never more than it states: a damaged member that inflates beyond its
     // size is refused instead of filling the memory.
@@ -352,34 +416,47 @@ private:
                     Took took) const
     {
         const char* key = password.isEmpty() ? nullptr : password.constData();
-        zip_file_t* file = zip_fopen_index_encrypted(za_, index, 0, key);
-        if (!file)
+        const zip_stat_t st = statOf(index, member);
+        // Enciphered members are read raw and deciphered here, several times faster than by
+        // libzip; others go through libzip.
+        if (key && PkwareMemberReader::reads(st)) {
+            zip_file_t* raw = zip_fopen_index(za_, index, ZIP_FL_ENCRYPTED);
+            if (!raw)
+                raiseReadProblem(zip_error_code_zip(zip_get_error(za_)), index, key, member);
+            PkwareMemberReader file(raw, st, password);
+            if (!file.open())
+                raiseReadProblem(file.error(), index, key, member);
+            return readStream(file, index, key, member, size, placeAt, took);
+        }
+        zip_file_t* opened = zip_fopen_index_encrypted(za_, index, 0, key);
+        if (!opened)
             raiseReadProblem(zip_error_code_zip(zip_get_error(za_)), index, key, member);
+        LibzipMemberFile file(opened);
+        return readStream(file, index, key, member, size, placeAt, took);
+    }
+
+    template <typename File, typename PlaceAt, typename Took>
+    bool readStream(File& file, zip_uint64_t index, const char* key, const QString& member, qint64 size,
+                    PlaceAt placeAt, Took took) const
+    {
         qint64 got = 0;
         for (;;) {
             // One byte more than stated is asked for at the end, to see whether there is more.
             char extra = 0;
             char* into = got < size ? placeAt(got) : &extra;
-            const zip_uint64_t wanted = got < size ? zip_uint64_t(std::min(size - got, readChunk)) : 1;
-            const zip_int64_t read = zip_fread(file, into, wanted);
-            if (read < 0) {
-                const int code = zip_error_code_zip(zip_file_get_error(file));
-                zip_fclose(file);
-                raiseReadProblem(code, index, key, member);
-            }
+            const qint64 wanted = got < size ? std::min(size - got, readChunk) : 1;
+            const qint64 read = file.read(into, wanted);
+            if (read < 0)
+                raiseReadProblem(file.error(), index, key, member);
             if (read == 0)
                 break;
-            if (got >= size) {
-                zip_fclose(file);
+            if (got >= size)
                 throw ArchiveError(filePath_, QStringLiteral("member %1 holds more than its stated size").arg(member));
-            }
             got += read;
-            if (!took(qint64(read), got)) {
-                zip_fclose(file);
+            if (!took(read, got))
                 return false;
-            }
         }
-        const int code = zip_fclose(file);
+        const int code = file.finish();
         if (code != 0)
             raiseReadProblem(code, index, key, member);
         if (got < size)
@@ -390,17 +467,8 @@ private:
     QString filePath_;
     AtomicZipSource source_;
     zip_t* za_ = nullptr;
+    Progress progress_;
 };
-
-// Every write of a package opens it, builds the new file and renames it over the old one. Two
-// writes at once in one process (a long copy on a worker thread, a save on the window's) would
-// each start from the same old file and the later rename would drop the other's change, so they
-// take turns.
-std::mutex& packageWriteLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 QByteArray passwordBytes(const QString& password)
 {
@@ -584,6 +652,11 @@ void PackageArchive::storeFileAsMember(const QString& filePath, const QString& m
     const QString name = storedName(memberName);
     if (name.isEmpty() || name.endsWith(slash))
         throw ArchiveError(filePath_, QStringLiteral("invalid member name \"%1\"").arg(memberName));
+    const QByteArray password = passwordBytes(password_);
+    if (!password.isEmpty()) {
+        storeEncipheredFile(filePath, name, password, control);
+        return;
+    }
     // libzip opens the file only while it writes the package; a file that cannot be read is
     // told here, in its own words, rather than as a failed write of the package.
     QFile source(filePath);
@@ -601,15 +674,14 @@ void PackageArchive::storeFileAsMember(const QString& filePath, const QString& m
         zip.raise(name);
     // Files kept as they are: most are compressed already, and deflating a large one would take
     // many times longer than copying it. The member takes the time the source reports (the file's
-    // when it was opened): libzip derives the encryption header's check byte from that time, so
-    // any other would make the member unreadable.
+    // when it was opened).
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_source_stat(data, &st) < 0 || !(st.valid & ZIP_STAT_MTIME)) {
         zip_source_free(data);
         zip.raise(name);
     }
-    zip.add(name, data, ZIP_CM_STORE, st.mtime, passwordBytes(password_));
+    zip.add(name, data, ZIP_CM_STORE, st.mtime, password);
     zip.follow(control);
     try {
         zip.close();
@@ -618,6 +690,38 @@ void PackageArchive::storeFileAsMember(const QString& filePath, const QString& m
             throw ArchiveError(filePath, cancelledProblem());
         if (!QFileInfo(filePath).isReadable())
             throw ArchiveError(filePath, QStringLiteral("cannot be read any more"));
+        throw;
+    }
+}
+
+void PackageArchive::storeEncipheredFile(const QString& filePath, const QString& name, const QByteArray& password,
+                                         TransferControl* control)
+{
+    // The file is read for its checksum first, then enciphered while libzip copies it into the
+    // new package: the first pass takes about a tenth of the time.
+    constexpr double measuredShare = 0.1;
+    // Declared before the session: libzip frees its source when the session ends.
+    PkwareFileSource file(filePath, password);
+    const bool measured = file.measure([control](double done) {
+        if (!control)
+            return true;
+        control->report(done * measuredShare);
+        return !control->cancelled();
+    });
+    if (!measured)
+        throw ArchiveError(filePath, control && control->cancelled() ? cancelledProblem() : file.problem());
+
+    const std::lock_guard<std::mutex> turn(packageWriteLock());
+    ZipSession zip(filePath_, ZIP_CREATE);
+    zip.addEnciphered(name, file);
+    zip.follow(control, measuredShare);
+    try {
+        zip.close();
+    } catch (const ArchiveError&) {
+        if (control && control->cancelled())
+            throw ArchiveError(filePath, cancelledProblem());
+        if (!file.problem().isEmpty())
+            throw ArchiveError(filePath, file.problem());
         throw;
     }
 }
@@ -680,6 +784,12 @@ QByteArray crlfLines(const QString& text)
         out.append(QLatin1String("\r\n"));
     }
     return out.toUtf8();
+}
+
+std::mutex& packageWriteLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
 } // namespace nw

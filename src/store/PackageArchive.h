@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -94,8 +95,9 @@ public:
     // Both report progress to the control and stop when it asks, throwing ArchiveError with
     // cancelledProblem(); a failure or a cancel leaves the package, or the target file, as it was.
     //
-    // The file's bytes unchanged (stored, not deflated) as the member, replacing one of that name;
-    // a file that cannot be read is named in the error.
+    // The file's bytes unchanged as the member, replacing one of that name: stored, or in a
+    // package with a password in deflate's stored blocks (nothing compressed); a file that cannot
+    // be read, or that changes while it is copied, is named in the error.
     void storeFileAsMember(const QString& filePath, const QString& memberName, TransferControl* control = nullptr);
     // The member into the file, replacing it only once complete; the file gets the given
     // last-write time when it is valid. False, with the file untouched, when the archive or the
@@ -121,6 +123,9 @@ public:
     static void failWritesAfterForTesting(qint64 bytes, int passingWrites = 0);
 
 private:
+    void storeEncipheredFile(const QString& filePath, const QString& name, const QByteArray& password,
+                             TransferControl* control);
+
     QString filePath_;
     QString password_;
     qint64 memberSizeLimit_;
@@ -129,6 +134,12 @@ private:
 
 // Names of already compressed kinds (pictures, archives, media) are stored; all others deflated.
 bool isStoredUncompressed(const QString& memberName);
+
+// Every write of a package opens it, builds the new file and renames it over the old one. Two
+// writes at once in one process (a long copy on a worker thread, a save on the window's) would
+// each start from the same old file and the later rename would drop the other's change, so every
+// writer of a package file takes turns through this lock.
+std::mutex& packageWriteLock();
 
 // Text with every line ended by CR LF, as members written from text are.
 QByteArray crlfLines(const QString& text);

@@ -1,6 +1,7 @@
 #include "SmallFileSystem.h"
 
 #include "store/PackageArchive.h"
+#include "store/PkwareFileSource.h"
 #include "store/TransferControl.h"
 
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <zip.h>
 
@@ -108,6 +111,73 @@ void writeArchiveWithBackslashName(const QString& path, const QByteArray& name, 
     QCOMPARE(zip_close(za), 0);
 }
 
+// Bytes deflate cannot shrink, from a seed (xorshift).
+QByteArray noiseBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = seed * 2654435761u + 1;
+    for (qsizetype i = 0; i < size; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        bytes[i] = char(state >> 24);
+    }
+    return bytes;
+}
+
+// The writers of enciphered members: libzip's own encryption (a data descriptor, the check byte
+// from the time), and a copied file enciphered by us (no data descriptor, the check byte from
+// the CRC, deflate's stored blocks).
+const QString libzipStored = QStringLiteral("libzip, stored");
+const QString libzipDeflated = QStringLiteral("libzip, deflated");
+const QString copiedFile = QStringLiteral("copied file");
+
+// A new package holding the member as the writer makes it.
+void writeEnciphered(const QString& package, const QString& writer, const QString& name, const QByteArray& bytes)
+{
+    if (writer == copiedFile) {
+        const QString file = package + QStringLiteral(".source");
+        writeBytes(file, bytes);
+        PackageArchive archive(package, password);
+        archive.SelectZipMode(ZipMode::Members);
+        archive.storeFileAsMember(file, name);
+        QVERIFY(QFile::remove(file));
+        return;
+    }
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(package).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(za);
+    zip_source_t* source = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    const zip_int64_t index = zip_file_add(za, name.toUtf8().constData(), source, 0);
+    QVERIFY(index >= 0);
+    QCOMPARE(
+        zip_set_file_compression(za, zip_uint64_t(index), writer == libzipStored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0),
+        0);
+    QCOMPARE(zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, password.toUtf8().constData()), 0);
+    QCOMPARE(zip_close(za), 0);
+}
+
+// The member as libzip's decrypting reader gives it, checksum and all; nullopt when it fails.
+std::optional<QByteArray> libzipReads(const QString& package, const QString& name, const QString& key)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(package).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return std::nullopt;
+    std::optional<QByteArray> result;
+    if (zip_file_t* file = zip_fopen_encrypted(za, name.toUtf8().constData(), 0, key.toUtf8().constData())) {
+        QByteArray bytes;
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        zip_int64_t read = 0;
+        while ((read = zip_fread(file, chunk.data(), zip_uint64_t(chunk.size()))) > 0)
+            bytes.append(chunk.constData(), qsizetype(read));
+        if (zip_fclose(file) == 0 && read == 0)
+            result = bytes;
+    }
+    zip_discard(za);
+    return result;
+}
+
 int runTool(const QString& program, const QStringList& arguments, const QString& workingFolder,
             QByteArray* output = nullptr)
 {
@@ -163,6 +233,16 @@ private slots:
     void filesAreStreamedThroughBoundedMemory();
     void cancelledCopiesLeaveNothing();
     void extractionOntoAFullDiskLeavesNoPartialFile();
+    void encipheredMembersReadByEitherReader_data();
+    void encipheredMembersReadByEitherReader();
+    void wrongPasswordFailsEveryRead_data();
+    void wrongPasswordFailsEveryRead();
+    void flippedByteFailsTheChecksum_data();
+    void flippedByteFailsTheChecksum();
+    void cancelMidwayLeavesNothing_data();
+    void cancelMidwayLeavesNothing();
+    void fileChangedBetweenItsReadsIsRefused_data();
+    void fileChangedBetweenItsReadsIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -317,6 +397,11 @@ void TestPackageArchive::unzipExtractsOurArchive()
     archive.AddTextAsMember("<nwItems/>", "Main.xml");
     archive.SelectZipMode(ZipMode::Members);
     archive.writeMembers({{"\\Rich\\rch12.Mzx", sampleBytes(1)}, {"\\Arc\\pic.png", sampleBytes(2)}});
+    // Copied files are enciphered by this program, not by libzip.
+    writeBytes(path("large.bin"), noiseBytes(200000, 1));
+    writeBytes(path("empty.bin"), QByteArray());
+    archive.storeFileAsMember(path("large.bin"), "\\Arc\\arc1");
+    archive.storeFileAsMember(path("empty.bin"), "\\Arc\\arc2");
 
     QByteArray output;
     QCOMPARE(runTool(unzip, {"-t", "-P", password, "p.zxx"}, dir_->path(), &output), 0);
@@ -325,6 +410,9 @@ void TestPackageArchive::unzipExtractsOurArchive()
     QCOMPARE(fileBytes(path("out/Main.xml")), QByteArray("<nwItems/>\r\n"));
     QCOMPARE(fileBytes(path("out/Rich/rch12.Mzx")), sampleBytes(1));
     QCOMPARE(fileBytes(path("out/Arc/pic.png")), sampleBytes(2));
+    QCOMPARE(fileBytes(path("out/Arc/arc1")), noiseBytes(200000, 1));
+    QVERIFY(QFileInfo::exists(path("out/Arc/arc2")));
+    QCOMPARE(fileBytes(path("out/Arc/arc2")), QByteArray());
 
     QVERIFY(runTool(unzip, {"-t", "-P", "not-the-password", "p.zxx"}, dir_->path()) != 0);
 }
@@ -871,6 +959,238 @@ void TestPackageArchive::extractionOntoAFullDiskLeavesNoPartialFile()
     }
     QCOMPARE(fileBytes(target), QByteArray("old"));
     QCOMPARE(folderEntries(disk.path()), QStringList({"large.bin"}));
+}
+
+void TestPackageArchive::encipheredMembersReadByEitherReader_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QByteArray>("bytes");
+
+    for (const QString& writer : {libzipStored, libzipDeflated, copiedFile}) {
+        const QByteArray w = writer.toUtf8();
+        QTest::addRow("%s, empty", w.constData()) << writer << QByteArray();
+        QTest::addRow("%s, small", w.constData()) << writer << sampleBytes(4);
+        QTest::addRow("%s, one whole stored block", w.constData()) << writer << noiseBytes(65535, 1);
+        QTest::addRow("%s, a byte into the second block", w.constData()) << writer << noiseBytes(65536, 2);
+        QTest::addRow("%s, past a read chunk", w.constData()) << writer << noiseBytes((qsizetype(3) << 19) + 7, 3);
+        QTest::addRow("%s, compressible, several chunks", w.constData()) << writer << sampleBytes(5).repeated(700);
+    }
+}
+
+void TestPackageArchive::encipheredMembersReadByEitherReader()
+{
+    QFETCH(QString, writer);
+    QFETCH(QByteArray, bytes);
+
+    const QString file = path("p.zxx");
+    const QString name = QStringLiteral("Arc/arc1");
+    writeEnciphered(file, writer, name, bytes);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<RawEntry> entries = rawEntries(file);
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().encryption, ZIP_EM_TRAD_PKWARE);
+
+    // Ours: into memory, checked, into a file.
+    PackageArchive archive(file, password);
+    QCOMPARE(archive.readMember(name), std::optional<QByteArray>(bytes));
+    QVERIFY(archive.checkMember(name));
+    QVERIFY(archive.extractMemberToFile(name, path("out.bin")));
+    QCOMPARE(fileBytes(path("out.bin")), bytes);
+    // libzip's decrypting reader.
+    QCOMPARE(libzipReads(file, name, password), std::optional<QByteArray>(bytes));
+    QCOMPARE(libzipReads(file, name, QStringLiteral("Thistle@Oak4")), std::nullopt);
+}
+
+void TestPackageArchive::wrongPasswordFailsEveryRead_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("operation");
+
+    for (const QString& writer : {libzipStored, libzipDeflated, copiedFile}) {
+        for (const char* operation : {"read", "check", "extract"})
+            QTest::addRow("%s, %s", qPrintable(writer), operation) << writer << operation;
+    }
+}
+
+void TestPackageArchive::wrongPasswordFailsEveryRead()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, operation);
+
+    const QString file = path("p.zxx");
+    writeEnciphered(file, writer, QStringLiteral("Arc/arc1"), noiseBytes(100000, 7));
+    if (QTest::currentTestFailed())
+        return;
+    writeBytes(path("target.bin"), "mine");
+
+    const PackageArchive reader(file, QStringLiteral("Thistle@Oak4"));
+    try {
+        if (operation == "read")
+            reader.readMember("Arc/arc1");
+        else if (operation == "check")
+            reader.checkMember("Arc/arc1");
+        else
+            reader.extractMemberToFile("Arc/arc1", path("target.bin"));
+        QFAIL("a wrong password was accepted");
+    } catch (const ArchiveError& error) {
+        // One wrong password in 256 passes the header's check byte and fails the checksum: the
+        // message then names both causes.
+        QVERIFY2(error.problem().contains("password"), qPrintable(error.message()));
+        QVERIFY(!error.message().contains(password));
+    }
+    QCOMPARE(fileBytes(path("target.bin")), QByteArray("mine"));
+    QCOMPARE(folderEntries(dir_->path()), QStringList({"p.zxx", "target.bin"}));
+}
+
+void TestPackageArchive::flippedByteFailsTheChecksum_data()
+{
+    wrongPasswordFailsEveryRead_data();
+}
+
+void TestPackageArchive::flippedByteFailsTheChecksum()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, operation);
+
+    const QString file = path("p.zxx");
+    writeEnciphered(file, writer, QStringLiteral("Arc/arc1"), noiseBytes(200000, 9));
+    if (QTest::currentTestFailed())
+        return;
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"Main.xml", "<NWMainList/>"}}); // a sound member beside it
+    // Near the end of the data, so that what follows it cannot fail to inflate: only the
+    // checksum finds it.
+    flipByteOfFirstMember(file, int(archive.members().first().compressedSize) - 100);
+    writeBytes(path("target.bin"), "mine");
+
+    try {
+        if (operation == "read")
+            archive.readMember("Arc/arc1");
+        else if (operation == "check")
+            archive.checkMember("Arc/arc1");
+        else
+            archive.extractMemberToFile("Arc/arc1", path("target.bin"));
+        QFAIL("a damaged member was read");
+    } catch (const ArchiveError& error) {
+        QVERIFY2(error.problem().startsWith("member Arc/arc1 is damaged (it fails its checksum"),
+                 qPrintable(error.problem()));
+    }
+    QCOMPARE(fileBytes(path("target.bin")), QByteArray("mine"));
+    QCOMPARE(folderEntries(dir_->path()), QStringList({"p.zxx", "target.bin"}));
+    QCOMPARE(archive.readMember("Main.xml"), std::optional<QByteArray>("<NWMainList/>"));
+}
+
+void TestPackageArchive::cancelMidwayLeavesNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("cancelAt"); // permille
+
+    QTest::newRow("add, while the checksum is taken") << "add" << 1;
+    QTest::newRow("add, while the package is written") << "add" << 500;
+    QTest::newRow("extract") << "extract" << 500;
+}
+
+void TestPackageArchive::cancelMidwayLeavesNothing()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, cancelAt);
+
+    constexpr qint64 size = qint64(64) << 20;
+    const QString file = path("p.zxx");
+    writeSparseFile(path("large.bin"), size);
+    PackageArchive archive(file, password);
+    archive.SelectZipMode(ZipMode::Members);
+    archive.writeMembers({{"Main.xml", "items"}});
+    if (operation == "extract")
+        archive.storeFileAsMember(path("large.bin"), "Arc/arc1");
+    writeBytes(path("target.bin"), "mine");
+    const QByteArray before = fileBytes(file);
+
+    TransferControl control;
+    std::atomic<bool> finished{false};
+    std::thread watcher([&] {
+        while (!finished && control.permille.load() < cancelAt)
+            std::this_thread::yield();
+        control.cancelRequested = true;
+    });
+    QString problem;
+    try {
+        if (operation == "add")
+            archive.storeFileAsMember(path("large.bin"), "Arc/arc2", &control);
+        else
+            archive.extractMemberToFile("Arc/arc1", path("target.bin"), &control);
+    } catch (const ArchiveError& error) {
+        problem = error.problem();
+    }
+    finished = true;
+    watcher.join();
+
+    QCOMPARE(problem, PackageArchive::cancelledProblem());
+    QCOMPARE(fileBytes(file), before);
+    QCOMPARE(fileBytes(path("target.bin")), QByteArray("mine"));
+    QCOMPARE(folderEntries(dir_->path()), QStringList({"large.bin", "p.zxx", "target.bin"}));
+}
+
+void TestPackageArchive::fileChangedBetweenItsReadsIsRefused_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("unchanged") << "none"
+                               << "";
+    QTest::newRow("a byte changed") << "byte"
+                                    << "changed while it was being copied";
+    QTest::newRow("grown") << "grown"
+                           << "changed while it was being copied";
+    QTest::newRow("shrunk") << "shrunk"
+                            << "changed while it was being copied";
+}
+
+void TestPackageArchive::fileChangedBetweenItsReadsIsRefused()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, problem);
+
+    // The header's check byte comes from the checksum of the first read; a file that changes
+    // before the second would make a member that no reader accepts.
+    const QString source = path("a.bin");
+    const QByteArray bytes = noiseBytes(200000, 3);
+    writeBytes(source, bytes);
+    PkwareFileSource file(source, password.toUtf8());
+    QVERIFY(file.measure({}));
+
+    QFile changed(source);
+    QVERIFY(changed.open(QIODevice::ReadWrite));
+    if (change == "byte") {
+        QVERIFY(changed.seek(150000));
+        QVERIFY(changed.putChar(char(bytes[150000] ^ 1)));
+    } else if (change == "grown") {
+        QVERIFY(changed.seek(bytes.size()));
+        QVERIFY(changed.putChar('x'));
+    } else if (change == "shrunk") {
+        QVERIFY(changed.resize(100000));
+    }
+    changed.close();
+
+    const QString package = path("p.zip");
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(package).constData(), ZIP_CREATE, &error);
+    QVERIFY(za);
+    zip_source_t* data = file.create(za);
+    const zip_int64_t index = zip_file_add(za, "a.bin", data, 0);
+    QVERIFY(index >= 0);
+    QCOMPARE(zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, nullptr), 0);
+    const bool closed = zip_close(za) == 0;
+    if (!closed)
+        zip_discard(za);
+
+    QCOMPARE(file.problem(), problem);
+    QCOMPARE(closed, problem.isEmpty());
+    QCOMPARE(QFileInfo::exists(package), closed);
+    if (closed)
+        QCOMPARE(libzipReads(package, "a.bin", password), std::optional<QByteArray>(bytes));
 }
 
 QTEST_GUILESS_MAIN(TestPackageArchive)
