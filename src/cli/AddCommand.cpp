@@ -24,7 +24,10 @@ QString AddCommand::usage() const
                           "setting of nwConfig.ini. The password source holds the new item's password on its\n"
                           "first line. --from FILE gives a document its content (an RTF file, or UTF-8 text), or\n"
                           "a syntax item its text (UTF-8, or Windows-1252 when it is not valid UTF-8). An archive\n"
-                          "item takes --from once per file, each stored whole as one of its entries.\n"
+                          "item takes --from once per file, each stored whole as one of its entries. A catalog\n"
+                          "item takes --from DIR: the folder tree is scanned into its first group, and a second\n"
+                          "line says how many folders (DIR itself included) and files it holds; folders that\n"
+                          "cannot be read are listed without their contents and named on standard error.\n"
                           "--highlighter names a syntax item's language, one of %2; without it the\n"
                           "file's extension chooses (Text for any other).\n")
         .arg(typeNames.join(QStringLiteral(", ")), highlighterCaptions());
@@ -38,9 +41,10 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         QCommandLineOption(QStringLiteral("parent"), QStringLiteral("Parent item ID."), QStringLiteral("ID")),
         QCommandLineOption(QStringLiteral("icon"), QStringLiteral("Icon index."), QStringLiteral("N")),
         QCommandLineOption(QStringLiteral("language"), QStringLiteral("Text-encoding mode."), QStringLiteral("L")),
-        QCommandLineOption(QStringLiteral("from"),
-                           QStringLiteral("A document's or a syntax item's content; an archive's file."),
-                           QStringLiteral("FILE")),
+        QCommandLineOption(
+            QStringLiteral("from"),
+            QStringLiteral("A document's or a syntax item's content; an archive's file; a catalog's folder."),
+            QStringLiteral("FILE")),
         QCommandLineOption(QStringLiteral("highlighter"), QStringLiteral("A syntax item's language."),
                            QStringLiteral("CAPTION")),
     };
@@ -116,13 +120,17 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
     // A document's or syntax item's content goes in with the item list's save: one commit, so a
     // failure or a kill leaves the package as it was, never a member without its item. An
     // archive's files are copied before, each in a commit of its own; until the save they are
-    // members without records, which the next load counts past and compaction removes.
-    if (!copyContentFiles(package, created, *content, io))
+    // members without records, which the next load counts past and compaction removes. A
+    // catalog's folder is scanned before, and its catalog goes in with the save.
+    const std::optional<QString> report = copyContentFiles(package, created, *content, io);
+    if (!report)
         return ExitFailure;
     stageContent(package, created, *content);
     if (!saveToolPackage(package, io))
         return ExitFailure;
     io.printLine(QString::number(created.ItemID));
+    if (!report->isEmpty())
+        io.printLine(*report);
     return ExitOk;
 }
 

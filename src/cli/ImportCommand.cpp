@@ -2,7 +2,9 @@
 
 #include "ArchiveEntries.h"
 #include "CalendarFiles.h"
+#include "CatalogScanning.h"
 #include "CommandOptions.h"
+#include "ItemPasswords.h"
 #include "ToolPackage.h"
 
 #include "store/ItemRecords.h"
@@ -13,7 +15,7 @@ namespace nw::cli {
 
 QString ImportCommand::usage() const
 {
-    return QStringLiteral("Usage: nwtool import PACKAGE PARENT FILE...\n"
+    return QStringLiteral("Usage: nwtool import PACKAGE PARENT FILE... [--password-fd N | --password-file F]\n"
                           "Adds one contact item per row of a CSV file (FILE ending in .csv) or per card of a vCard\n"
                           "file (.vcf) under item PARENT (0: the top level), saves the package (with its dated\n"
                           "backup) and prints each new item's ID. CSV files may come from our own export or from\n"
@@ -25,7 +27,12 @@ QString ImportCommand::usage() const
                           "item's own entries instead (ones imported before, by UID, are skipped) and their number\n"
                           "is printed.\n"
                           "When the second argument is an archive item, each FILE, whatever its name, is stored\n"
-                          "whole as a new entry of it, and the entries' IDs are printed, one per line.\n");
+                          "whole as a new entry of it, and the entries' IDs are printed, one per line.\n"
+                          "When it is a catalog item, FILE is a folder: its tree is scanned into a new group of the\n"
+                          "item and a line says how many folders (FILE itself included) and files it holds;\n"
+                          "folders that cannot be read are listed without their contents and named on standard\n"
+                          "error. A protected catalog item needs its password: a line \"ID=password\" in the\n"
+                          "password source, as for nwtool show.\n");
 }
 
 namespace {
@@ -43,6 +50,22 @@ int importCalendar(const CommandOptions& options, Package& package, const std::o
     choices.asEntries = options.parser().isSet(QStringLiteral("entries"));
     choices.name = options.parser().value(QStringLiteral("name"));
     return importCalendarFile(package, *item, source, choices, io);
+}
+
+int importCatalog(Package& package, const TNodeData& item, const ItemPasswords& passwords, const QStringList& sources,
+                  const CommandIo& io)
+{
+    const ItemPasswords::Access access = passwords.accessTo(item, package.options().passPhrase);
+    if (!ItemPasswords::mayRead(access)) {
+        io.error(protectedItemRefusal(package.path(), item.ItemID, access));
+        return ExitFailure;
+    }
+    if (sources.size() > 1) {
+        io.error(QStringLiteral("nwtool import: item %1 is a catalog item, which takes one folder at a time")
+                     .arg(item.ItemID));
+        return ExitFailure;
+    }
+    return importCatalogFolder(package, item, sources.first(), io);
 }
 
 int importContactFile(Package& package, qint32 parentId, const QString& source, const CommandIo& io)
@@ -80,11 +103,12 @@ int importContactFile(Package& package, qint32 parentId, const QString& source, 
 
 int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
 {
-    CommandOptions options(
-        *this,
-        {QCommandLineOption(QStringLiteral("entries"), QStringLiteral("Import as entries.")),
-         QCommandLineOption(QStringLiteral("name"), QStringLiteral("The source's name."), QStringLiteral("NAME"))},
-        3, CommandOptions::anyNumber);
+    QList<QCommandLineOption> optionList{
+        QCommandLineOption(QStringLiteral("entries"), QStringLiteral("Import as entries.")),
+        QCommandLineOption(QStringLiteral("name"), QStringLiteral("The source's name."), QStringLiteral("NAME")),
+    };
+    optionList << passwordSourceOptions();
+    CommandOptions options(*this, optionList, 3, CommandOptions::anyNumber);
     if (!options.parse(arguments, io))
         return options.exitCode();
     bool isId = false;
@@ -94,6 +118,9 @@ int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     }
     const QStringList sources = options.positionalsFrom(2);
+    const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
+    if (!passwords)
+        return ExitFailure;
 
     const QString path = options.positional(0);
     std::optional<ChangingPackage> changing = openForChange(path, toolAppSettings(), io);
@@ -104,6 +131,8 @@ int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
     const std::optional<TNodeData> item = itemId == 0 ? std::nullopt : ReadItemRecordById(itemId, package.mainList());
     if (item && item->ItemType == ArchiveItem)
         return importArchiveFiles(package, *item, sources, io);
+    if (item && item->ItemType == CatalogItem)
+        return importCatalog(package, *item, *passwords, sources, io);
     if (sources.size() > 1) {
         io.error(QStringLiteral("nwtool import: only an archive item takes more than one file; item %1 is none")
                      .arg(itemId));

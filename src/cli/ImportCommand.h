@@ -5,12 +5,16 @@
 namespace nw::cli {
 
 // nwtool import PACKAGE ID FILE...: one contact item per row of a CSV file or card of a vCard
-// file, an iCalendar file into a calendar item, or files as new entries of an archive item.
+// file, an iCalendar file into a calendar item, files as new entries of an archive item, or a
+// folder tree scanned into a catalog item.
 class ImportCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("import"); }
-    QString summary() const override { return QStringLiteral("add contacts, calendar files or archive entries"); }
+    QString summary() const override
+    {
+        return QStringLiteral("add contacts, calendar files, archive entries or catalog scans");
+    }
     QString usage() const override;
     int execute(const QStringList& arguments, const CommandIo& io) override;
 };

@@ -1,6 +1,7 @@
 #include "ItemContents.h"
 
 #include "ArchiveEntries.h"
+#include "CatalogScanning.h"
 
 #include "store/ItemKinds.h"
 #include "types/common/ExchangeFile.h"
@@ -77,6 +78,17 @@ std::optional<ItemContent> archiveContent(const ContentOptions& options, const C
     return content;
 }
 
+std::optional<ItemContent> catalogContent(const ContentOptions& options, const CommandIo& io)
+{
+    ItemContent content;
+    if (options.fromFiles.isEmpty())
+        return content;
+    if (!checkCatalogFolder(options.fromFiles.first(), io))
+        return std::nullopt;
+    content.catalogFolder = options.fromFiles.first();
+    return content;
+}
+
 } // namespace
 
 QString highlighterCaptions()
@@ -104,12 +116,15 @@ std::optional<ItemContent> contentFor(qint32 itemType, const ContentOptions& opt
         return sourceContent(options, io);
     case ArchiveItem:
         return archiveContent(options, io);
+    case CatalogItem:
+        return catalogContent(options, io);
     default:
         break;
     }
     if (!options.fromFiles.isEmpty()) {
-        io.error(QStringLiteral("nwtool add: --from gives a document's or a syntax item's content, or an archive's "
-                                "files; the type must be \"Document\", \"Syntax Highlighter\" or \"Archive\""));
+        io.error(QStringLiteral("nwtool add: --from gives a document's or a syntax item's content, an archive's "
+                                "files or a catalog's folder; the type must be \"Document\", \"Syntax "
+                                "Highlighter\", \"Archive\" or \"Catalog\""));
         return std::nullopt;
     }
     return ItemContent();
@@ -125,9 +140,14 @@ void stageContent(Package& package, const TNodeData& item, const ItemContent& co
         SyntaxStorage(package).replaceRecord(item.ItemID, *content.highlighter);
 }
 
-bool copyContentFiles(Package& package, const TNodeData& item, const ItemContent& content, const CommandIo& io)
+std::optional<QString> copyContentFiles(Package& package, const TNodeData& item, const ItemContent& content,
+                                        const CommandIo& io)
 {
-    return content.archiveFiles.isEmpty() || addArchiveEntries(package, item.ItemID, content.archiveFiles, io);
+    if (!content.archiveFiles.isEmpty() && !addArchiveEntries(package, item.ItemID, content.archiveFiles, io))
+        return std::nullopt;
+    if (!content.catalogFolder.isEmpty())
+        return scanIntoCatalog(package, item, content.catalogFolder, io);
+    return QString();
 }
 
 } // namespace nw::cli

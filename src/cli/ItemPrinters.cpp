@@ -2,6 +2,7 @@
 
 #include "ArchivePrinting.h"
 #include "CalendarPrinting.h"
+#include "CatalogPrinting.h"
 #include "ContactPrinting.h"
 #include "DocumentPrinting.h"
 #include "SheetPrinting.h"
@@ -27,6 +28,8 @@ ItemPrinter itemPrinterFor(qint32 itemType)
         return printSource;
     case ArchiveItem:
         return printArchive;
+    case CatalogItem:
+        return printCatalog;
     default:
         return nullptr;
     }

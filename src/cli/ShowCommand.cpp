@@ -29,7 +29,12 @@ QString ShowCommand::usage() const
                           "status and the repeat fields as \"Y,M,W,D\". With --from yyyy-MM-dd --to yyyy-MM-dd the\n"
                           "occurrences on those days instead, sorted by start, the repeat column empty.\n"
                           "For an archive item: one line per entry in stored order, tab-separated: entry ID, file\n"
-                          "name, size in bytes, file date (yyyy-MM-ddTHH:mm:ss), version and source.\n");
+                          "name, size in bytes, file date (yyyy-MM-ddTHH:mm:ss), version and source.\n"
+                          "For a catalog item: one line per group, folder and file, depth first (a folder's files\n"
+                          "before its subfolders), tab-separated: kind (group, folder or file), path (the group's\n"
+                          "name, then the folders down to the entry, joined by \"/\"), size in bytes as recorded,\n"
+                          "last-write time (yyyy-MM-ddTHH:mm:ss, local time; empty when unknown and for groups)\n"
+                          "and note (a group's description).\n");
 }
 
 namespace {

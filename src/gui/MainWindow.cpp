@@ -84,6 +84,7 @@ ItemFrame* MainWindow::createFrame(int type)
     connect(frame, &ItemFrame::goToItemRequested, this, [this](qint32 id) { navigator_->GoToItem(id); });
     connect(frame, &ItemFrame::hideToTrayRequested, this, &MainWindow::hideToTray);
     connect(frame, &ItemFrame::itemStored, this, [this](qint32 id) { navigator_->TouchItem(id); });
+    connect(frame, &ItemFrame::statusTextsChanged, this, &MainWindow::showFrameStatus);
     return frame;
 }
 
@@ -373,6 +374,13 @@ void MainWindow::showItemStatus(qint32 itemId, qint32 parentId, qint32 xmlId)
     statusPanels_[0]->setText(QStringLiteral("Item ID: %1").arg(itemId));
     statusPanels_[1]->setText(QStringLiteral("Parent ID: %1").arg(parentId));
     statusPanels_[2]->setText(QStringLiteral("Xml ID: %1").arg(xmlId));
+}
+
+void MainWindow::showFrameStatus(const QStringList& texts)
+{
+    // The package path keeps its panel.
+    for (int panel = 0; panel < std::min(int(texts.size()), 4); ++panel)
+        statusPanels_[panel]->setText(texts[panel]);
 }
 
 void MainWindow::openStartPackage()

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <sstream>
@@ -12,39 +13,57 @@ namespace {
 
 constexpr unsigned parseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
-class ByteArrayWriter : public pugi::xml_writer
+// The markup with every line break (LF, CR LF, a lone CR) written as CR LF, as it is printed:
+// parts of many megabytes pass through here at every save, so the runs between breaks are
+// copied whole into one buffer that grows by doubling, with no second pass or copy.
+class CrLfWriter : public pugi::xml_writer
 {
 public:
-    explicit ByteArrayWriter(QByteArray& out) : out_(out) {}
-    void write(const void* data, size_t size) override { out_.append(static_cast<const char*>(data), qsizetype(size)); }
+    explicit CrLfWriter(QByteArray& out) : out_(out) {}
+    ~CrLfWriter() override { out_.resize(length_); }
+    CrLfWriter(const CrLfWriter&) = delete;
+    CrLfWriter& operator=(const CrLfWriter&) = delete;
+
+    void write(const void* data, size_t size) override
+    {
+        const char* from = static_cast<const char*>(data);
+        const char* const end = from + size;
+        // The LF of a CR LF split between two writes; pugixml writes each piece whole, but
+        // nothing promises that.
+        if (afterCr_ && from < end && *from == '\n')
+            ++from;
+        afterCr_ = false;
+        while (from < end) {
+            const char* brk = from;
+            while (brk < end && *brk != '\n' && *brk != '\r')
+                ++brk;
+            append(from, brk - from);
+            if (brk == end)
+                break;
+            append("\r\n", 2);
+            if (*brk == '\r') {
+                if (brk + 1 == end)
+                    afterCr_ = true;
+                else if (brk[1] == '\n')
+                    ++brk;
+            }
+            from = brk + 1;
+        }
+    }
+
+    void append(const char* data, qsizetype size)
+    {
+        if (length_ + size > out_.size())
+            out_.resize(std::max<qsizetype>(2 * out_.size(), length_ + size + 4096));
+        std::memcpy(out_.data() + length_, data, size_t(size));
+        length_ += size;
+    }
 
 private:
     QByteArray& out_;
+    qsizetype length_ = 0;
+    bool afterCr_ = false;
 };
-
-QByteArray withCrLfLineEnds(const QByteArray& markup)
-{
-    // Copies the runs between line breaks whole: parts of many megabytes pass through here at
-    // every save.
-    QByteArray out;
-    out.reserve(markup.size() + markup.size() / 16 + 2);
-    const char* data = markup.constData();
-    const qsizetype size = markup.size();
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        out.append(data + runStart, i - runStart);
-        out.append("\r\n", 2);
-        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        runStart = i + 1;
-    }
-    out.append(data + runStart, size - runStart);
-    out.append("\r\n", 2);
-    return out;
-}
 
 } // namespace
 
@@ -80,15 +99,19 @@ void XmlPart::markDamaged(const QString& why)
 QByteArray XmlPart::storedForm() const
 {
     QByteArray markup;
-    ByteArrayWriter writer(markup);
-    root().print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    {
+        CrLfWriter writer(markup);
+        root().print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        writer.append("\r\n", 2);
+    }
     // A character reference beyond U+10FFFF or to a surrogate ("&#x110000;", "&#xD800;") reads
     // as bytes that are not UTF-8. Written as they are, the next read would take the whole part
     // for Windows-1252 and garble every other non-ASCII text in it; written as U+FFFD, only the
-    // character that never was one is lost.
+    // character that never was one is lost. Line breaks are never part of such bytes, so they
+    // come through as written.
     if (!isValidUtf8(markup))
         markup = QString::fromUtf8(markup).toUtf8();
-    return withCrLfLineEnds(markup);
+    return markup;
 }
 
 QString childText(pugi::xml_node record, const char* name)

@@ -44,6 +44,11 @@ void TestXmlPart::storedForm_data()
     QTest::newRow("non-ASCII as UTF-8") << QStringLiteral("caf\u00e9 \u20ac") << qint64(2147483647)
                                         << QByteArray("<L><R><t>caf\xc3\xa9 \xe2\x82\xac</t><n>2147483647</n></R></L>\r\n");
     // clang-format on
+    // Far beyond the printer's buffer and the first size of ours, nearly all line breaks.
+    const QString breaks = QStringLiteral("x") + QStringLiteral("\r\n\n\r").repeated(40000);
+    QTest::newRow("many line breaks in a long text")
+        << breaks << qint64(0)
+        << "<L><R><t>x" + QByteArray("\r\n\r\n\r\n").repeated(40000) + "</t><n>0</n></R></L>\r\n";
 }
 
 void TestXmlPart::storedForm()

@@ -3,6 +3,7 @@
 #include "EmptyFrame.h"
 #include "archive/ArchiveFrame.h"
 #include "calendar/CalendarFrame.h"
+#include "catalog/CatalogFrame.h"
 #include "contacts/ContactFrame.h"
 #include "folder/FolderFrame.h"
 #include "rich/RichFrame.h"
@@ -30,6 +31,8 @@ ItemFrame* FrameFactory::create(qint32 itemType, const FrameContext& context, QW
         return new SyntaxFrame(context, page);
     case ArchiveItem:
         return new ArchiveFrame(context, page);
+    case CatalogItem:
+        return new CatalogFrame(context, page);
     default:
         return new EmptyFrame(context, page);
     }

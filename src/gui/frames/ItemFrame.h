@@ -3,6 +3,7 @@
 #include "store/NodeData.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -73,6 +74,8 @@ signals:
     void itemStored(qint32 itemId);
     // Escape on the frame's main control hides the main window to the tray.
     void hideToTrayRequested();
+    // Texts for the first panels of the main window's status bar, about what the frame focuses.
+    void statusTextsChanged(const QStringList& texts);
 
 protected:
     void setShownItem(const TNodeData& item) { shown_ = item; }

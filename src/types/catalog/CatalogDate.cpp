@@ -1,5 +1,8 @@
 #include "CatalogDate.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -17,17 +20,48 @@ QDate epoch()
     return QDate(1899, 12, 30);
 }
 
+// ASCII without blanks around it: the callers trim and convert anything else.
+std::optional<double> daysFromAscii(QVarLengthArray<char, 64>& text)
+{
+    qsizetype begin = 0;
+    if (!text.isEmpty() && text[0] == '+')
+        begin = 1;
+    // One "," and no "." is the decimal separator of an older writer.
+    const auto end = text.end();
+    if (std::count(text.begin(), end, ',') == 1 && std::find(text.begin(), end, '.') == end)
+        *std::find(text.begin(), end, ',') = '.';
+    if (begin == text.size())
+        return std::nullopt;
+    double value = 0;
+    const auto [stop, ec] =
+        std::from_chars(text.data() + begin, text.data() + text.size(), value, std::chars_format::general);
+    if (ec != std::errc() || stop != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 double delphiDateTime(const QDateTime& moment)
 {
     const QDateTime local = moment.toLocalTime();
-    const double days = double(epoch().daysTo(local.date()));
-    const double fraction = local.time().msecsSinceStartOfDay() / msecsPerDay;
+    return delphiDateTime(local.date(), local.time().msecsSinceStartOfDay());
+}
+
+double delphiDateTime(QDate localDate, int msecsSinceStartOfDay)
+{
+    const double days = double(epoch().daysTo(localDate));
+    const double fraction = msecsSinceStartOfDay / msecsPerDay;
     return days >= 0 ? days + fraction : days - fraction;
 }
 
 QDateTime dateTimeFromDelphi(double days)
+{
+    const LocalDayTime local = localDayTimeFromDelphi(days);
+    return local.date.isValid() ? QDateTime(local.date, local.time) : QDateTime();
+}
+
+LocalDayTime localDayTimeFromDelphi(double days)
 {
     if (!std::isfinite(days) || days < firstDay || days >= lastDay + 1)
         return {};
@@ -35,7 +69,7 @@ QDateTime dateTimeFromDelphi(double days)
     qint64 msecs = std::llround(std::fabs(days - whole) * msecsPerDay);
     // A fraction that rounds up to a whole day stays on its own day.
     msecs = std::min<qint64>(msecs, qint64(msecsPerDay) - 1);
-    return QDateTime(epoch().addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    return {epoch().addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(msecs))};
 }
 
 QString fdateText(double days)
@@ -61,20 +95,21 @@ QString fdateText(double days)
 
 std::optional<double> fdateFromText(QStringView text)
 {
-    QByteArray latin = text.trimmed().toLatin1();
-    if (latin.startsWith('+'))
-        latin.remove(0, 1);
-    if (latin.count(',') == 1 && !latin.contains('.'))
-        latin.replace(',', '.');
-    if (latin.isEmpty())
-        return std::nullopt;
-    double value = 0;
-    const char* begin = latin.constData();
-    const char* end = begin + latin.size();
-    const auto [stop, ec] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (ec != std::errc() || stop != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    text = text.trimmed();
+    // No day number holds other characters; "?" keeps such a text refused.
+    QVarLengthArray<char, 64> ascii(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        ascii[i] = text[i].unicode() < 0x80 ? char(text[i].unicode()) : '?';
+    return daysFromAscii(ascii);
+}
+
+std::optional<double> fdateFromText(QByteArrayView utf8)
+{
+    if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return fdateFromText(QString::fromUtf8(utf8)); // blanks beyond ASCII are trimmed there
+    QByteArrayView text = utf8.trimmed();
+    QVarLengthArray<char, 64> ascii(text.begin(), text.end());
+    return daysFromAscii(ascii);
 }
 
 } // namespace nw

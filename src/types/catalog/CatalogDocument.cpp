@@ -29,9 +29,8 @@ qint32 intOf(pugi::xml_node node, const char* name)
     return parseStoredInt(node.child(name).child_value()).value_or(0);
 }
 
-std::optional<qint64> int64Of(pugi::xml_node node, const char* name)
+std::optional<qint64> int64From(const char* begin)
 {
-    const char* begin = node.child(name).child_value();
     const char* end = begin + std::strlen(begin);
     while (begin < end && std::strchr(" \t\r\n", *begin))
         ++begin;
@@ -66,10 +65,11 @@ void writeSize(pugi::xml_node node, qint64 size)
     setChildInt(node, "Size64", size);
 }
 
-qint64 readSize(pugi::xml_node node)
+// From the texts of "Size" and "Size64" ("" for a missing one).
+qint64 sizeFrom(const char* storedText, const char* exactText)
 {
-    const std::optional<qint64> stored = int64Of(node, "Size");
-    const std::optional<qint64> exact = int64Of(node, "Size64");
+    const std::optional<qint64> stored = int64From(storedText);
+    const std::optional<qint64> exact = int64From(exactText);
     if (exact && (!stored || low32(*exact) == low32(*stored)))
         return *exact;
     if (!stored)
@@ -79,6 +79,11 @@ qint64 readSize(pugi::xml_node node)
     if (*stored < 0 && *stored >= std::numeric_limits<qint32>::min())
         return *stored + (qint64(1) << 32);
     return *stored;
+}
+
+qint64 readSize(pugi::xml_node node)
+{
+    return sizeFrom(node.child("Size").child_value(), node.child("Size64").child_value());
 }
 
 // Parsers drop the CR of each CR LF; the picture keeps its MIME lines in memory as written.
@@ -332,6 +337,33 @@ std::optional<rCatalogSub> CatalogDocument::ReadFile(int g, int f, int i) const
     file.GroupIndex = g;
     file.folderIndex = f;
     return file;
+}
+
+QString CatalogDocument::fileName(int g, int f, int i) const
+{
+    const pugi::xml_node node = fileNode(g, f, i);
+    return node ? decodeCatalogText(valueOf(node, "Name"), marker_) : QString();
+}
+
+std::optional<CatalogDocument::FileStamp> CatalogDocument::fileStamp(int g, int f, int i) const
+{
+    const pugi::xml_node node = fileNode(g, f, i);
+    if (!node)
+        return std::nullopt;
+    // One pass over the record's elements: looking each up by name would walk them three times.
+    // The first of each name counts, as in ReadFile.
+    pugi::xml_node size, size64, fdate;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        const char* name = child.name();
+        if (!size && std::strcmp(name, "Size") == 0)
+            size = child;
+        else if (!size64 && std::strcmp(name, "Size64") == 0)
+            size64 = child;
+        else if (!fdate && std::strcmp(name, "FDate") == 0)
+            fdate = child;
+    }
+    return FileStamp{sizeFrom(size.child_value(), size64.child_value()),
+                     fdateFromText(QByteArrayView(fdate.child_value())).value_or(0)};
 }
 
 std::vector<rCatalogSub> CatalogDocument::readFolders(int g) const

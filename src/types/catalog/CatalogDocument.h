@@ -62,6 +62,15 @@ public:
     std::optional<rCatalog> ReadGroup(int g) const;
     std::optional<rCatalogSub> ReadFolder(int g, int f) const;
     std::optional<rCatalogSub> ReadFile(int g, int f, int i) const;
+    // Fields of a file as ReadFile gives them, for looking through every file of a large catalog
+    // without reading whole records (pictures among them). Empty or nullopt out of range.
+    struct FileStamp
+    {
+        qint64 Size = 0;
+        double FDate = 0;
+    };
+    std::optional<FileStamp> fileStamp(int g, int f, int i) const;
+    QString fileName(int g, int f, int i) const;
     // The group as the catalog tree shows it: ParentID -1, Attr 16, both positions g.
     std::optional<rCatalogSub> groupNode(int g) const;
     std::vector<rCatalogSub> readFolders(int g) const;

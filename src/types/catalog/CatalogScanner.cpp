@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include <dirent.h>
@@ -32,10 +33,17 @@ qint32 attributesOf(const struct stat& status, const QByteArray& name)
     return attr;
 }
 
+// Local time as QDateTime gives it, but through localtime_r alone: QDateTime looks the time zone
+// up again for every conversion, a sixth of a scan's time. The scan reads the zone once (tzset).
 double lastWriteOf(const struct stat& status)
 {
-    const qint64 msecs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
-    return delphiDateTime(QDateTime::fromMSecsSinceEpoch(msecs));
+    struct tm local;
+    if (!localtime_r(&status.st_mtim.tv_sec, &local))
+        return 0;
+    const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    // A leap second (tm_sec 60) is the last moment of its minute, as QTime has no 60th second.
+    const int seconds = local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
+    return delphiDateTime(date, seconds * 1000 + int(status.st_mtim.tv_nsec / 1000000));
 }
 
 QByteArray childPath(const QByteArray& folder, const QByteArray& name)
@@ -108,6 +116,8 @@ CatalogScan CatalogScanner::scan(const QString& rootPath)
     CatalogScan result;
     result.rootPath = QDir::cleanPath(QFileInfo(rootPath).absoluteFilePath());
     result.scanTime = delphiDateTime(QDateTime::currentDateTime());
+    // localtime_r reads the zone only when told to; a zone changed since the last scan counts.
+    tzset();
 
     // The root is what the user chose, even through a link; below it no link is followed.
     const QByteArray root = QFile::encodeName(result.rootPath);

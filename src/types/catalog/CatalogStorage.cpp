@@ -64,10 +64,8 @@ void CatalogStorage::dropCatalog()
     itemId_ = 0;
 }
 
-Outcome CatalogStorage::StoreItem(TNodeData& item)
+Outcome CatalogStorage::storable(const TNodeData& item) const
 {
-    if (!catalog_)
-        return {};
     const QString member = memberName(item.ItemID);
     if (item.ItemID != itemId_)
         return Outcome::failure(QStringLiteral("%1: %2 was not stored: the catalog shown belongs to another item")
@@ -76,10 +74,30 @@ Outcome CatalogStorage::StoreItem(TNodeData& item)
         return Outcome::failure(
             QStringLiteral("%1: %2 could not be read when it was shown; it is kept unchanged and not saved over")
                 .arg(package_.path(), member));
+    return {};
+}
+
+Outcome CatalogStorage::StoreItem(TNodeData& item)
+{
+    if (!catalog_)
+        return {};
+    if (Outcome refused = storable(item); !refused.ok)
+        return refused;
     const Outcome written = package_.writeMember({memberWriterName(item.ItemID), catalog_->storedForm()});
     if (written.ok)
         item.Encoded = catalog_->marker();
     return written;
+}
+
+Outcome CatalogStorage::storeItemWithNextSave(TNodeData& item)
+{
+    if (!catalog_)
+        return {};
+    if (Outcome refused = storable(item); !refused.ok)
+        return refused;
+    package_.stageMemberForSave({memberWriterName(item.ItemID), catalog_->storedForm()});
+    item.Encoded = catalog_->marker();
+    return {};
 }
 
 CatalogDocument* CatalogStorage::editable()

@@ -50,6 +50,10 @@ public:
     // the item's record (its name in that marker too). A failed write leaves the package file
     // as it was.
     Outcome StoreItem(TNodeData& item);
+    // The same for a command that saves the package right after (nwtool): the member goes in with
+    // the next save, in one commit with the item's record and the catalog counter, so a failed
+    // save leaves neither.
+    Outcome storeItemWithNextSave(TNodeData& item);
 
     // A new folder or group number from the catalog counter; nullopt when every number is in use.
     std::optional<qint32> newCatalogNumber();
@@ -76,6 +80,8 @@ public:
 
 private:
     CatalogDocument* editable();
+    // Why the loaded catalog may not be written as the item's member; success when it may.
+    Outcome storable(const TNodeData& item) const;
     // All or none: the counter is as before when not every number could be had.
     std::optional<std::vector<qint32>> newCatalogNumbers(int count);
 

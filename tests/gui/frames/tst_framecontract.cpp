@@ -7,6 +7,8 @@
 #include "gui/frames/archive/ArchiveListModel.h"
 #include "gui/frames/calendar/CalendarEntryDialog.h"
 #include "gui/frames/calendar/CalendarFrame.h"
+#include "gui/frames/catalog/CatalogFrame.h"
+#include "gui/frames/catalog/CatalogTreeModel.h"
 #include "gui/frames/rich/RichEditor.h"
 #include "gui/frames/rich/RichFrame.h"
 #include "gui/frames/spreadsheet/SheetModel.h"
@@ -18,6 +20,7 @@
 #include "store/PackageArchive.h"
 #include "types/archive/ArchiveStorage.h"
 #include "types/calendar/CalendarStorage.h"
+#include "types/catalog/CatalogStorage.h"
 #include "types/contacts/ContactStorage.h"
 #include "types/rich/RichStorage.h"
 #include "types/rich/RtfReader.h"
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <functional>
 
@@ -183,6 +187,42 @@ KindDriver archiveDriver()
     return driver;
 }
 
+// A group made by hand and named as the user names it in place; the names of the catalog's groups.
+KindDriver catalogDriver()
+{
+    KindDriver driver;
+    driver.edit = [](ItemFrame& frame, const QString& text) {
+        auto& catalog = static_cast<CatalogFrame&>(frame);
+        catalog.tree().selectionModel()->clear();
+        catalog.addChild();
+        auto* editor = catalog.tree().viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text.trimmed());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    driver.shown = [](ItemFrame& frame) {
+        const CatalogTreeModel& groups = static_cast<CatalogFrame&>(frame).treeModel();
+        QStringList names;
+        for (int row = 0; row < groups.rowCount(); ++row)
+            names << groups.entry(groups.index(row, 0)).Name;
+        return names.join(QLatin1Char(' '));
+    };
+    driver.stored = [](const QString& packagePath, const TNodeData& item) {
+        Package package(nw::test::packageOptions());
+        package.OpenPackage(packagePath);
+        CatalogStorage storage(package);
+        storage.LoadCatalog(item);
+        QStringList names;
+        for (int g = 0; g < storage.catalog()->groupCount(); ++g)
+            names << storage.catalog()->ReadGroup(g)->Name;
+        return names.join(QLatin1Char(' '));
+    };
+    return driver;
+}
+
 // Every kind whose frame stores its items, by item type.
 KindDriver driverFor(int type)
 {
@@ -199,6 +239,8 @@ KindDriver driverFor(int type)
         return sourceDriver();
     case ArchiveItem:
         return archiveDriver();
+    case CatalogItem:
+        return catalogDriver();
     default:
         return {};
     }
@@ -271,6 +313,7 @@ void TestFrameContract::everyStoringFrameKeepsTheContract_data()
     QTest::newRow("spreadsheet") << int(SpreadsheetItem);
     QTest::newRow("source") << int(SyntaxItem);
     QTest::newRow("archive") << int(ArchiveItem);
+    QTest::newRow("catalog") << int(CatalogItem);
 }
 
 void TestFrameContract::everyStoringFrameKeepsTheContract()

@@ -31,6 +31,7 @@ private slots:
     void unreadableMemberIsReportedAndKept_data();
     void unreadableMemberIsReportedAndKept();
     void onlyTheLoadedItemIsStored();
+    void stagedCatalogGoesInWithTheSave();
     void failedWriteLeavesThePackageAsItWas();
     void compactionDropsTheMemberOfADeletedCatalog();
 
@@ -270,6 +271,24 @@ void TestCatalogStorage::onlyTheLoadedItemIsStored()
     QVERIFY(!storage.catalog());
     QVERIFY(storage.StoreItem(item_).ok);
     QVERIFY(member(item_.ItemID).isEmpty());
+}
+
+// For a command that saves right after: the member reaches the file with the save, in its one
+// commit, and the marker change is handed back as StoreItem hands it.
+void TestCatalogStorage::stagedCatalogGoesInWithTheSave()
+{
+    TNodeData other = test::addItem(*package_, QStringLiteral("other"), QStringLiteral("Catalog"));
+    CatalogStorage storage(*package_);
+    QVERIFY(storage.storeItemWithNextSave(item_).ok); // nothing loaded, nothing to do
+    storage.LoadCatalog(item_);
+    storage.addGroup(QStringLiteral("\u0414\u0438\u0441\u043a")); // Cyrillic
+    QVERIFY(!storage.storeItemWithNextSave(other).ok);
+    QVERIFY(storage.storeItemWithNextSave(item_).ok);
+    QCOMPARE(item_.Encoded, int(Utf16Marker));
+    QVERIFY(member(item_.ItemID).isEmpty());
+    QVERIFY(package_->SavePackage(withoutExtension(path())).ok);
+    QVERIFY(member(item_.ItemID).contains("<NWRoot1>"));
+    QVERIFY(member(other.ItemID).isEmpty());
 }
 
 void TestCatalogStorage::failedWriteLeavesThePackageAsItWas()

@@ -1,0 +1,148 @@
+#include "CatalogScanRunner.h"
+
+#include "types/catalog/CatalogScanner.h"
+
+#include <QDir>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+namespace nw::gui {
+
+bool CatalogScanRunner::synchronous_ = false;
+CatalogScanRunner::ScanFunction CatalogScanRunner::scanForTesting_;
+
+CatalogScanRunner::CatalogScanRunner(QWidget* window) : QObject(window), window_(window), poll_(new QTimer(this))
+{
+    poll_->setInterval(100);
+    connect(poll_, &QTimer::timeout, this, &CatalogScanRunner::showCounts);
+}
+
+CatalogScanRunner::~CatalogScanRunner()
+{
+    abandon();
+}
+
+void CatalogScanRunner::setSynchronousForTesting(bool synchronous)
+{
+    synchronous_ = synchronous;
+}
+
+void CatalogScanRunner::setScanForTesting(ScanFunction scan)
+{
+    scanForTesting_ = std::move(scan);
+}
+
+bool CatalogScanRunner::run(const QString& folder, Finished finished)
+{
+    if (running_)
+        return false;
+    running_ = true;
+    finished_ = std::move(finished);
+    folder_ = folder;
+    counts_ = std::make_shared<ScanProgress>();
+
+    if (synchronous_) {
+        CatalogScanner scanner(*counts_);
+        scanEnded(scanForTesting_ ? scanForTesting_(folder) : scanner.scan(folder));
+        return true;
+    }
+
+    progress_ = new QProgressDialog(window_);
+    progress_->setObjectName(QStringLiteral("CatalogScanProgress"));
+    progress_->setWindowTitle(QStringLiteral("Scanning"));
+    progress_->setWindowModality(Qt::ApplicationModal);
+    progress_->setCancelButtonText(QStringLiteral("Cancel"));
+    // The number of folders is not known before the end: the bar only shows that work goes on.
+    progress_->setRange(0, 0);
+    progress_->setMinimumDuration(0);
+    progress_->setAutoReset(false);
+    progress_->setAutoClose(false);
+    progress_->setMinimumWidth(420);
+    connect(progress_, &QProgressDialog::canceled, this, &CatalogScanRunner::cancel);
+    showCounts();
+    progress_->show();
+    poll_->start();
+
+    // The worker holds its own share of the counts, and nothing of the package or the catalog.
+    std::shared_ptr<ScanProgress> counts = counts_;
+    thread_ = QThread::create([this, counts, folder] {
+        CatalogScanner scanner(*counts);
+        CatalogScan scan = scanner.scan(folder);
+        QMetaObject::invokeMethod(
+            this, [this, scan = std::move(scan)] { scanEnded(scan); }, Qt::QueuedConnection);
+    });
+    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+    thread_->start();
+    return true;
+}
+
+void CatalogScanRunner::showCounts()
+{
+    if (!progress_ || !counts_ || counts_->isCancelled())
+        return;
+    progress_->setLabelText(QStringLiteral("Scanning %1\n\nFolders: %2\nFiles: %3")
+                                .arg(QDir::toNativeSeparators(folder_))
+                                .arg(counts_->folders.load())
+                                .arg(counts_->files.load()));
+}
+
+void CatalogScanRunner::scanEnded(const CatalogScan& scan)
+{
+    if (!running_)
+        return;
+    if (thread_) {
+        thread_->wait();
+        thread_ = nullptr;
+    }
+    closeProgress();
+    // "Cancel" pressed as the scan ended still means nothing is added.
+    CatalogScan outcome = scan;
+    if (counts_ && counts_->isCancelled()) {
+        outcome = CatalogScan();
+        outcome.rootPath = scan.rootPath;
+        outcome.cancelled = true;
+    }
+    running_ = false;
+    counts_.reset();
+    const Finished finished = std::move(finished_);
+    finished_ = {};
+    if (finished)
+        finished(outcome);
+}
+
+void CatalogScanRunner::cancel()
+{
+    if (counts_)
+        counts_->cancel();
+    if (progress_)
+        progress_->setLabelText(QStringLiteral("Cancelling ..."));
+}
+
+void CatalogScanRunner::abandon()
+{
+    if (!running_)
+        return;
+    if (counts_)
+        counts_->cancel();
+    if (thread_) {
+        thread_->wait();
+        thread_ = nullptr;
+    }
+    closeProgress();
+    running_ = false;
+    finished_ = {};
+    counts_.reset();
+}
+
+void CatalogScanRunner::closeProgress()
+{
+    poll_->stop();
+    if (progress_) {
+        progress_->hide();
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+}
+
+} // namespace nw::gui

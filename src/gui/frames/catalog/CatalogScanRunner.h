@@ -1,0 +1,71 @@
+#pragma once
+
+#include "types/catalog/CatalogScan.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <functional>
+#include <memory>
+
+class QThread;
+class QTimer;
+class QWidget;
+
+namespace nw {
+struct ScanProgress;
+}
+
+namespace nw::gui {
+
+// Runs a catalog scan on a worker thread behind a modal progress window that counts the folders
+// and files found so far and offers "Cancel". No event loop is nested: run() returns at once and
+// the finished scan comes back as an ordinary event on the window's thread. A cancelled scan
+// comes back marked cancelled and holding nothing, so the catalog stays as it was.
+class CatalogScanRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Finished = std::function<void(const CatalogScan&)>;
+
+    explicit CatalogScanRunner(QWidget* window);
+    ~CatalogScanRunner() override;
+
+    // False, and nothing started, while another scan runs.
+    bool run(const QString& folder, Finished finished);
+    bool isRunning() const { return running_; }
+    // "Cancel": the scan stops and comes back cancelled, holding nothing.
+    void cancel();
+    // Stops the running scan and drops its outcome: `finished` is not called.
+    void abandon();
+
+    // The progress window of the running scan; null when none runs.
+    QProgressDialog* progressDialog() const { return progress_; }
+
+    // Tests: the scan runs on the calling thread, and `finished` is called before run() returns.
+    static void setSynchronousForTesting(bool synchronous);
+    // Tests: what the file system cannot be made to give (a folder the super-user cannot read)
+    // comes from this in place of the scanner; empty restores the scanner.
+    using ScanFunction = std::function<CatalogScan(const QString& folder)>;
+    static void setScanForTesting(ScanFunction scan);
+
+private:
+    void showCounts();
+    void scanEnded(const CatalogScan& scan);
+    void closeProgress();
+
+    QWidget* window_;
+    QTimer* poll_;
+    QPointer<QProgressDialog> progress_;
+    QThread* thread_ = nullptr;
+    std::shared_ptr<ScanProgress> counts_;
+    Finished finished_;
+    QString folder_;
+    bool running_ = false;
+    static bool synchronous_;
+    static ScanFunction scanForTesting_;
+};
+
+} // namespace nw::gui
