@@ -6,6 +6,7 @@
 #include "ItemNavigator.h"
 #include "ItemTreeModel.h"
 #include "ItemTreeView.h"
+#include "KeyNoteImportCommand.h"
 #include "PackageCommands.h"
 #include "Prompts.h"
 #include "ToolTipDuration.h"
@@ -247,7 +248,9 @@ void MainWindow::buildMenus()
               [this] { contactFiles_->importContacts(Format::Csv); });
     addAction(import, QStringLiteral("Contacts(vCard)"), QStringLiteral("mnuImportContactsVCard"), QKeySequence(),
               [this] { contactFiles_->importContacts(Format::VCard); });
-    import->addAction(QStringLiteral("Keynote"))->setEnabled(false);
+    auto* keyNoteImport = new KeyNoteImportCommand(*this);
+    addAction(import, QStringLiteral("Keynote"), QStringLiteral("mnuImportKeynote"), QKeySequence(),
+              [keyNoteImport] { keyNoteImport->run(); });
     QMenu* exportMenu = popup->addMenu(QStringLiteral("Export"));
     exportMenu->setObjectName(QStringLiteral("mnuExport"));
     exportMenu->addAction(QStringLiteral("Container"))->setEnabled(false);
