@@ -324,13 +324,13 @@ bool ItemTreeModel::hasChildren(const QModelIndex& parent) const
 
 // --- edits
 
-QModelIndex ItemTreeModel::addItemNode(const TNodeData& data, const QModelIndex& parent)
+QModelIndex ItemTreeModel::addItemNode(const TNodeData& data, const QModelIndex& parent, bool hasChildRecords)
 {
     Node* parentNode = nodeAt(parent);
     // Fetched first, so the new node is not followed later by a fetch that skips or doubles it.
     // A locked parent stays unfetched; its other children join when it is unlocked.
     fetchChildren(parent);
-    std::unique_ptr<Node> node = makeNode(data, false, parentNode);
+    std::unique_ptr<Node> node = makeNode(data, hasChildRecords, parentNode);
     node->data.Caption = data.Caption.isEmpty() ? unnamedCaption() : data.Caption;
     node->data.ParentID = parentNode == root_.get() ? 0 : parentNode->data.ItemID;
     node->sortKey = itemSortKey(node->data.Caption);

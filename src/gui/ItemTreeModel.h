@@ -66,7 +66,9 @@ public:
     // Edits that keep tree, Main.xml and order in step. Each sets the package modified.
     // A new item's node, under the parent (invalid: top level), in sorted position. The parent's
     // children are fetched first; under a locked parent they stay unfetched until it is unlocked.
-    QModelIndex addItemNode(const TNodeData& data, const QModelIndex& parent);
+    // An item that arrives with children of its own (an imported branch) has them loaded through
+    // the item index when its node is opened.
+    QModelIndex addItemNode(const TNodeData& data, const QModelIndex& parent, bool hasChildRecords = false);
     // Removes the node and its loaded descendants from the tree (the records stay until purged).
     void removeItemNode(const QModelIndex& index);
     // In-place rename: caption, RenameItemRecord by the mode, sorted again. Invalid, with the

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "BranchExchangeCommands.h"
 #include "ContactFileCommands.h"
 #include "FontSettings.h"
 #include "IconLibrary.h"
@@ -243,7 +244,9 @@ void MainWindow::buildMenus()
     using Format = ContactFileCommands::Format;
     QMenu* import = popup->addMenu(QStringLiteral("Import"));
     import->setObjectName(QStringLiteral("mnuImport"));
-    import->addAction(QStringLiteral("Container"))->setEnabled(false);
+    auto* branchExchange = new BranchExchangeCommands(*this);
+    addAction(import, QStringLiteral("Container"), QStringLiteral("mnuImportContainer"), QKeySequence(),
+              [branchExchange] { branchExchange->importBranch(); });
     addAction(import, QStringLiteral("Contacts(CSV)"), QStringLiteral("mnuImportContactsCsv"), QKeySequence(),
               [this] { contactFiles_->importContacts(Format::Csv); });
     addAction(import, QStringLiteral("Contacts(vCard)"), QStringLiteral("mnuImportContactsVCard"), QKeySequence(),
@@ -253,7 +256,8 @@ void MainWindow::buildMenus()
               [keyNoteImport] { keyNoteImport->run(); });
     QMenu* exportMenu = popup->addMenu(QStringLiteral("Export"));
     exportMenu->setObjectName(QStringLiteral("mnuExport"));
-    exportMenu->addAction(QStringLiteral("Container"))->setEnabled(false);
+    addAction(exportMenu, QStringLiteral("Container"), QStringLiteral("mnuExportContainer"), QKeySequence(),
+              [branchExchange] { branchExchange->exportBranch(); });
     addAction(exportMenu, QStringLiteral("Contacts(CSV)"), QStringLiteral("mnuExportContactsCsv"), QKeySequence(),
               [this] { contactFiles_->exportContacts(Format::Csv); });
     addAction(exportMenu, QStringLiteral("Contacts(vCard)"), QStringLiteral("mnuExportContactsVCard"), QKeySequence(),

@@ -9,8 +9,13 @@ namespace nw {
 
 void ItemIndex::FillItemIndex(TXMLNWRootListDef& list)
 {
-    rows_.reserve(rows_.size() + size_t(list.count()));
-    for (int position = 0; position < list.count(); ++position) {
+    appendRecordsFrom(list, 0);
+}
+
+void ItemIndex::appendRecordsFrom(TXMLNWRootListDef& list, int firstPosition)
+{
+    rows_.reserve(rows_.size() + size_t(std::max(0, list.count() - firstPosition)));
+    for (int position = std::max(0, firstPosition); position < list.count(); ++position) {
         const pugi::xml_node node = list.record(position).node();
         const pugi::xml_node idNode = node.child("nwItemID");
         const pugi::xml_node parentNode = node.child("nwParentID");

@@ -37,6 +37,9 @@ public:
     // Appends one row per record, in record order, and places every row again. Records whose ID
     // or parent cannot be read have no row: they cannot be placed in the tree.
     void FillItemIndex(TXMLNWRootListDef& list);
+    // The same for the records from the position on, added to the list after it was filled (an
+    // imported branch), so that their children are found when their nodes are opened.
+    void appendRecordsFrom(TXMLNWRootListDef& list, int firstPosition);
     void clear();
 
     // The rows placed under the ID (0: the top level), in index order.

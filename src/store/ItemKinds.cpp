@@ -4,6 +4,11 @@ namespace nw {
 
 namespace {
 
+constexpr NestedRecordInfo calendarNested[] = {
+    {"nwCalenderItems", "NWRoot", "nwItemID", &PackageCounters::calendarEntry},
+    {"nwiCalItemz", "NWRoot", "nwItemID", &PackageCounters::calendarSource, "iCal\\ics%1_%2", "iCal\\ics%1%2"},
+};
+
 // clang-format off
 constexpr std::array<ItemKind, itemKindCount> kinds{{
     {DocumentItem, "Document", "Document", "Document", "Rich",
@@ -17,7 +22,7 @@ constexpr std::array<ItemKind, itemKindCount> kinds{{
     {CalendarItem, "Calendar", "Calender", "Calendar", "Calendar",
      "Add advanced calendaring options for events and tasks.", 16, 3,
      TypePartInfo{"Calendar.xml", "NWCalendarList", "NWRoot1", "nwCItemID"},
-     nullptr, &PackageCounters::calendar, true},
+     nullptr, &PackageCounters::calendar, true, std::nullopt, calendarNested},
     {FolderItem, "Folder/Directory", "Folder/Directory", "Folder/Directory", "Folder",
      "Will show a informative window of all children in that tree item", 0, 0,
      std::nullopt, nullptr, nullptr, false},
@@ -29,16 +34,16 @@ constexpr std::array<ItemKind, itemKindCount> kinds{{
     {ArchiveItem, "Archive", "Archive", "Archive", "Archive",
      "Store and edit external files.", 76, 5,
      TypePartInfo{"Archive.xml", "NWArchiveList", "NWRoot", "nwTreeID"},
-     nullptr, nullptr, false,
+     nullptr, nullptr, true,
      EntryMemberInfo{R"(^Arc[/\\]arc([0-9]+)$)", "nwItemID", &PackageCounters::archive}},
     // A sheet's record names its item in nwTreeID; its nwItemID is always 0.
     {SpreadsheetItem, "Spreadsheet", "Spreadsheet", "Spread Sheet", "Spread",
      "Spreadsheet. Can do basic calculations", 103, 6,
      TypePartInfo{"Spread.xml", "NWSpreadList", "NWRoot", "nwTreeID"},
-     R"(^Spr[/\\]spr([0-9]+)$)", nullptr, false},
+     R"(^Spr[/\\]spr([0-9]+)$)", nullptr, true},
     {CatalogItem, "Catalog", "Catalog", "", "Catalog",
      "Catalog. Catalog your cd's/dvd's etc..", 70, 7,
-     std::nullopt, R"(^Cat[/\\]ct([0-9]+)\.xml$)", nullptr, false},
+     std::nullopt, R"(^Cat[/\\]ct([0-9]+)\.xml$)", nullptr, true},
 }};
 // clang-format on
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace nw {
@@ -43,6 +44,20 @@ struct EntryMemberInfo
     qint32 PackageCounters::*counter;
 };
 
+// Records kept inside an item's record of its part (a calendar's entries and iCalendar sources),
+// each numbered from a package-wide counter of its own. A copy of the item into another package
+// numbers them anew from that package's counter; a record may keep a member named after its item
+// and itself.
+struct NestedRecordInfo
+{
+    const char* listElement; // the child of the item's record that holds them
+    const char* recordElement;
+    const char* idElement;
+    qint32 PackageCounters::*counter;
+    const char* memberName = nullptr;      // "%1" the item ID, "%2" the record's; null: none
+    const char* olderMemberName = nullptr; // read where the first is missing; never written
+};
+
 // Everything the program needs to know of an item kind in one place: adding a kind is adding
 // its entry here (and its frame to the frame factory). Nothing else lists or switches over the
 // item types.
@@ -61,6 +76,7 @@ struct ItemKind
     qint32 PackageCounters::*createdCount; // counted at each creation; null: not counted
     bool contentTravels;                   // branch export carries the content, not only the record
     std::optional<EntryMemberInfo> entryMembers = std::nullopt;
+    std::span<const NestedRecordInfo> nestedRecords = {};
 };
 
 inline constexpr int itemKindCount = 8;

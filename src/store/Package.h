@@ -114,6 +114,10 @@ public:
     // A member that leaves the package with the next save, with the records that refer to it:
     // until then a package closed without saving keeps both.
     void stageMemberDeletionForSave(const QString& name);
+    // What the next save will write and delete besides the parts, for readers of the package's
+    // content that must see it as the save will leave it.
+    const std::vector<MemberWrite>& stagedMembers() const { return stagedMembers_; }
+    const QStringList& stagedDeletions() const { return stagedDeletions_; }
 
     // The one way a package is saved: settings, parts, then the purge of deleted items' records
     // from memory. A failure leaves the previous file intact and the change in memory, deleted

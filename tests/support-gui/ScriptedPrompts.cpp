@@ -28,9 +28,10 @@ QMessageBox::StandardButton ScriptedPrompts::question(QWidget*, const QString& t
     return QMessageBox::NoButton;
 }
 
-QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QString&, const QString&)
+QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QString&, const QString& filter)
 {
     fileCaptions << caption;
+    fileFilters << filter;
     if (fileAnswers.empty())
         return {};
     const QString answer = fileAnswers.front();
@@ -44,9 +45,11 @@ QStringList ScriptedPrompts::openFileNames(QWidget*, const QString& caption, con
     return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
 }
 
-QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&, const QString&, const QString&)
+QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&, const QString& filter,
+                                      const QString& defaultSuffix)
 {
-    return openFileName(nullptr, caption, {}, {});
+    fileSuffixes << defaultSuffix;
+    return openFileName(nullptr, caption, {}, filter);
 }
 
 QString ScriptedPrompts::existingFolder(QWidget*, const QString& caption, const QString&)

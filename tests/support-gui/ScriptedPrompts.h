@@ -37,6 +37,8 @@ public:
 
     QList<Message> messages;
     QStringList fileCaptions;
+    QStringList fileFilters;   // of every file chooser, in call order
+    QStringList fileSuffixes;  // the default suffix of every save chooser
     QStringList inputCaptions; // "title|label" of every input box
     int dialogsRun = 0;
 
