@@ -12,6 +12,7 @@
 #include "Prompts.h"
 #include "ToolTipDuration.h"
 #include "TreeCommands.h"
+#include "dialogs/SearchDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "frames/FrameFactory.h"
 #include "frames/calendar/CalendarFrame.h"
@@ -177,12 +178,11 @@ void MainWindow::buildMenus()
     file->addSeparator();
     addAction(file, QStringLiteral("Exit"), QStringLiteral("mnuExit"), QKeySequence(), [this] { close(); });
 
-    // Search and the report designer arrive with their item kinds.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    addAction(edit, QStringLiteral("Search"), QStringLiteral("mnuSearch"), QKeySequence(Qt::CTRL | Qt::Key_F), [] {
-    })->setEnabled(false);
-    addAction(edit, QStringLiteral("Search Again"), QStringLiteral("mnuSearchAgain"), QKeySequence(Qt::Key_F3), [] {
-    })->setEnabled(false);
+    addAction(edit, QStringLiteral("Search"), QStringLiteral("mnuSearch"), QKeySequence(Qt::CTRL | Qt::Key_F),
+              [this] { SearchDialog::of(*this).showSearch(); });
+    addAction(edit, QStringLiteral("Search Again"), QStringLiteral("mnuSearchAgain"), QKeySequence(Qt::Key_F3),
+              [this] { SearchDialog::of(*this).searchAgain(); });
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     addAction(tools, QStringLiteral("Configuration"), QStringLiteral("mnuConfiguration"), QKeySequence(), [this] {

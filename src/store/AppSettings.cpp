@@ -162,6 +162,11 @@ void ReadAppSettings(const IniFile& ini, AppSettings& settings, bool withGeometr
     readBool(ini, general, QStringLiteral("STree"), settings.searchTree);
     readBool(ini, general, QStringLiteral("SDoc"), settings.searchDoc);
     readBool(ini, general, QStringLiteral("SContact"), settings.searchContact);
+    readBool(ini, general, QStringLiteral("SCalendar"), settings.searchCalendar);
+    readBool(ini, general, QStringLiteral("SSyntax"), settings.searchSyntax);
+    readBool(ini, general, QStringLiteral("SArchive"), settings.searchArchive);
+    readBool(ini, general, QStringLiteral("SSpreadsheet"), settings.searchSpreadsheet);
+    readBool(ini, general, QStringLiteral("SCatalog"), settings.searchCatalog);
     readText(ini, general, QStringLiteral("SList"), settings.searchList);
     readBool(ini, general, QStringLiteral("LoadLast"), settings.loadLast);
     readInt(ini, general, QStringLiteral("ImgSize"), settings.imgSize);
@@ -211,6 +216,11 @@ void WriteAppSettings(IniFile& ini, const AppSettings& settings, const QString& 
     ini.setBool(general, QStringLiteral("STree"), settings.searchTree);
     ini.setBool(general, QStringLiteral("SDoc"), settings.searchDoc);
     ini.setBool(general, QStringLiteral("SContact"), settings.searchContact);
+    ini.setBool(general, QStringLiteral("SCalendar"), settings.searchCalendar);
+    ini.setBool(general, QStringLiteral("SSyntax"), settings.searchSyntax);
+    ini.setBool(general, QStringLiteral("SArchive"), settings.searchArchive);
+    ini.setBool(general, QStringLiteral("SSpreadsheet"), settings.searchSpreadsheet);
+    ini.setBool(general, QStringLiteral("SCatalog"), settings.searchCatalog);
     ini.setValue(general, QStringLiteral("SList"), settings.searchList);
     ini.setBool(general, QStringLiteral("LoadLast"), settings.loadLast);
     ini.setInt(general, QStringLiteral("ImgSize"), settings.imgSize);

@@ -43,6 +43,12 @@ struct AppSettings
     bool searchTree = true;
     bool searchDoc = true;
     bool searchContact = false;
+    // The search's boxes for the kinds beyond documents and contacts.
+    bool searchCalendar = false;
+    bool searchSyntax = false;
+    bool searchArchive = false;
+    bool searchSpreadsheet = false;
+    bool searchCatalog = false;
     QString searchList;
     bool loadLast = false;
     int imgSize = 1;

@@ -93,6 +93,11 @@ const QByteArray fullFile = "[General]\r\n"
                             "STree=0\r\n"
                             "SDoc=0\r\n"
                             "SContact=1\r\n"
+                            "SCalendar=0\r\n"
+                            "SSyntax=0\r\n"
+                            "SArchive=0\r\n"
+                            "SSpreadsheet=0\r\n"
+                            "SCatalog=0\r\n"
                             "SList=alpha beta\r\n"
                             "LoadLast=1\r\n"
                             "ImgSize=3\r\n"
@@ -285,6 +290,11 @@ void TestAppSettings::readsKeyOnlyWhenItShould_data()
         {"General", "STree", "0", Always},
         {"General", "SDoc", "0", Always},
         {"General", "SContact", "1", Always},
+        {"General", "SCalendar", "1", Always},
+        {"General", "SSyntax", "1", Always},
+        {"General", "SArchive", "1", Always},
+        {"General", "SSpreadsheet", "1", Always},
+        {"General", "SCatalog", "1", Always},
         {"General", "SList", "x", Always},
         {"General", "LoadLast", "1", Always},
         {"General", "ImgSize", "2", Always},
@@ -390,10 +400,11 @@ void TestAppSettings::writesTheTable()
 
     QCOMPARE(ini.sections(), QStringList({"General", "Vst", "Syntax", "Rich", "Fonts"}));
     QCOMPARE(ini.keys("General"),
-             QStringList({"LastFile",     "HintHidePause", "Width",     "Height",   "Top",         "Left",
-                          "CatTree",      "CatName",       "CatSize",   "Calname",  "ConGenWidth", "ConGenHeight",
-                          "DontFocusOut", "UseUnicode",    "BackupDir", "SortType", "STree",       "SDoc",
-                          "SContact",     "SList",         "LoadLast",  "ImgSize"}));
+             QStringList({"LastFile",     "HintHidePause", "Width",     "Height",   "Top",          "Left",
+                          "CatTree",      "CatName",       "CatSize",   "Calname",  "ConGenWidth",  "ConGenHeight",
+                          "DontFocusOut", "UseUnicode",    "BackupDir", "SortType", "STree",        "SDoc",
+                          "SContact",     "SCalendar",     "SSyntax",   "SArchive", "SSpreadsheet", "SCatalog",
+                          "SList",        "LoadLast",      "ImgSize"}));
     QCOMPARE(ini.keys("Vst"), QStringList({"QuickInsertType"}));
     QCOMPARE(ini.keys("Syntax"),
              QStringList({"GlobalDictionary", "AllItemsCollapsed", "DefaultHighLight", "GlobalDictFile"}));

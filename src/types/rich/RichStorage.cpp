@@ -90,9 +90,31 @@ QString RichStorage::keyText(const TNodeData& item) const
 
 RichStorage::Content RichStorage::ShowItem(const TNodeData& item)
 {
-    Content content = readMember(item);
+    return showContent(item, package_.readMember(memberName(item.ItemID)),
+                       findTypeRecord(part(), richPart(), item.ItemID));
+}
+
+RichStorage::Content RichStorage::readContent(const TNodeData& item, const MemberRead& member, bool hasLegacyRecord)
+{
+    return showContent(item, member,
+                       hasLegacyRecord ? findTypeRecord(part(), richPart(), item.ItemID) : pugi::xml_node());
+}
+
+QSet<qint32> RichStorage::itemsWithLegacyContent()
+{
+    QSet<qint32> items;
+    forEachRecord(part().root(), richPart().recordElement, [&](pugi::xml_node record) {
+        const std::optional<qint32> id = childInt(record, richPart().itemIdElement);
+        if (id && *record.child("nwMemo2").child_value())
+            items.insert(*id);
+    });
+    return items;
+}
+
+RichStorage::Content RichStorage::showContent(const TNodeData& item, const MemberRead& member, pugi::xml_node record)
+{
+    Content content = memberContent(item, member);
     const Outcome read = content;
-    const pugi::xml_node record = findTypeRecord(part(), richPart(), item.ItemID);
     // An old package may hold the content in the record while the member is empty.
     const bool hasLegacy = record && record.child("nwMemo2") && *record.child("nwMemo2").child_value();
     if (!content.found ||
@@ -106,9 +128,8 @@ RichStorage::Content RichStorage::ShowItem(const TNodeData& item)
     return content;
 }
 
-RichStorage::Content RichStorage::readMember(const TNodeData& item)
+RichStorage::Content RichStorage::memberContent(const TNodeData& item, const MemberRead& read) const
 {
-    const MemberRead read = package_.readMember(memberName(item.ItemID));
     if (!read.ok) {
         // The legacy field is the fall-back, but the damage is told: an editor that showed an
         // empty page here would store it over the damaged member at the first keystroke.

@@ -2,11 +2,17 @@
 
 #include "store/NodeData.h"
 #include "store/Outcome.h"
+#include "store/PackageReader.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <optional>
+
+namespace pugi {
+class xml_node;
+}
 
 namespace nw {
 
@@ -46,6 +52,18 @@ public:
     // legacy "nwMemo2" of the item's record. The caret comes from the record.
     Content ShowItem(const TNodeData& item);
 
+    // Reading the documents of many items (a search) without looking through every record for
+    // each: the member already read (one opening of the package file serves them all), and
+    // whether the item's record may hold old content, as itemsWithLegacyContent() told once for
+    // all of them. No caret is given.
+    Content readContent(const TNodeData& item, const MemberRead& member, bool hasLegacyRecord);
+    // The items whose record still holds the content itself ("nwMemo2", old packages).
+    QSet<qint32> itemsWithLegacyContent();
+    // The member's content alone (deciphered for a protected item), without the old content of
+    // the record: it reads nothing of the package but its options, so a search may run it on
+    // another thread while the package does not change.
+    Content memberContent(const TNodeData& item, const MemberRead& member) const;
+
     // Writes the member (enciphered for a protected item), then replaces the item's record at the
     // end of the list. A member that cannot be written leaves the record as it was.
     Outcome StoreItem(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
@@ -61,7 +79,7 @@ private:
     QString keyText(const TNodeData& item) const;
     QByteArray memberBytes(const TNodeData& item, const QByteArray& rtf) const;
     void replaceRecord(const TNodeData& item, int caretLine, int caretColumn);
-    Content readMember(const TNodeData& item);
+    Content showContent(const TNodeData& item, const MemberRead& member, pugi::xml_node record);
     Content readLegacy(const TNodeData& item);
 
     Package& package_;

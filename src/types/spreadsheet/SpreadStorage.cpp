@@ -115,8 +115,16 @@ Outcome SpreadStorage::StoreItem(const TNodeData& item, const SheetCells& cells)
 
 SpreadStorage::SheetRead SpreadStorage::ShowItem(const TNodeData& item, SheetCells& cells)
 {
+    SheetRead outcome = readCells(item, package_.readMember(memberName(item.ItemID)), cells);
+    if (outcome.ok)
+        applyWidths(decodeWidths(FindRecord(loadedPart(), item.ItemID).Widths), cells);
+    return outcome;
+}
+
+SpreadStorage::SheetRead SpreadStorage::readCells(const TNodeData& item, const MemberRead& read,
+                                                  SheetCells& cells) const
+{
     SheetRead outcome;
-    const MemberRead read = package_.readMember(memberName(item.ItemID));
     if (!read.ok) {
         cells.reset();
         static_cast<Outcome&>(outcome) = read;
@@ -125,7 +133,6 @@ SpreadStorage::SheetRead SpreadStorage::ShowItem(const TNodeData& item, SheetCel
     outcome.memberFound = read.bytes.has_value();
     if (const QString problem = CellsMember::read(read.bytes.value_or(QByteArray()), cells); !problem.isEmpty())
         return failedRead(QStringLiteral("%1: %2: %3").arg(package_.path(), memberName(item.ItemID), problem));
-    applyWidths(decodeWidths(FindRecord(loadedPart(), item.ItemID).Widths), cells);
     return outcome;
 }
 

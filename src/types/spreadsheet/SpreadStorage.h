@@ -2,6 +2,7 @@
 
 #include "store/NodeData.h"
 #include "store/Outcome.h"
+#include "store/PackageReader.h"
 #include "store/XmlPart.h"
 
 #include <QString>
@@ -76,6 +77,9 @@ public:
     // the widths of the item's record. Recalculating the formulas is the caller's next step,
     // whatever the widths held.
     SheetRead ShowItem(const TNodeData& item, SheetCells& cells);
+    // The cells alone, from the member already read (a search reads the members of many items
+    // through one opening of the package file); the widths are left as they are.
+    SheetRead readCells(const TNodeData& item, const MemberRead& member, SheetCells& cells) const;
 
 private:
     XmlPart& loadedPart();

@@ -71,8 +71,12 @@ QString SyntaxStorage::keyText(const TNodeData& item) const
 
 SyntaxStorage::Content SyntaxStorage::ShowItem(const TNodeData& item)
 {
+    return ShowItem(item, package_.readMember(memberName(item.ItemID)));
+}
+
+SyntaxStorage::Content SyntaxStorage::ShowItem(const TNodeData& item, const MemberRead& read)
+{
     Content content;
-    const MemberRead read = package_.readMember(memberName(item.ItemID));
     static_cast<Outcome&>(content) = read;
     if (!read.ok || !read.bytes || read.bytes->isEmpty())
         return content;

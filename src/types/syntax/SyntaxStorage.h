@@ -2,6 +2,7 @@
 
 #include "store/NodeData.h"
 #include "store/Outcome.h"
+#include "store/PackageReader.h"
 
 #include <QString>
 
@@ -47,6 +48,9 @@ public:
     // The member's text, deciphered for a protected item; nothing found when it is missing or
     // empty.
     Content ShowItem(const TNodeData& item);
+    // The same with the member already read: a search reads the members of many items through
+    // one opening of the package file.
+    Content ShowItem(const TNodeData& item, const MemberRead& member);
     // Writes the text as the item's member (lines may end in CR LF, LF or CR), enciphered for a
     // protected item.
     Outcome StoreItem(const TNodeData& item, const QString& text);
