@@ -5,6 +5,7 @@
 #include "ItemPasswords.h"
 #include "ToolPackage.h"
 
+#include "store/BranchExport.h"
 #include "store/ItemRecords.h"
 #include "types/common/ExchangeFile.h"
 #include "types/contacts/ContactExchange.h"
@@ -21,7 +22,10 @@ QString ExportCommand::usage() const
         "in .vcf. Prints the number of contacts written. A protected item, and everything below it,\n"
         "is left out unless the password source holds a line \"ID=password\" for it.\n"
         "With FILE ending in .ics, ID is a calendar item: its entries are written as an iCalendar\n"
-        "file (events and tasks, repeat rules, stable UIDs) and the number written is printed.\n");
+        "file (events and tasks, repeat rules, stable UIDs) and the number written is printed.\n"
+        "With FILE ending in .zxx, the whole branch rooted at item ID is written as a package of its\n"
+        "own, every kind with its content (protected items stay enciphered under their passwords),\n"
+        "and the number of items written is printed; nwtool import puts it under an item again.\n");
 }
 
 namespace {
@@ -45,6 +49,23 @@ int exportCalendar(Package& package, const TNodeData& item, const QString& targe
     return exportCalendarFile(package, item, target, io);
 }
 
+bool isPackageFileName(const QString& path)
+{
+    return path.endsWith(QLatin1String(".zxx"), Qt::CaseInsensitive);
+}
+
+// Nothing is deciphered on the way, so no password is asked for.
+int exportBranch(Package& package, qint32 rootId, const QString& target, const CommandIo& io)
+{
+    const BranchExported exported = ExportBranch(package, rootId, target);
+    if (!exported.ok) {
+        io.error(exported.error);
+        return ExitFailure;
+    }
+    io.printLine(QString::number(exported.itemCount));
+    return ExitOk;
+}
+
 } // namespace
 
 int ExportCommand::execute(const QStringList& arguments, const CommandIo& io)
@@ -60,8 +81,8 @@ int ExportCommand::execute(const QStringList& arguments, const CommandIo& io)
     }
     const QString target = options.positional(2);
     const std::optional<ContactFileFormat> format = contactFileFormatOf(target);
-    if (!format && !isICalendarFileName(target)) {
-        io.error(QStringLiteral("nwtool export: %1: the file name must end in .csv, .vcf or .ics").arg(target));
+    if (!format && !isICalendarFileName(target) && !isPackageFileName(target)) {
+        io.error(QStringLiteral("nwtool export: %1: the file name must end in .csv, .vcf, .ics or .zxx").arg(target));
         return ExitFailure;
     }
     const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
@@ -79,6 +100,8 @@ int ExportCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(rootId));
         return ExitFailure;
     }
+    if (isPackageFileName(target))
+        return exportBranch(package, rootId, target, io);
     if (!format)
         return exportCalendar(package, *root, target, *passwords, io);
     if (const Outcome loaded = package.loadTypePartOnce(ContactItem); !loaded.ok) {

@@ -4,12 +4,16 @@
 
 namespace nw::cli {
 
-// nwtool export PACKAGE ID FILE: the contact items of a branch as a CSV or vCard file.
+// nwtool export PACKAGE ID FILE: a branch as a package of its own, its contacts as a CSV or vCard
+// file, or a calendar item as an iCalendar file.
 class ExportCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("export"); }
-    QString summary() const override { return QStringLiteral("write a branch's contacts to a CSV or vCard file"); }
+    QString summary() const override
+    {
+        return QStringLiteral("write a branch as a package, or its contacts or a calendar as a file");
+    }
     QString usage() const override;
     int execute(const QStringList& arguments, const CommandIo& io) override;
 };

@@ -7,9 +7,11 @@
 #include "ItemPasswords.h"
 #include "ToolPackage.h"
 
+#include "store/BranchImport.h"
 #include "store/ItemRecords.h"
 #include "types/contacts/ContactExchange.h"
 #include "types/contacts/ContactFile.h"
+#include "types/keynote/KeyNoteImport.h"
 
 namespace nw::cli {
 
@@ -32,7 +34,12 @@ QString ImportCommand::usage() const
                           "item and a line says how many folders (FILE itself included) and files it holds;\n"
                           "folders that cannot be read are listed without their contents and named on standard\n"
                           "error. A protected catalog item needs its password: a line \"ID=password\" in the\n"
-                          "password source, as for nwtool show.\n");
+                          "password source, as for nwtool show.\n"
+                          "A KeyNote file (.knt) becomes items under item PARENT: its folders, and its notes as\n"
+                          "documents nested by their levels; each new top-level item's ID is printed.\n"
+                          "A package file (.zxx), such as one nwtool export wrote, has its items put under item\n"
+                          "PARENT with new IDs, every kind with its content; each new top-level item's ID is\n"
+                          "printed.\n");
 }
 
 namespace {
@@ -68,12 +75,51 @@ int importCatalog(Package& package, const TNodeData& item, const ItemPasswords& 
     return importCatalogFolder(package, item, sources.first(), io);
 }
 
+bool isKeyNoteFileName(const QString& path)
+{
+    return path.endsWith(QLatin1String(".knt"), Qt::CaseInsensitive);
+}
+
+bool isPackageFileName(const QString& path)
+{
+    return path.endsWith(QLatin1String(".zxx"), Qt::CaseInsensitive);
+}
+
+int importPackageFile(Package& package, qint32 parentId, const QString& source, const CommandIo& io)
+{
+    const ImportedBranch imported = ImportPackage(package, parentId, source);
+    if (!imported.ok) {
+        io.error(imported.error);
+        return ExitFailure;
+    }
+    if (!saveToolPackage(package, io))
+        return ExitFailure;
+    for (const LoadedItem& item : imported.topLevel)
+        io.printLine(QString::number(item.data.ItemID));
+    return ExitOk;
+}
+
+int importKeyNote(Package& package, qint32 parentId, const QString& source, const CommandIo& io)
+{
+    // Content is staged for the save below, so the file holds all of the import or none of it.
+    const KeyNoteImport imported = importKeyNoteFile(package, parentId, source);
+    if (!imported.ok) {
+        io.error(imported.error);
+        return ExitFailure;
+    }
+    if (!saveToolPackage(package, io))
+        return ExitFailure;
+    for (const qint32 id : imported.topLevelIds)
+        io.printLine(QString::number(id));
+    return ExitOk;
+}
+
 int importContactFile(Package& package, qint32 parentId, const QString& source, const CommandIo& io)
 {
     const std::optional<ContactFileFormat> format = contactFileFormatOf(source);
     if (!format) {
-        io.error(QStringLiteral("nwtool import: %1: the file name must end in .csv, .vcf or .ics, unless the item is "
-                                "an archive item")
+        io.error(QStringLiteral("nwtool import: %1: the file name must end in .csv, .vcf, .ics, .knt or .zxx, unless "
+                                "the item is an archive or catalog item")
                      .arg(source));
         return ExitFailure;
     }
@@ -138,6 +184,10 @@ int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
                      .arg(itemId));
         return ExitFailure;
     }
+    if (isPackageFileName(sources.first()))
+        return importPackageFile(package, itemId, sources.first(), io);
+    if (isKeyNoteFileName(sources.first()))
+        return importKeyNote(package, itemId, sources.first(), io);
     if (isICalendarFileName(sources.first()))
         return importCalendar(options, package, item, itemId, sources.first(), io);
     return importContactFile(package, itemId, sources.first(), io);

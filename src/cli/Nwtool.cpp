@@ -6,6 +6,7 @@
 #include "ImportCommand.h"
 #include "MemberCommands.h"
 #include "NewCommand.h"
+#include "SearchCommand.h"
 #include "ShowCommand.h"
 #include "TreeCommand.h"
 #include "VerifyCommand.h"
@@ -39,6 +40,7 @@ std::vector<std::unique_ptr<Command>> nwtoolCommands()
     commands.push_back(std::make_unique<ShowCommand>());
     commands.push_back(std::make_unique<ExportCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
+    commands.push_back(std::make_unique<SearchCommand>());
     commands.push_back(std::make_unique<ExtractCommand>());
     commands.push_back(std::make_unique<LsCommand>());
     commands.push_back(std::make_unique<CatCommand>());

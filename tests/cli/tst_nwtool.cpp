@@ -288,6 +288,10 @@ private slots:
     void contactImportRefusal_data();
     void contactImportRefusal();
     void contactExportLeavesOutProtectedItems();
+    void keyNoteNotesBecomeItems();
+    void branchTravelsBetweenPackages();
+    void searchFindsHits_data();
+    void searchFindsHits();
     void calendarShowPrintsEntriesAndOccurrences();
     void calendarsExchangeICalendarFiles();
     void archiveItemsThroughAddImportAndShow();
@@ -417,7 +421,8 @@ void TestNwtool::usage_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outStart"); // empty: nothing on stdout, one line on stderr
 
-    for (const char* command : {"new", "add", "tree", "show", "import", "extract", "ls", "cat", "verify"}) {
+    for (const char* command :
+         {"new", "add", "tree", "show", "export", "import", "search", "extract", "ls", "cat", "verify"}) {
         const QString name = QString::fromLatin1(command);
         QTest::addRow("%s --help", command)
             << QStringList{name, QStringLiteral("--help")} << 0 << QStringLiteral("Usage: nwtool %1").arg(name);
@@ -1846,7 +1851,14 @@ void TestNwtool::contactImportRefusal_data()
     QTest::newRow("missing file") << "gone.csv" << QByteArray() << "cannot be read";
     QTest::newRow("header of no address book") << "sheet.csv" << QByteArray("a,b\r\n1,2\r\n") << "First Name";
     QTest::newRow("no card") << "empty.vcf" << QByteArray("hello\r\n") << "vCard";
-    QTest::newRow("neither CSV nor vCard") << "book.txt" << QByteArray("x") << ".csv, .vcf or .ics";
+    QTest::newRow("neither CSV nor vCard") << "book.txt" << QByteArray("x") << ".csv, .vcf, .ics, .knt or .zxx";
+    QTest::newRow("missing package file") << "gone.zxx" << QByteArray() << "gone.zxx";
+    QTest::newRow("package file that is no archive") << "notes.zxx" << QByteArray("plain text") << "notes.zxx";
+    QTest::newRow("missing KeyNote file") << "gone.knt" << QByteArray() << "File not Found";
+    QTest::newRow("compressed KeyNote file")
+        << "packed.knt" << QByteArray("#!GFKNZ 2.0\r\n#\r\n%+\r\nNN=Notes\r\n") << "compressed or encrypted";
+    QTest::newRow("KeyNote file with binary data")
+        << "binary.knt" << QByteArray("#!GFKNT 2.0\r\n\0\0\0%-\r\n", 18) << "binary data";
 }
 
 // Exit 2 with one line naming the file and the problem; the package as it was.
@@ -1867,6 +1879,129 @@ void TestNwtool::contactImportRefusal()
     QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
     QVERIFY(run.out.isEmpty());
     QVERIFY(test::folderSnapshot(work_->path()) == before);
+}
+
+// A KeyNote file as the program writes it: a tree folder whose notes nest by their levels.
+void TestNwtool::keyNoteNotesBecomeItems()
+{
+    const QString package = makePackage();
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Folder/Directory"), QStringLiteral("--name"),
+                           QStringLiteral("Inbox")}),
+             1);
+    const QString notes = workFile(QStringLiteral("notes.knt"));
+    QVERIFY(test::writeFileBytes(notes, "#!GFKNT 2.0\r\n# KeyNote note file\r\n%+\r\nNN=Garden\r\n"
+                                        "%-\r\nLV=0\r\nND=Roses\r\n%:Prune in March\r\n"
+                                        "%-\r\nLV=1\r\nND=Climbers\r\n%:Tie them in\r\n%%\r\n"));
+    const ToolRun run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), notes});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.outLines(), QStringList({"2"}));
+    const ToolRun tree = nwtool({QStringLiteral("tree"), package});
+    QCOMPARE(tree.exitCode, int(cli::ExitOk));
+    QVERIFY2(tree.out.contains("Garden") && tree.out.contains("Roses") && tree.out.contains("Climbers"),
+             tree.out.constData());
+    const ToolRun shown = nwtool({QStringLiteral("show"), package, QStringLiteral("4")});
+    QCOMPARE(shown.exitCode, int(cli::ExitOk));
+    QVERIFY2(shown.out.contains("Tie them in"), shown.out.constData());
+}
+
+// A branch written as a package of its own and put under an item of another package: the
+// items arrive with new IDs and their content, the protected one still needing its password.
+void TestNwtool::branchTravelsBetweenPackages()
+{
+    const QString from = makePackage();
+    const QString password = workFile(QStringLiteral("password"));
+    QVERIFY(test::writeFileBytes(password, "pw\n"));
+    const QString text = workFile(QStringLiteral("text.txt"));
+    QVERIFY(test::writeFileBytes(text, "Seeds in the shed\n"));
+    QCOMPARE(add(from, {QStringLiteral("--type"), QStringLiteral("Folder/Directory"), QStringLiteral("--name"),
+                        QStringLiteral("Garden")}),
+             1);
+    QCOMPARE(add(from, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                        QStringLiteral("Seeds"), QStringLiteral("--parent"), QStringLiteral("1"),
+                        QStringLiteral("--from"), text}),
+             2);
+    QCOMPARE(add(from, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                        QStringLiteral("Locked"), QStringLiteral("--parent"), QStringLiteral("1"),
+                        QStringLiteral("--from"), text, QStringLiteral("--password-file"), password}),
+             3);
+    const QString branch = workFile(QStringLiteral("garden.zxx"));
+    ToolRun run = nwtool({QStringLiteral("export"), from, QStringLiteral("1"), branch});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.outLines(), QStringList({"3"}));
+
+    const QString to = makePackage(QStringLiteral("to"));
+    QCOMPARE(add(to, {QStringLiteral("--type"), QStringLiteral("Folder/Directory"), QStringLiteral("--name"),
+                      QStringLiteral("Inbox")}),
+             1);
+    run = nwtool({QStringLiteral("import"), to, QStringLiteral("1"), branch});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(run.outLines(), QStringList({"2"}));
+    run = nwtool({QStringLiteral("show"), to, QStringLiteral("3")});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QVERIFY2(run.out.contains("Seeds in the shed"), run.out.constData());
+    QCOMPARE(nwtool({QStringLiteral("show"), to, QStringLiteral("4")}).exitCode, int(cli::ExitFailure));
+    const QString passwords = workFile(QStringLiteral("passwords"));
+    QVERIFY(test::writeFileBytes(passwords, "4=pw\n"));
+    run = nwtool({QStringLiteral("show"), to, QStringLiteral("4"), QStringLiteral("--password-file"), passwords});
+    QVERIFY2(run.out.contains("Seeds in the shed"), run.err.constData());
+}
+
+void TestNwtool::searchFindsHits_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines");
+    // The text around a hit runs on over the paragraph's end, escaped.
+    const QString seeds = QStringLiteral("2\tdocument\tGarden/Seeds\tSeeds in the shed\\n");
+    QTest::newRow("caption and text") << QStringList{"Seeds"} << int(cli::ExitOk)
+                                      << QStringList{"2\tcaption\tGarden/Seeds\tSeeds", seeds};
+    QTest::newRow("letter case ignored") << QStringList{"SHED"} << int(cli::ExitOk) << QStringList{seeds};
+    QTest::newRow("letter case kept") << QStringList{"SHED", "--case"} << int(cli::ExitProblemsFound) << QStringList{};
+    QTest::newRow("whole word") << QStringList{"she", "--whole"} << int(cli::ExitProblemsFound) << QStringList{};
+    QTest::newRow("documents only") << QStringList{"Seeds", "--kinds", "document"} << int(cli::ExitOk)
+                                    << QStringList{seeds};
+    QTest::newRow("protected without its password")
+        << QStringList{"cellar"} << int(cli::ExitProblemsFound) << QStringList{};
+    QTest::newRow("protected with its password")
+        << QStringList{"cellar", "--password-file", "passwords"} << int(cli::ExitOk)
+        << QStringList{"3\tdocument\tGarden/Locked\tBulbs in the cellar\\n"};
+    QTest::newRow("unknown kind") << QStringList{"Seeds", "--kinds", "documents"} << int(cli::ExitFailure)
+                                  << QStringList{};
+}
+
+// Every hit a line; protected content only with its password.
+void TestNwtool::searchFindsHits()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+    const QString package = makePackage();
+    const QString password = workFile(QStringLiteral("password"));
+    QVERIFY(test::writeFileBytes(password, "pw\n"));
+    QVERIFY(test::writeFileBytes(workFile(QStringLiteral("passwords")), "3=pw\n"));
+    const QString seeds = workFile(QStringLiteral("seeds.txt"));
+    QVERIFY(test::writeFileBytes(seeds, "Seeds in the shed\n"));
+    const QString bulbs = workFile(QStringLiteral("bulbs.txt"));
+    QVERIFY(test::writeFileBytes(bulbs, "Bulbs in the cellar\n"));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Folder/Directory"), QStringLiteral("--name"),
+                           QStringLiteral("Garden")}),
+             1);
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("Seeds"), QStringLiteral("--parent"), QStringLiteral("1"),
+                           QStringLiteral("--from"), seeds}),
+             2);
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("Locked"), QStringLiteral("--parent"), QStringLiteral("1"),
+                           QStringLiteral("--from"), bulbs, QStringLiteral("--password-file"), password}),
+             3);
+    QStringList arguments{QStringLiteral("search"), package};
+    for (const QString& option : options)
+        arguments << (option == QLatin1String("passwords") ? workFile(option) : option);
+    const ToolRun run = nwtool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.outLines(), lines);
+    if (exitCode == int(cli::ExitFailure))
+        QCOMPARE(run.errLines().size(), 1);
 }
 
 // What is protected leaves the package only with its password.
