@@ -381,6 +381,8 @@ void MainWindow::showItemStatus(qint32 itemId, qint32 parentId, qint32 xmlId)
     statusPanels_[0]->setText(QStringLiteral("Item ID: %1").arg(itemId));
     statusPanels_[1]->setText(QStringLiteral("Parent ID: %1").arg(parentId));
     statusPanels_[2]->setText(QStringLiteral("Xml ID: %1").arg(xmlId));
+    // A frame may have written its own text over the modified mark.
+    statusPanels_[3]->setText(package_->isModified() ? QStringLiteral("Modified") : QString());
 }
 
 void MainWindow::showFrameStatus(const QStringList& texts)

@@ -171,6 +171,8 @@ CatalogSearchPanel::CatalogSearchPanel(QWidget* parent) : QWidget(parent)
     edtCatSearch_->setObjectName(QStringLiteral("edtCatSearch"));
     edtCatSearch_->setClearButtonEnabled(true);
     edtCatSearch_->setPlaceholderText(QStringLiteral("Part of a file name"));
+    // Whoever opens the panel means to type the name.
+    setFocusProxy(edtCatSearch_);
     btnCatFind_ = new QPushButton(QStringLiteral("Find"), this);
     btnCatFind_->setObjectName(QStringLiteral("btnCatFind"));
 

@@ -225,6 +225,8 @@ void TestCatalogFrame::scanAddsAGroupAndIsStoredOnLeaving()
     QVERIFY(session.storedMember(1).isEmpty());
 
     session.select(QStringLiteral("Elsewhere"));
+    // The frame's texts leave the status bar with it; the modified mark is back.
+    QCOMPARE(session.status(3), QStringLiteral("Modified"));
     const QByteArray stored = session.storedMember(1);
     QCOMPARE(stored.count("<NWRoot1>"), 1);
     QCOMPARE(stored.count("<NWRoot>"), 4);
@@ -858,6 +860,7 @@ void TestCatalogFrame::foundFileIsShownInItsFolder()
     QVERIFY(!session.frame().searchPanel().isVisibleTo(&session.frame()));
     session.frame().findFilesButton().click();
     QVERIFY(session.frame().searchPanel().isVisibleTo(&session.frame()));
+    QCOMPARE(session.frame().searchPanel().focusProxy()->objectName(), QStringLiteral("edtCatSearch"));
 
     CatalogSearchPanel& search = session.frame().searchPanel();
     auto* name = search.findChild<QLineEdit*>(QStringLiteral("edtCatSearch"));
