@@ -46,10 +46,15 @@ MemberRead Package::readMember(const QString& name) const
 
 Outcome Package::writeMember(const MemberWrite& write)
 {
+    return writeMembers({write});
+}
+
+Outcome Package::writeMembers(const std::vector<MemberWrite>& writes)
+{
     try {
         PackageArchive target = archive();
         target.SelectZipMode(ZipMode::Members);
-        target.writeMembers({write});
+        target.writeMembers(writes);
     } catch (const ArchiveError& error) {
         return Outcome::failure(error.message());
     }

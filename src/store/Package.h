@@ -65,6 +65,8 @@ public:
     // committed at once (atomically); a failed one leaves the file as it was.
     MemberRead readMember(const QString& name) const;
     Outcome writeMember(const MemberWrite& write);
+    // Several members in one commit: all of them or none.
+    Outcome writeMembers(const std::vector<MemberWrite>& writes);
 
     // The names of the package file's members; empty without a file or when it cannot be read.
     QStringList memberNames() const;

@@ -27,8 +27,6 @@ public:
     {
     }
 
-    void memberWritten(const QString& name) { writtenMembers_ << name; }
-
     void undo(const std::vector<TNodeData>& items)
     {
         TXMLNWRootListDef& list = package_.mainList();
@@ -39,14 +37,7 @@ public:
             if (item.ItemType == DocumentItem)
                 rich.DeleteRichRecord(item.ItemID);
         }
-        const qint32 itemCounter = package_.counters().item;
         package_.counters() = counters_;
-        if (!writtenMembers_.isEmpty()) {
-            // A member already in the file must not turn up in a later item of the same ID.
-            package_.counters().item = itemCounter;
-            for (const QString& name : std::as_const(writtenMembers_))
-                package_.stageMemberDeletionForSave(name);
-        }
         package_.setModified(modified_);
     }
 
@@ -55,7 +46,6 @@ private:
     int records_;
     PackageCounters counters_;
     bool modified_;
-    QStringList writtenMembers_;
 };
 
 bool isExistingParent(Package& package, qint32 parentId)
@@ -112,20 +102,23 @@ KeyNoteImport importKeyNoteFile(Package& package, qint32 parentId, const QString
     }
 
     RichStorage rich(package);
+    std::vector<RichStorage::NewDocument> contents;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const TNodeData& item = imported.items[i];
         if (item.ItemType != DocumentItem)
             continue;
-        if (write == KeyNoteContentWrite::WithNextSave) {
+        if (write == KeyNoteContentWrite::WithNextSave)
             rich.storeItemWithNextSave(item, documents[i], 0, 0);
-            continue;
-        }
-        const Outcome stored = rich.StoreItem(item, documents[i], 0, 0);
-        if (!stored.ok) {
+        else
+            contents.push_back({item, documents[i]});
+    }
+    // One commit for every note: a commit rewrites the package file, so one per note would grow
+    // with the notes times the package's size.
+    if (!contents.empty()) {
+        if (const Outcome stored = rich.storeNewItems(contents); !stored.ok) {
             undo.undo(imported.items);
             return fail(QStringLiteral("%1: the notes could not be stored (%2)").arg(path, stored.error));
         }
-        undo.memberWritten(RichStorage::memberWriterName(item.ItemID));
     }
     package.setModified(true);
     return imported;

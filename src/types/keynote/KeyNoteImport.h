@@ -33,9 +33,9 @@ struct KeyNoteImport : Outcome
 // formatted text, anything else as plain text). See buildKeyNoteTree for the shape.
 //
 // All or nothing: a file that cannot be read, holds no notes, or a parent that does not exist
-// changes nothing; a failure while creating the items or writing their content takes back every
-// record made, and the members already written are never referred to (their IDs are not handed
-// out again, and the next save removes them). The package is marked modified after a success.
+// changes nothing; a failure while creating the items or writing their content (all of it in one
+// commit of the package file) takes back every record made and the counters. The package is
+// marked modified after a success.
 KeyNoteImport importKeyNoteFile(Package& package, qint32 parentId, const QString& path,
                                 KeyNoteContentWrite write = KeyNoteContentWrite::WithNextSave);
 

@@ -184,6 +184,20 @@ Outcome RichStorage::StoreItem(const TNodeData& item, const QByteArray& rtf, int
     return written;
 }
 
+Outcome RichStorage::storeNewItems(const std::vector<NewDocument>& documents)
+{
+    std::vector<MemberWrite> writes;
+    writes.reserve(documents.size());
+    for (const NewDocument& document : documents)
+        writes.push_back({memberWriterName(document.item.ItemID), memberBytes(document.item, document.rtf)});
+    const Outcome written = package_.writeMembers(writes);
+    if (written.ok) {
+        for (const NewDocument& document : documents)
+            replaceRecord(document.item, 0, 0);
+    }
+    return written;
+}
+
 void RichStorage::storeItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn)
 {
     package_.stageMemberForSave({memberWriterName(item.ItemID), memberBytes(item, rtf)});

@@ -70,6 +70,14 @@ public:
     // The same, but the member goes into the package with the next save, in one commit with the
     // item list (a new item and its content are written together or not at all).
     void storeItemWithNextSave(const TNodeData& item, const QByteArray& rtf, int caretLine, int caretColumn);
+    // Many new documents (an import) in one commit of the package file, each with its caret at
+    // the start: every member written and every record replaced, or nothing changed.
+    struct NewDocument
+    {
+        TNodeData item;
+        QByteArray rtf;
+    };
+    Outcome storeNewItems(const std::vector<NewDocument>& documents);
 
     // Removes the first record of the item; nothing happens when there is none.
     void DeleteRichRecord(qint32 itemId);

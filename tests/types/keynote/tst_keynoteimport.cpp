@@ -240,8 +240,8 @@ void TestKeyNoteImport::refusedImportsChangeNothing()
     QVERIFY(!package_->hasStagedMembers());
 }
 
-// The second document's member cannot be written: every item made is taken back, the first
-// member is never referred to (its ID is not handed out again) and leaves with the next save.
+// The documents' members cannot be written: they go in one commit, so none is in the file, and
+// every item made is taken back with the counters.
 void TestKeyNoteImport::failedContentWriteTakesBackEveryItem()
 {
     const QString path = writeFile(fileOf({"%+", "NN=Folder", "%-", "ND=One", "%:", "one", "%-", "LV=1", "ND=Two",
@@ -253,7 +253,7 @@ void TestKeyNoteImport::failedContentWriteTakesBackEveryItem()
     const QByteArray richPart = package_->LoadTypePart(DocumentItem).storedForm();
     const QByteArray mainList = MainListText(package_->mainList());
 
-    PackageArchive::failWritesAfterForTesting(0, 1);
+    PackageArchive::failWritesAfterForTesting(0);
     const KeyNoteImport imported = importKeyNoteFile(*package_, target_.ItemID, path, KeyNoteContentWrite::Now);
     PackageArchive::failWritesAfterForTesting(-1);
     QVERIFY(!imported.ok);
@@ -265,13 +265,11 @@ void TestKeyNoteImport::failedContentWriteTakesBackEveryItem()
     QCOMPARE(package_->counters().document, documents);
     QVERIFY(!package_->isModified());
 
-    // The folder took counter + 1, the first document counter + 2, whose member was written.
-    const QString written = RichStorage::memberName(counter + 2);
-    QVERIFY(!test::readMember(packagePath_, written).isEmpty());
+    QCOMPARE(package_->counters().item, counter);
+    QVERIFY(test::readMember(packagePath_, RichStorage::memberName(counter + 2)).isEmpty());
     const TNodeData next = test::addItem(*package_, QStringLiteral("Next"));
-    QVERIFY(next.ItemID > counter + 4);
+    QCOMPARE(next.ItemID, counter + 1);
     QVERIFY(package_->SavePackage(withoutExtension(packagePath_)).ok);
-    QVERIFY(test::readMember(packagePath_, written).isEmpty());
     reopen();
     QCOMPARE(package_->mainList().count(), records + 1);
 }
