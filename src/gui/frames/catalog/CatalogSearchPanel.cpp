@@ -1,9 +1,9 @@
 #include "CatalogSearchPanel.h"
 
 #include "gui/WaitCursor.h"
-#include "gui/frames/rich/RichStatusBar.h"
 #include "types/catalog/CatalogDate.h"
 #include "types/catalog/CatalogDocument.h"
+#include "types/catalog/CatalogFileTexts.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -35,12 +35,6 @@ enum Column
     DateColumn,
     ColumnCount,
 };
-
-QString dateText(double fdate)
-{
-    const QDateTime moment = dateTimeFromDelphi(fdate);
-    return moment.isValid() ? moment.toString(QStringLiteral("yyyy/MM/dd hh:mm")) : QString();
-}
 
 // The unit choice: its caption and how many bytes one of it holds.
 struct SizeUnit
@@ -87,9 +81,9 @@ public:
             case PathColumn:
                 return match->path;
             case SizeColumn:
-                return groupedNumber(match->size);
+                return catalogSizeText(match->size);
             case DateColumn:
-                return dateText(match->fdate);
+                return catalogDateText(match->fdate);
             }
         }
         if (role == Qt::ToolTipRole && index.column() == PathColumn)
@@ -300,7 +294,7 @@ void CatalogSearchPanel::find()
     showResults(std::move(matches));
     const int found = results_->rowCount();
     lblCatFound_->setText(found == 1 ? QStringLiteral("1 file found")
-                                     : QStringLiteral("%1 files found").arg(groupedNumber(found)));
+                                     : QStringLiteral("%1 files found").arg(catalogSizeText(found)));
 }
 
 void CatalogSearchPanel::showResults(std::vector<CatalogMatch> matches)
