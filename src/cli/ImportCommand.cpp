@@ -27,7 +27,7 @@ QString ImportCommand::usage() const
                           "iCalendar sources (its text copied into the package; --name names it, else the file's\n"
                           "name) and the source's ID is printed; with --entries its events and tasks become the\n"
                           "item's own entries instead (ones imported before, by UID, are skipped) and their number\n"
-                          "is printed.\n"
+                          "is printed. A calendar item takes no other file.\n"
                           "When the second argument is an archive item, each FILE, whatever its name, is stored\n"
                           "whole as a new entry of it, and the entries' IDs are printed, one per line.\n"
                           "When it is a catalog item, FILE is a folder: its tree is scanned into a new group of the\n"
@@ -181,6 +181,13 @@ int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
         return importCatalog(package, *item, *passwords, sources, io);
     if (sources.size() > 1) {
         io.error(QStringLiteral("nwtool import: only an archive item takes more than one file; item %1 is none")
+                     .arg(itemId));
+        return ExitFailure;
+    }
+    // A calendar item takes the file into itself, as archive and catalog items do: it never gets
+    // children from an import.
+    if (item && item->ItemType == CalendarItem && !isICalendarFileName(sources.first())) {
+        io.error(QStringLiteral("nwtool import: item %1 is a calendar item, which takes an iCalendar file (.ics)")
                      .arg(itemId));
         return ExitFailure;
     }

@@ -2124,6 +2124,14 @@ void TestNwtool::calendarsExchangeICalendarFiles()
     run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), ics});
     QCOMPARE(run.exitCode, int(cli::ExitFailure));
     QVERIFY(run.err.contains("club.ics"));
+
+    // A calendar takes files into itself only: other files make no items below it.
+    const QString notes = workFile(QStringLiteral("notes.knt"));
+    QVERIFY(test::writeFileBytes(notes, "#!GFKNT 2.0\r\n%-\r\nND=Note\r\n%:text\r\n%%\r\n"));
+    run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), notes});
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QVERIFY(run.err.contains(".ics"));
+    QCOMPARE(nwtool({QStringLiteral("tree"), package}).outLines().size(), 1);
 }
 
 // Files in by add and import, listed by show in stored order with their sizes and dates; names
