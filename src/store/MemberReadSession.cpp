@@ -11,6 +11,8 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace nw {
 
@@ -35,12 +37,10 @@ QString zipProblem(int code)
     return text;
 }
 
-// The member's bytes from its raw form, or nullopt when anything does not come out exactly as
-// stated (size, checksum): the reader then takes libzip's way, which names the problem.
-std::optional<QByteArray> decipherAndInflate(QByteArray& raw, const QByteArray& password, bool deflated, qsizetype size,
-                                             quint32 crc)
+// The member's bytes from its deciphered raw form, or nullopt when anything does not come out
+// exactly as stated (size, checksum): the reader then takes libzip's way, which names the problem.
+std::optional<QByteArray> inflateDeciphered(const QByteArray& raw, bool deflated, qsizetype size, quint32 crc)
 {
-    PkwareCipher(password).decipher(raw.data(), raw.size());
     const auto* body = reinterpret_cast<const uchar*>(raw.constData()) + PkwareCipher::headerSize;
     const qsizetype bodySize = raw.size() - PkwareCipher::headerSize;
     QByteArray bytes;
@@ -85,7 +85,24 @@ MemberReadSession::MemberReadSession(const QString& filePath, const QString& pas
     // Reading through a mapping of the file spares a system call for every member. A package is
     // only ever replaced by rename, never changed in place, so the mapping stays whole.
     file_ = std::make_unique<QFile>(filePath);
-    uchar* mapped = file_->open(QIODevice::ReadOnly) && file_->size() > 0 ? file_->map(0, file_->size()) : nullptr;
+    mapped_ = file_->open(QIODevice::ReadOnly) && file_->size() > 0 ? file_->map(0, file_->size()) : nullptr;
+    // The archive's directory is read at the first need of it, on the thread that needs it
+    // first: a search's workers read it while the search still works out its order. The mapping
+    // already holds the file as it is now.
+    if (!mapped_)
+        openArchive();
+}
+
+void MemberReadSession::openArchive()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (archiveRead_)
+        return;
+    archiveRead_ = true;
+    if (!file_)
+        return;
+    const QString& filePath = filePath_;
+    uchar* const mapped = mapped_;
     int code = 0;
     if (mapped) {
         zip_error_t error;
@@ -133,18 +150,26 @@ MemberRead MemberReadSession::failure(const QString& member, const QString& prob
     return read;
 }
 
+const Outcome& MemberReadSession::opened()
+{
+    openArchive();
+    return opened_;
+}
+
 MemberRead MemberReadSession::readMember(const QString& name)
 {
+    openArchive();
     if (!opened_.ok) {
         MemberRead read;
         static_cast<Outcome&>(read) = opened_;
         return read;
     }
     const QString key = memberKey(name);
-    const auto found = za_ && !key.isEmpty() ? indexByKey_.constFind(key) : indexByKey_.constEnd();
-    if (found == indexByKey_.constEnd())
+    const std::optional<zip_uint64_t> found = indexOf(key);
+    if (!found)
         return {};
     const zip_uint64_t index = *found;
+    std::unique_lock<std::mutex> lock(mutex_);
     zip_stat_t st;
     if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return failure(key, QStringLiteral("cannot be read: %1").arg(QString::fromUtf8(zip_strerror(za_))));
@@ -152,15 +177,24 @@ MemberRead MemberReadSession::readMember(const QString& name)
         return failure(key, QStringLiteral("states %1 MB, more than the %2 MB a member may have")
                                 .arg(qint64(st.size >> 20))
                                 .arg(memberSizeLimit_ >> 20));
-    if (std::optional<QByteArray> quick = readDirectly(index, st)) {
+    if (std::optional<QByteArray> quick = readDirectly(index, st, lock)) {
         MemberRead read;
         read.bytes = std::move(quick);
         return read;
     }
+    lock.lock();
     return readThroughLibzip(key, index, st);
 }
 
-std::optional<QByteArray> MemberReadSession::readDirectly(zip_uint64_t index, const zip_stat_t& st)
+std::optional<zip_uint64_t> MemberReadSession::indexOf(const QString& key) const
+{
+    const auto found = za_ && !key.isEmpty() ? indexByKey_.constFind(key) : indexByKey_.constEnd();
+    if (found == indexByKey_.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<QByteArray> MemberReadSession::rawBytes(zip_uint64_t index, const zip_stat_t& st)
 {
     constexpr zip_uint64_t needed =
         ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
@@ -177,7 +211,55 @@ std::optional<QByteArray> MemberReadSession::readDirectly(zip_uint64_t index, co
     zip_fclose(file);
     if (got != zip_int64_t(st.comp_size))
         return std::nullopt;
-    return decipherAndInflate(raw, password_, st.comp_method == ZIP_CM_DEFLATE, qsizetype(st.size), quint32(st.crc));
+    return raw;
+}
+
+std::optional<QByteArray> MemberReadSession::readDirectly(zip_uint64_t index, const zip_stat_t& st,
+                                                          std::unique_lock<std::mutex>& lock)
+{
+    std::optional<QByteArray> raw;
+    if (const auto ahead = deciphered_.find(index); ahead != deciphered_.end()) {
+        raw = std::move(*ahead);
+        deciphered_.erase(ahead);
+        lock.unlock();
+    } else {
+        raw = rawBytes(index, st);
+        lock.unlock();
+        if (!raw)
+            return std::nullopt;
+        PkwareCipher(password_).decipher(raw->data(), raw->size());
+    }
+    return inflateDeciphered(*raw, st.comp_method == ZIP_CM_DEFLATE, qsizetype(st.size), quint32(st.crc));
+}
+
+void MemberReadSession::decipherAhead(const QStringList& names)
+{
+    openArchive();
+    if (!opened_.ok)
+        return;
+    std::vector<std::pair<zip_uint64_t, QByteArray>> raws;
+    raws.reserve(std::size_t(names.size()));
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (const QString& name : names) {
+        const std::optional<zip_uint64_t> index = indexOf(memberKey(name));
+        zip_stat_t st;
+        // What readMember() would refuse is left to it, to tell why.
+        if (!index || zip_stat_index(za_, *index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+            qint64(st.size) > memberSizeLimit_)
+            continue;
+        if (std::optional<QByteArray> raw = rawBytes(*index, st))
+            raws.emplace_back(*index, std::move(*raw));
+    }
+    lock.unlock();
+    std::vector<PkwareCipher> ciphers(raws.size(), PkwareCipher(password_));
+    std::vector<PkwareCipher::Buffer> buffers;
+    buffers.reserve(raws.size());
+    for (std::size_t i = 0; i < raws.size(); ++i)
+        buffers.push_back(PkwareCipher::Buffer{&ciphers[i], raws[i].second.data(), raws[i].second.size()});
+    PkwareCipher::decipherTogether(buffers.data(), qsizetype(buffers.size()));
+    lock.lock();
+    for (auto& [index, raw] : raws)
+        deciphered_.insert(index, std::move(raw));
 }
 
 MemberRead MemberReadSession::readThroughLibzip(const QString& key, zip_uint64_t index, const zip_stat_t& st)

@@ -121,6 +121,109 @@ void PkwareCipher::decipher(char* bytes, qsizetype size)
     key2_ = k2;
 }
 
+namespace {
+
+struct Lane
+{
+    PkwareCipher::Buffer* buffer;
+    quint32 k0, k1, k2;
+    qsizetype done;
+};
+
+// `steps` bytes of each of N lanes, in lock step. The lanes are unrolled by the compiler, so each
+// lane's keys stay in registers and its chain runs alongside the others.
+template <int N> void decipherLanes(Lane* lanes, qsizetype steps)
+{
+    std::array<quint32, N> k0, k1, k2;
+    std::array<uchar*, N> bytes;
+    for (int l = 0; l < N; ++l) {
+        k0[l] = lanes[l].k0;
+        k1[l] = lanes[l].k1;
+        k2[l] = lanes[l].k2;
+        bytes[l] = reinterpret_cast<uchar*>(lanes[l].buffer->bytes) + lanes[l].done;
+    }
+    for (qsizetype i = 0; i < steps; ++i) {
+#pragma GCC unroll 8
+        for (int l = 0; l < N; ++l) {
+            const quint8 plain = bytes[l][i] ^ streamByte(k2[l]);
+            bytes[l][i] = plain;
+            const quint32 next1 = k1[l] * multiplier + 1;
+            k0[l] = crcStep(k0[l], plain);
+            k1[l] = next1 + (k0[l] & 0xFF) * multiplier;
+            k2[l] = crcStep(k2[l], k1[l] >> 24);
+        }
+    }
+    for (int l = 0; l < N; ++l) {
+        lanes[l].k0 = k0[l];
+        lanes[l].k1 = k1[l];
+        lanes[l].k2 = k2[l];
+        lanes[l].done += steps;
+    }
+}
+
+} // namespace
+
+void PkwareCipher::decipherTogether(Buffer* buffers, qsizetype count)
+{
+    // Eight lanes measured fastest: some keys then live on the stack, but a step of one chain
+    // waits some 20 cycles, time enough for the others' loads and stores.
+    constexpr int maxLanes = 8;
+    std::array<Lane, maxLanes> lanes{};
+    int active = 0;
+    qsizetype next = 0;
+    for (;;) {
+        while (active < maxLanes && next < count) {
+            Buffer& buffer = buffers[next++];
+            if (buffer.size > 0)
+                lanes[std::size_t(active++)] =
+                    Lane{&buffer, buffer.cipher->key0_, buffer.cipher->key1_, buffer.cipher->key2_, 0};
+        }
+        if (active == 0)
+            return;
+        qsizetype steps = lanes[0].buffer->size - lanes[0].done;
+        for (int l = 1; l < active; ++l)
+            steps = std::min(steps, lanes[std::size_t(l)].buffer->size - lanes[std::size_t(l)].done);
+        switch (active) {
+        case 8:
+            decipherLanes<8>(lanes.data(), steps);
+            break;
+        case 7:
+            decipherLanes<7>(lanes.data(), steps);
+            break;
+        case 6:
+            decipherLanes<6>(lanes.data(), steps);
+            break;
+        case 5:
+            decipherLanes<5>(lanes.data(), steps);
+            break;
+        case 4:
+            decipherLanes<4>(lanes.data(), steps);
+            break;
+        case 3:
+            decipherLanes<3>(lanes.data(), steps);
+            break;
+        case 2:
+            decipherLanes<2>(lanes.data(), steps);
+            break;
+        default:
+            decipherLanes<1>(lanes.data(), steps);
+            break;
+        }
+        // A finished lane hands its keys back and makes room for the next buffer.
+        for (int l = 0; l < active;) {
+            Lane& lane = lanes[std::size_t(l)];
+            if (lane.done < lane.buffer->size) {
+                ++l;
+                continue;
+            }
+            lane.buffer->cipher->key0_ = lane.k0;
+            lane.buffer->cipher->key1_ = lane.k1;
+            lane.buffer->cipher->key2_ = lane.k2;
+            lane = lanes[std::size_t(--active)];
+        }
+    }
+}
+
 std::array<char, PkwareCipher::headerSize> PkwareCipher::encipheredHeader(quint8 checkByte)
 {
     std::array<char, headerSize> header{};

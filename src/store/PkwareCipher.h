@@ -26,6 +26,19 @@ public:
     void encipher(char* bytes, qsizetype size);
     void decipher(char* bytes, qsizetype size);
 
+    // A buffer to decipher with a cipher of its own (see decipherTogether).
+    struct Buffer
+    {
+        PkwareCipher* cipher;
+        char* bytes;
+        qsizetype size;
+    };
+    // Deciphers the buffers as each cipher's decipher() would, several in the same loop: one
+    // buffer is a chain of dependent steps that leaves the processor mostly waiting, while the
+    // chains of different buffers overlap. Several small members thus decipher in about the time
+    // of one.
+    static void decipherTogether(Buffer* buffers, qsizetype count);
+
     // The header that starts an enciphered member, enciphered: random bytes and, last, the check
     // byte readers compare once they deciphered it (the high byte of the member's CRC-32, or of
     // its DOS time when the member has a data descriptor).

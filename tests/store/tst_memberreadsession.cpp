@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
 #include <zip.h>
 
 using namespace nw;
@@ -75,6 +77,8 @@ private slots:
     void problemsNameTheMember_data();
     void problemsNameTheMember();
     void readsTheFileAsItWasWhenItBegan();
+    void decipheringAheadReadsTheSame();
+    void threadsShareASession();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -205,6 +209,71 @@ void TestMemberReadSession::readsTheFileAsItWasWhenItBegan()
     archive.writeMembers({{"Main.xml", "new"}});
     QCOMPARE(session.readMember("Main.xml").bytes, std::optional<QByteArray>("old"));
     QCOMPARE(MemberReadSession(path("p.zxx"), password).readMember("Main.xml").bytes, std::optional<QByteArray>("new"));
+}
+
+// Members of many sizes, so that they are deciphered side by side and each one ends while others
+// go on; one of them damaged, one stored, one empty, one missing.
+void TestMemberReadSession::decipheringAheadReadsTheSame()
+{
+    PackageArchive archive(path("p.zxx"), password);
+    archive.SelectZipMode(ZipMode::Members);
+    std::vector<MemberWrite> writes;
+    QStringList names;
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("Rich/rch%1.Mzx").arg(i);
+        writes.push_back({name, i == 3 ? QByteArray() : textBytes(i, 1 + i * i * 97)});
+        names.append(name);
+    }
+    writes.push_back({"Pic/photo.jpg", textBytes(30, 3000)}); // stored
+    names << "Pic/photo.jpg"
+          << "Rich/missing.Mzx";
+    archive.writeMembers(writes);
+    flipLastByteOfData(path("p.zxx"), "Rich/rch7.Mzx");
+
+    MemberReadSession plain(path("p.zxx"), password);
+    MemberReadSession ahead(path("p.zxx"), password);
+    ahead.decipherAhead(names);
+    for (const QString& name : names) {
+        const MemberRead expected = plain.readMember(name);
+        const MemberRead read = ahead.readMember(name);
+        QCOMPARE(read.ok, expected.ok);
+        QCOMPARE(read.error, expected.error);
+        QCOMPARE(read.bytes, expected.bytes);
+    }
+    QVERIFY(!ahead.readMember("Rich/rch7.Mzx").ok);
+    QCOMPARE(ahead.readMember("Rich/rch12.Mzx").bytes, std::optional<QByteArray>(textBytes(12, 1 + 144 * 97)));
+}
+
+void TestMemberReadSession::threadsShareASession()
+{
+    PackageArchive archive(path("p.zxx"), password);
+    archive.SelectZipMode(ZipMode::Members);
+    std::vector<MemberWrite> writes;
+    for (int i = 0; i < 400; ++i)
+        writes.push_back({QStringLiteral("Rich/rch%1.Mzx").arg(i), textBytes(i, 200 + i * 31)});
+    archive.writeMembers(writes);
+
+    MemberReadSession session(path("p.zxx"), password);
+    // Each thread reads every other member, half of them deciphered ahead in batches.
+    std::array<int, 2> wrong{};
+    const auto read = [&](int thread) {
+        for (int first = thread * 8; first < 400; first += 16) {
+            QStringList names;
+            for (int i = first; i < first + 8; ++i)
+                names.append(QStringLiteral("Rich/rch%1.Mzx").arg(i));
+            if (first % 32 < 16)
+                session.decipherAhead(names);
+            for (int i = first; i < first + 8; ++i) {
+                if (session.readMember(names[i - first]).bytes != std::optional<QByteArray>(textBytes(i, 200 + i * 31)))
+                    ++wrong[std::size_t(thread)];
+            }
+        }
+    };
+    std::thread other(read, 1);
+    read(0);
+    other.join();
+    QCOMPARE(wrong[0], 0);
+    QCOMPARE(wrong[1], 0);
 }
 
 QTEST_MAIN(TestMemberReadSession)

@@ -4,7 +4,8 @@
 
 #include "store/MemberReadSession.h"
 
-#include <array>
+#include <algorithm>
+#include <cstring>
 
 namespace nw {
 
@@ -15,6 +16,41 @@ bool isAsciiLetter(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
+bool holds(QByteArrayView bytes, char c)
+{
+    return std::memchr(bytes.data(), c, std::size_t(bytes.size())) != nullptr;
+}
+
+// Whether the RTF has a byte beyond ASCII, a "\'hh" escape or a "\uN" escape: whatever may show a
+// letter that is not among its own bytes.
+bool mayShowOtherLetters(QByteArrayView rtf)
+{
+    const char* const bytes = rtf.data();
+    const qsizetype size = rtf.size();
+    // Eight bytes at a time: this looks at every byte of a document that cannot match.
+    quint64 high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        high |= word;
+    }
+    for (; i < size; ++i)
+        high |= quint8(bytes[i]);
+    if (high & 0x8080808080808080u)
+        return true;
+    for (const char* at = bytes; (at = static_cast<const char*>(std::memchr(at, '\\', std::size_t(bytes + size - at))));
+         ++at) {
+        const qsizetype next = at - bytes + 1;
+        if (next < size && bytes[next] == '\'')
+            return true;
+        if (next + 1 < size && bytes[next] == 'u' &&
+            ((bytes[next + 1] >= '0' && bytes[next + 1] <= '9') || bytes[next + 1] == '-'))
+            return true;
+    }
+    return false;
+}
+
 // Whether the text of the RTF may hold every one of the letters; false only when it certainly
 // does not. RTF of ASCII bytes without "\'hh" and "\uN" escapes shows no letter that is not one
 // of its own bytes: what the reader adds itself (line ends, tabs, the digits of footnote marks,
@@ -22,28 +58,12 @@ bool isAsciiLetter(QChar c)
 // an escape. A letter missing from its bytes is therefore missing from its text.
 bool mayShowLetters(QByteArrayView rtf, const QByteArray& letters, bool caseSensitive)
 {
-    std::array<bool, 128> present{};
-    const auto* bytes = reinterpret_cast<const uchar*>(rtf.data());
-    const qsizetype size = rtf.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const uchar byte = bytes[i];
-        if (byte >= 0x80)
-            return true;
-        if (byte == '\\' && i + 1 < size) {
-            const uchar next = bytes[i + 1];
-            if (next == '\'')
-                return true;
-            if (next == 'u' && i + 2 < size && ((bytes[i + 2] >= '0' && bytes[i + 2] <= '9') || bytes[i + 2] == '-'))
-                return true;
-        }
-        present[byte] = true;
-    }
-    for (const char letter : letters) {
-        const auto lower = uchar(letter);
-        if (!present[lower] && (caseSensitive || !present[uchar(lower - 'a' + 'A')]))
-            return false;
-    }
-    return true;
+    // Each letter is looked for on its own, with the library's fast byte search: most are found
+    // within the first bytes, and one missing is looked for once through the document.
+    const auto missing = [&](char letter) {
+        return !holds(rtf, letter) && (caseSensitive || !holds(rtf, char(letter - 'a' + 'A')));
+    };
+    return std::none_of(letters.begin(), letters.end(), missing) || mayShowOtherLetters(rtf);
 }
 
 } // namespace
@@ -105,6 +125,11 @@ PreparedContent DocumentSearcher::readAhead(const TNodeData& item, MemberReadSes
         prepared.problem = content.error;
     prepared.text = textToSearch(content);
     return prepared;
+}
+
+QString DocumentSearcher::memberReadAhead(const TNodeData& item) const
+{
+    return legacy_.contains(item.ItemID) ? QString() : RichStorage::memberName(item.ItemID);
 }
 
 void DocumentSearcher::searchPrepared(const TNodeData& item, const PreparedContent& prepared, const ContentHits& found)

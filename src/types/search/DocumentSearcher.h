@@ -18,6 +18,7 @@ public:
     void search(const TNodeData& item, const ContentHits& found) override;
     bool readsAhead() const override { return true; }
     PreparedContent readAhead(const TNodeData& item, MemberReadSession& members) const override;
+    QString memberReadAhead(const TNodeData& item) const override;
     void searchPrepared(const TNodeData& item, const PreparedContent& prepared, const ContentHits& found) override;
 
     // The document's text as the editor's find sees it.

@@ -7,6 +7,8 @@
 #include "store/MemberReadSession.h"
 #include "store/Package.h"
 
+#include <algorithm>
+
 namespace nw {
 
 ItemSearch::ItemSearch(Package& package, SearchOptions options, SearchAccess mayRead, HitHandler onHit)
@@ -48,6 +50,17 @@ void ItemSearch::prepare(std::optional<qint32> after)
     problems_.clear();
     readAhead_.reset();
     searchers_ = {};
+    context_.reset();
+    const PackageOptions& packageOptions = package_.options();
+    members_ = std::make_unique<MemberReadSession>(package_.path(), packageOptions.packagePassword,
+                                                   packageOptions.memberSizeLimit);
+    // The workers read the package file's directory while the order is worked out.
+    const bool mayReadAhead =
+        !matcher_->isEmpty() &&
+        std::any_of(kindSearchers().begin(), kindSearchers().end(),
+                    [&](const KindSearcherEntry& entry) { return entry.readsAhead && options_.searches(entry.kind); });
+    if (mayReadAhead)
+        readAhead_ = std::make_unique<ReadAhead>(*members_, ReadAhead::defaultThreads());
     order_ = searchOrder(package_, options_.sortType, mayRead_);
     readable_.assign(order_.size(), false);
     for (std::size_t i = 0; i < order_.size(); ++i) {
@@ -65,9 +78,6 @@ void ItemSearch::prepare(std::optional<qint32> after)
         position_ = qsizetype(order_.size()); // an empty search text finds nothing
         return;
     }
-    const PackageOptions& packageOptions = package_.options();
-    members_ = std::make_unique<MemberReadSession>(package_.path(), packageOptions.packagePassword,
-                                                   packageOptions.memberSizeLimit);
     if (!members_->opened().ok)
         problems_.append(members_->opened().error);
     context_ = std::make_unique<SearchContext>(SearchContext{package_, *members_, *matcher_, options_, problems_});
@@ -104,11 +114,13 @@ void ItemSearch::startReadingAhead()
             jobs.push_back(ReadAhead::Job{&at->data, searcher});
         }
     }
-    if (jobs.empty())
+    if (jobs.empty()) {
+        readAhead_.reset();
         return;
-    const PackageOptions& packageOptions = package_.options();
-    readAhead_ = std::make_unique<ReadAhead>(std::move(jobs), package_.path(), packageOptions.packagePassword,
-                                             packageOptions.memberSizeLimit, ReadAhead::defaultThreads());
+    }
+    if (!readAhead_)
+        readAhead_ = std::make_unique<ReadAhead>(*members_, ReadAhead::defaultThreads());
+    readAhead_->start(std::move(jobs));
 }
 
 KindSearcher* ItemSearch::searcherFor(const TNodeData& item) const

@@ -74,6 +74,13 @@ public:
         (void)members;
         return {};
     }
+    // The member of the package file that readAhead() reads for the item, if any: the workers
+    // decipher those of several items at once before reading them.
+    virtual QString memberReadAhead(const TNodeData& item) const
+    {
+        (void)item;
+        return {};
+    }
     // The search of an item that was read ahead.
     virtual void searchPrepared(const TNodeData& item, const PreparedContent& prepared, const ContentHits& found)
     {

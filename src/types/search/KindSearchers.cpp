@@ -22,7 +22,7 @@ template <typename Searcher> std::unique_ptr<KindSearcher> make(SearchContext& c
 const std::vector<KindSearcherEntry>& kindSearchers()
 {
     static const std::vector<KindSearcherEntry> table = {
-        {SearchKind::Document, DocumentItem, &make<DocumentSearcher>},
+        {SearchKind::Document, DocumentItem, &make<DocumentSearcher>, true},
         {SearchKind::Contact, ContactItem, &make<ContactSearcher>},
         {SearchKind::Calendar, CalendarItem, &make<CalendarSearcher>},
         {SearchKind::Syntax, SyntaxItem, &make<SyntaxSearcher>},

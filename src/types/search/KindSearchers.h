@@ -16,6 +16,7 @@ struct KindSearcherEntry
     SearchKind kind;
     ItemType itemType;
     std::unique_ptr<KindSearcher> (*make)(SearchContext& context);
+    bool readsAhead = false; // as its searcher's readsAhead(): the search may start its workers early
 };
 
 const std::vector<KindSearcherEntry>& kindSearchers();

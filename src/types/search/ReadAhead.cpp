@@ -6,14 +6,23 @@
 
 namespace nw {
 
-ReadAhead::ReadAhead(std::vector<Job> jobs, const QString& packagePath, const QString& password, qint64 memberSizeLimit,
-                     int threads)
-    : jobs_(std::move(jobs)), done_(jobs_.size())
+ReadAhead::ReadAhead(MemberReadSession& members, int threads)
 {
-    if (jobs_.empty())
-        return;
     for (int i = 0; i < std::max(1, threads); ++i)
-        workers_.emplace_back([=, this] { work(packagePath, password, memberSizeLimit); });
+        workers_.emplace_back([&members, this] { work(members); });
+}
+
+void ReadAhead::start(std::vector<Job> jobs)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (started_)
+            return;
+        jobs_ = std::move(jobs);
+        done_.resize(jobs_.size());
+        started_ = true;
+    }
+    room_.notify_all();
 }
 
 ReadAhead::~ReadAhead()
@@ -21,6 +30,7 @@ ReadAhead::~ReadAhead()
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        cancelled_ = true;
     }
     room_.notify_all();
     for (std::thread& worker : workers_)
@@ -41,28 +51,50 @@ bool ReadAhead::mayStartNext() const
     return next_ == consumed_ || (next_ - consumed_ < maxItemsAhead && charactersAhead_ < maxCharactersAhead);
 }
 
-void ReadAhead::work(const QString& packagePath, const QString& password, qint64 memberSizeLimit)
+void ReadAhead::work(MemberReadSession& members)
 {
-    MemberReadSession members(packagePath, password, memberSizeLimit);
+    // The archive's directory is read now, while the search prepares the jobs (the session
+    // would read it at the first member).
+    (void)members.opened();
+    QStringList names;
+    std::vector<PreparedContent> prepared;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         ++workersWaiting_;
-        room_.wait(lock, [this] { return stopping_ || next_ >= jobs_.size() || mayStartNext(); });
+        room_.wait(lock, [this] { return stopping_ || (started_ && (next_ >= jobs_.size() || mayStartNext())); });
         --workersWaiting_;
         if (stopping_ || next_ >= jobs_.size())
             return;
-        const std::size_t position = next_++;
+        // Several jobs at once, so that their members are deciphered together.
+        const std::size_t first = next_++;
+        while (next_ - first < jobsTogether && mayStartNext())
+            ++next_;
+        const std::size_t end = next_;
         lock.unlock();
-        const Job& job = jobs_[position];
-        PreparedContent prepared = job.searcher->readAhead(*job.item, members);
-        lock.lock();
-        if (position >= consumed_) {
-            charactersAhead_ += prepared.text.size();
-            done_[position] = std::move(prepared);
-            // Waking the search for each job would cost a system call a document.
-            if (searchWaits_ && position == consumed_)
-                ready_.notify_one();
+        names.clear();
+        for (std::size_t position = first; position < end; ++position) {
+            const QString name = jobs_[position].searcher->memberReadAhead(*jobs_[position].item);
+            if (!name.isEmpty())
+                names.append(name);
         }
+        if (names.size() > 1)
+            members.decipherAhead(names);
+        prepared.clear();
+        for (std::size_t position = first; position < end && !cancelled_.load(std::memory_order_relaxed); ++position)
+            prepared.push_back(jobs_[position].searcher->readAhead(*jobs_[position].item, members));
+        // The batch is handed over at once: the search, faster than the workers, would otherwise
+        // wait and be woken for every job, a system call and a thread switch a document.
+        lock.lock();
+        if (stopping_)
+            return;
+        for (std::size_t position = first; position < end; ++position) {
+            if (position < consumed_)
+                continue;
+            charactersAhead_ += prepared[position - first].text.size();
+            done_[position] = std::move(prepared[position - first]);
+        }
+        if (searchWaits_ && first <= consumed_ && consumed_ < end)
+            ready_.notify_one();
     }
 }
 

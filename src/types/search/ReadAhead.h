@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -14,9 +15,9 @@ namespace nw {
 
 // Reads the content of the items a search will visit on worker threads, ahead of the search and
 // in its order, so that inflating, deciphering and converting one item overlap with matching
-// another and use the machine's cores. Each worker reads the package file through a session of
-// its own and calls only what needs no package part (KindSearcher::readAhead); what is read
-// ahead waits in a bounded window, so a package of large documents is not held in memory whole.
+// another and use the machine's cores. The workers share the search's reading of the package file
+// and call only what needs no package part (KindSearcher::readAhead); what is read ahead waits
+// in a bounded window, so a package of large documents is not held in memory whole.
 class ReadAhead
 {
 public:
@@ -26,8 +27,12 @@ public:
         const KindSearcher* searcher;
     };
 
-    ReadAhead(std::vector<Job> jobs, const QString& packagePath, const QString& password, qint64 memberSizeLimit,
-              int threads);
+    // The workers start at once and read the package file's directory, which takes a while in a
+    // large package, while the search still works out its jobs. They read the members through
+    // the search's session, which must outlive them.
+    ReadAhead(MemberReadSession& members, int threads);
+    // The jobs, given once; none lets the workers end.
+    void start(std::vector<Job> jobs);
     // Stops the workers; each finishes the item it is reading.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
@@ -41,10 +46,11 @@ public:
     static int defaultThreads();
 
 private:
-    void work(const QString& packagePath, const QString& password, qint64 memberSizeLimit);
+    void work(MemberReadSession& members);
     bool mayStartNext() const;
 
     static constexpr std::size_t maxItemsAhead = 256;
+    static constexpr std::size_t jobsTogether = 8; // as many as the cipher deciphers at once
     static constexpr qsizetype maxCharactersAhead = qsizetype(32) << 20;
 
     std::vector<Job> jobs_;
@@ -57,7 +63,9 @@ private:
     std::size_t next_ = 0;     // the next job a worker takes
     std::size_t consumed_ = 0; // the jobs before this one were taken or dropped
     qsizetype charactersAhead_ = 0;
+    bool started_ = false;
     bool stopping_ = false;
+    std::atomic<bool> cancelled_ = false; // stopping_, seen by a worker between the jobs of a batch
     std::vector<std::thread> workers_;
 };
 

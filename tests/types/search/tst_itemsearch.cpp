@@ -494,6 +494,16 @@ void TestItemSearch::rtfIsReadWhereverItsTextMayHold_data()
         << QByteArray("{\\rtf1\\ansi\\uc1 \\u8490?elvin}") << "kelvin" << false << true;
     QTest::newRow("case counts") << QByteArray("{\\rtf1\\ansi quartz}") << "Quartz" << true << false;
     QTest::newRow("letter nowhere") << QByteArray("{\\rtf1\\ansi quart}") << "quartz" << false << false;
+    QTest::newRow("capitals only, no case") << QByteArray("{\\rtf1\\ansi QUARTZ}") << "quartz" << false << true;
+    QTest::newRow("capitals only, case counts") << QByteArray("{\\rtf1\\ansi QUARTZ}") << "quartz" << true << false;
+    // The escape or the byte far from the start, past the first words the check reads at once.
+    QTest::newRow("hex escape late") << QByteArray("{\\rtf1\\ansi some words before it all \\'51uartz}") << "quartz"
+                                     << false << true;
+    QTest::newRow("negative unicode escape late")
+        << QByteArray("{\\rtf1\\ansi\\uc1 some words before it all \\u-65455?uartz}") << "quartz" << false << true;
+    // Bytes that are no RTF are read as UTF-8, where the long s folds to an s.
+    QTest::newRow("byte beyond ASCII late")
+        << QByteArray("long text of a note, quart\xc5\xbf") << "quarts" << false << true;
 }
 
 void TestItemSearch::rtfIsReadWhereverItsTextMayHold()
