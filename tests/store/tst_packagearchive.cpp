@@ -546,13 +546,22 @@ void TestPackageArchive::damagedEncryptionHeaderIsNotAWrongPassword()
     } catch (const ArchiveError& error) {
         QVERIFY2(error.problem().startsWith("member a.png is damaged"), qPrintable(error.problem()));
     }
-    // With a wrong password it is the password, and said so.
-    try {
-        PackageArchive(file, "not the password").readMember("a.png");
-        QFAIL("a member was read with a wrong password");
-    } catch (const ArchiveError& error) {
-        QCOMPARE(error.problem(), QString("wrong package password"));
+    // With a wrong password it is the password, and said so. The header holds one check byte, so
+    // about one wrong password in a hundred gets past it (the header's random bytes differ with
+    // every write) and is caught by the checksum instead: several passwords are tried.
+    int saidWrongPassword = 0;
+    for (const char* wrong : {"not the password", "nor this", "nor that", "guess"}) {
+        try {
+            PackageArchive(file, wrong).readMember("a.png");
+            QFAIL("a member was read with a wrong password");
+        } catch (const ArchiveError& error) {
+            if (error.problem() == QLatin1String("wrong package password"))
+                ++saidWrongPassword;
+            else
+                QCOMPARE(error.problem(), QString("member a.png is corrupt or the package password is wrong"));
+        }
     }
+    QVERIFY(saidWrongPassword >= 2);
 }
 
 void TestPackageArchive::damagedDataBesideGoodMembersIsDamage()
