@@ -1,4 +1,5 @@
 #include "AtomicZipSource.h"
+#include "ZipSourceCall.h"
 
 #include <QFileInfo>
 
@@ -43,14 +44,8 @@ zip_source_t* AtomicZipSource::create(zip_error_t* error)
 zip_int64_t AtomicZipSource::callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto* self = static_cast<AtomicZipSource*>(userdata);
-    // Nothing may unwind through libzip's C frames.
-    try {
-        return self->handle(data, length, command);
-    } catch (const std::bad_alloc&) {
-        return self->fail(ZIP_ER_MEMORY, QStringLiteral("out of memory"));
-    } catch (...) {
-        return self->fail(ZIP_ER_INTERNAL, QStringLiteral("internal error"));
-    }
+    return guardedZipSourceCall([&] { return self->handle(data, length, command); },
+                                [&](int zipError, const QString& problem) { return self->fail(zipError, problem); });
 }
 
 zip_int64_t AtomicZipSource::handle(void* data, zip_uint64_t length, zip_source_cmd_t command)

@@ -1,4 +1,5 @@
 #include "PkwareFileSource.h"
+#include "ZipSourceCall.h"
 
 #include <QFileInfo>
 
@@ -81,14 +82,8 @@ qint64 PkwareFileSource::blockCount() const
 zip_int64_t PkwareFileSource::callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto* self = static_cast<PkwareFileSource*>(userdata);
-    // Nothing may unwind through libzip's C frames.
-    try {
-        return self->handle(data, length, command);
-    } catch (const std::bad_alloc&) {
-        return self->fail(ZIP_ER_MEMORY, QStringLiteral("out of memory"));
-    } catch (...) {
-        return self->fail(ZIP_ER_INTERNAL, QStringLiteral("internal error"));
-    }
+    return guardedZipSourceCall([&] { return self->handle(data, length, command); },
+                                [&](int zipError, const QString& problem) { return self->fail(zipError, problem); });
 }
 
 zip_int64_t PkwareFileSource::handle(void* data, zip_uint64_t length, zip_source_cmd_t command)
