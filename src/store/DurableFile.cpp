@@ -63,7 +63,10 @@ bool DurableFile::open()
     // Never fall back to writing the file in place: that is exactly the half-written file this
     // class exists to prevent.
     file_->setDirectWriteFallback(false);
-    if (!file_->open(QIODevice::WriteOnly)) {
+    // Unbuffered: Qt's buffer writes a full disk's short write as a failure of its own, without
+    // the reason, and the small writes of the ZIP writer all pass through that buffer. Written
+    // straight through, the short write is taken as done and the next write gets the reason.
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString reason = file_->errorString();
         file_.reset();
         return fail(reason);

@@ -233,6 +233,8 @@ private slots:
     void filesAreStreamedThroughBoundedMemory();
     void cancelledCopiesLeaveNothing();
     void extractionOntoAFullDiskLeavesNoPartialFile();
+    void writesOntoAFullDiskNameTheSystemsReason_data();
+    void writesOntoAFullDiskNameTheSystemsReason();
     void encipheredMembersReadByEitherReader_data();
     void encipheredMembersReadByEitherReader();
     void wrongPasswordFailsEveryRead_data();
@@ -968,6 +970,53 @@ void TestPackageArchive::extractionOntoAFullDiskLeavesNoPartialFile()
     }
     QCOMPARE(fileBytes(target), QByteArray("old"));
     QCOMPARE(folderEntries(disk.path()), QStringList({"large.bin"}));
+}
+
+void TestPackageArchive::writesOntoAFullDiskNameTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("passwordUsed");
+    QTest::addColumn<QString>("operation");
+
+    for (const QString& used : {password, QString()}) {
+        const QByteArray label = used.isEmpty() ? "no password" : "password";
+        for (const char* operation : {"text members", "file member", "deletion"})
+            QTest::addRow("%s, %s", label.constData(), operation) << used << operation;
+    }
+}
+
+void TestPackageArchive::writesOntoAFullDiskNameTheSystemsReason()
+{
+    // The writers hand the archive over in small pieces: a full disk first cuts one short, and
+    // only the next write says why. Told as an unknown error, the user would not know to free space.
+    QFETCH(QString, passwordUsed);
+    QFETCH(QString, operation);
+    test::SmallFileSystem disk(256 * 1024);
+    if (!disk.isMounted())
+        QSKIP("no small file system can be mounted here");
+    const QString package = disk.filePath(QStringLiteral("p.zxx"));
+    PackageArchive archive(package, passwordUsed);
+    archive.SelectZipMode(ZipMode::Members);
+    const QByteArray noise = noiseBytes(100 * 1024, 7);
+    writeBytes(path("noise.bin"), noise);
+    archive.writeMembers({{QStringLiteral("Main.xml"), sampleBytes(1)}});
+    if (operation == QLatin1String("deletion"))
+        archive.writeMembers({{QStringLiteral("Rich/rch1.Mzx"), noise}});
+    const QByteArray before = fileBytes(package);
+    disk.fill(QStringLiteral("filler"), disk.freeBytes() - 48 * 1024);
+
+    try {
+        if (operation == QLatin1String("text members"))
+            archive.writeMembers({{QStringLiteral("Rich/rch1.Mzx"), noise}, {QStringLiteral("Main.xml"), "x"}});
+        else if (operation == QLatin1String("file member"))
+            archive.storeFileAsMember(path("noise.bin"), QStringLiteral("Arc/arc1"));
+        else
+            archive.DeleteMember(QStringLiteral("Main.xml"));
+        QFAIL("a write larger than the free space was reported as done");
+    } catch (const ArchiveError& error) {
+        QVERIFY2(error.message().contains(QLatin1String("No space left on device")), qPrintable(error.message()));
+    }
+    QCOMPARE(fileBytes(package), before);
+    QCOMPARE(folderEntries(disk.path()), QStringList({"filler", "p.zxx"}));
 }
 
 void TestPackageArchive::encipheredMembersReadByEitherReader_data()
