@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "PackageArchive.h"
 #include "TransferControl.h"
+#include "ZipSourceCall.h"
 
 #include <QFile>
 #include <QHash>
@@ -11,14 +12,18 @@
 
 #include <zip.h>
 
+#include <atomic>
 #include <ctime>
 #include <memory>
+#include <new>
 
 namespace nw {
 
 namespace {
 
 constexpr zip_uint32_t deflateLevel = 6; // as every other write of a package deflates
+
+std::atomic<bool> throwOnNextCopyRead{false};
 
 QString libzipText(int code)
 {
@@ -144,7 +149,8 @@ public:
             delete reader;
             return 0;
         }
-        return reader->handle(data, length, command);
+        return guardedZipSourceCall([&] { return reader->handle(data, length, command); },
+                                    [&](int code, const QString& problem) { return reader->failWith(problem, code); });
     }
 
 private:
@@ -191,6 +197,8 @@ private:
 
     zip_int64_t read(void* data, zip_uint64_t length)
     {
+        if (throwOnNextCopyRead.exchange(false))
+            throw std::bad_alloc();
         if (control_ && control_->cancelled()) {
             zip_error_set(&error_, ZIP_ER_CANCELLED, 0);
             return -1;
@@ -333,6 +341,11 @@ private:
 };
 
 } // namespace
+
+void throwInNextMemberCopyForTesting(bool armed)
+{
+    throwOnNextCopyRead = armed;
+}
 
 void transferMembers(const MemberTransferJob& job, TransferControl* control)
 {

@@ -571,6 +571,7 @@ void TestBranchExchange::importThatFailsHalfwayChangesNothing_data()
     QTest::newRow("full disk") << QStringLiteral("disk");
     QTest::newRow("cancelled") << QStringLiteral("cancel");
     QTest::newRow("member listed but missing") << QStringLiteral("missing");
+    QTest::newRow("exception while a member is read") << QStringLiteral("exception");
 }
 
 void TestBranchExchange::importThatFailsHalfwayChangesNothing()
@@ -602,12 +603,17 @@ void TestBranchExchange::importThatFailsHalfwayChangesNothing()
         PackageArchive::failWritesAfterForTesting(3000);
     else if (how == QLatin1String("cancel"))
         control.cancelRequested = true;
+    else if (how == QLatin1String("exception"))
+        throwInNextMemberCopyForTesting(true);
     else
         plan.job.copies.push_back({QStringLiteral("Rich/rch99.Mzx"), QStringLiteral("Rich/rch77.Mzx")});
     const Outcome committed = commitImportMembers(plan, &control);
     PackageArchive::failWritesAfterForTesting(-1);
+    throwInNextMemberCopyForTesting(false);
     QVERIFY(!committed.ok);
     QVERIFY2(committed.error.contains(QLatin1String("Nothing was imported")), qPrintable(committed.error));
+    if (how == QLatin1String("exception"))
+        QVERIFY2(committed.error.contains(QLatin1String("out of memory")), qPrintable(committed.error));
     if (how == QLatin1String("damaged"))
         QVERIFY2(committed.error.contains(QLatin1String("rch4.Mzx")), qPrintable(committed.error));
     if (how == QLatin1String("cancel"))
