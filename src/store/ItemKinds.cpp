@@ -19,7 +19,7 @@ constexpr std::array<ItemKind, itemKindCount> kinds{{
      "Allows the user to add contact details of someone in a controlled manner.", 2, 2,
      TypePartInfo{"Contacts.xml", "NWContactList", "NWRoot", "nwItemID"},
      nullptr, &PackageCounters::contact, true},
-    {CalendarItem, "Calendar", "Calender", "Calendar", "Calendar",
+    {CalendarItem, "Calendar", "Calendar", "Calendar", "Calendar",
      "Add advanced calendaring options for events and tasks.", 16, 3,
      TypePartInfo{"Calendar.xml", "NWCalendarList", "NWRoot1", "nwCItemID"},
      nullptr, &PackageCounters::calendar, true, std::nullopt, calendarNested},

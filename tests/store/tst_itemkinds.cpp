@@ -73,8 +73,7 @@ void TestItemKinds::namesFindTheirKinds_data()
     QTest::newRow("document") << "Document" << int(DocumentItem);
     QTest::newRow("folder") << "Folder/Directory" << int(FolderItem);
     QTest::newRow("spreadsheet") << "Spreadsheet" << int(SpreadsheetItem);
-    // The properties dialog's spelling is its own; the new item dialog takes any other text as a
-    // document.
+    // The new item dialog takes any other text, a misspelt name too, as a document.
     QTest::newRow("misspelt calendar") << "Calender" << int(DocumentItem);
     QTest::newRow("other case") << "document" << int(DocumentItem);
     QTest::newRow("unknown") << "Recipe" << int(DocumentItem);

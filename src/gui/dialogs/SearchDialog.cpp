@@ -141,7 +141,7 @@ void SearchDialog::buildControls()
     cbDocuments = checkBox(QStringLiteral("Documents"), "cbDocuments", framesGroup);
     cbDocuments->setChecked(true);
     cbContacts = checkBox(QStringLiteral("Contacts"), "cbContacts", framesGroup);
-    cbCalender = checkBox(QStringLiteral("Calender"), "cbCalender", framesGroup);
+    cbCalender = checkBox(QStringLiteral("Calendar"), "cbCalender", framesGroup);
     cbSyntax = checkBox(QStringLiteral("Syntax"), "cbSyntax", framesGroup);
     cbArchive = checkBox(QStringLiteral("Archive"), "cbArchive", framesGroup);
     cbSpreadsheet = checkBox(QStringLiteral("Spreadsheet"), "cbSpreadsheet", framesGroup);

@@ -102,7 +102,7 @@ private slots:
         QStringList types;
         for (int position = 0; position < list("cbPType")->count(); ++position)
             types << list("cbPType")->itemText(position);
-        QCOMPARE(types, QStringList({"Document", "Contact", "Calender", "Folder/Directory", "Syntax Highlighter",
+        QCOMPARE(types, QStringList({"Document", "Contact", "Calendar", "Folder/Directory", "Syntax Highlighter",
                                      "Archive", "Spreadsheet", "Catalog"}));
     }
 

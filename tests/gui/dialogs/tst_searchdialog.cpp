@@ -128,7 +128,7 @@ void TestSearchDialog::everyControlAndTheSettings()
         {"cbTreeView", "Tree View", true, true},
         {"cbDocuments", "Documents", true, false},
         {"cbContacts", "Contacts", true, true},
-        {"cbCalender", "Calender", true, true},
+        {"cbCalender", "Calendar", true, true},
         {"cbSyntax", "Syntax", true, false},
         {"cbArchive", "Archive", true, false},
         {"cbSpreadsheet", "Spreadsheet", true, false},
