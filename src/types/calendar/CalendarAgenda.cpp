@@ -89,6 +89,18 @@ Appointments appointmentsOf(const std::vector<TCalNodeData>& entries, const QDat
     return appointments;
 }
 
+std::optional<Appointment> firstAppointment(const TCalNodeData& entry)
+{
+    const QDate startDate = storedDateFromText(entry.DateStart);
+    const QDate endDate = storedDateFromText(entry.DateEnd);
+    const std::optional<QTime> startTime = entryTimeFromText(entry.TimeStart);
+    const std::optional<QTime> endTime = entryTimeFromText(entry.TimeEnd);
+    if (!startDate.isValid() || !endDate.isValid() || !startTime || !endTime)
+        return std::nullopt;
+    return appointmentFor(entry, QDateTime(startDate, *startTime),
+                          QDateTime(entry.repeats() ? startDate : endDate, *endTime), QString());
+}
+
 QSet<QDate> boldDays(const std::vector<TCalNodeData>& entries, bool hideClosed)
 {
     QSet<QDate> days;

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QSet>
 
+#include <optional>
+
 #include <vector>
 
 namespace nw {
@@ -23,6 +25,10 @@ QColor defaultAppointmentColor();
 // start plus 0.02 day, on the same day the start plus 0.0002 day.
 Appointments appointmentsOf(const std::vector<TCalNodeData>& entries, const QDate& first, const QDate& last,
                             bool hideClosed);
+
+// The entry's first occurrence exactly as appointmentsOf gives it (the iCalendar export writes
+// it so); nullopt when its dates or times do not read.
+std::optional<Appointment> firstAppointment(const TCalNodeData& entry);
 
 // The end dates of the entries shown (open ones, and closed ones unless hidden).
 QSet<QDate> boldDays(const std::vector<TCalNodeData>& entries, bool hideClosed);

@@ -509,6 +509,26 @@ icalproperty* ruleProperty(const WriteComponent& written)
     return icalproperty_new_rrule(rule);
 }
 
+void addDates(icalcomponent* component, const WriteComponent& written)
+{
+    const QTime at = written.start.time();
+    for (const QDate& date : written.exceptDates) {
+        icalproperty* property = icalproperty_new_exdate(icalTime(QDateTime(date, at), written.allDay));
+        if (written.allDay)
+            icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATE));
+        icalcomponent_add_property(component, property);
+    }
+    for (const QDate& date : written.extraDates) {
+        icaldatetimeperiodtype value;
+        value.time = icalTime(QDateTime(date, at), written.allDay);
+        value.period = icalperiodtype_null_period();
+        icalproperty* property = icalproperty_new_rdate(value);
+        if (written.allDay)
+            icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATE));
+        icalcomponent_add_property(component, property);
+    }
+}
+
 icalcomponent* componentOf(const WriteComponent& written, const icaltimetype& stamp)
 {
     icalcomponent* component = icalcomponent_new(written.isTask ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT);
@@ -519,6 +539,7 @@ icalcomponent* componentOf(const WriteComponent& written, const icaltimetype& st
                                                        written.end, written.allDay));
     if (!written.frequency.isEmpty())
         icalcomponent_add_property(component, ruleProperty(written));
+    addDates(component, written);
     addText(component, icalproperty_new_summary, written.summary);
     addText(component, icalproperty_new_description, written.description);
     addText(component, icalproperty_new_location, written.location);

@@ -58,6 +58,9 @@ struct WriteComponent
     QString frequency;        // empty: no RRULE
     int interval = 1;
     QDateTime until; // the RRULE's UNTIL, a date when allDay
+    // RDATE and EXDATE: days the rule misses or gives wrongly, at the start's time of day.
+    QList<QDate> extraDates;
+    QList<QDate> exceptDates;
 };
 QByteArray writeCalendar(const std::vector<WriteComponent>& components, const QDateTime& stamp);
 

@@ -1,7 +1,10 @@
 #include "ICalendarFile.h"
 
+#include "CalendarAgenda.h"
 #include "ICalendarLib.h"
+#include "RepeatDates.h"
 
+#include "store/StoredDate.h"
 #include "types/rich/RtfReader.h"
 
 #include <climits>
@@ -11,34 +14,90 @@ namespace nw {
 
 namespace {
 
+// The RRULE the repeat fields come closest to; none for a mix of months or years with other steps.
 struct Step
 {
     QString frequency;
     int interval = 1;
+    qint64 days = 0; // a step of fixed length, 0 for months and years
 };
 
-// The repeat fields as an RRULE. Months and years vary in length, so a mix of them with weeks or
-// days has no RRULE of its own: it is written as the days its first step takes, which later steps
-// may miss by a day or two.
-std::optional<Step> stepOf(const TCalNodeData& entry, const QDate& start)
+std::optional<Step> stepOf(const TCalNodeData& entry)
 {
     const bool years = entry.RptYear != 0;
     const bool months = entry.RptMonth != 0;
     const int weeks = entry.RptWeek;
     const int days = entry.RptDay;
-    if (weeks > 0 && days == 0 && !years && !months)
-        return Step{QStringLiteral("WEEKLY"), weeks};
-    if (days > 0 && weeks == 0 && !years && !months)
-        return Step{QStringLiteral("DAILY"), days};
-    if (months && !years && weeks == 0 && days == 0)
-        return Step{QStringLiteral("MONTHLY"), 1};
-    if (years && !months && weeks == 0 && days == 0)
-        return Step{QStringLiteral("YEARLY"), 1};
-    const qint64 length =
-        qint64(weeks) * 7 + days + (years ? start.daysInYear() : 0) + (months ? start.daysInMonth() : 0);
-    if (length <= 0 || length > SHRT_MAX)
+    if (weeks < 0 || days < 0)
         return std::nullopt;
-    return Step{QStringLiteral("DAILY"), int(length)};
+    if (weeks > 0 && days == 0 && !years && !months)
+        return Step{QStringLiteral("WEEKLY"), weeks, qint64(weeks) * 7};
+    const qint64 length = qint64(weeks) * 7 + days;
+    if (length > 0 && length <= SHRT_MAX && !years && !months)
+        return Step{QStringLiteral("DAILY"), int(length), length};
+    if (months && !years && weeks == 0 && days == 0)
+        return Step{QStringLiteral("MONTHLY"), 1, 0};
+    if (years && !months && weeks == 0 && days == 0)
+        return Step{QStringLiteral("YEARLY"), 1, 0};
+    return std::nullopt;
+}
+
+// The dates an RRULE of the step gives from `start` up to `last`, as RFC 5545 counts them: a
+// month or year without the start's day (31 April, 29 February of a common year) is skipped.
+QList<QDate> ruleDates(const Step& step, const QDate& start, const QDate& last)
+{
+    QList<QDate> dates;
+    const QDate firstOfMonth(start.year(), start.month(), 1);
+    for (int count = 0; dates.size() < repeatDatesLimit; ++count) {
+        // The period the count reaches: the date itself for steps of fixed length, else the
+        // first of the month or of the year's month, which exists even where the day does not.
+        QDate period;
+        QDate next;
+        if (step.days > 0) {
+            next = period = start.addDays(qint64(count) * step.days);
+        } else {
+            period = step.frequency == QLatin1String("MONTHLY") ? firstOfMonth.addMonths(count)
+                                                                : firstOfMonth.addYears(count);
+            next = QDate(period.year(), period.month(), start.day());
+        }
+        if (!period.isValid() || period > last)
+            break;
+        if (next.isValid() && next <= last)
+            dates << next;
+    }
+    return dates;
+}
+
+QList<QDate> without(const QList<QDate>& dates, const QList<QDate>& taken)
+{
+    QList<QDate> left;
+    for (const QDate& date : dates) {
+        if (!taken.contains(date))
+            left << date;
+    }
+    return left;
+}
+
+// The occurrences as the views show them: an RRULE where one says exactly these dates, one with
+// EXDATE and RDATE where a few differ (a yearly entry that lands on 29 February), else the dates
+// themselves as RDATE (a monthly entry from 31 January comes on 3 March, which no RRULE says).
+void setRepeat(const TCalNodeData& entry, const QList<QDate>& dates, icallib::WriteComponent& written)
+{
+    const QTime at = written.start.time();
+    if (const std::optional<Step> step = stepOf(entry)) {
+        const QList<QDate> byRule = ruleDates(*step, dates.front(), dates.back());
+        const QList<QDate> missing = without(dates, byRule);
+        const QList<QDate> extra = without(byRule, dates);
+        if (missing.size() + extra.size() < dates.size() - 1) {
+            written.frequency = step->frequency;
+            written.interval = step->interval;
+            written.until = QDateTime(dates.back(), at);
+            written.extraDates = missing;
+            written.exceptDates = extra;
+            return;
+        }
+    }
+    written.extraDates = dates.mid(1);
 }
 
 QString plainDescription(const QByteArray& description)
@@ -84,8 +143,14 @@ std::optional<icallib::WriteComponent> componentOf(const TCalNodeData& entry)
 {
     if (!writableInICalendar(entry))
         return std::nullopt;
-    const std::optional<QDateTime> start = entry.start();
-    const std::optional<QDateTime> end = entry.end();
+    // The first occurrence as the views draw it, ends mended alike; the repeat gives the others.
+    const QDate first = storedDateFromText(entry.DateStart);
+    const QList<QDate> dates = entry.repeats() ? RepeatDates(first, storedDateFromText(entry.DateEnd), entry.RptYear,
+                                                             entry.RptMonth, entry.RptWeek, entry.RptDay)
+                                               : QList<QDate>{first};
+    const std::optional<Appointment> shown = firstAppointment(entry);
+    if (!shown)
+        return std::nullopt;
     icallib::WriteComponent written;
     written.isTask = entry.EntryType != TCalNodeData::Event;
     written.uid = uidOf(entry);
@@ -93,20 +158,13 @@ std::optional<icallib::WriteComponent> componentOf(const TCalNodeData& entry)
     written.description = plainDescription(entry.Description);
     written.location = entry.Location.trimmed();
     written.allDay = entry.AllDay != 0;
-    written.start = written.allDay ? QDateTime(start->date(), QTime(0, 0)) : *start;
-    QDateTime last = *end;
-    // A repeating entry's end date is its repeat's last date: the file gets the first
-    // occurrence's end and the last date as the rule's UNTIL.
-    if (const std::optional<Step> step = entry.repeats() ? stepOf(entry, start->date()) : std::nullopt) {
-        written.frequency = step->frequency;
-        written.interval = step->interval;
-        written.until = QDateTime(end->date(), written.start.time());
-        last = QDateTime(start->date(), end->time());
-    }
-    if (written.allDay) // DTEND is the day after; DUE is the day itself
-        written.end = QDateTime(last.date().addDays(written.isTask ? 0 : 1), QTime(0, 0));
-    else
-        written.end = last;
+    written.start = shown->start;
+    // Whole seconds, which is all the file can hold; never before the start.
+    written.end = std::max(shown->start, shown->end.addMSecs(-(shown->end.time().msec())));
+    if (written.allDay && written.isTask) // DTEND is the day after; DUE is the day itself
+        written.end = written.end.addDays(-1);
+    if (dates.size() > 1)
+        setRepeat(entry, dates, written);
     setStatus(entry, written);
     written.priority = icalPriority(entry.Priority);
     return written;

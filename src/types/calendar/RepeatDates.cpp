@@ -18,7 +18,9 @@ QList<QDate> RepeatDates(const QDate& start, const QDate& end, int rptYear, int 
         if (step <= 0)
             break;
         current = current.addDays(step);
-        if (!current.isValid())
+        // Older writers listed the first date past the end as well; the end date is the
+        // repeat's last day, so nothing after it is an occurrence.
+        if (!current.isValid() || current > end)
             break;
         dates << current;
     }

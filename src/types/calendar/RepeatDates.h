@@ -5,12 +5,14 @@
 
 namespace nw {
 
-// The dates a repeating entry occurs on: the start date, then one step after another while the
-// last date listed is before the end date (so the last one may lie after it). A step is the
-// weeks times 7, plus 366 or 365 days (by the current date's year) when the year field is set,
-// plus the days of the current date's month when the month field is set, plus the days. A step
-// that comes out zero or negative lists the start date alone; so does an invalid end date. The
-// list stops after 10,000 dates, so a daily rule over centuries cannot exhaust the memory.
+// The dates a repeating entry occurs on, the one rule the views, nwtool and the iCalendar export
+// all follow: the start date, then one step after another while the next date is not after the
+// end date, which is where the repeat ends (so the end date itself is the last one when a step
+// lands on it). A step is the weeks times 7, plus 366 or 365 days (by the current date's year)
+// when the year field is set, plus the days of the current date's month when the month field is
+// set, plus the days; so a monthly entry from 31 January comes next on 3 March. A step that comes
+// out zero or negative lists the start date alone; so does an invalid end date. The list stops
+// after 10,000 dates, so a daily rule over centuries cannot exhaust the memory.
 QList<QDate> RepeatDates(const QDate& start, const QDate& end, int rptYear, int rptMonth, int rptWeek, int rptDay);
 
 inline constexpr int repeatDatesLimit = 10000;

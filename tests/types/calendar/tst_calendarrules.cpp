@@ -54,23 +54,34 @@ void TestCalendarRules::repeatDates_data()
     QTest::addColumn<QDate>("end");
     QTest::addColumn<QList<int>>("steps"); // year, month, week, day
     QTest::addColumn<QList<QDate>>("expected");
-    QTest::newRow("weekly, the last after the end") << QDate(2006, 1, 1) << QDate(2006, 1, 10) << QList<int>{0, 0, 1, 0}
-                                                    << dates({"2006-01-01", "2006-01-08", "2006-01-15"});
+    // The end date is the repeat's last day: no occurrence lies after it.
+    QTest::newRow("weekly, nothing after the end")
+        << QDate(2006, 1, 1) << QDate(2006, 1, 10) << QList<int>{0, 0, 1, 0} << dates({"2006-01-01", "2006-01-08"});
+    QTest::newRow("weekly, up to 31 January, not 1 February")
+        << QDate(2026, 1, 4) << QDate(2026, 1, 31) << QList<int>{0, 0, 1, 0}
+        << dates({"2026-01-04", "2026-01-11", "2026-01-18", "2026-01-25"});
+    QTest::newRow("weekly, a step landing on the end")
+        << QDate(2026, 1, 4) << QDate(2026, 1, 25) << QList<int>{0, 0, 1, 0}
+        << dates({"2026-01-04", "2026-01-11", "2026-01-18", "2026-01-25"});
     QTest::newRow("monthly from the 31st steps the month's days")
-        << QDate(2006, 1, 31) << QDate(2006, 2, 1) << QList<int>{0, 1, 0, 0} << dates({"2006-01-31", "2006-03-03"});
+        << QDate(2006, 1, 31) << QDate(2006, 4, 30) << QList<int>{0, 1, 0, 0}
+        << dates({"2006-01-31", "2006-03-03", "2006-04-03"});
+    QTest::newRow("monthly, the first step past the end")
+        << QDate(2006, 1, 31) << QDate(2006, 2, 1) << QList<int>{0, 1, 0, 0} << dates({"2006-01-31"});
     QTest::newRow("yearly from a leap year steps 366 days")
-        << QDate(2004, 1, 1) << QDate(2004, 6, 1) << QList<int>{1, 0, 0, 0} << dates({"2004-01-01", "2005-01-01"});
+        << QDate(2004, 1, 1) << QDate(2005, 6, 1) << QList<int>{1, 0, 0, 0} << dates({"2004-01-01", "2005-01-01"});
     QTest::newRow("yearly from a common year steps 365 days")
-        << QDate(2005, 3, 1) << QDate(2005, 6, 1) << QList<int>{1, 0, 0, 0} << dates({"2005-03-01", "2006-03-01"});
+        << QDate(2023, 3, 1) << QDate(2025, 6, 1) << QList<int>{1, 0, 0, 0}
+        << dates({"2023-03-01", "2024-02-29", "2025-03-01"});
     QTest::newRow("February of a leap year")
-        << QDate(2008, 2, 10) << QDate(2008, 3, 1) << QList<int>{0, 1, 0, 0} << dates({"2008-02-10", "2008-03-10"});
+        << QDate(2008, 2, 10) << QDate(2008, 3, 10) << QList<int>{0, 1, 0, 0} << dates({"2008-02-10", "2008-03-10"});
     QTest::newRow("start equals end") << QDate(2006, 6, 19) << QDate(2006, 6, 19) << QList<int>{0, 0, 1, 0}
                                       << dates({"2006-06-19"});
     QTest::newRow("zero step") << QDate(2006, 6, 19) << QDate(2006, 7, 19) << QList<int>{0, 0, 0, 0}
                                << dates({"2006-06-19"});
     QTest::newRow("negative step") << QDate(2006, 6, 19) << QDate(2006, 7, 19) << QList<int>{0, 0, 1, -8}
                                    << dates({"2006-06-19"});
-    QTest::newRow("weeks and days together") << QDate(2006, 1, 1) << QDate(2006, 1, 12) << QList<int>{0, 0, 1, 2}
+    QTest::newRow("weeks and days together") << QDate(2006, 1, 1) << QDate(2006, 1, 19) << QList<int>{0, 0, 1, 2}
                                              << dates({"2006-01-01", "2006-01-10", "2006-01-19"});
 }
 
@@ -121,11 +132,11 @@ void TestCalendarRules::entryTimes()
         QCOMPARE(entryTimeFromText(EntryTimeText(time)), time);
 }
 
-// A weekly task from the 1st to the 10th: on the 1st, 8th and 15th, each with the entry's times;
+// A weekly task from the 1st to the 15th: on the 1st, 8th and 15th, each with the entry's times;
 // only the occurrences within the days asked for.
 void TestCalendarRules::appointmentsOfRepeatingEntries()
 {
-    TCalNodeData entry = entryOn(QStringLiteral("2006\\01\\01"), QStringLiteral("2006\\01\\10"),
+    TCalNodeData entry = entryOn(QStringLiteral("2006\\01\\01"), QStringLiteral("2006\\01\\15"),
                                  QStringLiteral("09-00-00"), QStringLiteral("10-30-00"));
     entry.RptWeek = 1;
     Appointments all = appointmentsOf({entry}, QDate(2006, 1, 1), QDate(2006, 1, 31), false);

@@ -1,8 +1,13 @@
+#include "types/calendar/CalendarAgenda.h"
 #include "types/calendar/ICalendarFile.h"
 #include "types/calendar/RepeatDates.h"
 #include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -128,6 +133,10 @@ private slots:
     void writerStatusAndPriority();
     void writerKeepsUids();
     void exportReadsBack();
+    void exportGivesTheViewsOccurrences_data();
+    void exportGivesTheViewsOccurrences();
+    void anotherReaderGetsTheViewsOccurrences_data() { exportGivesTheViewsOccurrences_data(); }
+    void anotherReaderGetsTheViewsOccurrences();
     void importAsEntries_data();
     void importAsEntries();
     void roundTrip();
@@ -380,15 +389,22 @@ void TestICalendar::writerRules_data()
     QTest::newRow("weeks") << repeating(timed, 0, 0, 2, 0)
                            << QByteArrayList{"DTSTART:20240110T090000", "DTEND:20240110T103000",
                                              "RRULE:FREQ=WEEKLY;UNTIL=20240306T090000;INTERVAL=2"};
-    QTest::newRow("days") << repeating(timed, 0, 0, 0, 3)
-                          << QByteArrayList{"RRULE:FREQ=DAILY;UNTIL=20240306T090000;INTERVAL=3"};
+    QTest::newRow("days, UNTIL the last occurrence before the end")
+        << repeating(timed, 0, 0, 0, 3) << QByteArrayList{"RRULE:FREQ=DAILY;UNTIL=20240304T090000;INTERVAL=3"};
     QTest::newRow("months") << repeating(timed, 0, 1, 0, 0)
-                            << QByteArrayList{"RRULE:FREQ=MONTHLY;UNTIL=20240306T090000"};
-    QTest::newRow("years") << repeating(timed, 1, 0, 0, 0) << QByteArrayList{"RRULE:FREQ=YEARLY;UNTIL=20240306T090000"};
+                            << QByteArrayList{"RRULE:FREQ=MONTHLY;UNTIL=20240210T090000", "!RDATE", "!EXDATE"};
+    QTest::newRow("years, none after the first") << repeating(timed, 1, 0, 0, 0) << QByteArrayList{"!RRULE", "!RDATE"};
     QTest::newRow("weeks and days as days")
-        << repeating(timed, 0, 0, 1, 2) << QByteArrayList{"RRULE:FREQ=DAILY;UNTIL=20240306T090000;INTERVAL=9"};
-    QTest::newRow("a month and a day as the days of the first step")
-        << repeating(timed, 0, 1, 0, 1) << QByteArrayList{"RRULE:FREQ=DAILY;UNTIL=20240306T090000;INTERVAL=32"};
+        << repeating(timed, 0, 0, 1, 2) << QByteArrayList{"RRULE:FREQ=DAILY;UNTIL=20240304T090000;INTERVAL=9"};
+    QTest::newRow("a month and a day: the dates themselves")
+        << repeating(timed, 0, 1, 0, 1) << QByteArrayList{"!RRULE", "RDATE:20240211T090000"};
+    QTest::newRow("monthly from the 31st: the dates themselves")
+        << repeating(entry(4, TCalNodeData::Event, "2026\\01\\31", "2026\\04\\30", "09-00-00", "10-00-00"), 0, 1, 0, 0)
+        << QByteArrayList{"!RRULE", "RDATE:20260303T090000", "RDATE:20260403T090000", "!EXDATE"};
+    QTest::newRow("yearly onto 29 February: the rule, mended")
+        << repeating(entry(5, TCalNodeData::Event, "2023\\03\\01", "2031\\03\\01", "09-00-00", "10-00-00"), 1, 0, 0, 0)
+        << QByteArrayList{"RRULE:FREQ=YEARLY;UNTIL=20310301T090000", "EXDATE:20240301T090000", "RDATE:20240229T090000",
+                          "EXDATE:20280301T090000", "RDATE:20280229T090000"};
     QTest::newRow("all day: dates, DTEND the day after")
         << allDay << QByteArrayList{"DTSTART;VALUE=DATE:20240110", "DTEND;VALUE=DATE:20240201"};
     QTest::newRow("all day, repeating: UNTIL a date")
@@ -467,6 +483,91 @@ void TestICalendar::writerKeepsUids()
 
     first.LinkURL = QStringLiteral("uid:040000008200E00074C5B7101A82E008@example.com");
     QVERIFY(hasLine(writeICalendar({first}, stamp), "UID:040000008200E00074C5B7101A82E008@example.com"));
+}
+
+// What another calendar reads from the export is what the views show: the same days, the same
+// times, however the repeat has to be written.
+void TestICalendar::exportGivesTheViewsOccurrences_data()
+{
+    QTest::addColumn<TCalNodeData>("written");
+    const auto event = [](const char* start, const char* end, const char* from, const char* to) {
+        return entry(1, TCalNodeData::Event, start, end, from, to);
+    };
+    TCalNodeData allDay = repeating(event("2026\\01\\04", "2026\\02\\20", "00-00-00", "00-00-00"), 0, 0, 2, 0);
+    allDay.AllDay = 1;
+    QTest::newRow("weekly up to its own end date")
+        << repeating(event("2026\\01\\05", "2026\\01\\05", "10-00-00", "11-00-00"), 0, 0, 1, 0);
+    QTest::newRow("weekly, the end between two weeks")
+        << repeating(event("2026\\01\\04", "2026\\01\\31", "10-00-00", "11-00-00"), 0, 0, 1, 0);
+    QTest::newRow("monthly from the 31st")
+        << repeating(event("2026\\01\\31", "2026\\12\\31", "18-30-00", "19-00-00"), 0, 1, 0, 0);
+    QTest::newRow("monthly from the 15th")
+        << repeating(event("2026\\01\\15", "2026\\12\\31", "18-30-00", "19-00-00"), 0, 1, 0, 0);
+    QTest::newRow("yearly across leap years")
+        << repeating(event("2023\\03\\01", "2035\\01\\01", "08-00-00", "09-00-00"), 1, 0, 0, 0);
+    QTest::newRow("yearly from 29 February")
+        << repeating(event("2024\\02\\29", "2032\\03\\01", "08-00-00", "09-00-00"), 1, 0, 0, 0);
+    QTest::newRow("a month and a week") << repeating(event("2026\\01\\10", "2026\\12\\31", "08-00-00", "09-00-00"), 0,
+                                                     1, 1, 0);
+    QTest::newRow("all day, every other week") << allDay;
+    QTest::newRow("daily, its end before its start")
+        << repeating(event("2026\\03\\01", "2026\\03\\09", "22-00-00", "06-00-00"), 0, 0, 0, 2);
+    QTest::newRow("one day, no repeat") << event("2026\\03\\01", "2026\\03\\01", "09-00-00", "09-30-00");
+}
+
+void TestICalendar::exportGivesTheViewsOccurrences()
+{
+    QFETCH(TCalNodeData, written);
+    const QDate first(2020, 1, 1);
+    const QDate last(2040, 1, 1);
+    QList<QDateTime> shown;
+    qint64 length = -1;
+    for (const Appointment& appointment : appointmentsOf({written}, first, last, false)) {
+        shown << appointment.start;
+        length = appointment.start.secsTo(appointment.end);
+    }
+    const ICalRead read = readICalendar(writeICalendar({written}, stamp));
+    QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join(u'|')));
+    QCOMPARE(read.events.size(), std::size_t(1));
+    const std::vector<QDateTime> starts = occurrenceStarts(read.events.front(), first, last);
+    QCOMPARE(QList<QDateTime>(starts.begin(), starts.end()), shown);
+    const ICalEvent& exported = read.events.front();
+    if (exported.allDay)
+        QCOMPARE(exported.start.daysTo(exported.end) + 1, length / 86400);
+    else
+        QCOMPARE(exported.start.secsTo(exported.end), length);
+}
+
+// The same through a reader that shares no code with ours (python3-icalendar with dateutil);
+// skipped where it is not installed.
+void TestICalendar::anotherReaderGetsTheViewsOccurrences()
+{
+    QFETCH(TCalNodeData, written);
+    const QDate first(2020, 1, 1);
+    const QDate last(2040, 1, 1);
+    QStringList shown;
+    for (const Appointment& appointment : appointmentsOf({written}, first, last, false))
+        shown << appointment.start.toString(Qt::ISODate) + QLatin1Char(' ') + appointment.end.toString(Qt::ISODate);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("export.ics"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(writeICalendar({written}, stamp));
+    file.close();
+    // The system's Python, where the distribution's packages are, before any other on the path.
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    QProcess reader;
+    reader.start(python, {QStringLiteral(NW_SCRIPTS_DIR "/ical-occurrences"), path, first.toString(Qt::ISODate),
+                          last.toString(Qt::ISODate)});
+    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit)
+        QSKIP("python3 cannot be run");
+    if (reader.exitCode() == 77)
+        QSKIP("python3-icalendar or python3-dateutil is not installed");
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    const QStringList read = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(read, shown);
 }
 
 void TestICalendar::exportReadsBack()
