@@ -1,8 +1,7 @@
 #include "NullableDateEdit.h"
 
-#include <QCalendarWidget>
-#include <QDateEdit>
-#include <QEvent>
+#include "DateTimeField.h"
+
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -10,24 +9,33 @@ namespace nw::gui {
 
 namespace {
 
-// The edit's lowest date stands for "no date": Qt shows its special value text there, a blank.
-const QDate noDate(1600, 1, 1);
+// The locale's long date format without the weekday, which says nothing about a birthday.
+QString formatWithoutWeekday(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    const qsizetype day = format.indexOf(QLatin1String("dddd"));
+    if (day < 0)
+        return format;
+    qsizetype end = day + 4;
+    while (end < format.size() && !format[end].isLetter())
+        ++end;
+    format.remove(day, end - day);
+    return format.trimmed();
+}
 
 } // namespace
 
 NullableDateEdit::NullableDateEdit(QWidget* parent)
-    : QWidget(parent), edit_(new QDateEdit(this)), clear_(new QToolButton(this))
+    : QWidget(parent), edit_(new DateTimeField(DateTimeField::Kind::Date, this)), clear_(new QToolButton(this))
 {
     edit_->setObjectName(QStringLiteral("dateEdit"));
-    edit_->setCalendarPopup(true);
-    edit_->setMinimumDate(noDate);
-    edit_->setSpecialValueText(QStringLiteral(" "));
-    edit_->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));
-    edit_->calendarWidget()->installEventFilter(this);
+    edit_->setEmptyAllowed(true);
+    edit_->setDisplayFormat(formatWithoutWeekday(edit_->locale()));
     clear_->setObjectName(QStringLiteral("clearDate"));
     clear_->setText(QStringLiteral("\u2715"));
     clear_->setToolTip(QStringLiteral("No date"));
     clear_->setAutoRaise(true);
+    clear_->setEnabled(false);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,51 +44,29 @@ NullableDateEdit::NullableDateEdit(QWidget* parent)
     layout->addWidget(clear_);
     setFocusProxy(edit_);
 
-    connect(edit_, &QDateEdit::dateChanged, this, [this] {
-        clear_->setEnabled(!isEmpty());
-        if (!settingDate_)
-            emit dateEdited();
-    });
+    connect(edit_, &DateTimeField::valueChanged, this, [this] { clear_->setEnabled(!isEmpty()); });
+    connect(edit_, &DateTimeField::edited, this, &NullableDateEdit::dateEdited);
     connect(clear_, &QToolButton::clicked, this, [this] {
         if (isEmpty())
             return;
-        showValue(QDate());
+        edit_->setDate(QDate());
         emit dateEdited();
     });
-    showValue(QDate());
-}
-
-void NullableDateEdit::showValue(const QDate& date)
-{
-    settingDate_ = true;
-    edit_->setDate(date.isValid() && date > noDate ? date : noDate);
-    settingDate_ = false;
-    clear_->setEnabled(!isEmpty());
 }
 
 void NullableDateEdit::setDate(const QDate& date)
 {
-    showValue(date);
+    edit_->setDate(date);
 }
 
 QDate NullableDateEdit::date() const
 {
-    return isEmpty() ? QDate() : edit_->date();
+    return edit_->date();
 }
 
 bool NullableDateEdit::isEmpty() const
 {
-    return edit_->date() <= noDate;
-}
-
-bool NullableDateEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    // Without a date the drop-down would open in the year 1600.
-    if (watched == edit_->calendarWidget() && event->type() == QEvent::Show && isEmpty()) {
-        const QDate today = QDate::currentDate();
-        edit_->calendarWidget()->setCurrentPage(today.year(), today.month());
-    }
-    return QWidget::eventFilter(watched, event);
+    return !edit_->date().isValid();
 }
 
 } // namespace nw::gui

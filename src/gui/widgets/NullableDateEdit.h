@@ -3,13 +3,14 @@
 #include <QDate>
 #include <QWidget>
 
-class QDateEdit;
 class QToolButton;
 
 namespace nw::gui {
 
-// A date that may be absent: a date edit with a calendar drop-down and a button that empties
-// it. An empty edit shows no text; its drop-down opens on today's month.
+class DateTimeField;
+
+// A date that may be absent: a date field (typed, or chosen from its drop-down calendar) and a
+// button that empties it. An empty field shows no text; its drop-down opens on today's month.
 class NullableDateEdit : public QWidget
 {
     Q_OBJECT
@@ -17,28 +18,22 @@ class NullableDateEdit : public QWidget
 public:
     explicit NullableDateEdit(QWidget* parent = nullptr);
 
-    // A null date empties the edit. Emits nothing: only the user's changes are announced.
+    // A null date empties the field. Emits nothing: only the user's changes are announced.
     void setDate(const QDate& date);
-    // Null while the edit is empty.
+    // Null while the field is empty.
     QDate date() const;
     bool isEmpty() const;
 
-    QDateEdit* edit() const { return edit_; }
+    DateTimeField* edit() const { return edit_; }
     QToolButton* clearButton() const { return clear_; }
 
 signals:
-    // The user chose a date or emptied the edit.
+    // The user chose or typed a date, or emptied the field.
     void dateEdited();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void showValue(const QDate& date);
-
-    QDateEdit* edit_;
+    DateTimeField* edit_;
     QToolButton* clear_;
-    bool settingDate_ = false;
 };
 
 } // namespace nw::gui

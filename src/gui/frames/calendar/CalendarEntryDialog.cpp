@@ -5,15 +5,16 @@
 #include "gui/dialogs/NamedButton.h"
 #include "gui/frames/rich/RichContextMenu.h"
 #include "gui/frames/rich/RichEditor.h"
+#include "gui/widgets/DateTimeField.h"
 #include "store/CodePage.h"
 #include "store/StoredDate.h"
 #include "types/calendar/EntryTimes.h"
+#include "types/calendar/RepeatDates.h"
 #include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,7 +24,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,37 +66,14 @@ QTime wholeSeconds(const QTime& time)
     return QTime(time.hour(), time.minute(), time.second());
 }
 
-// The user's own time format with seconds, which entries store: the locale's long format, less
-// the time zone, which an entry's time of day does not have ("h:mm:ss AP t", "HH:mm:ss (t)").
-QString timeFormatWithSeconds(const QLocale& locale)
+DateTimeField* dateEdit(QWidget* parent, const char* name)
 {
-    QString format;
-    bool quoted = false;
-    for (const QChar character : locale.timeFormat(QLocale::LongFormat)) {
-        if (character == QLatin1Char('\''))
-            quoted = !quoted;
-        if (quoted || character != QLatin1Char('t'))
-            format += character;
-    }
-    format.remove(QLatin1String("[]")).remove(QLatin1String("()"));
-    return format.trimmed();
+    return named(new DateTimeField(DateTimeField::Kind::Date, parent), name);
 }
 
-QDateEdit* dateEdit(QWidget* parent, const char* name)
+DateTimeField* timeEdit(QWidget* parent, const char* name)
 {
-    auto* edit = named(new QDateEdit(parent), name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(edit->locale().dateFormat(QLocale::LongFormat));
-    // QDateEdit's own lower limit (1752) would silently move an older stored date on saving.
-    edit->setMinimumDate(QDate(100, 1, 1));
-    return edit;
-}
-
-QTimeEdit* timeEdit(QWidget* parent, const char* name)
-{
-    auto* edit = named(new QTimeEdit(parent), name);
-    edit->setDisplayFormat(timeFormatWithSeconds(edit->locale()));
-    return edit;
+    return named(new DateTimeField(DateTimeField::Kind::Time, parent), name);
 }
 
 QSpinBox* repeatBox(QWidget* parent, const char* name)
@@ -137,6 +114,7 @@ CalendarEntryDialog::CalendarEntryDialog(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     connectControls();
+    updateRepeatNote();
     resize(760, 520);
 }
 
@@ -244,10 +222,36 @@ QWidget* CalendarEntryDialog::buildSchedulePage()
     form->addRow(QStringLiteral("Week:"), speWeek_);
     form->addRow(QStringLiteral("Day:"), speDay_);
 
+    // The end date ends the repeat: the note says what the fields give, so that a weekly entry
+    // ending on its own start date is seen to occur once.
+    lblRepeats_ = named(new QLabel(page), "lblRepeats");
+    lblRepeats_->setWordWrap(true);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
+    layout->addWidget(lblRepeats_);
     layout->addStretch();
     return page;
+}
+
+void CalendarEntryDialog::updateRepeatNote()
+{
+    const TCalNodeData shown = entry();
+    if (!shown.repeats()) {
+        lblRepeats_->setText(QStringLiteral("Not repeated."));
+        return;
+    }
+    const QList<QDate> dates =
+        RepeatDates(dtStart_->date(), dtEnd_->date(), shown.RptYear, shown.RptMonth, shown.RptWeek, shown.RptDay);
+    const QLocale shownIn = locale();
+    if (dates.size() <= 1) {
+        lblRepeats_->setText(QStringLiteral("Occurs once: the repeat ends on the \"Date End\" (%1). Choose a later "
+                                            "\"Date End\" for it to repeat.")
+                                 .arg(shownIn.toString(dtEnd_->date(), QLocale::ShortFormat)));
+        return;
+    }
+    lblRepeats_->setText(QStringLiteral("Occurs %1 times, from %2 to %3; the \"Date End\" ends the repeat.")
+                             .arg(shownIn.toString(dates.size()), shownIn.toString(dates.front(), QLocale::ShortFormat),
+                                  shownIn.toString(dates.back(), QLocale::ShortFormat)));
 }
 
 void CalendarEntryDialog::connectControls()
@@ -262,7 +266,11 @@ void CalendarEntryDialog::connectControls()
     // Only the user's click completes an entry: loading one that is complete must not move its
     // end to today.
     connect(chkCompleted_, &QCheckBox::clicked, this, &CalendarEntryDialog::completedClicked);
-    connect(dtStart_, &QDateEdit::dateChanged, this, &CalendarEntryDialog::startDateChanged);
+    connect(dtStart_, &DateTimeField::valueChanged, this, &CalendarEntryDialog::startDateChanged);
+    connect(dtStart_, &DateTimeField::valueChanged, this, &CalendarEntryDialog::updateRepeatNote);
+    connect(dtEnd_, &DateTimeField::valueChanged, this, &CalendarEntryDialog::updateRepeatNote);
+    for (QSpinBox* box : {speYear_, speMonth_, speWeek_, speDay_})
+        connect(box, &QSpinBox::valueChanged, this, &CalendarEntryDialog::updateRepeatNote);
     connect(btnSave_, &QPushButton::clicked, this, &CalendarEntryDialog::save);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -310,7 +318,35 @@ std::optional<QString> CalendarEntryDialog::loadEntry(const TCalNodeData& entry)
     speMonth_->setValue(entry.RptMonth);
     speWeek_->setValue(entry.RptWeek);
     speDay_->setValue(entry.RptDay);
+    loaded_ = this->entry();
     return std::nullopt;
+}
+
+bool CalendarEntryDialog::hasUnsavedChanges() const
+{
+    return !readOnly_ && entry() != loaded_;
+}
+
+void CalendarEntryDialog::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    for (QWidget* control : pageControl1_->findChildren<QWidget*>()) {
+        // The texts stay selectable and the description scrollable; nothing can be changed.
+        if (auto* line = qobject_cast<QLineEdit*>(control))
+            line->setReadOnly(readOnly);
+        else if (qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                 qobject_cast<QAbstractSpinBox*>(control))
+            control->setEnabled(!readOnly && control != cbCategory_);
+    }
+    reDescription_->setReadOnly(readOnly);
+    btnSave_->setVisible(!readOnly);
+    btnCancel_->setText(readOnly ? QStringLiteral("Close") : QStringLiteral("Cancel"));
+}
+
+void CalendarEntryDialog::setItemCaption(const QString& caption)
+{
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("Calendar Item")
+                                     : QStringLiteral("Calendar Item - %1").arg(caption));
 }
 
 void CalendarEntryDialog::resetForNew(int entryType, const QDateTime& start, const QDateTime& end)
@@ -377,16 +413,27 @@ std::optional<QString> CalendarEntryDialog::failedCheck() const
     return std::nullopt;
 }
 
-void CalendarEntryDialog::save()
+bool CalendarEntryDialog::save()
 {
+    if (readOnly_)
+        return false;
+    // What is typed into a field counts, also when "Save" is reached without leaving it; a text
+    // that does not read keeps the dialog open, the field saying why.
+    for (DateTimeField* field : {dtStart_, dtEnd_, tmStart_, tmEnd_}) {
+        if (!field->commit()) {
+            field->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
     if (const std::optional<CheckFailure> failure = firstFailure()) {
         Prompts::instance().warning(this, programTitle, failure->message);
         if (failure->focus)
             failure->focus->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
     emit saveRequested();
     accept();
+    return true;
 }
 
 void CalendarEntryDialog::showEvent(QShowEvent* event)

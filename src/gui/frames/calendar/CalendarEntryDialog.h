@@ -10,18 +10,18 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTimeEdit;
 class QToolButton;
 class QWidget;
 
 namespace nw::gui {
 
+class DateTimeField;
 class RichEditor;
 
 // The editor of one task or event of a calendar item. It stores nothing and knows neither the
@@ -50,9 +50,17 @@ public:
     // nullopt when the controls make an entry that may be stored.
     std::optional<QString> failedCheck() const;
 
-    // The "Save" button: tells the user the first failed check and stays open, or asks the frame
-    // to store the entry and closes.
-    void save();
+    // The "Save" button: tells the user the first failed check and stays open (false), or asks
+    // the frame to store the entry and closes (true).
+    bool save();
+
+    // Whether the user changed anything since the last load or reset.
+    bool hasUnsavedChanges() const;
+    // An entry that is not the package's (an iCalendar source's event): shown, never saved.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return readOnly_; }
+    // Names the item the entry belongs to in the title, so the user sees where "Save" writes.
+    void setItemCaption(const QString& caption);
 
 signals:
     // Every check passed; entry() holds what to store.
@@ -78,6 +86,7 @@ private:
     void startDateChanged();
     void selectCategory(const QString& category);
     void showDescription(const QByteArray& rtf);
+    void updateRepeatNote();
 
     QTabWidget* pageControl1_ = nullptr;
     QLineEdit* edtTitle_ = nullptr;
@@ -90,12 +99,12 @@ private:
     QComboBox* cbType_ = nullptr;
     QComboBox* cbStatus_ = nullptr;
     QCheckBox* chkCompleted_ = nullptr;
-    QDateEdit* dtStart_ = nullptr;
-    QDateEdit* dtEnd_ = nullptr;
+    DateTimeField* dtStart_ = nullptr;
+    DateTimeField* dtEnd_ = nullptr;
     QToolButton* btnStartToday_ = nullptr;
     QToolButton* btnEndToday_ = nullptr;
-    QTimeEdit* tmStart_ = nullptr;
-    QTimeEdit* tmEnd_ = nullptr;
+    DateTimeField* tmStart_ = nullptr;
+    DateTimeField* tmEnd_ = nullptr;
     QToolButton* btnStartNow_ = nullptr;
     QToolButton* btnEndNow_ = nullptr;
     QCheckBox* chkAllDay_ = nullptr;
@@ -103,8 +112,11 @@ private:
     QSpinBox* speMonth_ = nullptr;
     QSpinBox* speWeek_ = nullptr;
     QSpinBox* speDay_ = nullptr;
+    QLabel* lblRepeats_ = nullptr;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
+    TCalNodeData loaded_; // the controls as the last load left them
+    bool readOnly_ = false;
 };
 
 } // namespace nw::gui

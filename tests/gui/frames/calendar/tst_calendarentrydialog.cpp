@@ -1,24 +1,25 @@
 #include "ScriptedPrompts.h"
 #include "gui/frames/calendar/CalendarEntryDialog.h"
+#include "gui/widgets/DateTimeField.h"
 #include "types/rich/RtfReader.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimeEdit>
 
 #include <memory>
 
 using nw::TCalNodeData;
 using nw::gui::CalendarEntryDialog;
+using nw::gui::DateTimeField;
 using nw::gui::test::ScriptedPrompts;
 
 Q_DECLARE_METATYPE(nw::TCalNodeData)
@@ -94,8 +95,8 @@ private:
         QTEST_ASSERT(widget);
         return widget;
     }
-    QDateEdit* date(const char* name) const { return control<QDateEdit>(QLatin1String(name)); }
-    QTimeEdit* time(const char* name) const { return control<QTimeEdit>(QLatin1String(name)); }
+    DateTimeField* date(const char* name) const { return control<DateTimeField>(QLatin1String(name)); }
+    DateTimeField* time(const char* name) const { return control<DateTimeField>(QLatin1String(name)); }
     QComboBox* list(const char* name) const { return control<QComboBox>(QLatin1String(name)); }
     QCheckBox* box(const char* name) const { return control<QCheckBox>(QLatin1String(name)); }
     void click(const QString& buttonName) { QTest::mouseClick(control<QAbstractButton>(buttonName), Qt::LeftButton); }
@@ -480,10 +481,10 @@ private slots:
         const QTime before = wholeSecondsNow().time();
         click(button);
         const QTime after = QTime::currentTime();
-        const QTime now = control<QTimeEdit>(changed)->time();
+        const QTime now = control<DateTimeField>(changed)->time();
         QVERIFY2(before <= now && now <= after, qPrintable(now.toString(Qt::ISODateWithMs)));
         QCOMPARE(now.msec(), 0);
-        QCOMPARE(control<QTimeEdit>(kept)->time(), early);
+        QCOMPARE(control<DateTimeField>(kept)->time(), early);
     }
 
     void showsTheUsersLocale_data()
@@ -527,6 +528,34 @@ private slots:
         const QLocale locale;
         QVERIFY2(title == locale.dayName(before.dayOfWeek()) || title == locale.dayName(after.dayOfWeek()),
                  qPrintable(title));
+    }
+
+    // The "Schedule" page says what the repeat gives, the end date ending it.
+    void theRepeatNoteCountsTheOccurrences_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<int>("weeks");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("no repeat") << QDate(2026, 1, 5) << QDate(2026, 1, 5) << 0 << "Not repeated.";
+        QTest::newRow("weekly, ending on its start") << QDate(2026, 1, 5) << QDate(2026, 1, 5) << 1 << "Occurs once";
+        QTest::newRow("weekly to the 31st") << QDate(2026, 1, 4) << QDate(2026, 1, 31) << 1 << "Occurs 4 times";
+    }
+    void theRepeatNoteCountsTheOccurrences()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(int, weeks);
+        QFETCH(QString, note);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        dialog_ = std::make_unique<CalendarEntryDialog>();
+        date("dtStart")->setDate(start);
+        date("dtEnd")->setDate(end);
+        control<QSpinBox>(QStringLiteral("speWeek"))->setValue(weeks);
+        const QString shown = control<QLabel>(QStringLiteral("lblRepeats"))->text();
+        QLocale::setDefault(previous);
+        QVERIFY2(shown.startsWith(note), qPrintable(shown));
     }
 
     // The window's focus child is the control that has the focus whenever the dialog is active.
