@@ -69,6 +69,18 @@ const QStringList& calendarReportColumns()
     return columns;
 }
 
+const QStringList& calendarReportColumnTitles()
+{
+    static const QStringList titles{
+        QStringLiteral("Name"),       QStringLiteral("Description"), QStringLiteral("Entry ID"),
+        QStringLiteral("Type"),       QStringLiteral("Start Date"),  QStringLiteral("End Date"),
+        QStringLiteral("Start Time"), QStringLiteral("End Time"),    QStringLiteral("Priority"),
+        QStringLiteral("Status"),     QStringLiteral("Week"),        QStringLiteral("Hours"),
+        QStringLiteral("Days"),
+    };
+    return titles;
+}
+
 std::vector<CalendarReportRow> calendarReportRows(const std::vector<TCalNodeData>& entries, const QDate& first,
                                                   const QDate& last)
 {

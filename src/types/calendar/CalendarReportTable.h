@@ -42,7 +42,10 @@ struct CalendarReportRow
 };
 
 // "NWNAME", "NWDESCRIPTION", ... "DATEDIFF": every column, in the order of CalendarReportColumn.
+// These are the names the CSV's header carries, which other programs' reports know.
 const QStringList& calendarReportColumns();
+// What the user reads for each column, in the same order: "Name", "Description", ... "Days".
+const QStringList& calendarReportColumnTitles();
 
 // The rows of the entries whose start date lies from `first` to `last` (both included), in the
 // order of `entries`. A repeating entry gives one row, for its stored dates. An entry whose dates

@@ -2,9 +2,12 @@
 
 #include "gui/frames/calendar/CalendarViewColors.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace nw::gui {
 
@@ -37,6 +40,27 @@ QString calendarTimeSpan(const Appointment& appointment, const QLocale& locale)
            calendarTime(appointment.end.time(), locale);
 }
 
+QString appointmentBoxText(const Appointment& appointment, const QFontMetricsF& metrics, const QSizeF& area,
+                           bool withTimes, const QLocale& locale)
+{
+    const qreal width = std::max<qreal>(area.width(), 0);
+    const QString title = appointment.title;
+    if (!withTimes)
+        return title;
+    const QString times = calendarTimeSpan(appointment, locale);
+    if (area.height() < 2 * metrics.lineSpacing()) {
+        const QString both = times + QLatin1Char(' ') + title;
+        return metrics.horizontalAdvance(both) <= width ? both : metrics.elidedText(title, Qt::ElideRight, width);
+    }
+    // The span, or its start alone, or no times: never a time cut in two.
+    QString timesLine = times;
+    if (metrics.horizontalAdvance(timesLine) > width)
+        timesLine = calendarTime(appointment.start.time(), locale);
+    if (metrics.horizontalAdvance(timesLine) > width)
+        return title;
+    return timesLine + QLatin1Char('\n') + title;
+}
+
 void paintAppointmentBox(QPainter& painter, const QRectF& box, const Appointment& appointment,
                          const CalendarViewColors& colors, bool selected, bool withTimes)
 {
@@ -57,8 +81,8 @@ void paintAppointmentBox(QPainter& painter, const QRectF& box, const Appointment
     painter.setPen(textColor);
     const QRectF textArea = box.adjusted(textInset, 1, -textInset, -1);
     painter.setClipRect(textArea, Qt::IntersectClip);
-    const QString text =
-        withTimes ? calendarTimeSpan(appointment, QLocale()) + QLatin1Char(' ') + appointment.title : appointment.title;
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const QString text = appointmentBoxText(appointment, metrics, textArea.size(), withTimes, QLocale());
     painter.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
     painter.restore();
 }

@@ -1,10 +1,10 @@
 #include "CalendarReportWindow.h"
 
 #include "gui/Prompts.h"
+#include "gui/widgets/DateTimeField.h"
 #include "types/common/ExchangeFile.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -170,13 +170,15 @@ CalendarReportWindow::CalendarReportWindow(std::vector<TCalNodeData> entries, co
 void CalendarReportWindow::buildControls(const QString& caption)
 {
     const QDate today = QDate::currentDate();
-    first_ = new QDateEdit(QDate(today.year(), today.month(), 1), this);
+    first_ = new DateTimeField(DateTimeField::Kind::Date, this);
     first_->setObjectName(QStringLiteral("deFirst"));
-    last_ = new QDateEdit(QDate(today.year(), today.month(), today.daysInMonth()), this);
+    first_->setDate(QDate(today.year(), today.month(), 1));
+    last_ = new DateTimeField(DateTimeField::Kind::Date, this);
     last_->setObjectName(QStringLiteral("deLast"));
-    for (QDateEdit* edit : {first_, last_}) {
-        edit->setCalendarPopup(true);
-        connect(edit, &QDateEdit::dateChanged, this, &CalendarReportWindow::refresh);
+    last_->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+    for (DateTimeField* edit : {first_, last_}) {
+        edit->setDisplayFormat(edit->locale().dateFormat(QLocale::ShortFormat));
+        connect(edit, &DateTimeField::valueChanged, this, &CalendarReportWindow::refresh);
     }
     title_ = new QLineEdit(caption + QStringLiteral(" — Calendar"), this);
     title_->setObjectName(QStringLiteral("edTitle"));
@@ -234,7 +236,7 @@ QWidget* CalendarReportWindow::buildColumnChooser()
     columns_->setObjectName(QStringLiteral("lwColumns"));
     columns_->setDragDropMode(QAbstractItemView::InternalMove);
     columns_->setDefaultDropAction(Qt::MoveAction);
-    const QStringList& names = calendarReportColumns();
+    const QStringList& names = calendarReportColumnTitles();
     // The default columns come first, in their order, so that the list shows the table's order.
     QList<int> order;
     for (const Column column : defaultColumns)
@@ -276,7 +278,7 @@ QWidget* CalendarReportWindow::buildSortChooser()
     auto* box = new QWidget(this);
     sortColumn_ = new QComboBox(box);
     sortColumn_->setObjectName(QStringLiteral("cbSortBy"));
-    const QStringList& names = calendarReportColumns();
+    const QStringList& names = calendarReportColumnTitles();
     for (int column = 0; column < names.size(); ++column)
         sortColumn_->addItem(names[column], column);
     sortColumn_->setCurrentIndex(int(Column::DateStart));
@@ -351,7 +353,7 @@ void CalendarReportWindow::fillTable()
     model_->clear();
     QStringList headers;
     for (const int column : columns)
-        headers << calendarReportColumns()[column];
+        headers << calendarReportColumnTitles()[column];
     model_->setHorizontalHeaderLabels(headers);
     if (columns.isEmpty())
         return;
@@ -381,7 +383,7 @@ CalendarReportWindow::Pages CalendarReportWindow::render(QPagedPaintDevice& devi
     const QList<int> columns = chosenColumns();
     QStringList headers;
     for (const int column : columns)
-        headers << calendarReportColumns()[column];
+        headers << calendarReportColumnTitles()[column];
     QList<QStringList> cells;
     cells.reserve(qsizetype(rows_.size()));
     for (const CalendarReportRow& row : rows_) {

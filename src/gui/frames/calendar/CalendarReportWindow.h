@@ -10,7 +10,6 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QListWidget;
 class QPagedPaintDevice;
@@ -18,6 +17,8 @@ class QStandardItemModel;
 class QTableView;
 
 namespace nw::gui {
+
+class DateTimeField;
 
 // The report of a calendar item's entries in a date range: the user picks the range, the columns
 // and their order, the title and the sort, sees the table, and previews, prints or exports it as
@@ -68,8 +69,8 @@ private:
 
     std::vector<TCalNodeData> entries_;
     std::vector<CalendarReportRow> rows_;
-    QDateEdit* first_ = nullptr;
-    QDateEdit* last_ = nullptr;
+    DateTimeField* first_ = nullptr;
+    DateTimeField* last_ = nullptr;
     QListWidget* columns_ = nullptr;
     QLineEdit* title_ = nullptr;
     QComboBox* sortColumn_ = nullptr;

@@ -1,10 +1,10 @@
 #include "ScriptedPrompts.h"
 #include "gui/frames/calendar/CalendarReportWindow.h"
+#include "gui/widgets/DateTimeField.h"
 #include "store/StoredDate.h"
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -18,8 +18,11 @@
 
 #include <memory>
 
+using nw::calendarReportColumns;
+using nw::calendarReportColumnTitles;
 using nw::TCalNodeData;
 using nw::gui::CalendarReportWindow;
+using nw::gui::DateTimeField;
 using nw::gui::test::ScriptedPrompts;
 
 namespace {
@@ -98,17 +101,30 @@ class CalendarReportWindowTest : public QObject
     void openOn(std::vector<TCalNodeData> entries, const QDate& first, const QDate& last)
     {
         window_ = std::make_unique<CalendarReportWindow>(std::move(entries), QStringLiteral("Family"));
-        control<QDateEdit>("deFirst")->setDate(first);
-        control<QDateEdit>("deLast")->setDate(last);
+        control<DateTimeField>("deFirst")->setDate(first);
+        control<DateTimeField>("deLast")->setDate(last);
     }
 
     // Checks exactly `names` and brings them to the top of the list in that order, the way a user
     // does with the Up button.
+    // The title the user reads for a column the CSV names.
+    static QString titleOf(const QString& name)
+    {
+        return calendarReportColumnTitles().value(calendarReportColumns().indexOf(name));
+    }
+    static QStringList titlesOf(const QStringList& names)
+    {
+        QStringList titles;
+        for (const QString& name : names)
+            titles << titleOf(name);
+        return titles;
+    }
+
     void arrangeColumns(const QStringList& names)
     {
         auto* list = control<QListWidget>("lwColumns");
         for (int target = 0; target < names.size(); ++target) {
-            const QList<QListWidgetItem*> found = list->findItems(names[target], Qt::MatchExactly);
+            const QList<QListWidgetItem*> found = list->findItems(titleOf(names[target]), Qt::MatchExactly);
             QCOMPARE(found.size(), 1);
             list->setCurrentItem(found.first());
             while (list->currentRow() > target)
@@ -146,10 +162,10 @@ private slots:
         QCOMPARE(window_->objectName(), QStringLiteral("frmCalendarReport"));
         QCOMPARE(window_->windowTitle(), QStringLiteral("Calendar Report"));
         QCOMPARE(window_->title(), QStringLiteral("Family — Calendar"));
-        QCOMPARE(control<QDateEdit>("deFirst")->date(), QDate(today.year(), today.month(), 1));
-        QCOMPARE(control<QDateEdit>("deLast")->date(), QDate(today.year(), today.month(), today.daysInMonth()));
-        QCOMPARE(headersOf(table()),
-                 QStringList({"NWNAME", "NWTYPE", "NWDATESTART", "NWTIMESTART", "NWTIMEEND", "NWSTATUS"}));
+        QCOMPARE(control<DateTimeField>("deFirst")->date(), QDate(today.year(), today.month(), 1));
+        QCOMPARE(control<DateTimeField>("deLast")->date(), QDate(today.year(), today.month(), today.daysInMonth()));
+        // Readable titles, not the names the CSV keeps.
+        QCOMPARE(headersOf(table()), QStringList({"Name", "Type", "Start Date", "Start Time", "End Time", "Status"}));
         QCOMPARE(columnOf(table(), 0), QStringList{"Now"});
     }
 
@@ -171,7 +187,7 @@ private slots:
         QFETCH(QStringList, firstRow);
         openOn(marchEntries(), QDate(2024, 3, 1), QDate(2024, 3, 31));
         arrangeColumns(columns);
-        QCOMPARE(headersOf(table()), columns);
+        QCOMPARE(headersOf(table()), titlesOf(columns));
         QCOMPARE(table().model()->rowCount(), 3);
         QStringList shown;
         for (int column = 0; column < columns.size(); ++column)
@@ -221,7 +237,7 @@ private slots:
         QFETCH(QStringList, names);
         openOn(marchEntries(), QDate(2024, 3, 1), QDate(2024, 3, 31));
         auto* sortBy = control<QComboBox>("cbSortBy");
-        sortBy->setCurrentIndex(sortBy->findText(column));
+        sortBy->setCurrentIndex(sortBy->findText(titleOf(column)));
         control<QComboBox>("cbSortOrder")->setCurrentIndex(descending ? 1 : 0);
         QCOMPARE(columnOf(table(), 0), names);
     }

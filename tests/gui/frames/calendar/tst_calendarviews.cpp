@@ -1,3 +1,4 @@
+#include "gui/frames/calendar/CalendarAppointmentPainting.h"
 #include "gui/frames/calendar/CalendarDayView.h"
 #include "gui/frames/calendar/CalendarMonthView.h"
 #include "gui/frames/calendar/CalendarViewColors.h"
@@ -5,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,6 +16,7 @@
 
 using nw::Appointment;
 using nw::Appointments;
+using nw::gui::appointmentBoxText;
 using nw::gui::CalendarCellView;
 using nw::gui::CalendarDayView;
 using nw::gui::CalendarMonthView;
@@ -128,6 +131,8 @@ private slots:
     void onlyTheChosenCategoryIsListed();
     void escapeIsReported_data();
     void escapeIsReported();
+    void aBoxKeepsItsTitle_data();
+    void aBoxKeepsItsTitle();
 };
 
 void TestCalendarViews::dayRectFollowsTimes_data()
@@ -695,6 +700,43 @@ void TestCalendarViews::escapeIsReported()
     QSignalSpy escapeSpy(view, SIGNAL(escapePressed()));
     QTest::keyClick(view, Qt::Key_Escape);
     QCOMPARE(escapeSpy.size(), 1);
+}
+
+// However small the box, its title is shown (cut with "…" at worst) and the times are never cut
+// into a fragment such as "09:0".
+void TestCalendarViews::aBoxKeepsItsTitle_data()
+{
+    QTest::addColumn<qreal>("widthInChars"); // average characters
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("times");      // the whole span shown
+    QTest::addColumn<bool>("wholeTitle"); // the title not cut
+    QTest::newRow("one line, room for both") << 40.0 << 1 << true << true;
+    QTest::newRow("one line, narrow: the title") << 12.0 << 1 << false << false;
+    QTest::newRow("two lines: the times above") << 40.0 << 2 << true << true;
+    QTest::newRow("two lines, narrow") << 8.0 << 3 << false << true;
+}
+
+void TestCalendarViews::aBoxKeepsItsTitle()
+{
+    QFETCH(qreal, widthInChars);
+    QFETCH(int, lines);
+    QFETCH(bool, times);
+    QFETCH(bool, wholeTitle);
+    const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    const QFontMetricsF metrics(QApplication::font());
+    Appointment shown = onMonday(1, QTime(9, 0), QTime(10, 0));
+    shown.title = QStringLiteral("Dentist appointment");
+    const QSizeF area(widthInChars * metrics.averageCharWidth(), lines * metrics.lineSpacing() + 1);
+    const QString text = appointmentBoxText(shown, metrics, area, true, locale);
+    const QString span = QStringLiteral("09:00–10:00");
+    QCOMPARE(text.contains(span), times);
+    // No time cut in two, as "09:0" was.
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("09:0(?!0)|09:00–(?!10:00)"))), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Dent")), qPrintable(text));
+    QCOMPARE(text.contains(shown.title), wholeTitle);
+    const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(metrics.horizontalAdvance(firstLine) <= area.width(), qPrintable(firstLine));
+    QCOMPARE(appointmentBoxText(shown, metrics, area, false, locale), shown.title);
 }
 
 QTEST_MAIN(TestCalendarViews)
