@@ -52,6 +52,12 @@ QString TCalNodeData::timeProblem() const
     return QStringLiteral("cannot read its %1").arg(unread.join(QStringLiteral(", ")));
 }
 
+QDateTime newEntryStart(const QDateTime& now)
+{
+    const QDateTime hour(now.date(), QTime(now.time().hour(), 0));
+    return hour == now ? hour : hour.addSecs(3600);
+}
+
 const QStringList& entryStatuses()
 {
     static const QStringList statuses{QStringLiteral("0%"),     QStringLiteral("10%"),  QStringLiteral("20%"),

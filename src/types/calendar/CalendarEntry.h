@@ -83,6 +83,9 @@ struct rCalendarItem
     qint32 RptDay = 0;
 };
 
+// Where a new entry starts: the next whole hour after `now`, or `now` when it is one.
+QDateTime newEntryStart(const QDateTime& now);
+
 // The statuses the dialog and the task list's menu offer, in their order.
 const QStringList& entryStatuses();
 

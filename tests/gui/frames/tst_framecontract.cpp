@@ -280,8 +280,11 @@ void checkClearAndSaveBox(ContractSession& session, ItemFrame& frame, const Kind
 
     // The "Save" box unticked: an edit is dropped on leaving, though the item is touched.
     auto* stored = qobject_cast<StoredItemFrame*>(&frame);
-    if (!stored || !stored->saveBox())
+    if (!stored || !stored->saveBox()) {
+        // A "Save" box that governs nothing is not shown at all.
+        QVERIFY(!frame.findChild<QCheckBox*>(QStringLiteral("cbSave")));
         return;
+    }
     session.select(QStringLiteral("Elsewhere"));
     session.select(QStringLiteral("Subject"));
     stored->saveBox()->setChecked(false);

@@ -13,15 +13,18 @@
 #include "gui/Prompts.h"
 #include "gui/WaitCursor.h"
 #include "store/AppSettings.h"
+#include "store/ItemKinds.h"
 #include "store/ItemRecords.h"
 #include "store/Package.h"
 #include "store/StoredDate.h"
 #include "types/calendar/CalendarAgenda.h"
 #include "types/calendar/CalendarSources.h"
+#include "types/calendar/EntryMove.h"
 #include "types/calendar/EntryTimes.h"
 #include "types/calendar/ICalendarFile.h"
 #include "types/common/DelphiColor.h"
 #include "types/common/ExchangeFile.h"
+#include "types/rich/RtfWriter.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -34,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -133,15 +137,12 @@ QWidget* CalendarFrame::buildTopBar()
     bar->setObjectName(QStringLiteral("ToolBar1"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 2, 2, 2);
-    cbSave_ = new QCheckBox(QStringLiteral("Save"), bar);
-    cbSave_->setObjectName(QStringLiteral("cbSave"));
-    cbSave_->setChecked(true);
-    cbSave_->setToolTip(QStringLiteral("This will automaticilly save when you change a tree item."));
+    // No "Save" box: every command writes into the item at once, so there is nothing such a box
+    // could hold back, and a box that changes nothing would mislead.
     chkHideCompleted_ = new QCheckBox(QStringLiteral("Hide Completed Tasks"), bar);
     chkHideCompleted_->setObjectName(QStringLiteral("chkHideCompleted"));
     chkHideCompleted_->setChecked(true);
     connect(chkHideCompleted_, &QCheckBox::clicked, this, [this] { refresh(); });
-    row->addWidget(cbSave_);
     row->addWidget(chkHideCompleted_);
     const std::pair<const char*, const char*> buttons[] = {
         {"btnAdd", "&Add"}, {"btnDays", "Days"}, {"btnWeeks", "Weeks"}, {"btnMonths", "Months"}};
@@ -207,6 +208,7 @@ QWidget* CalendarFrame::buildLeftPane()
     lstTasks_->setColumnWidth(0, 20);
     lstTasks_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     lstTasks_->installEventFilter(this);
+    lstTasks_->viewport()->installEventFilter(this);
     column->addWidget(lstTasks_, 1);
     edtTaskFilter_ = new QLineEdit(tasks);
     edtTaskFilter_->setObjectName(QStringLiteral("edtTaskFilter"));
@@ -251,6 +253,7 @@ QWidget* CalendarFrame::buildEventPane()
     for (int index = 0; index < 6; ++index)
         lstEvents_->setColumnWidth(index, widths[index]);
     lstEvents_->installEventFilter(this);
+    lstEvents_->viewport()->installEventFilter(this);
     column->addWidget(lstEvents_, 1);
     return pane;
 }
@@ -360,7 +363,8 @@ void CalendarFrame::connectViews()
          {static_cast<CalendarCellView*>(weekView_), static_cast<CalendarCellView*>(monthView_)}) {
         connect(view, &CalendarCellView::appointmentSelected, this, [this](qint32 id, QDate) { entryChosen(id); });
         connect(view, &CalendarCellView::appointmentActivated, this, [this](qint32 id, QDate) { editEntry(id); });
-        connect(view, &CalendarCellView::emptyActivated, this, [this] { addEntry(TCalNodeData::Event); });
+        connect(view, &CalendarCellView::emptyActivated, this,
+                [this](const QDateTime& at) { addEntry(TCalNodeData::Event, at.date()); });
         connect(view, &CalendarCellView::appointmentMoved, this, moved(false));
     }
 }
@@ -474,19 +478,32 @@ void CalendarFrame::readSources()
 std::vector<TCalNodeData> CalendarFrame::sourceRows() const
 {
     // Listed once each with a negative ID of its own: no command finds them among the entries.
+    // With "Hide Completed Tasks" ticked the views show no occurrence before today, so the list
+    // shows the next one from today, and leaves out an event that has none.
+    const bool hideStarted = chkHideCompleted_->isChecked();
+    const QDate today = QDate::currentDate();
     std::vector<TCalNodeData> rows;
     qint32 id = 0;
     for (const SourceEvent& each : sourceEvents_) {
+        --id;
+        QDateTime start = each.event.start;
+        if (hideStarted && start.date() < today) {
+            const std::vector<QDateTime> next = occurrenceStarts(each.event, today, today.addYears(1));
+            if (next.empty())
+                continue;
+            start = next.front();
+        }
+        const QDateTime end = start.addMSecs(std::max<qint64>(each.event.start.msecsTo(each.event.end), 0));
         TCalNodeData row;
-        row.EntryID = --id;
+        row.EntryID = id;
         row.Name = each.event.summary;
         row.Location = each.event.location;
         row.EntryType = TCalNodeData::Event;
         row.AllDay = each.event.allDay ? 1 : 0;
-        row.DateStart = storedDateText(each.event.start.date());
-        row.DateEnd = storedDateText(each.event.end.date());
-        row.TimeStart = EntryTimeText(each.event.start.time());
-        row.TimeEnd = EntryTimeText(each.event.end.time());
+        row.DateStart = storedDateText(start.date());
+        row.DateEnd = storedDateText(end.date());
+        row.TimeStart = EntryTimeText(start.time());
+        row.TimeEnd = EntryTimeText(end.time());
         row.Privacy = 2;
         row.ColorName = each.color.name();
         rows.push_back(row);
@@ -653,40 +670,43 @@ void CalendarFrame::occurrenceMoved(qint32 entryId, QDate occurrence, const QDat
     const std::optional<TNodeData> item = shownItem();
     const auto entry = std::find_if(entries_.begin(), entries_.end(),
                                     [&](const TCalNodeData& each) { return each.EntryID == entryId; });
-    if (!item || entry == entries_.end() || !entry->start() || !entry->end())
+    if (!item || entry == entries_.end())
         return;
-    QDateTime newStart = start;
-    QDateTime newEnd = end;
-    if (entry->repeats()) {
-        // One occurrence stands for all of them: the entry's dates and times shift by the drag,
-        // and a resize changes the end time of every occurrence.
-        const QDateTime wasStart(occurrence, entry->start()->time());
-        const qint64 shift = wasStart.secsTo(start);
-        newStart = resized ? *entry->start() : entry->start()->addSecs(shift);
-        newEnd = resized ? QDateTime(entry->end()->date(), end.time()) : entry->end()->addSecs(shift);
-    }
-    if (storage_.moveEntry(item->ItemID, entryId, newStart, newEnd)) {
+    const std::optional<StoredSpan> moved = movedEntry(*entry, EntryMovement{occurrence, start, end, resized});
+    if (moved && storage_.moveEntry(item->ItemID, entryId, moved->start, moved->end)) {
         changed();
         entryStored(entryId, entryId);
     }
 }
 
-void CalendarFrame::addEntry(int entryType)
+void CalendarFrame::addEntry(int entryType, const QDate& day)
 {
+    if (dialog_->isVisible() && dialog_->hasUnsavedChanges() && !offerDialogChanges())
+        return;
     const std::optional<TNodeData> item = shownItem();
     if (!item || storage_.isPartDamaged())
         return;
-    QDateTime start = QDateTime::currentDateTime();
-    QDateTime end = start.addMSecs(qint64(0.0001 * 86400000));
-    if (pages_->currentIndex() == 0) {
+    QDateTime start = newEntryStart(QDateTime::currentDateTime());
+    if (day.isValid())
+        start = QDateTime(day, start.time());
+    QDateTime end = start.addSecs(3600);
+    if (pages_->currentIndex() == 0 && !day.isValid()) {
         if (const std::optional<CalendarTimeRange> range = dayView_->selectedRange()) {
             start = range->start;
             end = range->end;
         }
     }
-    dialogItem_ = item;
-    dialogEntry_ = 0;
+    dialog_->setReadOnly(false);
     dialog_->resetForNew(entryType, start, end);
+    openDialog(*item, 0);
+}
+
+void CalendarFrame::openDialog(const TNodeData& item, qint32 entryId)
+{
+    dialogPackage_ = context().package->path();
+    dialogItem_ = item;
+    dialogEntry_ = entryId;
+    dialog_->setItemCaption(item.Caption);
     dialog_->show();
     dialog_->raise();
     dialog_->activateWindow();
@@ -694,29 +714,79 @@ void CalendarFrame::addEntry(int entryType)
 
 bool CalendarFrame::editEntry(qint32 entryId)
 {
-    const std::optional<TNodeData> item = shownItem();
-    const auto entry = std::find_if(entries_.begin(), entries_.end(),
-                                    [&](const TCalNodeData& each) { return each.EntryID == entryId; });
-    if (!item || entry == entries_.end())
+    // Unsaved changes of another entry are offered first: loading would drop them.
+    if (dialog_->isVisible() && dialog_->hasUnsavedChanges() && !offerDialogChanges())
         return false;
-    if (const std::optional<QString> problem = dialog_->loadEntry(*entry)) {
+    const std::optional<TNodeData> item = shownItem();
+    if (!item)
+        return false;
+    // An iCalendar source's event is listed under a negative ID: it opens to be read, not changed.
+    const std::vector<TCalNodeData> sources = entryId < 0 ? sourceRows() : std::vector<TCalNodeData>();
+    const std::vector<TCalNodeData>& rows = entryId < 0 ? sources : entries_;
+    const auto entry =
+        std::find_if(rows.begin(), rows.end(), [&](const TCalNodeData& each) { return each.EntryID == entryId; });
+    if (entry == rows.end())
+        return false;
+    TCalNodeData shown = *entry;
+    if (entryId < 0 && size_t(-entryId) <= sourceEvents_.size()) {
+        const QString& description = sourceEvents_[size_t(-entryId - 1)].event.description;
+        if (!description.isEmpty())
+            shown.Description = RtfWriter::writePlainText(description, font());
+    }
+    dialog_->setReadOnly(entryId < 0);
+    if (const std::optional<QString> problem = dialog_->loadEntry(shown)) {
         Prompts::instance().warning(this, title(),
-                                    QStringLiteral("\"%1\" cannot be opened: it %2.").arg(entry->Name, *problem));
+                                    QStringLiteral("\"%1\" cannot be opened: it %2.").arg(shown.Name, *problem));
         return false;
     }
-    dialogItem_ = item;
-    dialogEntry_ = entryId;
-    dialog_->show();
-    dialog_->raise();
-    dialog_->activateWindow();
+    openDialog(*item, entryId < 0 ? 0 : entryId);
     return true;
+}
+
+bool CalendarFrame::leavingPackage()
+{
+    if (dialog_->isVisible() && dialog_->hasUnsavedChanges() && !offerDialogChanges())
+        return false;
+    dialog_->reject();
+    dialogItem_.reset();
+    return true;
+}
+
+bool CalendarFrame::offerDialogChanges()
+{
+    const QMessageBox::StandardButton answer = Prompts::instance().question(
+        dialog_, title(),
+        QStringLiteral("The calendar entry \"%1\" has changes that are not saved.\nSave them in \"%2\"?")
+            .arg(dialog_->entry().Name, dialogItem_ ? dialogItem_->Caption : QString()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    return answer == QMessageBox::No || dialog_->save();
+}
+
+bool CalendarFrame::dialogItemPresent() const
+{
+    Package& package = *context().package;
+    if (!dialogItem_ || package.path() != dialogPackage_ || package.deletedItems().count(dialogItem_->ItemID))
+        return false;
+    const std::optional<TNodeData> now = ReadItemRecordById(dialogItem_->ItemID, package.mainList());
+    return now && now->ItemType == CalendarItem && now->CreationDate == dialogItem_->CreationDate;
 }
 
 void CalendarFrame::saveDialogEntry()
 {
-    // The item and entry the dialog was opened for, whatever the tree shows now.
+    // The item and entry the dialog was opened for, whatever the tree shows now; never an item
+    // of another package that happens to have its ID.
     if (!dialogItem_)
         return;
+    if (!dialogItemPresent()) {
+        Prompts::instance().warning(
+            dialog_, title(),
+            QStringLiteral("The entry cannot be saved: the calendar \"%1\" it was opened for is no longer open.")
+                .arg(dialogItem_->Caption));
+        dialogItem_.reset();
+        return;
+    }
     TNodeData item = *dialogItem_;
     const qint32 marker = item.Encoded;
     const std::optional<qint32> saved = dialogEntry_ != 0 ? storage_.replaceEntry(item, dialogEntry_, dialog_->entry())
@@ -906,6 +976,17 @@ void CalendarFrame::taskListKey(int key, const QString& text)
 
 bool CalendarFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        // A double click below the rows adds an entry of the list's kind; on a row it opens it.
+        for (QTreeView* list : {lstTasks_, lstEvents_}) {
+            const auto* click = static_cast<QMouseEvent*>(event);
+            if (watched == list->viewport() && click->button() == Qt::LeftButton &&
+                !list->indexAt(click->position().toPoint()).isValid()) {
+                addEntry(list == lstTasks_ ? TCalNodeData::Task : TCalNodeData::Event);
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == lstTasks_ && key->key() == Qt::Key_Escape) {

@@ -44,9 +44,14 @@ public:
     bool StoreItem() override;
     void ClearEditor() override;
     bool isChanged() const override { return modified_; }
+    // An open entry dialog belongs to this package: its changes are offered for saving, then it
+    // closes. False when the user cancels, or wants to mend what "Save" refused.
+    bool leavingPackage() override;
 
     // The commands, also for tests.
-    void addEntry(int entryType);
+    // The entry dialog on a new entry of the type, from the next whole hour for an hour: on the
+    // day given, else on the range chosen in the day view, else today.
+    void addEntry(int entryType, const QDate& day = {});
     // Opens the dialog on a stored entry; false (after telling why) when it cannot be shown.
     bool editEntry(qint32 entryId);
     void deleteEntry(qint32 entryId);
@@ -96,6 +101,12 @@ private:
     void entryChosen(qint32 entryId);
     void occurrenceMoved(qint32 entryId, QDate occurrence, const QDateTime& start, const QDateTime& end, bool resized);
     void saveDialogEntry();
+    void openDialog(const TNodeData& item, qint32 entryId);
+    // Asks whether the open dialog's changes are to be saved; false when the user cancels or the
+    // save was refused.
+    bool offerDialogChanges();
+    // Whether the item the dialog was opened for is still in the open package, unchanged in kind.
+    bool dialogItemPresent() const;
     void markerFollows(const TNodeData& item, qint32 before);
     void changed();
     void taskListKey(int key, const QString& text);
@@ -115,11 +126,12 @@ private:
     std::vector<TCalNodeData> entries_;
     std::vector<SourceEvent> sourceEvents_;
     bool modified_ = false;
-    // What the dialog was opened for: the item and the entry it replaces (0: a new entry).
+    // What the dialog was opened for: the package, the item and the entry it replaces (0: a new
+    // entry).
+    QString dialogPackage_;
     std::optional<TNodeData> dialogItem_;
     qint32 dialogEntry_ = 0;
 
-    QCheckBox* cbSave_ = nullptr;
     QCheckBox* chkHideCompleted_ = nullptr;
     QToolButton* btnICal_ = nullptr;
     QCalendarWidget* calMonth_ = nullptr;

@@ -4,6 +4,7 @@
 #include "store/StoredDate.h"
 #include "types/calendar/CalendarAgenda.h"
 #include "types/calendar/EntryTimes.h"
+#include "types/common/TypedDates.h"
 #include "types/rich/RtfReader.h"
 
 #include <QLocale>
@@ -58,12 +59,13 @@ CalendarListModel::Row rowOf(const TCalNodeData& entry)
     return row;
 }
 
-QString timeLeft(const std::optional<QTime>& start, const QTime& now)
+QString timeLeft(const std::optional<QTime>& start, const QTime& now, const QLocale& locale)
 {
     if (!start)
         return {};
     const int seconds = now.secsTo(*start);
-    return QTime(0, 0).addSecs(((seconds % 86400) + 86400) % 86400).toString(QStringLiteral("HH-mm-ss"));
+    return locale.toString(QTime(0, 0).addSecs(((seconds % 86400) + 86400) % 86400),
+                           timeFormatWithoutZone(locale, true));
 }
 
 } // namespace
@@ -117,7 +119,7 @@ QString CalendarListModel::text(const Row& row, int column) const
         return row.start.isValid() ? QString::number(msecs / 86400000) : QString();
     }
     case 3:
-        return timeLeft(row.startTime, now_.time());
+        return timeLeft(row.startTime, now_.time(), locale);
     case 4:
         return row.startTime ? locale.toString(*row.startTime, QLocale::ShortFormat) : row.timeStart;
     case 5:

@@ -6,6 +6,8 @@
 #include "gui/frames/calendar/CalendarEntryDialog.h"
 #include "gui/frames/calendar/CalendarFrame.h"
 #include "gui/frames/calendar/CalendarLists.h"
+#include "gui/frames/calendar/CalendarMonthView.h"
+#include "gui/frames/calendar/CalendarWeekView.h"
 #include "store/ItemRecords.h"
 #include "store/StoredDate.h"
 #include "types/calendar/CalendarSources.h"
@@ -15,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -96,6 +100,25 @@ public:
     CalendarFrame* frame = nullptr;
 };
 
+// A source of the calendar "Other" holding the events, in the source's colour.
+void addSource(Session& session, const QByteArray& events)
+{
+    const QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Club//EN\r\n" + events + "END:VCALENDAR\r\n";
+    ICalSource source;
+    source.Name = QStringLiteral("Club");
+    source.Color = QStringLiteral("clGreen");
+    CalendarStorage(session.window->package()).findOrCreateRecord(session.other.ItemID);
+    QVERIFY(CalendarSources(session.window->package()).addSource(session.other.ItemID, source, ics).ok);
+}
+
+QByteArray sourceEvent(const QString& summary, const QDate& day, const QByteArray& more = {})
+{
+    const QByteArray date = day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    return "BEGIN:VEVENT\r\nUID:" + summary.toLatin1() +
+           "@club.example\r\nDTSTAMP:20060101T000000Z\r\nDTSTART:" + date + "T200000\r\nDTEND:" + date +
+           "T213000\r\nSUMMARY:" + summary.toUtf8() + "\r\n" + more + "END:VEVENT\r\n";
+}
+
 } // namespace
 
 class TestCalendarFrame : public QObject
@@ -110,10 +133,22 @@ private slots:
     void theDialogWritesIntoTheItemItWasOpenedFor();
     void draggingMovesTheStoredTimes();
     void draggingAnOccurrenceShiftsTheRepeatingEntry();
+    void draggingAnAllDayEntryKeepsItsLength_data();
+    void draggingAnAllDayEntryKeepsItsLength();
     void theTaskListFilterTakesTypedKeys();
+    void theEventListSpeaksTheLocale_data();
+    void theEventListSpeaksTheLocale();
+    void aNewEntryTakesTheNextWholeHour();
+    void aDoubleClickBelowTheRowsAdds_data();
+    void aDoubleClickBelowTheRowsAdds();
     void entriesTravelAsICalendarFiles();
     void theReportShowsTheItemsEntries();
     void sourcesEventsAreShownReadOnly();
+    void aSourcesEventOpensToBeRead();
+    void startedSourceEventsLeaveTheList_data();
+    void startedSourceEventsLeaveTheList();
+    void theDialogStaysWithItsPackage_data();
+    void theDialogStaysWithItsPackage();
 };
 
 void TestCalendarFrame::showsTheEntriesInTheirLists()
@@ -231,6 +266,119 @@ void TestCalendarFrame::draggingAnOccurrenceShiftsTheRepeatingEntry()
     QCOMPARE(moved.RptWeek, 1);
 }
 
+// Each view draws an all-day entry up to 00:00 of the day after its last: a drag moves the
+// stored dates by the days dragged and leaves the length and the stored times alone.
+void TestCalendarFrame::draggingAnAllDayEntryKeepsItsLength_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("days"); // the entry's length in days
+    QTest::addColumn<int>("shift");
+    QTest::newRow("month view, one day") << "month" << 1 << 1;
+    QTest::newRow("month view, three days back") << "month" << 3 << -2;
+    QTest::newRow("week view, one day") << "week" << 1 << 3;
+    QTest::newRow("week view, two days") << "week" << 2 << 1;
+    QTest::newRow("day view's band, one day") << "day" << 1 << 1;
+    QTest::newRow("day view's band, four days") << "day" << 4 << 2;
+}
+
+void TestCalendarFrame::draggingAnAllDayEntryKeepsItsLength()
+{
+    QFETCH(QString, view);
+    QFETCH(int, days);
+    QFETCH(int, shift);
+    Session session;
+    const QDate first = QDate::currentDate().addDays(2);
+    TCalNodeData fair = entryAt("Fair", 1, first, QTime(9, 0), QTime(17, 0));
+    fair.DateEnd = storedDateText(first.addDays(days - 1));
+    fair.AllDay = 1;
+    const qint32 id = *CalendarStorage(session.window->package()).AppendEntry(session.other, fair);
+    session.select(QStringLiteral("Other"));
+    // The occurrence as the views draw it, and where the drag puts it.
+    const QDateTime start = first.startOfDay();
+    const QDateTime end = first.addDays(days).startOfDay();
+    QObject* source = &session.frame->dayView();
+    if (view == QLatin1String("month"))
+        source = session.frame->findChild<CalendarMonthView*>();
+    else if (view == QLatin1String("week"))
+        source = session.frame->findChild<CalendarWeekView*>();
+    QVERIFY(QMetaObject::invokeMethod(source, "appointmentMoved", Q_ARG(qint32, id), Q_ARG(QDate, first),
+                                      Q_ARG(QDateTime, start.addDays(shift)), Q_ARG(QDateTime, end.addDays(shift))));
+    const TCalNodeData moved = session.frame->entries().front();
+    QCOMPARE(moved.DateStart, storedDateText(first.addDays(shift)));
+    QCOMPARE(moved.DateEnd, storedDateText(first.addDays(shift + days - 1)));
+    QCOMPARE(moved.TimeStart, QStringLiteral("09-00-00"));
+    QCOMPARE(moved.TimeEnd, QStringLiteral("17-00-00"));
+    QCOMPARE(moved.AllDay, 1);
+}
+
+// "Time Left" and the start in the user's locale form, not the stored "11-07-48".
+void TestCalendarFrame::theEventListSpeaksTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("timeLeft");
+    QTest::newRow("United States") << "en_US"
+                                   << "11:07:48";
+    QTest::newRow("Germany") << "de_DE"
+                             << "11:07:48";
+    QTest::newRow("Finland") << "fi_FI"
+                             << "11.07.48";
+}
+
+void TestCalendarFrame::theEventListSpeaksTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, timeLeft);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    CalendarListModel rows(CalendarListModel::Kind::Events);
+    CalendarListModel::Fill fill;
+    fill.now = QDateTime(QDate(2026, 12, 13), QTime(3, 22, 12));
+    rows.fill({entryAt("Dentist", 1, QDate(2026, 12, 14), QTime(14, 30), QTime(15, 0))}, fill);
+    const QString left = rows.index(0, 3).data().toString();
+    const QString start = rows.index(0, 4).data().toString();
+    QLocale::setDefault(previous);
+    QCOMPARE(left, timeLeft);
+    QCOMPARE(start, QLocale(locale).toString(QTime(14, 30), QLocale::ShortFormat));
+}
+
+void TestCalendarFrame::aNewEntryTakesTheNextWholeHour()
+{
+    Session session;
+    const QDateTime before = QDateTime::currentDateTime();
+    session.frame->addEntry(TCalNodeData::Task);
+    const TCalNodeData fresh = session.frame->entryDialog().entry();
+    const std::optional<QDateTime> start = fresh.start();
+    QVERIFY(start);
+    QCOMPARE(start->time().minute(), 0);
+    QCOMPARE(start->time().second(), 0);
+    QVERIFY(*start >= before);
+    QVERIFY(before.secsTo(*start) <= 3600);
+    QCOMPARE(start->secsTo(*fresh.end()), 3600);
+}
+
+// Below the rows of either list a double click runs "&Add" for the list's kind.
+void TestCalendarFrame::aDoubleClickBelowTheRowsAdds_data()
+{
+    QTest::addColumn<bool>("tasks");
+    QTest::newRow("task list") << true;
+    QTest::newRow("event list") << false;
+}
+
+void TestCalendarFrame::aDoubleClickBelowTheRowsAdds()
+{
+    QFETCH(bool, tasks);
+    Session session;
+    session.window->resize(1000, 800);
+    QTreeView& list = tasks ? session.frame->taskList() : session.frame->eventList();
+    const QPoint below(10, list.viewport()->height() - 4);
+    QVERIFY(!list.indexAt(below).isValid());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, below);
+    CalendarEntryDialog& dialog = session.frame->entryDialog();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.entry().EntryType, tasks ? int(TCalNodeData::Task) : int(TCalNodeData::Event));
+    QCOMPARE(dialog.entry().Name, QStringLiteral("Title"));
+}
+
 void TestCalendarFrame::theTaskListFilterTakesTypedKeys()
 {
     Session session;
@@ -307,6 +455,127 @@ void TestCalendarFrame::sourcesEventsAreShownReadOnly()
     QCOMPARE(session.frame->eventRows().rowCount(), 1);
     QVERIFY(!session.frame->isChanged());
     QVERIFY(session.frame->entries().empty());
+}
+
+// Listed and opened from the event list, to be read: nothing of it can be saved.
+void TestCalendarFrame::aSourcesEventOpensToBeRead()
+{
+    Session session;
+    addSource(session, sourceEvent(QStringLiteral("Concert"), QDate::currentDate().addDays(1),
+                                   "DESCRIPTION:Bring the tickets\r\n"));
+    session.select(QStringLiteral("Other"));
+    QTreeView& events = session.frame->eventList();
+    QCOMPARE(events.model()->rowCount(), 1);
+    const QRect row = events.visualRect(events.model()->index(0, 1));
+    // The first press of a double click selects the row; the second opens it.
+    QTest::mouseClick(events.viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(events.viewport(), Qt::LeftButton, {}, row.center());
+    CalendarEntryDialog& dialog = session.frame->entryDialog();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.isReadOnly());
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("edtTitle"))->text(), QStringLiteral("Concert"));
+    QVERIFY(dialog.findChild<QLineEdit*>(QStringLiteral("edtTitle"))->isReadOnly());
+    QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("btnSave"))->isVisible());
+    QVERIFY(!dialog.save());
+    QVERIFY(session.frame->entries().empty());
+    QVERIFY(!session.frame->isChanged());
+}
+
+// With "Hide Completed Tasks" ticked the list leaves out what the views leave out: events that
+// started before today; a repeating one is listed by its next occurrence.
+void TestCalendarFrame::startedSourceEventsLeaveTheList_data()
+{
+    QTest::addColumn<int>("startsIn"); // days from today
+    QTest::addColumn<QByteArray>("rule");
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<int>("listedIn"); // days from today of the row's start; -1000: not listed
+    QTest::newRow("yesterday, hidden") << -1 << QByteArray() << true << -1000;
+    QTest::newRow("yesterday, shown") << -1 << QByteArray() << false << -1;
+    QTest::newRow("today") << 0 << QByteArray() << true << 0;
+    QTest::newRow("weekly since two weeks, by today's")
+        << -14 << QByteArray("RRULE:FREQ=WEEKLY;COUNT=5\r\n") << true << 0;
+    QTest::newRow("weekly since 17 days, by the next")
+        << -17 << QByteArray("RRULE:FREQ=WEEKLY;COUNT=5\r\n") << true << 4;
+    QTest::newRow("weekly, over") << -35 << QByteArray("RRULE:FREQ=WEEKLY;COUNT=3\r\n") << true << -1000;
+    QTest::newRow("weekly, over, shown by its start")
+        << -35 << QByteArray("RRULE:FREQ=WEEKLY;COUNT=3\r\n") << false << -35;
+}
+
+void TestCalendarFrame::startedSourceEventsLeaveTheList()
+{
+    QFETCH(int, startsIn);
+    QFETCH(QByteArray, rule);
+    QFETCH(bool, hide);
+    QFETCH(int, listedIn);
+    Session session;
+    const QDate today = QDate::currentDate();
+    addSource(session, sourceEvent(QStringLiteral("Training"), today.addDays(startsIn), rule));
+    session.select(QStringLiteral("Other"));
+    auto* box = session.frame->findChild<QCheckBox*>(QStringLiteral("chkHideCompleted"));
+    if (box->isChecked() != hide)
+        QTest::mouseClick(box, Qt::LeftButton);
+    const CalendarListModel& rows = session.frame->eventRows();
+    if (listedIn == -1000) {
+        QCOMPARE(rows.rowCount(), 0);
+        return;
+    }
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(rows.index(0, 5).data().toString(),
+             QLocale().toString(today.addDays(listedIn), QStringLiteral("dd MMM yyyy")));
+}
+
+// A dialog left open while another package is opened is offered for saving into its own package
+// and closed; nothing is ever written into the other package's entry of the same ID.
+void TestCalendarFrame::theDialogStaysWithItsPackage_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("keptName"); // in the first package on disk; empty: still open
+    QTest::newRow("saved") << int(QMessageBox::Yes) << QStringLiteral("Call Ann back");
+    QTest::newRow("dropped") << int(QMessageBox::No) << QStringLiteral("Call Ann");
+    QTest::newRow("cancelled") << int(QMessageBox::Cancel) << QString();
+}
+
+void TestCalendarFrame::theDialogStaysWithItsPackage()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, keptName);
+    Session session;
+    // A second package whose calendar and first entry have the IDs of the first's.
+    const QString second = session.work.filePath(QStringLiteral("second.zxx"));
+    {
+        Package other(nw::test::packageOptions());
+        other.OpenPackage(second);
+        TNodeData diary = nw::test::addItem(other, QStringLiteral("Diary"), QStringLiteral("Calendar"));
+        QCOMPARE(*CalendarStorage(other).AppendEntry(
+                     diary, entryAt("Holiday", 1, QDate::currentDate(), QTime(8, 0), QTime(9, 0))),
+                 session.task);
+        QVERIFY(other.SavePackage(withoutExtension(second)).ok);
+    }
+    QVERIFY(session.frame->editEntry(session.task));
+    CalendarEntryDialog& dialog = session.frame->entryDialog();
+    dialog.findChild<QLineEdit*>(QStringLiteral("edtTitle"))->setText(QStringLiteral("Call Ann back"));
+    session.prompts.questionAnswers = {QMessageBox::StandardButton(answer), QMessageBox::Yes};
+    session.prompts.fileAnswers.push_back(second);
+    session.trigger("mnuOpen");
+    QVERIFY(session.prompts.messages.value(0).text.contains(QLatin1String("\"Call Ann back\"")));
+    if (keptName.isEmpty()) {
+        QCOMPARE(session.window->package().path(), session.packagePath);
+        QVERIFY(dialog.isVisible());
+        return;
+    }
+    QCOMPARE(session.window->package().path(), second);
+    QVERIFY(!dialog.isVisible());
+    dialog.save(); // as a stray click would
+    session.select(QStringLiteral("Diary"));
+    QCOMPARE(session.frame->entries().size(), size_t(1));
+    QCOMPARE(session.frame->entries().front().Name, QStringLiteral("Holiday"));
+
+    Package first(nw::test::packageOptions());
+    first.OpenPackage(session.packagePath);
+    QStringList names;
+    for (const TCalNodeData& each : CalendarStorage(first).entries(*ReadItemRecordById(1, first.mainList())))
+        names << each.Name;
+    QVERIFY2(names.contains(keptName), qPrintable(names.join(u',')));
 }
 
 QTEST_MAIN(TestCalendarFrame)
