@@ -36,13 +36,14 @@ void DateTimeField::setDisplayFormat(const QString& format)
 QString DateTimeField::shownText() const
 {
     if (kind_ == Kind::Date)
-        return date_.isValid() ? locale().toString(date_, format_) : QString();
-    return time_.isValid() ? locale().toString(time_, format_) : QString();
+        return date_.isValid() ? locale().toString(date_, shownFormat()) : QString();
+    return time_.isValid() ? locale().toString(time_, shownFormat()) : QString();
 }
 
 void DateTimeField::showValue()
 {
-    setText(shownText());
+    shownFormatText_ = shownText();
+    setText(shownFormatText_);
     setPalette(QPalette());
     setToolTip(QString());
 }
@@ -74,7 +75,7 @@ void DateTimeField::setValue(const QDate& date, const QTime& time, bool byUser)
 bool DateTimeField::commit()
 {
     const QString typed = text();
-    if (typed == shownText()) {
+    if (typed == shownFormatText_) {
         problem_.clear();
         return true;
     }
@@ -177,7 +178,7 @@ void DateTimeField::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Escape:
         // Escape first takes back what was typed; a second one reaches the dialog.
-        if (text() != shownText()) {
+        if (text() != shownFormatText_) {
             showValue();
             problem_.clear();
             event->accept();
@@ -218,7 +219,7 @@ void DateTimeField::dropDownCalendar()
     calendar_->setFocus();
 }
 
-int DateTimeField::widestText() const
+int DateTimeField::widestText(const QString& format) const
 {
     const QFontMetrics metrics(font());
     int widest = metrics.horizontalAdvance(placeholderText());
@@ -227,30 +228,53 @@ int DateTimeField::widestText() const
         for (int month = 1; month <= 12; ++month) {
             for (int day = 22; day <= 28; ++day)
                 widest =
-                    std::max(widest, metrics.horizontalAdvance(locale().toString(QDate(2000, month, day), format_)));
+                    std::max(widest, metrics.horizontalAdvance(locale().toString(QDate(2000, month, day), format)));
         }
     } else {
         for (int hour = 0; hour < 24; ++hour)
-            widest = std::max(widest, metrics.horizontalAdvance(locale().toString(QTime(hour, 58, 58), format_)));
+            widest = std::max(widest, metrics.horizontalAdvance(locale().toString(QTime(hour, 58, 58), format)));
     }
     return widest;
 }
 
-QSize DateTimeField::sizeHint() const
+int DateTimeField::widthFor(const QString& format) const
 {
-    const QSize plain = QLineEdit::sizeHint();
     QStyleOptionFrame option;
     initStyleOption(&option);
     // The text, the cursor and the line edit's margins, and the calendar button beside them.
-    const int button = kind_ == Kind::Date ? plain.height() : 0;
-    const QSize content(widestText() + 2 * fontMetrics().averageCharWidth() + button, fontMetrics().height());
-    const QSize framed = style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, this);
-    return QSize(std::max(framed.width(), 60), plain.height());
+    const int button = kind_ == Kind::Date ? QLineEdit::sizeHint().height() : 0;
+    const QSize content(widestText(format) + 2 * fontMetrics().averageCharWidth() + button, fontMetrics().height());
+    return std::max(style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, this).width(), 60);
+}
+
+QString DateTimeField::shortFormat() const
+{
+    return kind_ == Kind::Date ? shortDateFormatWithFullYear(locale()) : format_;
+}
+
+QString DateTimeField::shownFormat() const
+{
+    // Where a layout keeps the field narrower than its format wants, the short form is shown
+    // whole rather than the long one cut.
+    return width() >= widthFor(format_) ? format_ : shortFormat();
+}
+
+QSize DateTimeField::sizeHint() const
+{
+    return QSize(widthFor(format_), QLineEdit::sizeHint().height());
 }
 
 QSize DateTimeField::minimumSizeHint() const
 {
-    return sizeHint();
+    return QSize(widthFor(shortFormat()), QLineEdit::sizeHint().height());
+}
+
+void DateTimeField::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    // An edit under way is left alone; the value's text follows the room it has.
+    if (text() == shownFormatText_ && shownText() != shownFormatText_)
+        showValue();
 }
 
 void DateTimeField::changeEvent(QEvent* event)

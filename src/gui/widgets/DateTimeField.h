@@ -31,7 +31,8 @@ public:
 
     Kind kind() const { return kind_; }
     // A date or time format of QLocale's (what the field shows); the default is the locale's
-    // long date format, or its long time format without the time zone.
+    // long date format, or its long time format without the time zone. A date field that a
+    // layout keeps narrower than the format wants shows the locale's short form instead, whole.
     void setDisplayFormat(const QString& format);
     QString displayFormat() const { return format_; }
     // An empty field stands for no value (a null date or time); otherwise emptying it is refused.
@@ -62,6 +63,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString shownText() const;
@@ -70,10 +72,14 @@ private:
     void step(int amount);
     void showProblem(const QString& typed);
     void dropDownCalendar();
-    int widestText() const;
+    int widestText(const QString& format) const;
+    int widthFor(const QString& format) const;
+    QString shortFormat() const;
+    QString shownFormat() const;
 
     Kind kind_;
     QString format_;
+    QString shownFormatText_; // the value's text as last shown
     bool emptyAllowed_ = false;
     QDate date_;
     QTime time_;

@@ -231,6 +231,22 @@ private slots:
         QVERIFY2(room.width() > needed, qPrintable(QStringLiteral("%1 <= %2").arg(room.width()).arg(needed)));
     }
 
+    // Kept narrower than its long form by a layout, as the contact's details are, the field shows
+    // the short form whole; given the room again, the long form.
+    void aNarrowFieldShowsTheShortForm()
+    {
+        DateTimeField field(DateTimeField::Kind::Date);
+        field.setDate(QDate(2026, 9, 23));
+        field.resize(field.minimumSizeHint().width(), field.sizeHint().height());
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QCOMPARE(field.text(), QStringLiteral("23/09/2026"));
+        field.resize(field.sizeHint());
+        QCOMPARE(field.text(), QStringLiteral("Wednesday, 23 September 2026"));
+        QVERIFY(field.commit()); // the text shown always reads back as the value
+        QCOMPARE(field.date(), QDate(2026, 9, 23));
+    }
+
     void theBirthdayFieldTakesTheShortForm()
     {
         QWidget window;

@@ -507,6 +507,8 @@ private slots:
         } restore;
         QLocale::setDefault(locale);
         dialog_ = std::make_unique<CalendarEntryDialog>();
+        dialog_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
 
         const QDate day(2024, 3, 5);
         const QTime moment(13, 5, 9);
