@@ -7,6 +7,8 @@
 #include "store/StoredDate.h"
 #include "types/rich/RtfReader.h"
 
+#include <QSet>
+
 #include <climits>
 #include <optional>
 
@@ -70,12 +72,14 @@ QList<QDate> ruleDates(const Step& step, const QDate& start, const QDate& last)
 
 QList<QDate> without(const QList<QDate>& dates, const QList<QDate>& taken)
 {
-    QList<QDate> left;
+    // A daily repeat over decades lists thousands of dates: looked up, not scanned.
+    const QSet<QDate> left(taken.begin(), taken.end());
+    QList<QDate> kept;
     for (const QDate& date : dates) {
-        if (!taken.contains(date))
-            left << date;
+        if (!left.contains(date))
+            kept << date;
     }
-    return left;
+    return kept;
 }
 
 // The occurrences as the views show them: an RRULE where one says exactly these dates, one with
