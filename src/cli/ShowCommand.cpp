@@ -14,7 +14,8 @@ QString ShowCommand::usage() const
 {
     return QStringLiteral("Usage: nwtool show PACKAGE ID [--rtf | --formulas | --html | --from DAY --to DAY]\n"
                           "                        [--password-fd N | --password-file F]\n"
-                          "Prints the text of document item ID, each paragraph ended by a line feed. With --rtf\n"
+                          "Prints the text of document item ID, each paragraph ended by a line feed: a table as one\n"
+                          "line per row, its cells joined by tabs, numbered items after their numbers. With --rtf\n"
                           "it prints the item's member as stored instead. A protected item needs its password:\n"
                           "a line \"ID=password\" in the password source, as for nwtool tree.\n"
                           "For a spreadsheet item: one line per row, the cells joined by tabs, formulas as their\n"

@@ -1277,6 +1277,14 @@ void TestNwtool::showPrintsTheDocumentAddedFromAFile_data()
                                 << QByteArray("Gr\xc3\xbc\xc3\x9f""e\nzweite Zeile\n");
     QTest::newRow("Windows-1252 text") << QByteArray("caf\xe9") << QByteArray("caf\xc3\xa9\n");
     QTest::newRow("empty file") << QByteArray() << QByteArray();
+    QTest::newRow("table") << QByteArray("{\\rtf1 Prices\\par\\trowd\\cellx1000\\cellx2000\\intbl tea\\cell 2.50\\cell\\row"
+                                         "\\intbl milk\\cell 1.20\\cell\\row\\pard end}")
+                           << QByteArray("Prices\ntea\t2.50\nmilk\t1.20\nend\n");
+    QTest::newRow("numbered list") << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}"
+                                                 "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}}\\listid1}}"
+                                                 "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                                                 "\\ls1 one\\par\\ilvl1 sub\\par\\ilvl0 two\\par\\pard end}")
+                                   << QByteArray("1. one\na) sub\n2. two\nend\n");
     // clang-format on
 }
 

@@ -1,13 +1,18 @@
 #include "types/rich/RichExport.h"
 
+#include "RichFormat.h"
+
 #include "store/CodePage.h"
 
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 
 #include <memory>
+#include <unordered_map>
 
 namespace nw {
 
@@ -34,17 +39,116 @@ QString asciiOnly(const QString& text)
     return out;
 }
 
+// The items of a frame or cell in order: paragraphs and tables (the content of other frames in
+// their place).
+struct FrameItem
+{
+    QTextBlock block;
+    const QTextTable* table = nullptr;
+};
+
+std::vector<FrameItem> frameItems(QTextFrame::iterator it)
+{
+    std::vector<FrameItem> items;
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            if (const auto* table = qobject_cast<const QTextTable*>(frame)) {
+                items.push_back({QTextBlock(), table});
+            } else {
+                const std::vector<FrameItem> inner = frameItems(frame->begin());
+                items.insert(items.end(), inner.begin(), inner.end());
+            }
+        } else {
+            items.push_back({it.currentBlock(), nullptr});
+        }
+    }
+    return items;
+}
+
+class ShownText
+{
+public:
+    QString text;
+    void appendItems(QTextFrame::iterator it, int depth);
+
+private:
+    void appendBlock(const QTextBlock& block);
+    void appendTable(const QTextTable& table, int depth);
+    std::unordered_map<const QTextList*, int> itemsSeen_;
+};
+
+void ShownText::appendItems(QTextFrame::iterator it, int depth)
+{
+    const std::vector<FrameItem> items = frameItems(it);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].table) {
+            appendTable(*items[i].table, depth + 1);
+            continue;
+        }
+        // Qt keeps an empty paragraph before a table at the start; it is no text of the document.
+        if (i == 0 && items[i].block.length() == 1 && !items[i].block.textList() && items.size() > 1 && items[1].table)
+            continue;
+        appendBlock(items[i].block);
+        if (i + 1 < items.size())
+            text.append(depth > 0 ? QLatin1Char(' ') : QLatin1Char('\n'));
+    }
+}
+
+void ShownText::appendBlock(const QTextBlock& block)
+{
+    if (const QTextList* list = block.textList()) {
+        const QString label = richListLabel(list->format(), richListNumber(list->format(), itemsSeen_[list]++));
+        if (!label.isEmpty())
+            text.append(label).append(QLatin1Char(' '));
+    }
+    const QString shown = block.text();
+    text.reserve(text.size() + shown.size());
+    for (const QChar c : shown) {
+        switch (c.unicode()) {
+        case 0x2028:
+        case 0x2029:
+        case 0xFDD0:
+        case 0xFDD1:
+            text.append(QLatin1Char('\n'));
+            break;
+        case 0x00A0:
+            text.append(QLatin1Char(' '));
+            break;
+        default:
+            text.append(c);
+            break;
+        }
+    }
+}
+
+void ShownText::appendTable(const QTextTable& table, int depth)
+{
+    const QChar between = depth > 1 ? QLatin1Char(' ') : QLatin1Char('\t');
+    const QChar after = depth > 1 ? QLatin1Char(' ') : QLatin1Char('\n');
+    for (int row = 0; row < table.rows(); ++row) {
+        for (int column = 0; column < table.columns(); ++column) {
+            if (column > 0)
+                text.append(between);
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (cell.row() == row && cell.column() == column)
+                appendItems(cell.begin(), depth);
+        }
+        text.append(after);
+    }
+}
+
 } // namespace
+
+QString shownText(const QTextDocument& document)
+{
+    ShownText shown;
+    shown.appendItems(document.rootFrame()->begin(), 0);
+    return shown.text;
+}
 
 QStringList documentLines(const QTextDocument& document)
 {
-    QStringList lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QString text = block.text();
-        text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
-        lines += text.split(QLatin1Char('\n'));
-    }
-    return lines;
+    return shownText(document).split(QLatin1Char('\n'));
 }
 
 QByteArray textExport(const QTextDocument& document)

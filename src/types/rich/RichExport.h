@@ -10,7 +10,13 @@ class QTextDocument;
 
 namespace nw {
 
-// The document's lines: paragraphs, and soft line breaks within them, each a line of its own.
+// The document's text as it is printed and searched: paragraphs and soft line breaks end lines, a
+// table is one line per row with its cells separated by tabs (the paragraphs of a cell, and the
+// cells and rows of a table inside a cell, by blanks), numbered items begin with their numbers.
+// It is what RtfReader::readText gives of the RTF the document was read from.
+QString shownText(const QTextDocument& document);
+
+// The document's lines: the lines of its shown text.
 QStringList documentLines(const QTextDocument& document);
 
 // "Export Txt": every line followed by CR LF, as 8-bit text.

@@ -1,5 +1,7 @@
 #include "RichFormat.h"
 
+#include "RtfLists.h"
+
 #include <QLocale>
 #include <QTextOption>
 
@@ -100,6 +102,39 @@ void setRichTabStops(QTextBlockFormat& format, QList<RichTabStop> stops)
     }
     format.setProperty(RichTabStops, values);
     format.setTabPositions(qtTabs);
+}
+
+} // namespace nw
+
+namespace nw {
+
+int richListLevel(const QTextListFormat& format)
+{
+    if (format.hasProperty(RichListLevel))
+        return std::clamp(format.intProperty(RichListLevel), 0, 8);
+    return std::clamp(format.indent() - 1, 0, 8);
+}
+
+int richListNumber(const QTextListFormat& format, int index)
+{
+    return (format.hasProperty(RichListStart) ? format.intProperty(RichListStart) : 1) + index;
+}
+
+QString richListLabel(const QTextListFormat& format, int number)
+{
+    switch (format.style()) {
+    case QTextListFormat::ListDecimal:
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha:
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman:
+        break;
+    default:
+        return {};
+    }
+    const QString suffix =
+        format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+    return format.numberPrefix() + RtfListNumbering::numberText(format.style(), number) + suffix;
 }
 
 } // namespace nw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QTextFormat>
 
 namespace nw {
@@ -33,7 +34,18 @@ enum RichProperty : int
     RichImageKind,
     // On a character format: the text is protected; the editor refuses changes to it.
     RichProtected,
+    // On a list format: the number of the first item, when it is not 1 (Qt's lists count from 1).
+    RichListStart,
+    // On a list format: its level in a list of several levels, from 0, when it is not the first.
+    RichListLevel,
 };
+
+// The level of a list: as read, or, for lists made in the editor, by Qt's indent.
+int richListLevel(const QTextListFormat& format);
+// The number of an item: its place in the list counted from the list's start number.
+int richListNumber(const QTextListFormat& format, int index);
+// An item's label as a numbered list shows it ("3.", "c)", "iv."), empty for bullets.
+QString richListLabel(const QTextListFormat& format, int number);
 
 struct RichTabStop
 {

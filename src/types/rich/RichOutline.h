@@ -11,8 +11,8 @@ namespace nw {
 // makes each paragraph of a long document cost microseconds. It takes what RtfReader makes of
 // text, character and paragraph formats, links and bullets, and splits blocks and merges
 // fragments as QTextCursor does when it appends, so that RtfWriter writes from it the bytes it
-// writes from the QTextDocument the same RTF reads into. Numbered lists, pictures and objects
-// need Qt's document.
+// writes from the QTextDocument the same RTF reads into. Tables, pictures and objects need Qt's
+// document.
 class RichOutline
 {
 public:
@@ -27,7 +27,16 @@ public:
         QTextBlockFormat format;
         QTextCharFormat charFormat; // as QTextBlock::charFormat: of the paragraph mark before it
         qsizetype firstFragment = 0;
-        bool bulleted = false; // an item of a bulleted list
+        int listRun = -1; // an item of that list
+    };
+    // A list: what its Qt list format would say.
+    struct ListRun
+    {
+        int style = 0; // a QTextListFormat::Style
+        int level = 0;
+        int start = 1;
+        QString prefix;
+        QString suffix;
     };
 
     RichOutline();
@@ -38,8 +47,15 @@ public:
     // As QTextCursor::insertBlock at the end.
     void insertBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat);
     void setLastBlockFormat(const QTextBlockFormat& format) { blocks_.back().format = format; }
-    // Bulleted lists are told apart by nothing but their style, so the outline keeps no list.
-    void setLastBlockBulleted() { blocks_.back().bulleted = true; }
+    // Lists are kept by their runs of numbers (RtfListNumbering); an item's number is counted from
+    // the run's start.
+    int addListRun(const ListRun& run)
+    {
+        listRuns_.push_back(run);
+        return int(listRuns_.size()) - 1;
+    }
+    void setLastBlockListItem(int run) { blocks_.back().listRun = run; }
+    const std::vector<ListRun>& listRuns() const { return listRuns_; }
 
     const std::vector<Block>& blocks() const { return blocks_; }
     const std::vector<Fragment>& fragments() const { return fragments_; }
@@ -52,6 +68,7 @@ private:
 
     std::vector<Block> blocks_;
     std::vector<Fragment> fragments_;
+    std::vector<ListRun> listRuns_;
     QString text_;
 };
 

@@ -3,7 +3,9 @@
 #include "RichFormat.h"
 #include "RichOutline.h"
 #include "RtfCodePage.h"
+#include "RtfLists.h"
 #include "RtfPlaceholder.h"
+#include "RtfTableBuilder.h"
 #include "RtfTokenizer.h"
 
 #include "store/CodePage.h"
@@ -12,10 +14,12 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -43,15 +47,20 @@ constexpr int maxDepth = 512;
 constexpr int maxTwips = 31680; // 22 inches, the widest page RTF readers accept
 constexpr int maxTabStops = 32;
 constexpr std::size_t maxCachedFormats = 4096;
+constexpr int maxTableDepth = 8;
+constexpr int maxCells = 64;
+// A "\pn" paragraph numbered in a way Qt's lists cannot show (ordinals, words): its "\pntext" stands.
+constexpr int unmappedNumbering = -100;
 
 // Laid out by hand as tables; the formatter would put one entry to a line.
 // clang-format off
 enum class Kw {
     // destinations
     Rtf, FontTable, ColorTable, Pict, Object, Result, Field, FieldInst, FieldResult, Pn, SkipDest, TextDest, DefChp,
-    Footnote, Shape, ShapeInst, ShapeText, ShapeResult,
+    Footnote, Shape, ShapeInst, ShapeText, ShapeResult, ListTableDest, ListOverrideDest, ListText, LevelText, PnTxtB,
+    PnTxtA, NestTableProps,
     // text
-    Par, Line, Tab, Cell, Row, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, EmSpace, EnSpace,
+    Par, Line, Tab, Cell, Row, NestCell, NestRow, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, EmSpace, EnSpace,
     QmSpace, U, Uc, Bin, FootnoteMark,
     // document and tables
     AnsiCpg, Mac, Pc, Pca, Deff, F, FCharset, Red, Green, Blue,
@@ -60,7 +69,12 @@ enum class Kw {
     Sub, NoSuperSub, Up, Dn, Protect, Hidden,
     // paragraph
     Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tb, Tqr, Tqc, Tqdec, TlDot, TlHyph, TlUl, TlTh, TlEq,
-    Ls, PnLvlBlt, PnLvlBody, PnDec, PnLcLtr, PnUcLtr, PnLcRm, PnUcRm,
+    Ls, Ilvl, PnLvlBlt, PnLvlBody, PnLvl, PnDec, PnLcLtr, PnUcLtr, PnLcRm, PnUcRm, PnOther, PnStart,
+    // lists
+    List, ListLevel, LevelNfc, LevelStartAt, ListId, ListOverride, LfoLevel,
+    // tables
+    Trowd, Cellx, Intbl, Itap, ClMgf, ClMrg, ClVmgf, ClVmrg, ClCbPat, ClVertAlC, ClVertAlB, ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdr, BrdrNone,
+    BrdrSolid, BrdrDouble, BrdrDotted, BrdrDashed, BrdrW, BrdrCf, TrGaph, TrLeft, TrQl, TrQc, TrQr,
     // pictures
     PngBlip, JpegBlip, OtherPict, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
 };
@@ -74,19 +88,34 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"footnote", Kw::Footnote}, {"chftn", Kw::FootnoteMark}, {"shp", Kw::Shape}, {"shpinst", Kw::ShapeInst},
         {"shptxt", Kw::ShapeText}, {"shprslt", Kw::ShapeResult}, {"v", Kw::Hidden},
         // destinations whose text is no document text
-        {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"pntext", Kw::SkipDest}, {"listtext", Kw::SkipDest},
-        {"pntxtb", Kw::SkipDest}, {"pntxta", Kw::SkipDest}, {"nonshppict", Kw::SkipDest}, {"sp", Kw::SkipDest},
+        {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"pntext", Kw::ListText}, {"listtext", Kw::ListText},
+        {"pntxtb", Kw::PnTxtB}, {"pntxta", Kw::PnTxtA}, {"nonshppict", Kw::SkipDest}, {"sp", Kw::SkipDest},
         {"header", Kw::SkipDest}, {"footer", Kw::SkipDest}, {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest},
         {"headerf", Kw::SkipDest}, {"footerl", Kw::SkipDest}, {"footerr", Kw::SkipDest}, {"footerf", Kw::SkipDest},
-        {"nonesttables", Kw::SkipDest}, {"listtable", Kw::SkipDest}, {"listoverridetable", Kw::SkipDest},
+        {"nonesttables", Kw::SkipDest}, {"listtable", Kw::ListTableDest}, {"listoverridetable", Kw::ListOverrideDest},
+        {"nesttableprops", Kw::NestTableProps}, {"levelnumbers", Kw::SkipDest}, {"listname", Kw::SkipDest},
+        {"leveltext", Kw::LevelText}, {"list", Kw::List}, {"listlevel", Kw::ListLevel}, {"levelnfc", Kw::LevelNfc},
+        {"levelnfcn", Kw::LevelNfc}, {"levelstartat", Kw::LevelStartAt}, {"listid", Kw::ListId},
+        {"listoverride", Kw::ListOverride}, {"lfolevel", Kw::LfoLevel}, {"ilvl", Kw::Ilvl}, {"pnlvl", Kw::PnLvl},
+        {"pnstart", Kw::PnStart}, {"pnord", Kw::PnOther}, {"pnordt", Kw::PnOther}, {"pncard", Kw::PnOther},
+        {"pncardt", Kw::PnOther}, {"trowd", Kw::Trowd}, {"cellx", Kw::Cellx}, {"intbl", Kw::Intbl},
+        {"itap", Kw::Itap}, {"clmgf", Kw::ClMgf}, {"clmrg", Kw::ClMrg}, {"clvmgf", Kw::ClVmgf},
+        {"clvmrg", Kw::ClVmrg}, {"clcbpat", Kw::ClCbPat}, {"clvertalc", Kw::ClVertAlC}, {"clvertalb", Kw::ClVertAlB},
+        {"clbrdrt", Kw::ClBrdrT}, {"clbrdrl", Kw::ClBrdrL}, {"clbrdrb", Kw::ClBrdrB}, {"clbrdrr", Kw::ClBrdrR},
+        {"trbrdrt", Kw::TrBrdr}, {"trbrdrl", Kw::TrBrdr}, {"trbrdrb", Kw::TrBrdr}, {"trbrdrr", Kw::TrBrdr},
+        {"trbrdrh", Kw::TrBrdr}, {"trbrdrv", Kw::TrBrdr}, {"brdrnone", Kw::BrdrNone}, {"brdrnil", Kw::BrdrNone},
+        {"brdrs", Kw::BrdrSolid}, {"brdrth", Kw::BrdrSolid}, {"brdrsh", Kw::BrdrSolid}, {"brdrhair", Kw::BrdrSolid},
+        {"brdrdb", Kw::BrdrDouble}, {"brdrtriple", Kw::BrdrDouble}, {"brdrdot", Kw::BrdrDotted},
+        {"brdrdash", Kw::BrdrDashed}, {"brdrdashsm", Kw::BrdrDashed}, {"brdrw", Kw::BrdrW}, {"brdrcf", Kw::BrdrCf},
+        {"trgaph", Kw::TrGaph}, {"trleft", Kw::TrLeft}, {"trql", Kw::TrQl}, {"trqc", Kw::TrQc}, {"trqr", Kw::TrQr},
         {"revtbl", Kw::SkipDest}, {"rsidtbl", Kw::SkipDest}, {"xmlnstbl", Kw::SkipDest}, {"generator", Kw::SkipDest},
         {"objdata", Kw::SkipDest}, {"objclass", Kw::SkipDest}, {"objname", Kw::SkipDest}, {"themedata", Kw::SkipDest},
         {"colorschememapping", Kw::SkipDest}, {"latentstyles", Kw::SkipDest}, {"datastore", Kw::SkipDest},
         {"annotation", Kw::SkipDest}, {"atnid", Kw::SkipDest}, {"atnauthor", Kw::SkipDest}, {"txe", Kw::SkipDest},
         {"xe", Kw::SkipDest}, {"tc", Kw::SkipDest}, {"bkmkstart", Kw::SkipDest}, {"bkmkend", Kw::SkipDest},
         {"pgdsctbl", Kw::SkipDest}, {"userprops", Kw::SkipDest}, {"filetbl", Kw::SkipDest}, {"blipuid", Kw::SkipDest},
-        {"par", Kw::Par}, {"sect", Kw::Par}, {"page", Kw::Par}, {"row", Kw::Row}, {"line", Kw::Line},
-        {"tab", Kw::Tab}, {"cell", Kw::Cell}, {"nestcell", Kw::Cell}, {"emdash", Kw::EmDash},
+        {"par", Kw::Par}, {"sect", Kw::Par}, {"page", Kw::Par}, {"row", Kw::Row}, {"nestrow", Kw::NestRow},
+        {"line", Kw::Line}, {"tab", Kw::Tab}, {"cell", Kw::Cell}, {"nestcell", Kw::NestCell}, {"emdash", Kw::EmDash},
         {"endash", Kw::EnDash}, {"bullet", Kw::Bullet}, {"lquote", Kw::LQuote}, {"rquote", Kw::RQuote},
         {"ldblquote", Kw::LDblQuote}, {"rdblquote", Kw::RDblQuote}, {"emspace", Kw::EmSpace},
         {"enspace", Kw::EnSpace}, {"qmspace", Kw::QmSpace}, {"u", Kw::U}, {"uc", Kw::Uc}, {"bin", Kw::Bin},
@@ -115,7 +144,8 @@ const std::unordered_map<std::string_view, Kw>& keywords()
     return table;
 }
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Pict, FieldInst, Pn, DefaultChar, ShapeInst };
+enum class Dest { Text, Skip, FontTable, ColorTable, Pict, FieldInst, Pn, DefaultChar, ShapeInst, ListTable, ListOverrides,
+                  LevelText, PnText };
 // clang-format on
 
 struct CharState
@@ -149,7 +179,17 @@ struct ParaState
     QList<RichTabStop> tabs;
     int tabAlignment = RichTabStop::Left;
     int tabLeader = RichTabStop::NoLeader;
-    int list = 0; // a QTextListFormat::Style, 0: no list item
+    // "\pn" numbering: a QTextListFormat::Style (0: no list item, unmappedNumbering), its level,
+    // start and the texts around the number
+    int list = 0;
+    int pnLevel = 0;
+    int pnStart = 1;
+    QString pnBefore;
+    QString pnAfter = QStringLiteral(".");
+    int ls = 0; // "\lsN": an item of that list, 0: none
+    int ilvl = 0;
+    bool intbl = false; // table text, at depth itap
+    int itap = 0;
 
     bool operator==(const ParaState&) const = default;
 };
@@ -179,7 +219,30 @@ struct State
     int shape = -1;    // the drawing shape this group belongs to
     bool ownsPict = false;
     bool ownsObject = false;
-    int pnTarget = -1; // the state a "\pn" group describes
+    int pnTarget = -1;      // the state a "\pn" group describes
+    int pnPart = 0;         // "\pntxtb" (1) or "\pntxta" (2): the text before or after the number
+    bool listText = false;  // the number text of a list item ("\listtext", "\pntext")
+    bool nestProps = false; // the row definition of a nested table
+};
+
+// Where a paragraph ends: before the next one, at the end of a table cell, or at the end of the text.
+enum class ParagraphEnd
+{
+    Next,
+    Cell,
+    Last
+};
+
+// The list a paragraph is an item of.
+struct ListChoice
+{
+    int style = 0; // 0: none
+    RtfListNumbering::Item item;
+    int level = 0;
+    int start = 1;
+    QString prefix;
+    QString suffix;
+    bool literal = false; // not a list Qt can show: the list text is the paragraph's start
 };
 
 struct FontInfo
@@ -212,6 +275,9 @@ struct ObjectInfo
 {
     qsizetype groupStart = 0;
     int documentStart = 0;
+    int imagesBefore = 0; // text only: the pictures put in before the object began
+    // A document's cursor on the character before the object: tables that grow move its start.
+    QTextCursor before;
 };
 
 int clampInt(int value, int low, int high)
@@ -254,7 +320,9 @@ public:
     // Reads into one of: the document, its outline, or only the text the document would show.
     Reader(const QByteArray& rtf, QTextDocument* document, RichOutline* outline, QString* text)
         : input_(rtf), tokens_(rtf), document_(document), outline_(outline), text_(text),
-          cursor_(document ? QTextCursor(document) : QTextCursor())
+          cursor_(document ? QTextCursor(document) : QTextCursor()), rowDefs_(maxTableDepth + 1),
+          freshDefs_(maxTableDepth + 1, 0),
+          tables_(document ? &cursor_ : nullptr, &text_, colors_, rowDefs_, freshDefs_)
     {
     }
 
@@ -281,7 +349,15 @@ private:
     void flushRun();
     void appendShownText(QStringView run);
     int position() const { return text_ ? int(text_->size()) : cursor_.position(); }
-    void endParagraph(const ParaState& para, const CharState& ch, bool last);
+    void endParagraph(const ParaState& para, const CharState& ch, ParagraphEnd end);
+    ListChoice chooseList(const ParaState& para);
+    void markListItem(const ListChoice& choice);
+    int tableDepth(const ParaState& para) const;
+    void placeContent(const ParaState& para);
+    void endCell(const ParaState& para, const CharState& ch, int depth);
+    void endRow(const ParaState& para, const CharState& ch, int depth);
+    void handleListWord(Kw kw, int p, bool overrides);
+    bool handleTableWord(Kw kw, int p, State& state);
     void finish(qsizetype end, bool closed);
     const RtfCodePage& codePage();
     QTextCharFormat charFormat(const CharState& state);
@@ -303,7 +379,7 @@ private:
     QString* text_;
     bool exactText_ = false;
     QTextCursor cursor_;
-    qsizetype lastImage_ = -1; // where the last picture went into the text
+    int imagesInserted_ = 0; // text only: pictures put in so far
     std::vector<State> states_;
     int overflowDepth_ = 0;
     int skipDepth_ = 0; // groups nested inside a skipped group, counted instead of kept
@@ -339,8 +415,20 @@ private:
     std::unordered_map<CharState, QTextCharFormat, CharStateHash> formats_;
     ParaState blockFormatPara_;
     QTextBlockFormat blockFormat_;
-    QTextList* list_ = nullptr;
-    int listStyle_ = 0;
+    RtfListTable listTable_;
+    RtfListNumbering numbering_;
+    std::vector<QPointer<QTextList>> runLists_; // the Qt list of each run of numbers
+    std::vector<int> outlineRuns_;              // the outline's list of each run
+    QString listText_;                          // the number text of the coming item, as written
+    CharState listTextState_;
+    std::vector<RtfRowDef> rowDefs_; // by table depth
+    std::vector<char> freshDefs_;    // read since their depth's last row ended
+    RtfTableBuilder tables_;
+    int defDepth_ = 1;             // the depth whose row definition is being read
+    bool rowDefPending_ = false;   // a row definition came: the text after it is table text
+    qsizetype paraStart_ = 0;      // text only: where the paragraph began
+    bool afterTable_ = false;      // text only: a table just ended here
+    bool lastWasListItem_ = false; // the last paragraph ended was a list item
     QString warning_;
 };
 
@@ -422,6 +510,8 @@ void Reader::popGroup(qsizetype end, bool closed)
         commitFontName();
     if (state.dest == Dest::DefaultChar)
         takeDefaultChar(state.ch);
+    if (state.dest == Dest::LevelText && states_.size() >= 2 && states_[states_.size() - 2].dest != Dest::LevelText)
+        listTable_.finishLevelText();
     if (state.ownsPict)
         finishPict(end, closed);
     if (state.ownsObject && !objects_.empty()) {
@@ -479,6 +569,17 @@ void Reader::handleByte(uchar byte)
         return;
     case Dest::Pict:
         return;
+    case Dest::LevelText:
+        listTable_.appendLevelText(byte);
+        return;
+    case Dest::PnText:
+        if (state.pnTarget >= 0 && std::size_t(state.pnTarget) < states_.size()) {
+            ParaState& target = states_[std::size_t(state.pnTarget)].para;
+            QString& part = state.pnPart == 1 ? target.pnBefore : target.pnAfter;
+            if (part.size() < 32)
+                part.append(QChar(codePage().decode(byte)));
+        }
+        return;
     case Dest::Text:
     case Dest::FieldInst: {
         const RtfCodePage& page = codePage();
@@ -519,11 +620,12 @@ void Reader::handleText(QByteArrayView text)
         return;
     switch (state.dest) {
     case Dest::Text: {
-        if (state.ch.hidden || state.footnote >= 0) {
+        if (state.ch.hidden || state.footnote >= 0 || state.listText) {
             for (char c : text)
                 handleByte(uchar(c));
             return;
         }
+        placeContent(state.para);
         // Plain ASCII goes in as one piece; other bytes through the code page.
         qsizetype i = 0;
         while (i < text.size()) {
@@ -534,6 +636,7 @@ void Reader::handleText(QByteArrayView text)
                 if (!(runState_ == state.ch) && !run_.isEmpty())
                     flushRun();
                 runState_ = state.ch;
+                afterTable_ = false;
                 run_.append(QLatin1StringView(text.data() + i, j - i));
                 i = j;
             }
@@ -544,6 +647,8 @@ void Reader::handleText(QByteArrayView text)
     }
     case Dest::FontTable:
     case Dest::FieldInst:
+    case Dest::LevelText:
+    case Dest::PnText:
         for (char c : text)
             handleByte(uchar(c));
         return;
@@ -631,8 +736,55 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
     pendingLead_ = -1;
     if (kw != Kw::U && kw != Kw::Bin && consumeSkip())
         return;
+    if (state.dest == Dest::ListTable || state.dest == Dest::ListOverrides || state.dest == Dest::LevelText) {
+        if (kw == Kw::U && state.dest == Dest::LevelText) {
+            listTable_.appendLevelText(char16_t(p < 0 ? p + 65536 : p));
+            ucSkip_ = state.uc;
+        } else if (kw == Kw::LevelText && state.dest == Dest::ListTable) {
+            state.dest = Dest::LevelText;
+        } else if (kw == Kw::SkipDest) {
+            state.dest = Dest::Skip;
+        } else if (state.dest != Dest::LevelText) {
+            handleListWord(kw, p, state.dest == Dest::ListOverrides);
+        }
+        return;
+    }
     const bool inText = state.dest == Dest::Text;
     switch (kw) {
+    case Kw::ListTableDest:
+        state.dest = Dest::ListTable;
+        return;
+    case Kw::ListOverrideDest:
+        state.dest = Dest::ListOverrides;
+        return;
+    case Kw::ListText:
+        if (!inText || state.footnote >= 0) {
+            state.dest = Dest::Skip;
+            return;
+        }
+        state.listText = true;
+        listText_.clear();
+        return;
+    case Kw::PnTxtB:
+    case Kw::PnTxtA:
+        if (state.dest != Dest::Pn || state.pnTarget < 0) {
+            state.dest = Dest::Skip;
+            return;
+        }
+        state.dest = Dest::PnText;
+        state.pnPart = kw == Kw::PnTxtB ? 1 : 2;
+        (kw == Kw::PnTxtB ? states_[std::size_t(state.pnTarget)].para.pnBefore
+                          : states_[std::size_t(state.pnTarget)].para.pnAfter)
+            .clear();
+        return;
+    case Kw::NestTableProps:
+        if (!inText)
+            state.dest = Dest::Skip;
+        state.nestProps = true;
+        return;
+    case Kw::LevelText:
+        state.dest = Dest::Skip;
+        return;
     case Kw::Rtf:
         sawRtf_ = true;
         return;
@@ -698,7 +850,11 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
             return;
         state.ownsObject = true;
         flushRun();
-        objects_.push_back({state.groupStart, position()});
+        objects_.push_back({state.groupStart, position(), imagesInserted_, QTextCursor()});
+        if (document_ && position() > 0) {
+            objects_.back().before = cursor_;
+            objects_.back().before.setPosition(position() - 1);
+        }
         return;
     case Kw::Field:
         if (!inText)
@@ -728,6 +884,19 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
             states_[state.pnTarget].para.list = QTextListFormat::ListDisc;
         }
         state.dest = Dest::Pn;
+        return;
+    case Kw::PnLvl:
+    case Kw::PnStart:
+    case Kw::PnOther:
+        if (state.dest == Dest::Pn && state.pnTarget >= 0) {
+            ParaState& target = states_[std::size_t(state.pnTarget)].para;
+            if (kw == Kw::PnLvl)
+                target.pnLevel = clampInt(p - 1, 0, RtfListTable::levelCount - 1);
+            else if (kw == Kw::PnStart)
+                target.pnStart = clampInt(p, 0, 32767);
+            else
+                target.list = unmappedNumbering;
+        }
         return;
     case Kw::PnLvlBlt:
     case Kw::PnLvlBody:
@@ -866,18 +1035,36 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
     if (state.dest != Dest::Text && state.dest != Dest::FieldInst && state.dest != Dest::DefaultChar)
         return;
 
+    if (handleTableWord(kw, p, state))
+        return;
     CharState& ch = state.ch;
     ParaState& para = state.para;
     switch (kw) {
     case Kw::Par:
-    case Kw::Row:
-        if (!inText || ch.hidden) // a hidden paragraph mark joins its paragraph to the next
+        if (!inText || ch.hidden || state.listText) // a hidden paragraph mark joins its paragraph to the next
             return;
         if (state.footnote >= 0)
             appendChar(u' ');
         else
-            endParagraph(para, ch, false);
+            endParagraph(para, ch, ParagraphEnd::Next);
         return;
+    case Kw::Cell:
+    case Kw::NestCell:
+    case Kw::Row:
+    case Kw::NestRow: {
+        if (!inText || ch.hidden || state.listText)
+            return;
+        if (state.footnote >= 0) {
+            appendChar(u' ');
+            return;
+        }
+        const int depth = kw == Kw::Cell || kw == Kw::Row ? 1 : clampInt(para.itap, 2, maxTableDepth);
+        if (kw == Kw::Cell || kw == Kw::NestCell)
+            endCell(para, ch, depth);
+        else
+            endRow(para, ch, depth);
+        return;
+    }
     case Kw::FootnoteMark:
         // The reference in the text gets the note's number; the note starts with it anyway.
         if (inText && state.footnote < 0)
@@ -891,7 +1078,6 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
             appendChar(exactText_ ? u'\n' : char16_t(0x2028));
         return;
     case Kw::Tab:
-    case Kw::Cell:
         if (inText)
             appendChar(u'\t');
         return;
@@ -1073,11 +1259,235 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
         return;
     }
     case Kw::Ls:
-        para.list = p > 0 ? QTextListFormat::ListDisc : 0;
+        para.ls = std::max(0, p);
+        return;
+    case Kw::Ilvl:
+        para.ilvl = clampInt(p, 0, RtfListTable::levelCount - 1);
+        return;
+    case Kw::Intbl:
+        para.intbl = on;
+        return;
+    case Kw::Itap:
+        para.itap = clampInt(p, 0, maxTableDepth);
         return;
     default:
         return;
     }
+}
+
+// The words of the list table and the override table.
+void Reader::handleListWord(Kw kw, int p, bool overrides)
+{
+    if (overrides) {
+        switch (kw) {
+        case Kw::ListOverride:
+            listTable_.beginOverride();
+            return;
+        case Kw::ListId:
+            listTable_.setOverrideListId(p);
+            return;
+        case Kw::Ls:
+            listTable_.setOverrideNumber(p);
+            return;
+        case Kw::LfoLevel:
+            listTable_.beginOverrideLevel();
+            return;
+        case Kw::LevelStartAt:
+            listTable_.setOverrideStart(p);
+            return;
+        default:
+            return;
+        }
+    }
+    switch (kw) {
+    case Kw::List:
+        listTable_.beginList();
+        return;
+    case Kw::ListId:
+        listTable_.setListId(p);
+        return;
+    case Kw::ListLevel:
+        listTable_.beginLevel();
+        return;
+    case Kw::LevelNfc:
+        listTable_.setLevelFormat(p);
+        return;
+    case Kw::LevelStartAt:
+        listTable_.setLevelStart(p);
+        return;
+    default:
+        return;
+    }
+}
+
+// The words of row definitions: cells, their edges, merging, shading and borders.
+bool Reader::handleTableWord(Kw kw, int p, State& state)
+{
+    RtfRowDef& def = rowDefs_[std::size_t(defDepth_)];
+    RtfBorder* border = def.borderTarget >= 0 ? &def.next.borders[std::size_t(def.borderTarget)] : nullptr;
+    switch (kw) {
+    case Kw::Trowd: {
+        if (outline_) {
+            needsDocument_ = true;
+            return true;
+        }
+        const int depth = state.nestProps ? clampInt(state.para.itap, 2, maxTableDepth) : 1;
+        rowDefs_[std::size_t(depth)] = RtfRowDef{};
+        freshDefs_[std::size_t(depth)] = 1;
+        defDepth_ = depth;
+        rowDefPending_ = rowDefPending_ || depth == 1;
+        return true;
+    }
+    case Kw::Cellx: {
+        RtfCellDef cell = def.next;
+        cell.right = clampInt(p, -maxTwips, maxTwips);
+        if (int(def.cells.size()) < maxCells)
+            def.cells.push_back(cell);
+        def.next = RtfCellDef{};
+        def.borderTarget = -1;
+        return true;
+    }
+    case Kw::ClMgf:
+        def.next.mergeFirst = true;
+        return true;
+    case Kw::ClMrg:
+        def.next.merged = true;
+        return true;
+    case Kw::ClVmgf:
+        def.next.vMergeFirst = true;
+        return true;
+    case Kw::ClVmrg:
+        def.next.vMerged = true;
+        return true;
+    case Kw::ClCbPat:
+        def.next.shading = clampInt(p, 0, 1 << 16);
+        return true;
+    case Kw::ClVertAlC:
+        def.next.vAlign = 1;
+        return true;
+    case Kw::ClVertAlB:
+        def.next.vAlign = 2;
+        return true;
+    case Kw::ClBrdrT:
+    case Kw::ClBrdrL:
+    case Kw::ClBrdrB:
+    case Kw::ClBrdrR:
+        def.borderTarget = int(kw) - int(Kw::ClBrdrT);
+        def.next.borders[std::size_t(def.borderTarget)] = RtfBorder{RtfBorder::Solid, 15, 0};
+        return true;
+    case Kw::TrBrdr:
+        def.borderTarget = -1;
+        return true;
+    case Kw::BrdrNone:
+    case Kw::BrdrSolid:
+    case Kw::BrdrDouble:
+    case Kw::BrdrDotted:
+    case Kw::BrdrDashed:
+        if (border) {
+            static const int styles[] = {RtfBorder::None, RtfBorder::Solid, RtfBorder::Double, RtfBorder::Dotted,
+                                         RtfBorder::Dashed};
+            border->style = styles[int(kw) - int(Kw::BrdrNone)];
+        }
+        return true;
+    case Kw::BrdrW:
+        if (border)
+            border->width = clampInt(p, 0, 1440);
+        return true;
+    case Kw::BrdrCf:
+        if (border)
+            border->color = clampInt(p, 0, 1 << 16);
+        return true;
+    case Kw::TrGaph:
+        def.gap = clampInt(p, 0, maxTwips);
+        return true;
+    case Kw::TrLeft:
+        def.left = clampInt(p, -maxTwips, maxTwips);
+        return true;
+    case Kw::TrQl:
+    case Kw::TrQc:
+    case Kw::TrQr:
+        def.alignment = int(kw) - int(Kw::TrQl);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The depth of tables the paragraph's text belongs in: as its table words say, or, for writers that
+// leave them out, the depth of a row that has begun or been defined and not ended.
+int Reader::tableDepth(const ParaState& para) const
+{
+    if (para.intbl)
+        return clampInt(para.itap, 1, maxTableDepth);
+    for (int depth = tables_.depth(); depth >= 1; --depth) {
+        if (tables_.rowOpen(depth))
+            return depth;
+    }
+    return rowDefPending_ ? 1 : 0;
+}
+
+// Before text goes in: the tables it belongs to are opened, or those it no longer belongs to closed.
+void Reader::placeContent(const ParaState& para)
+{
+    if (!para.intbl && tables_.depth() == 0 && !rowDefPending_)
+        return;
+    const int depth = tableDepth(para);
+    if (tables_.settled(depth))
+        return;
+    if (outline_) {
+        needsDocument_ = true;
+        return;
+    }
+    flushRun();
+    const int before = tables_.depth();
+    if (text_ && depth > before && text_->size() == 1 && paraStart_ == 1 && !lastWasListItem_) {
+        // An empty first paragraph before a table at the start is no text: in a document the
+        // table follows it, and it is the empty paragraph Qt keeps above such a table.
+        text_->clear();
+        paraStart_ = 0;
+    }
+    tables_.enter(depth, text_ && (text_->size() > paraStart_ || afterTable_));
+    afterTable_ = tables_.depth() < before;
+    if (text_)
+        paraStart_ = text_->size();
+}
+
+void Reader::endCell(const ParaState& para, const CharState& ch, int depth)
+{
+    if (outline_) {
+        needsDocument_ = true;
+        return;
+    }
+    ParaState inCell = para;
+    inCell.intbl = true;
+    inCell.itap = depth;
+    endParagraph(inCell, ch, ParagraphEnd::Cell);
+    tables_.endCell();
+}
+
+void Reader::endRow(const ParaState& para, const CharState& ch, int depth)
+{
+    if (depth == 1)
+        rowDefPending_ = false;
+    if (tables_.depth() < depth) {
+        // A row mark outside any table, as some writers end plain paragraphs.
+        if (depth == 1 && tables_.depth() == 0)
+            endParagraph(para, ch, ParagraphEnd::Next);
+        return;
+    }
+    if (tables_.cellOpen(depth)) { // text after the last cell mark ends that cell
+        ParaState inCell = para;
+        inCell.intbl = true;
+        inCell.itap = depth;
+        endParagraph(inCell, ch, ParagraphEnd::Cell);
+    }
+    flushRun();
+    const int before = tables_.depth();
+    tables_.endRow(depth, rowDefs_[std::size_t(depth)]);
+    if (tables_.depth() < before)
+        afterTable_ = true;
+    if (text_)
+        paraStart_ = text_->size();
 }
 
 void Reader::appendText(QStringView text)
@@ -1089,6 +1499,15 @@ void Reader::appendText(QStringView text)
         footnotes_[std::size_t(state.footnote)].append(text);
         return;
     }
+    if (state.listText) {
+        if (listText_.isEmpty())
+            listTextState_ = state.ch;
+        if (listText_.size() < 64)
+            listText_.append(text);
+        return;
+    }
+    placeContent(state.para);
+    afterTable_ = false;
     const CharState& ch = state.ch;
     if (!(runState_ == ch) && !run_.isEmpty())
         flushRun();
@@ -1114,6 +1533,8 @@ void Reader::flushRun()
 // end and a no-break space as a space.
 void Reader::appendShownText(QStringView run)
 {
+    // In a table cell a paragraph's end is a blank, as between the cell's paragraphs.
+    const char16_t paragraphEnd = tables_.depth() > 0 ? u' ' : u'\n';
     qsizetype copied = 0;
     for (qsizetype i = 0; i < run.size(); ++i) {
         const char16_t c = run[i].unicode();
@@ -1121,15 +1542,19 @@ void Reader::appendShownText(QStringView run)
         switch (c) {
         case u'\r':
         case u'\n':
-            shown = u'\n';
+            shown = exactText_ ? u'\n' : paragraphEnd;
             break;
         case 0x2028:
+            if (exactText_)
+                continue;
+            shown = u'\n';
+            break;
         case 0x2029:
         case 0xFDD0:
         case 0xFDD1:
             if (exactText_)
                 continue;
-            shown = u'\n';
+            shown = paragraphEnd;
             break;
         case 0x00A0:
             if (exactText_)
@@ -1143,6 +1568,8 @@ void Reader::appendShownText(QStringView run)
         if (c == u'\r' && i + 1 < run.size() && run[i + 1] == u'\n')
             ++i;
         copied = i + 1;
+        if (c != 0x2028 && c != 0x00A0)
+            paraStart_ = text_->size(); // a new paragraph: a number goes before its text
     }
     text_->append(run.sliced(copied));
 }
@@ -1223,37 +1650,152 @@ void Reader::finish(qsizetype end, bool closed)
     std::size_t textState = states_.size() - 1;
     while (textState > 0 && states_[textState].dest != Dest::Text)
         --textState;
-    const ParaState para = states_[textState].para;
+    ParaState para = states_[textState].para;
     const CharState ch = states_[textState].ch;
     while (states_.size() > 1)
         popGroup(end, closed);
+    if (run_.isEmpty() && tables_.rowEnded()) {
+        // Nothing follows the last row: no row more, the text ends after the table.
+        para.intbl = false;
+        rowDefPending_ = false;
+    }
     if (footnotes_.empty())
-        endParagraph(para, ch, true);
+        endParagraph(para, ch, ParagraphEnd::Last);
     else
         appendFootnotes(para, ch);
+    if (!needsDocument_)
+        tables_.closeAll();
 }
 
 // After the text, each note in a paragraph of its own: its number, then its text.
 void Reader::appendFootnotes(const ParaState& para, const CharState& ch)
 {
-    endParagraph(para, ch, false);
+    endParagraph(para, ch, ParagraphEnd::Next);
     for (std::size_t i = 0; i < footnotes_.size(); ++i) {
+        placeContent(ParaState{});
         runState_ = plainChar_;
         run_ = QString::number(i + 1) + QLatin1Char(' ') + footnotes_[i].simplified();
-        endParagraph(ParaState{}, plainChar_, i + 1 == footnotes_.size());
+        endParagraph(ParaState{}, plainChar_, i + 1 == footnotes_.size() ? ParagraphEnd::Last : ParagraphEnd::Next);
     }
 }
 
-void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)
+// The list a paragraph is an item of: a list of the list table, older "\pn" numbering, or, when Qt's
+// lists cannot show the numbering, none, and the number text as it was written begins the paragraph.
+ListChoice Reader::chooseList(const ParaState& para)
 {
-    flushRun();
+    ListChoice choice;
+    int ls = 0;
+    if (para.ls > 0) {
+        const RtfListLevel* level = listTable_.level(para.ls, para.ilvl);
+        if (!level && !listText_.isEmpty()) {
+            choice.literal = true;
+            return choice;
+        }
+        ls = para.ls;
+        choice.level = para.ilvl;
+        if (level) {
+            choice.style = level->style;
+            choice.start = level->start;
+            choice.prefix = level->prefix;
+            choice.suffix = level->suffix;
+        } else {
+            choice.style = QTextListFormat::ListDisc; // a list without a table: a bullet
+        }
+    } else if (para.list == unmappedNumbering) {
+        numbering_.addOther();
+        choice.literal = !listText_.isEmpty();
+        return choice;
+    } else if (para.list != 0) {
+        choice.style = para.list;
+        choice.level = para.pnLevel;
+        choice.start = para.pnStart;
+        choice.prefix = para.pnBefore;
+        choice.suffix = para.pnAfter;
+    } else {
+        numbering_.addOther();
+        return choice;
+    }
+    choice.item = numbering_.add(ls, choice.level, choice.style, choice.start);
+    return choice;
+}
+
+bool isNumbered(int style)
+{
+    return style != 0 && style != QTextListFormat::ListDisc && style != QTextListFormat::ListCircle &&
+           style != QTextListFormat::ListSquare;
+}
+
+// The paragraph just read becomes an item of its list (or starts with its number text).
+void Reader::markListItem(const ListChoice& choice)
+{
+    const bool numbered = isNumbered(choice.style);
     if (text_) {
-        if (!last)
-            text_->append(QLatin1Char('\n'));
+        QString label;
+        if (choice.literal)
+            label = listText_;
+        else if (numbered && !exactText_)
+            label = choice.prefix + RtfListNumbering::numberText(choice.style, choice.item.number) + choice.suffix +
+                    QLatin1Char(' ');
+        if (!label.isEmpty())
+            text_->insert(std::min(paraStart_, text_->size()), label);
         return;
     }
-    if (outline_ && para.list != 0 && para.list != QTextListFormat::ListDisc) {
-        needsDocument_ = true; // the item's number comes from Qt's list
+    if (choice.literal) {
+        if (outline_) {
+            needsDocument_ = true;
+            return;
+        }
+        QTextCursor start(cursor_.block());
+        start.insertText(listText_, cachedCharFormat(listTextState_));
+        return;
+    }
+    if (choice.style == 0)
+        return;
+    if (outline_) {
+        if (std::size_t(choice.item.run) >= outlineRuns_.size())
+            outlineRuns_.resize(std::size_t(choice.item.run) + 1, -1);
+        int& run = outlineRuns_[std::size_t(choice.item.run)];
+        if (run < 0)
+            run = outline_->addListRun({choice.style, choice.level, choice.start, choice.prefix, choice.suffix});
+        outline_->setLastBlockListItem(run);
+        return;
+    }
+    if (std::size_t(choice.item.run) >= runLists_.size())
+        runLists_.resize(std::size_t(choice.item.run) + 1);
+    QPointer<QTextList>& list = runLists_[std::size_t(choice.item.run)];
+    if (list) {
+        list->add(cursor_.block());
+        return;
+    }
+    QTextListFormat format;
+    format.setStyle(QTextListFormat::Style(choice.style));
+    format.setIndent(0);
+    if (choice.start != 1)
+        format.setProperty(RichListStart, choice.start);
+    if (choice.level != 0)
+        format.setProperty(RichListLevel, choice.level);
+    if (numbered && !choice.prefix.isEmpty())
+        format.setNumberPrefix(choice.prefix);
+    if (numbered && choice.suffix != QLatin1String("."))
+        format.setNumberSuffix(choice.suffix);
+    list = cursor_.createList(format);
+}
+
+void Reader::endParagraph(const ParaState& para, const CharState& ch, ParagraphEnd end)
+{
+    placeContent(para);
+    if (needsDocument_)
+        return;
+    flushRun();
+    afterTable_ = false;
+    const ListChoice choice = chooseList(para);
+    lastWasListItem_ = choice.style != 0;
+    if (text_) {
+        markListItem(choice);
+        listText_.clear();
+        if (end == ParagraphEnd::Next)
+            text_->append(tables_.depth() > 0 ? QLatin1Char(' ') : QLatin1Char('\n'));
+        paraStart_ = text_->size();
         return;
     }
     // Every paragraph starts with the default format: only others need setting.
@@ -1267,28 +1809,13 @@ void Reader::endParagraph(const ParaState& para, const CharState& ch, bool last)
         else
             cursor_.setBlockFormat(blockFormat_);
     }
-    if (outline_) {
-        if (para.list != 0)
-            outline_->setLastBlockBulleted();
-        if (!last)
-            outline_->insertBlock(QTextBlockFormat(), cachedCharFormat(ch));
+    markListItem(choice);
+    listText_.clear();
+    if (end != ParagraphEnd::Next || needsDocument_)
         return;
-    }
-    if (para.list != 0) {
-        if (list_ && listStyle_ == para.list && list_->count() > 0 &&
-            list_->item(list_->count() - 1) == cursor_.block().previous()) {
-            list_->add(cursor_.block());
-        } else {
-            QTextListFormat format;
-            format.setStyle(QTextListFormat::Style(para.list));
-            format.setIndent(0);
-            list_ = cursor_.createList(format);
-            listStyle_ = para.list;
-        }
-    } else {
-        list_ = nullptr;
-    }
-    if (!last)
+    if (outline_)
+        outline_->insertBlock(QTextBlockFormat(), cachedCharFormat(ch));
+    else
         cursor_.insertBlock(QTextBlockFormat(), cachedCharFormat(ch));
 }
 
@@ -1308,9 +1835,11 @@ void Reader::commitFontName()
 
 void Reader::insertImage(const QImage& image, const PictInfo& pict, const QByteArray& raw, const char* kind)
 {
+    placeContent(top().para);
+    afterTable_ = false;
     flushRun();
     if (text_) {
-        lastImage_ = text_->size();
+        ++imagesInserted_;
         text_->append(QChar::ObjectReplacementCharacter);
         return;
     }
@@ -1370,7 +1899,7 @@ void Reader::finishObject(const ObjectInfo& object, qsizetype end, bool closed)
     if (!closed)
         return;
     if (text_) {
-        if (lastImage_ < object.documentStart)
+        if (imagesInserted_ == object.imagesBefore)
             insertImage({}, PictInfo{}, {}, nullptr);
         return;
     }
@@ -1380,7 +1909,8 @@ void Reader::finishObject(const ObjectInfo& object, qsizetype end, bool closed)
     }
     const QByteArray raw = input_.sliced(object.groupStart, end - object.groupStart).toByteArray();
     // The object's shown result is its first picture; the object itself is kept verbatim with it.
-    for (int position = object.documentStart; position < cursor_.position(); ++position) {
+    const int start = object.before.isNull() ? object.documentStart : object.before.position() + 1;
+    for (int position = start; position < cursor_.position(); ++position) {
         QTextCursor probe(document_);
         probe.setPosition(position);
         probe.setPosition(position + 1, QTextCursor::KeepAnchor);

@@ -3,6 +3,7 @@
 #include "RichFormat.h"
 #include "RichOutline.h"
 #include "RtfCodePage.h"
+#include "RtfLists.h"
 
 #include "types/common/PictureDecoder.h"
 
@@ -13,22 +14,25 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace nw {
 
 namespace {
 
-// The list a paragraph is an item of; the list and the block only for the item's number.
+// Where a paragraph stands: the list it is an item of (numbered lists by their run of numbers) and
+// the depth of tables it is in.
 struct ListPlace
 {
     bool inList = false;
     int style = 0; // a QTextListFormat::Style
     int indent = 0;
-    const QTextList* list = nullptr;
-    QTextBlock block;
+    int run = -1; // numbered lists: the run, counted from 0 in the order of the runs' first items
+    int tableDepth = 0;
 };
 
 bool isBulleted(int listStyle)
@@ -37,17 +41,60 @@ bool isBulleted(int listStyle)
            listStyle == QTextListFormat::ListSquare;
 }
 
-ListPlace listPlaceOf(const QTextBlock& block)
+QByteArray hexByte(int value)
 {
-    ListPlace place;
-    if (const QTextList* list = block.textList()) {
-        place.inList = true;
-        place.style = list->format().style();
-        place.indent = list->format().indent();
-        place.list = list;
-        place.block = block;
+    return QByteArray::number(value, 16).rightJustified(2, '0');
+}
+
+// What a list item's number or bullet shows as text.
+QString itemLabel(const RichOutline::ListRun& run, int number)
+{
+    switch (run.style) {
+    case QTextListFormat::ListCircle:
+        return QString(QChar(0x25E6));
+    case QTextListFormat::ListSquare:
+        return QString(QChar(0x25AA));
+    case QTextListFormat::ListDisc:
+        return QString(QChar(0x2022));
+    default:
+        return run.prefix + RtfListNumbering::numberText(run.style, number) + run.suffix;
     }
-    return place;
+}
+
+int levelFormat(int style)
+{
+    if (isBulleted(style))
+        return 23;
+    return style == QTextListFormat::ListLowerAlpha   ? 4
+           : style == QTextListFormat::ListUpperAlpha ? 3
+           : style == QTextListFormat::ListLowerRoman ? 2
+           : style == QTextListFormat::ListUpperRoman ? 1
+                                                      : 0;
+}
+
+// A table's grid in twips: the right edge of each column.
+QList<int> columnEdges(const QTextTable& table)
+{
+    const QTextTableFormat format = table.format();
+    const QList<QTextLength> constraints = format.columnWidthConstraints();
+    const int columns = table.columns();
+    const int total = format.width().type() == QTextLength::FixedLength ? twipsFromUnits(format.width().rawValue())
+                                                                        : 9360; // the text width of a letter page
+    QList<int> edges;
+    int edge = 0;
+    for (int column = 0; column < columns; ++column) {
+        int width = total / std::max(columns, 1);
+        if (column < constraints.size()) {
+            const QTextLength& length = constraints[column];
+            if (length.type() == QTextLength::FixedLength)
+                width = twipsFromUnits(length.rawValue());
+            else if (length.type() == QTextLength::PercentageLength)
+                width = int(total * length.rawValue() / 100.0);
+        }
+        edge += std::max(width, 15);
+        edges.append(edge);
+    }
+    return edges;
 }
 
 class Writer
@@ -71,7 +118,17 @@ private:
     void collect();
     void collectFormat(const QTextCharFormat& format);
     void writeHeader();
-    void writeBlock(const QTextBlock& block, std::size_t index, bool last);
+    // Ends the paragraph with `ending` ("\\par" and a line end, a cell mark), or nothing at the end.
+    void writeBlock(const QTextBlock& block, std::size_t index, const char* ending, int tableDepth);
+    void collectLists(const QTextBlock& block);
+    void collectTables(const QTextFrame& frame);
+    void writeListTables();
+    void writeListItem(const ListPlace& place);
+    void writeFrameContent(QTextFrame::iterator it, int tableDepth, const char* lastEnding);
+    void writeTable(const QTextTable& table, int depth);
+    QByteArray rowDefinition(const QTextTable& table, int row, const QList<int>& edges);
+    void writeCellBorders(const QTextTableCellFormat& cell, const QTextTableFormat& table);
+    ListPlace placeOf(const QTextBlock& block, int tableDepth);
     void writeOutlineBlock(const RichOutline& outline, std::size_t index);
     void writeFragment(const QTextCharFormat& format, QStringView text, BlockState& state);
     void writeParagraphFormat(const QTextBlockFormat& format, const ListPlace& place);
@@ -89,7 +146,9 @@ private:
     const QTextDocument* document_; // for an outline, the document it stands for; none for plain text
     QStringList fonts_;
     QList<QColor> colors_; // index 0 of the table is "automatic", so colour i is written as i + 1
-    int symbolFont_ = -1;
+    // The table and list words of the paragraph being written, written after its first character
+    // format (see writeParagraphFormat).
+    QByteArray pendingParagraphWords_;
     // RTF readers take a run without "\fs" for 12 points; every run says its size, a run of the
     // document's default font the default's.
     int defaultHalfPoints_ = 24;
@@ -97,6 +156,11 @@ private:
     // piece table, which costs more than all the rest of writing a short paragraph.
     std::vector<QTextFragment> fragments_;
     std::vector<std::size_t> firstFragments_; // of each block
+    // Numbered lists: the runs of numbers, their lists, and the number of items written of each.
+    std::vector<RichOutline::ListRun> runs_;
+    std::unordered_map<const QTextList*, int> runOfList_;
+    std::vector<int> itemsWritten_;
+    bool hasTables_ = false;
     QByteArray out_;
 };
 
@@ -145,19 +209,55 @@ int Writer::colorIndex(const QColor& color)
 void Writer::collect()
 {
     useDefaultFont(document_->defaultFont());
-    bool bullets = false;
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
-        if (const QTextList* list = block.textList())
-            bullets = bullets || isBulleted(list->format().style());
+        if (block.textList())
+            collectLists(block);
         firstFragments_.push_back(fragments_.size());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             fragments_.push_back(it.fragment());
             collectFormat(fragments_.back().charFormat());
         }
     }
-    if (bullets) {
-        symbolFont_ = int(fonts_.size());
-        fonts_.append(QStringLiteral("Symbol"));
+    hasTables_ = !document_->rootFrame()->childFrames().isEmpty();
+    if (hasTables_)
+        collectTables(*document_->rootFrame());
+}
+
+void Writer::collectLists(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    const QTextListFormat format = list->format();
+    if (runOfList_.count(list))
+        return;
+    runOfList_.emplace(list, int(runs_.size()));
+    const QString suffix =
+        format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+    runs_.push_back({format.style(), richListLevel(format), richListNumber(format, 0), format.numberPrefix(), suffix});
+}
+
+// The colours of cells and their borders.
+void Writer::collectTables(const QTextFrame& frame)
+{
+    for (const QTextFrame* child : frame.childFrames()) {
+        if (const auto* table = qobject_cast<const QTextTable*>(child)) {
+            const QBrush border = table->format().borderBrush();
+            if (border.style() != Qt::NoBrush && border.color() != QColor(Qt::black))
+                colorIndex(border.color());
+            for (int row = 0; row < table->rows(); ++row) {
+                for (int column = 0; column < table->columns(); ++column) {
+                    const QTextTableCellFormat cell = table->cellAt(row, column).format().toTableCellFormat();
+                    if (cell.hasProperty(QTextFormat::BackgroundBrush) && cell.background().style() != Qt::NoBrush)
+                        colorIndex(cell.background().color());
+                    for (const QTextFormat::Property brush :
+                         {QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellLeftBorderBrush,
+                          QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellRightBorderBrush}) {
+                        if (cell.hasProperty(brush) && cell.brushProperty(brush).color() != QColor(Qt::black))
+                            colorIndex(cell.brushProperty(brush).color());
+                    }
+                }
+            }
+        }
+        collectTables(*child);
     }
 }
 
@@ -176,24 +276,23 @@ QByteArray Writer::run()
     out_.reserve(document_->characterCount() * 2 + 256);
     writeHeader();
     std::size_t index = 0;
-    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next(), ++index)
-        writeBlock(block, index, !block.next().isValid());
+    if (hasTables_) {
+        writeFrameContent(document_->rootFrame()->begin(), 0, nullptr);
+    } else {
+        for (QTextBlock block = document_->begin(); block.isValid(); block = block.next(), ++index)
+            writeBlock(block, index, block.next().isValid() ? "\\par\r\n" : nullptr, 0);
+    }
     out_.append("}\r\n");
     return out_;
 }
 
-// As run() on the document the outline stands for: fonts and colours in the order of the fragments,
-// then the symbol font of the bullets.
+// As run() on the document the outline stands for: fonts and colours in the order of the fragments.
 QByteArray Writer::runOutline(const RichOutline& outline)
 {
     useDefaultFont(document_->defaultFont());
     for (const RichOutline::Fragment& fragment : outline.fragments())
         collectFormat(fragment.format);
-    const auto bulleted = [](const RichOutline::Block& block) { return block.bulleted; };
-    if (std::any_of(outline.blocks().begin(), outline.blocks().end(), bulleted)) {
-        symbolFont_ = int(fonts_.size());
-        fonts_.append(QStringLiteral("Symbol"));
-    }
+    runs_ = outline.listRuns();
     out_.reserve((outline.text().size() + qsizetype(outline.blocks().size())) * 2 + 256);
     writeHeader();
     for (std::size_t block = 0; block < outline.blocks().size(); ++block)
@@ -239,7 +338,7 @@ void Writer::writeHeader()
     for (qsizetype i = 0; i < fonts_.size(); ++i) {
         out_.append("{");
         word("f", i);
-        out_.append(int(i) == symbolFont_ ? "\\ftech\\fcharset2 " : "\\fnil\\fcharset0 ");
+        out_.append("\\fnil\\fcharset0 ");
         writeText(fonts_[i]);
         out_.append(";}");
     }
@@ -254,6 +353,7 @@ void Writer::writeHeader()
         }
         out_.append("}\r\n");
     }
+    writeListTables();
     // The default character format, for readers that reset to it on "\plain".
     out_.append("{\\*\\defchp");
     word("fs", defaultHalfPoints_);
@@ -262,7 +362,20 @@ void Writer::writeHeader()
 
 void Writer::writeParagraphFormat(const QTextBlockFormat& format, const ListPlace& place)
 {
+    if (place.run >= 0) {
+        // The number as written, for readers that know no lists: word processors write it so.
+        out_.append("{\\listtext\\pard\\plain ");
+        const RichOutline::ListRun& run = runs_[std::size_t(place.run)];
+        writeText(itemLabel(run, run.start + itemsWritten_[std::size_t(place.run)]));
+        out_.append("\\tab}");
+    }
     word("pard");
+    // Table and list words follow the paragraph's first "\\plain": some readers (pandoc) take
+    // "\\plain" for the end of the paragraph's properties.
+    if (place.tableDepth > 0)
+        pendingParagraphWords_ = "\\intbl";
+    if (place.tableDepth > 1)
+        pendingParagraphWords_ += "\\itap" + QByteArray::number(place.tableDepth);
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
     if (alignment & Qt::AlignHCenter)
         word("qc");
@@ -322,32 +435,75 @@ void Writer::writeParagraphFormat(const QTextBlockFormat& format, const ListPlac
             word(leaders[stop.leader]);
         word(stop.alignment == RichTabStop::Bar ? "tb" : "tx", stop.twips);
     }
-    if (place.inList) {
-        const int style = place.style;
-        if (symbolFont_ >= 0 && isBulleted(style)) {
-            out_.append("{\\pntext");
-            word("f", symbolFont_);
-            out_.append("\\'B7\\tab}{\\*\\pn\\pnlvlblt");
-            word("pnf", symbolFont_);
-            out_.append("\\pnindent0{\\pntxtb\\'B7}}");
-        } else {
-            const char* kind = style == QTextListFormat::ListLowerAlpha   ? "pnlcltr"
-                               : style == QTextListFormat::ListUpperAlpha ? "pnucltr"
-                               : style == QTextListFormat::ListLowerRoman ? "pnlcrm"
-                               : style == QTextListFormat::ListUpperRoman ? "pnucrm"
-                                                                          : "pndec";
-            out_.append("{\\pntext ");
-            writeText(place.list->itemText(place.block));
-            out_.append("\\tab}{\\*\\pn\\pnlvlbody");
-            word(kind);
-            out_.append("\\pnstart1\\pnindent0{\\pntxta .}}");
+    if (place.run >= 0)
+        writeListItem(place);
+}
+
+// A list item: its list and level, written with the first character format of the paragraph.
+void Writer::writeListItem(const ListPlace& place)
+{
+    pendingParagraphWords_ +=
+        "\\ls" + QByteArray::number(place.run + 1) + "\\ilvl" + QByteArray::number(runs_[std::size_t(place.run)].level);
+    ++itemsWritten_[std::size_t(place.run)];
+}
+
+// One list per run of numbers, each with its own override number ("\\lsN", N from 1): every level
+// of it numbers alike, and the run's items are of the run's level.
+void Writer::writeListTables()
+{
+    itemsWritten_.assign(runs_.size(), 0);
+    if (runs_.empty())
+        return;
+    out_.append("{\\*\\listtable");
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const RichOutline::ListRun& run = runs_[i];
+        out_.append("\r\n{\\list\\listtemplateid");
+        out_.append(QByteArray::number(qulonglong(i + 1)));
+        // The levels up to the run's own: the others are never used.
+        out_.append(run.level == 0 ? "\\listsimple" : "\\listhybrid");
+        for (int level = 0; level <= run.level; ++level) {
+            out_.append("{\\listlevel");
+            word("levelnfc", levelFormat(run.style));
+            word("levelnfcn", levelFormat(run.style));
+            out_.append("\\leveljc0\\leveljcn0\\levelfollow0");
+            word("levelstartat", run.start);
+            out_.append("{\\leveltext");
+            if (isBulleted(run.style)) {
+                out_.append("\\'01");
+                writeText(itemLabel(run, 0));
+                out_.append(";}{\\levelnumbers;}");
+            } else {
+                const qsizetype length = run.prefix.size() + 1 + run.suffix.size();
+                out_.append("\\'").append(hexByte(int(qMin<qsizetype>(length, 255))));
+                writeText(run.prefix);
+                out_.append("\\'").append(hexByte(level));
+                writeText(run.suffix);
+                out_.append(";}{\\levelnumbers\\'");
+                out_.append(hexByte(int(qMin<qsizetype>(run.prefix.size() + 1, 255)))).append(";}");
+            }
+            word("fi", -360);
+            word("li", 720 * (level + 1));
+            out_.append('}');
         }
+        word("listid", qint64(i + 1));
+        out_.append('}');
     }
+    out_.append("}\r\n{\\*\\listoverridetable");
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        out_.append("{\\listoverride");
+        word("listid", qint64(i + 1));
+        out_.append("\\listoverridecount0");
+        word("ls", qint64(i + 1));
+        out_.append('}');
+    }
+    out_.append("}\r\n");
 }
 
 void Writer::writeCharFormat(const QTextCharFormat& format)
 {
     word("plain");
+    out_.append(pendingParagraphWords_);
+    pendingParagraphWords_.clear();
     word("f", fontIndex(familyOf(format)));
     word("fs",
          format.hasProperty(QTextFormat::FontPointSize) ? halfPointsOf(format.fontPointSize()) : defaultHalfPoints_);
@@ -443,9 +599,24 @@ void Writer::writeImage(const QTextImageFormat& format)
     out_.append('}');
 }
 
-void Writer::writeBlock(const QTextBlock& block, std::size_t index, bool last)
+ListPlace Writer::placeOf(const QTextBlock& block, int tableDepth)
 {
-    writeParagraphFormat(block.blockFormat(), listPlaceOf(block));
+    ListPlace place;
+    place.tableDepth = tableDepth;
+    if (const QTextList* list = block.textList()) {
+        place.inList = true;
+        place.style = list->format().style();
+        place.indent = list->format().indent();
+        const auto run = runOfList_.find(list);
+        if (run != runOfList_.end())
+            place.run = run->second;
+    }
+    return place;
+}
+
+void Writer::writeBlock(const QTextBlock& block, std::size_t index, const char* ending, int tableDepth)
+{
+    writeParagraphFormat(block.blockFormat(), placeOf(block, tableDepth));
     BlockState state;
     const std::size_t end = index + 1 < firstFragments_.size() ? firstFragments_[index + 1] : fragments_.size();
     for (std::size_t i = firstFragments_[index]; i < end; ++i)
@@ -454,16 +625,170 @@ void Writer::writeBlock(const QTextBlock& block, std::size_t index, bool last)
         out_.append("}}}");
     if (!state.wroteText)
         writeCharFormat(block.charFormat());
-    if (!last)
-        out_.append("\\par\r\n");
+    if (ending)
+        out_.append(ending);
+}
+
+// The paragraphs and tables of the document or of a cell; the last paragraph ends with
+// `lastEnding`. An empty paragraph that only stands before a table at the start (Qt keeps one
+// there) is left out: the table is the start.
+void Writer::writeFrameContent(QTextFrame::iterator it, int tableDepth, const char* lastEnding)
+{
+    struct Item
+    {
+        QTextBlock block;
+        const QTextTable* table = nullptr;
+    };
+    std::vector<Item> items;
+    std::vector<QTextFrame::iterator> pending{it};
+    while (!pending.empty()) {
+        QTextFrame::iterator each = pending.back();
+        pending.pop_back();
+        for (; !each.atEnd(); ++each) {
+            if (QTextFrame* frame = each.currentFrame()) {
+                if (const auto* table = qobject_cast<const QTextTable*>(frame)) {
+                    items.push_back({QTextBlock(), table});
+                } else { // a frame of another kind: its content stands in its place
+                    QTextFrame::iterator after = each;
+                    pending.push_back(++after);
+                    pending.push_back(frame->begin());
+                    break;
+                }
+            } else {
+                items.push_back({each.currentBlock(), nullptr});
+            }
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (item.table) {
+            writeTable(*item.table, tableDepth + 1);
+            continue;
+        }
+        if (i == 0 && item.block.length() == 1 && !item.block.textList() && items.size() > 1 && items[1].table)
+            continue;
+        const char* ending = i + 1 < items.size() ? "\\par\r\n" : lastEnding;
+        writeBlock(item.block, std::size_t(item.block.blockNumber()), ending, tableDepth);
+    }
+}
+
+// Each row as word processors write it: its definition (cells with their right edges, merged
+// cells and borders), the paragraphs of its cells each ended by a cell mark, and the row mark.
+// Rows of nested tables carry their definition at their end, and cells covered by a cell above
+// are written empty.
+void Writer::writeTable(const QTextTable& table, int depth)
+{
+    const QList<int> edges = columnEdges(table);
+    const char* cellEnd = depth > 1 ? "\\nestcell " : "\\cell ";
+    for (int row = 0; row < table.rows(); ++row) {
+        const QByteArray definition = rowDefinition(table, row, edges);
+        if (depth == 1)
+            out_.append(definition).append("\r\n");
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (cell.column() != column)
+                continue;
+            if (cell.row() != row) {
+                word("pard");
+                word("intbl");
+                if (depth > 1)
+                    word("itap", depth);
+                out_.append(' ').append(cellEnd);
+                continue;
+            }
+            writeFrameContent(cell.begin(), depth, cellEnd);
+        }
+        if (depth == 1)
+            out_.append("\\row\r\n");
+        else
+            out_.append("{\\*\\nesttableprops").append(definition).append("\\nestrow}{\\nonesttables\\par}\r\n");
+    }
+}
+
+QByteArray Writer::rowDefinition(const QTextTable& table, int row, const QList<int>& edges)
+{
+    const QTextTableFormat format = table.format();
+    QByteArray saved;
+    std::swap(saved, out_);
+    word("trowd");
+    word("trgaph", twipsFromUnits(format.cellPadding()));
+    word("trleft", twipsFromUnits(format.leftMargin()));
+    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    if (alignment & Qt::AlignHCenter)
+        word("trqc");
+    else if (alignment & Qt::AlignRight)
+        word("trqr");
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        if (cell.column() != column)
+            continue;
+        if (cell.rowSpan() > 1 || cell.row() != row)
+            word(cell.row() == row ? "clvmgf" : "clvmrg");
+        const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+        if (cellFormat.verticalAlignment() == QTextCharFormat::AlignMiddle)
+            word("clvertalc");
+        else if (cellFormat.verticalAlignment() == QTextCharFormat::AlignBottom)
+            word("clvertalb");
+        writeCellBorders(cellFormat, format);
+        if (cellFormat.hasProperty(QTextFormat::BackgroundBrush) && cellFormat.background().style() != Qt::NoBrush)
+            word("clcbpat", colorIndex(cellFormat.background().color()));
+        const int last = std::min<int>(int(edges.size()) - 1, cell.column() + cell.columnSpan() - 1);
+        word("cellx", twipsFromUnits(format.leftMargin()) + edges[last]);
+    }
+    std::swap(saved, out_);
+    return saved;
+}
+
+// A cell's own borders, or the table's border on every side.
+void Writer::writeCellBorders(const QTextTableCellFormat& cell, const QTextTableFormat& table)
+{
+    static const struct
+    {
+        const char* word;
+        QTextFormat::Property width;
+        QTextFormat::Property style;
+        QTextFormat::Property brush;
+    } sides[] = {
+        {"clbrdrt", QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+         QTextFormat::TableCellTopBorderBrush},
+        {"clbrdrl", QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
+         QTextFormat::TableCellLeftBorderBrush},
+        {"clbrdrb", QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
+         QTextFormat::TableCellBottomBorderBrush},
+        {"clbrdrr", QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
+         QTextFormat::TableCellRightBorderBrush},
+    };
+    for (const auto& side : sides) {
+        double width = table.border();
+        int style = table.borderStyle();
+        QColor color = table.borderBrush().style() != Qt::NoBrush ? table.borderBrush().color() : QColor(Qt::black);
+        if (cell.hasProperty(side.width)) {
+            width = cell.doubleProperty(side.width);
+            style = cell.hasProperty(side.style) ? cell.intProperty(side.style) : QTextFrameFormat::BorderStyle_Solid;
+            color = cell.hasProperty(side.brush) ? cell.brushProperty(side.brush).color() : QColor(Qt::black);
+        }
+        if (width <= 0 || style == QTextFrameFormat::BorderStyle_None)
+            continue;
+        word(side.word);
+        word(style == QTextFrameFormat::BorderStyle_Double   ? "brdrdb"
+             : style == QTextFrameFormat::BorderStyle_Dotted ? "brdrdot"
+             : style == QTextFrameFormat::BorderStyle_Dashed ? "brdrdash"
+                                                             : "brdrs");
+        word("brdrw", std::clamp(twipsFromUnits(width), 1, 255));
+        if (color != QColor(Qt::black))
+            word("brdrcf", colorIndex(color));
+    }
 }
 
 void Writer::writeOutlineBlock(const RichOutline& outline, std::size_t index)
 {
     const RichOutline::Block& block = outline.blocks()[index];
     ListPlace place;
-    place.inList = block.bulleted;
-    place.style = QTextListFormat::ListDisc;
+    if (block.listRun >= 0) {
+        place.inList = true;
+        place.style = outline.listRuns()[std::size_t(block.listRun)].style;
+        place.run = block.listRun;
+    }
     writeParagraphFormat(block.format, place);
     BlockState state;
     for (qsizetype i = block.firstFragment; i < outline.fragmentEnd(index); ++i) {

@@ -1,4 +1,5 @@
 #include "types/rich/DocumentFileContent.h"
+#include "types/rich/RichExport.h"
 #include "types/rich/RichOutline.h"
 #include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
@@ -227,29 +228,34 @@ void TestDocumentBytes::rtfDocument_data()
                       "\\pard\\plain\\f1\\fs30\\i x\\par\r\n"
                       "\\pard\\plain\\f1\\fs30\\i }\r\n")
         << text(u"\n\n\nx\n");
-    QTest::newRow("lists") << QByteArray(
-                                  "{\\rtf1\\pard{\\*\\pn\\pnlvlblt}\\li720\\fi-360 one\\par two\\par\\pard "
-                                  "x\\par{\\*\\pn\\pnlvlbody\\pndec} n1\\par n2\\par\\pard{\\*\\pn\\pnlvlbody\\pnucrm} "
-                                  "r\\par\\pard{\\*\\pn\\pnlvlbody\\pnlcltr} s\\par\\pard end}")
-                           << QByteArray(
-                                  "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 "
-                                  "@F;}{\\f1\\ftech\\fcharset2 Symbol;}}\r\n"
-                                  "{\\*\\defchp\\fs@S}{\\*\\generator Nodewright;}\\viewkind4\r\n"
-                                  "\\pard\\li720\\fi-360{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{"
-                                  "\\pntxtb\\'B7}}\\plain\\f0\\fs24 one\\par\r\n"
-                                  "\\pard\\li720\\fi-360{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{"
-                                  "\\pntxtb\\'B7}}\\plain\\f0\\fs24 two\\par\r\n"
-                                  "\\pard\\plain\\f0\\fs24 x\\par\r\n"
-                                  "\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent0{\\pntxta "
-                                  ".}}\\plain\\f0\\fs24  n1\\par\r\n"
-                                  "\\pard{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent0{\\pntxta "
-                                  ".}}\\plain\\f0\\fs24 n2\\par\r\n"
-                                  "\\pard{\\pntext I.\\tab}{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart1\\pnindent0{\\pntxta "
-                                  ".}}\\plain\\f0\\fs24  r\\par\r\n"
-                                  "\\pard{\\pntext a.\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1\\pnindent0{\\pntxta "
-                                  ".}}\\plain\\f0\\fs24  s\\par\r\n"
-                                  "\\pard\\plain\\f0\\fs24 end}\r\n")
-                           << text(u"one\ntwo\nx\n n1\nn2\n r\n s\nend");
+    QTest::newRow("lists")
+        << QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlblt}\\li720\\fi-360 one\\par two\\par\\pard "
+                      "x\\par{\\*\\pn\\pnlvlbody\\pndec} n1\\par n2\\par\\pard{\\*\\pn\\pnlvlbody\\pnucrm} "
+                      "r\\par\\pard{\\*\\pn\\pnlvlbody\\pnlcltr} s\\par\\pard end}")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 @F;}}\r\n"
+               "{\\*\\listtable\r\n"
+               "{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0\\lev"
+               "elfollow0\\levelstartat1{\\leveltext\\'01\\'95;}{\\levelnumbers;}\\fi-360\\li720}\\listid1}\r\n"
+               "{\\list\\listtemplateid2\\listsimple{\\listlevel\\levelnfc0\\levelnfcn0\\leveljc0\\leveljcn0\\level"
+               "follow0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid2}\r\n"
+               "{\\list\\listtemplateid3\\listsimple{\\listlevel\\levelnfc1\\levelnfcn1\\leveljc0\\leveljcn0\\level"
+               "follow0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid3}\r\n"
+               "{\\list\\listtemplateid4\\listsimple{\\listlevel\\levelnfc4\\levelnfcn4\\leveljc0\\leveljcn0\\level"
+               "follow0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid4}}\r\n"
+               "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}{\\listoverride\\listid2"
+               "\\listoverridecount0\\ls2}{\\listoverride\\listid3\\listoverridecount0\\ls3}{\\listoverride\\listi"
+               "d4\\listoverridecount0\\ls4}}\r\n"
+               "{\\*\\defchp\\fs@S}{\\*\\generator Nodewright;}\\viewkind4\r\n"
+               "{\\listtext\\pard\\plain \\'95\\tab}\\pard\\li720\\fi-360\\plain\\ls1\\ilvl0\\f0\\fs24 one\\par\r\n"
+               "{\\listtext\\pard\\plain \\'95\\tab}\\pard\\li720\\fi-360\\plain\\ls1\\ilvl0\\f0\\fs24 two\\par\r\n"
+               "\\pard\\plain\\f0\\fs24 x\\par\r\n"
+               "{\\listtext\\pard\\plain 1.\\tab}\\pard\\plain\\ls2\\ilvl0\\f0\\fs24  n1\\par\r\n"
+               "{\\listtext\\pard\\plain 2.\\tab}\\pard\\plain\\ls2\\ilvl0\\f0\\fs24 n2\\par\r\n"
+               "{\\listtext\\pard\\plain I.\\tab}\\pard\\plain\\ls3\\ilvl0\\f0\\fs24  r\\par\r\n"
+               "{\\listtext\\pard\\plain a.\\tab}\\pard\\plain\\ls4\\ilvl0\\f0\\fs24  s\\par\r\n"
+               "\\pard\\plain\\f0\\fs24 end}\r\n")
+        << text(u"one\ntwo\nx\n1.  n1\n2. n2\nI.  r\na.  s\nend");
     QTest::newRow("link") << QByteArray("{\\rtf1 see {\\field{\\*\\fldinst{HYPERLINK "
                                         "\"https://x.org/?a=1\"}}{\\fldrslt{\\ul site}\\b  bold}} after}")
                           << header +
@@ -354,7 +360,7 @@ void TestDocumentBytes::rtfDocument()
     QVERIFY(RtfReader::read(input, document));
     QCOMPARE(RtfWriter::write(document), withDefaultFont(rtf));
     QCOMPARE(documentRtfOfFile(input), withDefaultFont(rtf));
-    QCOMPARE(document.toPlainText(), shown);
+    QCOMPARE(shownText(document), shown);
     QString shownAlone;
     QVERIFY(RtfReader::readText(input, shownAlone));
     QCOMPARE(shownAlone, shown);

@@ -1,3 +1,4 @@
+#include "types/rich/RichExport.h"
 #include "types/rich/RichFormat.h"
 #include "types/rich/RtfReader.h"
 
@@ -244,7 +245,8 @@ void TestRtfReader::bullets()
                             "{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}n1\\par"
                             "{\\listtext\\'B7\\tab}\\ls1 w\\par\\pard}",
                             document));
-    QCOMPARE(document.toPlainText(), QStringLiteral("one\ntwo\nplain\nn1\nw\n"));
+    // A list mark without a list table keeps the number text written with it.
+    QCOMPARE(document.toPlainText(), QStringLiteral("one\ntwo\nplain\nn1\n\u00B7\tw\n"));
     const QTextList* list = document.findBlockByNumber(0).textList();
     QVERIFY(list);
     QCOMPARE(list->format().style(), QTextListFormat::ListDisc);
@@ -252,8 +254,7 @@ void TestRtfReader::bullets()
     QVERIFY(!document.findBlockByNumber(2).textList());
     QVERIFY(document.findBlockByNumber(3).textList());
     QCOMPARE(document.findBlockByNumber(3).textList()->format().style(), QTextListFormat::ListDecimal);
-    QVERIFY(document.findBlockByNumber(4).textList());
-    QVERIFY(!document.findBlockByNumber(5).textList());
+    QVERIFY(!document.findBlockByNumber(4).textList());
     QCOMPARE(twipsFromUnits(document.firstBlock().blockFormat().leftMargin()), 720);
 }
 
@@ -383,10 +384,10 @@ void TestRtfReader::wordProcessorParts_data()
         << QStringLiteral("Answer: yes.\n");
     QTest::newRow("hidden text") << head + "\\pard Visible{\\v  hidden} text\\v  and\\par more\\v0  shown\\par\r\n}"
                                  << QStringLiteral("Visible text shown\n");
-    QTest::newRow("nested table fall-back")
+    QTest::newRow("nested table")
         << head + "\\pard\\intbl\\itap2 inner\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}"
                   "{\\nonesttables\\par }\\pard\\intbl\\itap1 outer\\cell{\\*\\nonesttables\\par }\\row\r\n}"
-        << QStringLiteral("inner\touter\t\n");
+        << QStringLiteral("inner outer\n");
 }
 
 void TestRtfReader::wordProcessorParts()
@@ -397,7 +398,7 @@ void TestRtfReader::wordProcessorParts()
     QString warning;
     QVERIFY(RtfReader::read(rtf, document, &warning));
     QCOMPARE(warning, QString());
-    QCOMPARE(document.toPlainText(), text);
+    QCOMPARE(shownText(document), text);
     QString alone;
     QVERIFY(RtfReader::readText(rtf, alone));
     QCOMPARE(alone, text);
@@ -495,7 +496,7 @@ void TestRtfReader::textAloneMatchesTheDocument()
         QVERIFY(RtfReader::read(rtf, document));
         QString text;
         QVERIFY(RtfReader::readText(rtf, text));
-        QVERIFY2(text == document.toPlainText(), rtf.constData());
+        QVERIFY2(text == shownText(document), rtf.constData());
     }
     QString text = QStringLiteral("old");
     QVERIFY(!RtfReader::readText("plain", text));
