@@ -12,9 +12,12 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QUuid>
+
+#include <memory>
 
 namespace nw::gui {
 
@@ -208,6 +211,10 @@ QString RichEditor::linkAt(int position) const
 void RichEditor::mousePressEvent(QMouseEvent* event)
 {
     pressPosition_ = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && !isReadOnly() && columnDrag_.begin(pressPosition_)) {
+        event->accept();
+        return;
+    }
     const QString anchor = anchorAt(pressPosition_);
     pressedOnLink_ = event->button() == Qt::LeftButton &&
                      (!anchor.isEmpty() || !linkAt(cursorForPosition(pressPosition_).position()).isEmpty());
@@ -216,14 +223,39 @@ void RichEditor::mousePressEvent(QMouseEvent* event)
 
 void RichEditor::mouseMoveEvent(QMouseEvent* event)
 {
-    QTextEdit::mouseMoveEvent(event);
     const QPoint at = event->position().toPoint();
+    if (columnDrag_.active()) {
+        columnDrag_.move(at);
+        viewport()->update();
+        return;
+    }
+    QTextEdit::mouseMoveEvent(event);
+    if (event->buttons() == Qt::NoButton && !isReadOnly() && columnDrag_.onEdge(at)) {
+        viewport()->setCursor(Qt::SplitHCursor);
+        return;
+    }
     const bool overLink = !anchorAt(at).isEmpty() || !linkAt(cursorForPosition(at).position()).isEmpty();
     viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
+void RichEditor::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    if (!columnDrag_.active())
+        return;
+    // Where the dragged column edge goes.
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
+    painter.drawLine(columnDrag_.guideX(), 0, columnDrag_.guideX(), viewport()->height());
+}
+
 void RichEditor::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (columnDrag_.active()) {
+        columnDrag_.finish(event->position().toPoint());
+        viewport()->update();
+        return;
+    }
     QTextEdit::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !pressedOnLink_)
         return;
@@ -367,7 +399,12 @@ void RichEditor::insertFromMimeData(const QMimeData* source)
 
 QMimeData* RichEditor::createMimeDataFromSelection() const
 {
-    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    // Qt's own selection data names a fixed set of formats and hides any other set on it: its
+    // formats are copied into plain data, and RTF added for the programs that read it.
+    const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    for (const QString& format : own->formats())
+        data->setData(format, own->data(format));
     QTextDocument selected;
     QTextCursor(&selected).insertFragment(textCursor().selection());
     data->setData(rtfMime, RtfWriter::write(selected));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TableColumnDrag.h"
+
 #include "types/rich/RichLinks.h"
 
 #include <QTextEdit>
@@ -9,7 +11,7 @@ namespace nw::gui {
 // The document editor `JvRichEdit1`. Beyond QTextEdit: links found in the text are shown as links
 // and a left click follows them; search marks are drawn over the text without entering the
 // document; text with the protected attribute refuses every change; pasting prefers RTF, then a
-// picture, then HTML, then plain text.
+// picture, then HTML, then plain text; the edges between a table's columns can be dragged.
 class RichEditor : public QTextEdit
 {
     Q_OBJECT
@@ -63,6 +65,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -76,6 +79,7 @@ private:
 
     QList<LinkSpan> links_;
     QList<QTextEdit::ExtraSelection> grepMarks_;
+    TableColumnDrag columnDrag_{*this};
     QPoint pressPosition_;
     bool pressedOnLink_ = false;
 };

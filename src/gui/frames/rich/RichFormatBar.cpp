@@ -58,7 +58,7 @@ QIcon swatch(const QColor& color)
 
 RichFormatBar::RichFormatBar(RichEditor& editor, bool& updating, const QString& programFolder, QWidget* parent)
     : FrameToolBar(QStringLiteral("JvToolBar1"), parent), editor_(editor), updating_(updating),
-      programFolder_(programFolder)
+      programFolder_(programFolder), lists_(editor)
 {
     cbFontName_ = new QFontComboBox(this);
     cbFontName_->setObjectName(QStringLiteral("cbFontName"));
@@ -74,8 +74,25 @@ RichFormatBar::RichFormatBar(RichEditor& editor, bool& updating, const QString& 
     btnUnderLine_ = addButton("btnUnderLine", QStringLiteral("U"), QStringLiteral("Underline"));
     btnItalic_ = addButton("btnItalic", QStringLiteral("I"), QStringLiteral("Italic"));
     btnBullet_ = addButton("BtnBullet", QStringLiteral("•"), QStringLiteral("Bullet"));
-    for (QToolButton* toggle : {btnBold_, btnUnderLine_, btnItalic_, btnBullet_})
+    btnNumbering_ = addButton("BtnNumbering", QStringLiteral("1."), QStringLiteral("Numbering"));
+    for (QToolButton* toggle : {btnBold_, btnUnderLine_, btnItalic_, btnBullet_, btnNumbering_})
         toggle->setCheckable(true);
+    auto* popNumbering = new QMenu(parent);
+    popNumbering->setObjectName(QStringLiteral("popNumbering"));
+    for (const auto& [text, style] :
+         {std::pair{"1. 2. 3.", QTextListFormat::ListDecimal}, std::pair{"a. b. c.", QTextListFormat::ListLowerAlpha},
+          std::pair{"A. B. C.", QTextListFormat::ListUpperAlpha},
+          std::pair{"i. ii. iii.", QTextListFormat::ListLowerRoman},
+          std::pair{"I. II. III.", QTextListFormat::ListUpperRoman}}) {
+        connect(popNumbering->addAction(QString::fromLatin1(text)), &QAction::triggered, this,
+                [this, style = style] { toggleNumbering(style); });
+    }
+    popNumbering->addSeparator();
+    // The keys belong to the editor (in a list item); the menu only names them.
+    popNumbering->addAction(QStringLiteral("Increase Level\tTab"), this, [this] { changeListLevel(1); });
+    popNumbering->addAction(QStringLiteral("Decrease Level\tShift+Tab"), this, [this] { changeListLevel(-1); });
+    btnNumbering_->setMenu(popNumbering);
+    btnNumbering_->setPopupMode(QToolButton::MenuButtonPopup);
     QFont bold = btnBold_->font();
     bold.setBold(true);
     btnBold_->setFont(bold);
@@ -144,6 +161,10 @@ RichFormatBar::RichFormatBar(RichEditor& editor, bool& updating, const QString& 
         if (!updating_)
             toggleBullet();
     });
+    connect(btnNumbering_, &QToolButton::clicked, this, [this] {
+        if (!updating_)
+            toggleNumbering();
+    });
     connect(btnAlnLeft_, &QToolButton::clicked, this, [this] {
         if (!updating_)
             setAlignment(Qt::AlignLeft);
@@ -193,15 +214,18 @@ void RichFormatBar::followSelection()
     const QScopedValueRollback<bool> updating(updating_, true);
     const QTextCharFormat format = editor_.currentCharFormat();
     const QTextCursor cursor = editor_.textCursor();
-    const QSignalBlocker blockers[] = {QSignalBlocker(btnBold_),      QSignalBlocker(btnItalic_),
-                                       QSignalBlocker(btnUnderLine_), QSignalBlocker(btnBullet_),
-                                       QSignalBlocker(btnAlnLeft_),   QSignalBlocker(btnAlnCenter_),
-                                       QSignalBlocker(btnAlnRight_),  QSignalBlocker(cbColor_),
-                                       QSignalBlocker(spnFontSize_),  QSignalBlocker(cbFontName_)};
+    const QSignalBlocker blockers[] = {
+        QSignalBlocker(btnBold_),      QSignalBlocker(btnItalic_),    QSignalBlocker(btnUnderLine_),
+        QSignalBlocker(btnBullet_),    QSignalBlocker(btnNumbering_), QSignalBlocker(btnAlnLeft_),
+        QSignalBlocker(btnAlnCenter_), QSignalBlocker(btnAlnRight_),  QSignalBlocker(cbColor_),
+        QSignalBlocker(spnFontSize_),  QSignalBlocker(cbFontName_)};
     btnBold_->setChecked(format.fontWeight() >= QFont::Bold);
     btnItalic_->setChecked(format.fontItalic());
     btnUnderLine_->setChecked(format.fontUnderline());
-    btnBullet_->setChecked(cursor.currentList() != nullptr);
+    const QTextList* list = cursor.currentList();
+    const bool numbered = list && RichListCommands::isNumbered(list->format().style());
+    btnBullet_->setChecked(list && !numbered);
+    btnNumbering_->setChecked(numbered);
     const Qt::Alignment alignment = cursor.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
     const bool right = alignment & Qt::AlignRight;
     const bool centre = alignment & Qt::AlignHCenter;
@@ -278,29 +302,26 @@ void RichFormatBar::toggleUnderline()
 
 void RichFormatBar::toggleBullet()
 {
-    QTextCursor cursor = editor_.textCursor();
-    cursor.beginEditBlock();
-    if (cursor.currentList()) {
-        const QTextBlock first = editor_.document()->findBlock(cursor.selectionStart());
-        const QTextBlock last = editor_.document()->findBlock(cursor.selectionEnd());
-        for (QTextBlock block = first; block.isValid(); block = block.next()) {
-            if (block.textList())
-                block.textList()->remove(block);
-            QTextCursor each(block);
-            QTextBlockFormat format = block.blockFormat();
-            format.setIndent(0);
-            each.setBlockFormat(format);
-            if (block == last)
-                break;
-        }
-    } else {
-        QTextListFormat format;
-        format.setStyle(QTextListFormat::ListDisc);
-        cursor.createList(format);
-    }
-    cursor.endEditBlock();
+    const QTextList* list = editor_.textCursor().currentList();
+    // A numbered item becomes a bullet; a bullet of any kind a plain paragraph.
+    lists_.toggleList(list && !RichListCommands::isNumbered(list->format().style()) ? list->format().style()
+                                                                                    : QTextListFormat::ListDisc);
     editor_.setFocus(Qt::OtherFocusReason);
     followSelection();
+}
+
+void RichFormatBar::toggleNumbering(QTextListFormat::Style style)
+{
+    lists_.toggleList(style);
+    editor_.setFocus(Qt::OtherFocusReason);
+    followSelection();
+}
+
+bool RichFormatBar::changeListLevel(int step)
+{
+    const bool changed = lists_.changeLevel(step);
+    followSelection();
+    return changed;
 }
 
 void RichFormatBar::setAlignment(Qt::Alignment alignment)

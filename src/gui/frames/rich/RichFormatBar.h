@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RichListCommands.h"
+
 #include "gui/widgets/FrameToolBar.h"
 
 #include <QTextCharFormat>
@@ -13,8 +15,9 @@ namespace nw::gui {
 
 class RichEditor;
 
-// The formatting row `JvToolBar1` and its commands: font, size, style, bullet, colour, alignment
-// and position of the editor's selection, or of the typing position when nothing is selected.
+// The formatting row `JvToolBar1` and its commands: font, size, style, bullets and numbering,
+// colour, alignment and position of the editor's selection, or of the typing position when nothing
+// is selected.
 class RichFormatBar : public FrameToolBar
 {
     Q_OBJECT
@@ -35,6 +38,10 @@ public:
     void toggleItalic();
     void toggleUnderline();
     void toggleBullet();
+    // Numbering of the style (the button: 1. 2. 3.; its menu: letters and roman numbers too).
+    void toggleNumbering(QTextListFormat::Style style = QTextListFormat::ListDecimal);
+    // The caret's list item a level deeper (+1) or higher (-1); false outside lists.
+    bool changeListLevel(int step);
     void setAlignment(Qt::Alignment alignment);
     void setVerticalAlignment(QTextCharFormat::VerticalAlignment alignment);
     void chooseFont();
@@ -52,6 +59,8 @@ private:
     QToolButton* btnItalic_ = nullptr;
     QToolButton* btnUnderLine_ = nullptr;
     QToolButton* btnBullet_ = nullptr;
+    QToolButton* btnNumbering_ = nullptr;
+    RichListCommands lists_;
     QComboBox* cbColor_ = nullptr;
     QToolButton* btnAlnLeft_ = nullptr;
     QToolButton* btnAlnCenter_ = nullptr;

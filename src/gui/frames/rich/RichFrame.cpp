@@ -11,6 +11,7 @@
 #include "RichFormatBar.h"
 #include "RichSearch.h"
 #include "RichStatusBar.h"
+#include "RichTableCommands.h"
 #include "WordList.h"
 #include "gui/widgets/FrameToolBar.h"
 #include "types/rich/RichLinks.h"
@@ -68,6 +69,7 @@ RichFrame::RichFrame(const FrameContext& context, QWidget* parent)
 
     search_ = new RichSearch(*this, *editor_, updating_);
     files_ = new RichFileCommands(*this, *editor_);
+    tables_ = new RichTableCommands(*editor_, this);
     buildCommandBar();
     formatBar_ = new RichFormatBar(*editor_, updating_, context.programFolder, this);
     popRich_ = new RichContextMenu(*editor_, this);
@@ -144,6 +146,10 @@ void RichFrame::buildCommandBar()
     connect(tabs, &QToolButton::clicked, this, &RichFrame::editTabStops);
     QToolButton* objects =
         toolBar2_->addButton("btnObjects", QStringLiteral("Object"), QStringLiteral("Insert Object"));
+    QToolButton* table = toolBar2_->addButton("btnTable", QStringLiteral("Table"), QStringLiteral("Table"));
+    table->setMenu(tables_->menu());
+    table->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(table, &QToolButton::clicked, tables_, &RichTableCommands::insertTableAsked);
     btnUndo_ = toolBar2_->addButton("btnUndo", QStringLiteral("Undo"), QStringLiteral("Undo"));
     btnRedo_ = toolBar2_->addButton("btnRedo", QStringLiteral("Redo"), QStringLiteral("Redo"));
     QToolButton* spell = toolBar2_->addButton("ToolButton25", QStringLiteral("Spell"), QStringLiteral("Spell Checker"));
@@ -416,9 +422,33 @@ bool RichFrame::eventFilter(QObject* watched, QEvent* event)
     return StoredItemFrame::eventFilter(watched, event);
 }
 
+// Tab and Shift+Tab: at the start of a list item (Shift+Tab anywhere in one) the item's level; in
+// a table the next or previous cell. Elsewhere Tab types a tab.
+bool RichFrame::tabPressed(QKeyEvent* event)
+{
+    const bool back = event->key() == Qt::Key_Backtab || onlyModifier(event, Qt::ShiftModifier);
+    const QTextCursor cursor = editor_->textCursor();
+    bool handled = false;
+    {
+        const QScopedValueRollback<bool> updating(updating_, true);
+        if (cursor.currentList() && (back || cursor.atBlockStart() || cursor.hasSelection()))
+            handled = formatBar_->changeListLevel(back ? -1 : 1);
+        else if (cursor.currentTable())
+            handled = tables_->moveToCell(!back);
+    }
+    if (handled) {
+        contentChanged();
+        formatBar_->followSelection();
+    }
+    return handled;
+}
+
 bool RichFrame::keyPressed(QKeyEvent* event)
 {
     const int key = event->key();
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+        (onlyModifier(event, Qt::NoModifier) || onlyModifier(event, Qt::ShiftModifier)))
+        return tabPressed(event);
     if (onlyModifier(event, Qt::ControlModifier)) {
         std::function<void()> action;
         switch (key) {

@@ -18,6 +18,7 @@ class RichFileCommands;
 class RichFormatBar;
 class RichSearch;
 class RichStatusBar;
+class RichTableCommands;
 class FrameToolBar;
 class WordList;
 
@@ -53,6 +54,7 @@ public:
     RichSearch& search() const { return *search_; }
     RichFileCommands& files() const { return *files_; }
     RichContextMenu& contextMenu() const { return *popRich_; }
+    RichTableCommands& tables() const { return *tables_; }
     void RefreshStatus();
 
     // Commands, as the buttons and keys run them.
@@ -85,6 +87,7 @@ private:
     void contentChanged();
     bool keyPressed(QKeyEvent* event);
     bool keyReleased(QKeyEvent* event);
+    bool tabPressed(QKeyEvent* event);
     bool ownsWidget(const QWidget* widget) const;
     void focusMoved(QWidget* from, QWidget* to);
 
@@ -96,6 +99,7 @@ private:
     RichContextMenu* popRich_ = nullptr;
     RichSearch* search_ = nullptr;
     RichFileCommands* files_ = nullptr;
+    RichTableCommands* tables_ = nullptr;
     QToolButton* btnUndo_ = nullptr;
     QToolButton* btnRedo_ = nullptr;
     SpellLanguageComboBox* spellLanguages_ = nullptr;

@@ -12,12 +12,14 @@
 #include "gui/frames/rich/RichFrame.h"
 #include "gui/frames/rich/RichSearch.h"
 #include "gui/frames/rich/RichStatusBar.h"
+#include "gui/frames/rich/RichTableCommands.h"
 #include "gui/spell/SpellCheckDialog.h"
 #include "gui/spell/SpellDictionaries.h"
 #include "types/rich/RichLinks.h"
 
 #include "store/ItemRecords.h"
 #include "store/PackageArchive.h"
+#include "types/rich/RichExport.h"
 #include "types/rich/RichFormat.h"
 #include "types/rich/RichStorage.h"
 #include "types/rich/RtfReader.h"
@@ -49,6 +51,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <QToolButton>
 
 using namespace nw;
@@ -174,6 +178,9 @@ private slots:
     void importReplacesTheContent_data();
     void importReplacesTheContent();
     void releasedKeys();
+    void numberedListsTakeTheirLevelsWithTab();
+    void tablesAreFilledWithTabAndMerged();
+    void tablesAndListsTravelThroughTheClipboard();
 };
 
 void TestRichFrame::showPlacesTheCaretWithoutChanging()
@@ -1006,4 +1013,112 @@ void TestRichFrame::releasedKeys()
 }
 
 QTEST_MAIN(TestRichFrame)
+// Typed as a user does: the numbering button, Enter for the next item, Tab at an item's start for a
+// level deeper, Shift+Tab for one higher; the numbers are stored.
+void TestRichFrame::numberedListsTakeTheirLevelsWithTab()
+{
+    Session session;
+    session.build(QString());
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    RichEditor& editor = session.editor();
+    editor.setFocus();
+    QTest::keyClicks(&editor, QStringLiteral("one"));
+    session.button("BtnNumbering")->click();
+    QVERIFY(session.button("BtnNumbering")->isChecked());
+    QVERIFY(!session.button("BtnBullet")->isChecked());
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, QStringLiteral("two"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    QTest::keyClicks(&editor, QStringLiteral("sub"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClick(&editor, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClicks(&editor, QStringLiteral("three"));
+    QCOMPARE(shownText(*editor.document()), QStringLiteral("1. one\n2. two\na. sub\n3. three"));
+    QVERIFY(session.frame->isModified());
+    session.select(QStringLiteral("Other"));
+    QString stored;
+    QVERIFY(RtfReader::readText(session.member(1), stored));
+    QCOMPARE(stored, QStringLiteral("1. one\n2. two\na. sub\n3. three"));
+    session.select(QStringLiteral("Notes"));
+    QCOMPARE(shownText(*session.editor().document()), stored);
+}
+
+void TestRichFrame::tablesAreFilledWithTabAndMerged()
+{
+    Session session;
+    session.build(QString());
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    RichEditor& editor = session.editor();
+    editor.setFocus();
+    session.frame->tables().insertTable(1, 3);
+    for (const QString& cell : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}) {
+        QTest::keyClicks(&editor, cell);
+        QTest::keyClick(&editor, Qt::Key_Tab);
+    }
+    // Tab from the last cell made the second row.
+    QTextTable* table = editor.textCursor().currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QTextCursor cells = table->cellAt(1, 1).firstCursorPosition();
+    cells.setPosition(table->cellAt(1, 2).firstCursorPosition().position(), QTextCursor::KeepAnchor);
+    editor.setTextCursor(cells);
+    session.frame->tables().mergeCells();
+    QCOMPARE(table->cellAt(1, 1).columnSpan(), 2);
+    editor.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    session.frame->tables().insertColumn(true);
+    QCOMPARE(table->columns(), 4);
+    editor.setTextCursor(table->cellAt(0, 1).firstCursorPosition());
+    session.frame->tables().deleteColumns();
+    QCOMPARE(table->columns(), 3);
+    QCOMPARE(shownText(*editor.document()), QStringLiteral("a\tb\tc\nd\t\t\n"));
+    session.select(QStringLiteral("Other"));
+    const QByteArray stored = session.member(1);
+    QCOMPARE(stored.count("\\trowd"), 2);
+    QString text;
+    QVERIFY(RtfReader::readText(stored, text));
+    QCOMPARE(text, QStringLiteral("a\tb\tc\nd\t\t\n"));
+    session.select(QStringLiteral("Notes"));
+    QTextTable* back = qobject_cast<QTextTable*>(session.editor().document()->rootFrame()->childFrames().value(0));
+    QVERIFY(back);
+    QCOMPARE(back->cellAt(1, 1).columnSpan(), 2);
+}
+
+// Copied, a table and a list go to the clipboard as RTF and HTML that other programs read; pasted
+// back (as RTF, or as HTML from another program), they are a table and a list again.
+void TestRichFrame::tablesAndListsTravelThroughTheClipboard()
+{
+    Session session;
+    session.build(QString());
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    RichEditor& editor = session.editor();
+    QTextCursor cursor = editor.textCursor();
+    cursor.insertText(QStringLiteral("item"));
+    cursor.createList(QTextListFormat::ListUpperRoman);
+    cursor.insertBlock();
+    cursor.setBlockFormat(QTextBlockFormat());
+    QTextTable* table = cursor.insertTable(1, 2);
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("cell"));
+    editor.selectAll();
+    editor.copy();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied->hasFormat(QStringLiteral("text/rtf")));
+    QVERIFY(copied->data(QStringLiteral("text/rtf")).contains("\\trowd"));
+    QVERIFY(copied->data(QStringLiteral("text/rtf")).contains("\\ls1"));
+    QVERIFY(copied->html().contains(QStringLiteral("<table")));
+    editor.clear();
+    editor.paste();
+    QCOMPARE(shownText(*editor.document()), QStringLiteral("I. item\n\n\tcell\n"));
+    auto* fromOther = new QMimeData;
+    fromOther->setHtml(QStringLiteral("<html><body><ol type=\"a\"><li>item</li></ol><table border=\"1\"><tr><td>x</td>"
+                                      "<td>cell</td></tr></table></body></html>"));
+    QGuiApplication::clipboard()->setMimeData(fromOther);
+    editor.clear();
+    editor.paste();
+    QCOMPARE(shownText(*editor.document()), QStringLiteral("a. item\nx\tcell\n"));
+}
+
 #include "tst_richframe.moc"
