@@ -170,6 +170,9 @@ void ReadAppSettings(const IniFile& ini, AppSettings& settings, bool withGeometr
     readText(ini, general, QStringLiteral("SList"), settings.searchList);
     readBool(ini, general, QStringLiteral("LoadLast"), settings.loadLast);
     readInt(ini, general, QStringLiteral("ImgSize"), settings.imgSize);
+    readBool(ini, general, QStringLiteral("AskBeforeDelete"), settings.askBeforeDelete);
+    readInt(ini, general, QStringLiteral("CompactOnSave"), settings.compactOnSave);
+    readText(ini, general, QStringLiteral("ExportDir"), settings.exportFolder);
 
     readInt(ini, vst, QStringLiteral("QuickInsertType"), settings.quickInsertType);
 
@@ -224,6 +227,9 @@ void WriteAppSettings(IniFile& ini, const AppSettings& settings, const QString& 
     ini.setValue(general, QStringLiteral("SList"), settings.searchList);
     ini.setBool(general, QStringLiteral("LoadLast"), settings.loadLast);
     ini.setInt(general, QStringLiteral("ImgSize"), settings.imgSize);
+    ini.setBool(general, QStringLiteral("AskBeforeDelete"), settings.askBeforeDelete);
+    ini.setInt(general, QStringLiteral("CompactOnSave"), settings.compactOnSave);
+    ini.setValue(general, QStringLiteral("ExportDir"), settings.exportFolder);
 
     ini.setInt(vst, QStringLiteral("QuickInsertType"), settings.quickInsertType);
 

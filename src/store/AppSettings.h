@@ -52,6 +52,18 @@ struct AppSettings
     QString searchList;
     bool loadLast = false;
     int imgSize = 1;
+    // Deleting items asks first unless the user said not to ask again.
+    bool askBeforeDelete = true;
+    // Whether a save also compacts: the content of deleted items then leaves the file with it.
+    enum CompactOnSave
+    {
+        CompactNever = 0,
+        CompactAfterDeletingProtected = 1,
+        CompactAfterDeleting = 2,
+    };
+    int compactOnSave = CompactAfterDeletingProtected;
+    // Where the last export went; the next one starts there. Empty: the user's home folder.
+    QString exportFolder;
     // [Vst]
     int quickInsertType = 1;
     // [Syntax]

@@ -496,39 +496,82 @@ void Package::removeRecordsOfMissingItems(const std::set<qint32>& itemIds)
     }
 }
 
+QStringList Package::compactionDeletions(const QStringList& memberNames, const std::set<qint32>& itemIds)
+{
+    // Neither the purge nor a delete touches type records and content members, so without
+    // this they would stay in the package for good.
+    removeRecordsOfMissingItems(itemIds);
+    QStringList deletions;
+    for (const QString& name : memberNames) {
+        const std::optional<qint32> id = itemIdOfContentMember(name);
+        if (id && !itemIds.count(*id))
+            deletions << name;
+    }
+    deletions << entryMembersWithoutRecords(memberNames);
+    return deletions;
+}
+
+std::set<qint32> Package::itemIdsOfRecords(bool withoutDeleted)
+{
+    std::set<qint32> itemIds;
+    for (int i = 0; i < mainList_.count(); ++i) {
+        const std::optional<qint32> id = mainList_.record(i).getNwItemID();
+        if (id && !(withoutDeleted && deleted_.count(*id)))
+            itemIds.insert(*id);
+    }
+    return itemIds;
+}
+
+QString Package::unreadableItemListProblem() const
+{
+    return QStringLiteral("%1: Main.xml cannot be read, so no item can be told apart from a leftover").arg(path_);
+}
+
 CompactOutcome Package::CompactPackage()
 {
     CompactOutcome outcome;
     if (mainList_.isDamaged()) {
         outcome.ok = false;
-        outcome.error =
-            QStringLiteral("%1: Main.xml cannot be read, so no item can be told apart from a leftover").arg(path_);
+        outcome.error = unreadableItemListProblem();
         return outcome;
     }
     try {
         PackageArchive target = archive();
         const QStringList memberNames = target.exists() ? target.memberNames() : QStringList();
-        std::set<qint32> itemIds;
-        for (int i = 0; i < mainList_.count(); ++i) {
-            if (const std::optional<qint32> id = mainList_.record(i).getNwItemID())
-                itemIds.insert(*id);
-        }
-        // Neither the purge nor a delete touches type records and content members, so without
-        // this they would stay in the package for good.
-        removeRecordsOfMissingItems(itemIds);
-        QStringList deletions;
-        for (const QString& name : memberNames) {
-            const std::optional<qint32> id = itemIdOfContentMember(name);
-            if (id && !itemIds.count(*id))
-                deletions << name;
-        }
-        deletions << entryMembersWithoutRecords(memberNames);
+        const QStringList deletions = compactionDeletions(memberNames, itemIdsOfRecords(false));
         if (!deletions.isEmpty()) {
             target.SelectZipMode(ZipMode::Members);
             target.writeMembers({}, deletions);
         }
         outcome.deletedMembers = deletions;
         modified_ = true;
+    } catch (const ArchiveError& error) {
+        outcome.ok = false;
+        outcome.error = error.message();
+    }
+    return outcome;
+}
+
+CompactOutcome Package::stageCompactionForSave()
+{
+    CompactOutcome outcome;
+    if (mainList_.isDamaged()) {
+        outcome.ok = false;
+        outcome.error = unreadableItemListProblem();
+        return outcome;
+    }
+    try {
+        PackageArchive source = archive();
+        source.SelectZipMode(ZipMode::Members);
+        QStringList memberNames = source.exists() ? source.memberNames() : QStringList();
+        // Content staged for the save counts as in the file: a deleted item's staged member must
+        // not reach it either.
+        for (const MemberWrite& staged : stagedMembers_)
+            memberNames << source.storedName(staged.name);
+        memberNames.removeDuplicates();
+        outcome.deletedMembers = compactionDeletions(memberNames, itemIdsOfRecords(true));
+        for (const QString& name : outcome.deletedMembers)
+            stageMemberDeletionForSave(name);
     } catch (const ArchiveError& error) {
         outcome.ok = false;
         outcome.error = error.message();

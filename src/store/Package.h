@@ -130,6 +130,11 @@ public:
     SaveOutcome savePackageAs(const QString& newPath);
 
     CompactOutcome CompactPackage();
+    // Compaction as part of the next save, in the same commit as the parts: the content members
+    // and type records of every item the save leaves without a record (the deleted ones among
+    // them) go, so a deleted item's content leaves the file with the save that drops its record.
+    // Gives the members that will go; a failure stages nothing and leaves the save as it was.
+    CompactOutcome stageCompactionForSave();
 
     // A new item's ID: the next one from the item counter, or, once that has reached the largest
     // ID, the lowest one that nothing in the package refers to; nullopt when there is none. A new
@@ -155,6 +160,11 @@ private:
     void removeEntriesOfDeletedItems();
     QStringList entryMembersWithoutRecords(const QStringList& memberNames);
     void removeRecordsOfMissingItems(const std::set<qint32>& itemIds);
+    // Removes the type records of items not among the IDs and gives the members that go with
+    // them: content members of those items and entry members left without a record.
+    QStringList compactionDeletions(const QStringList& memberNames, const std::set<qint32>& itemIds);
+    std::set<qint32> itemIdsOfRecords(bool withoutDeleted);
+    QString unreadableItemListProblem() const;
 
     PackageOptions options_;
     QString path_;

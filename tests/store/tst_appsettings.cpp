@@ -51,6 +51,9 @@ QStringList visibleFields(const AppSettings& s)
         "searchList=" + s.searchList,
         "loadLast=" + QString::number(s.loadLast),
         "imgSize=" + QString::number(s.imgSize),
+        "askBeforeDelete=" + QString::number(s.askBeforeDelete),
+        "compactOnSave=" + QString::number(s.compactOnSave),
+        "exportFolder=" + s.exportFolder,
         "quickInsertType=" + QString::number(s.quickInsertType),
         "globalDictionary=" + QString::number(s.globalDictionary),
         "allItemsCollapsed=" + QString::number(s.allItemsCollapsed),
@@ -101,6 +104,9 @@ const QByteArray fullFile = "[General]\r\n"
                             "SList=alpha beta\r\n"
                             "LoadLast=1\r\n"
                             "ImgSize=3\r\n"
+                            "AskBeforeDelete=0\r\n"
+                            "CompactOnSave=2\r\n"
+                            "ExportDir=/home/ann/Exports\r\n"
                             "[Vst]\r\n"
                             "QuickInsertType=4\r\n"
                             "[Syntax]\r\n"
@@ -152,6 +158,9 @@ AppSettings fullSettings()
     s.searchList = "alpha beta";
     s.loadLast = true;
     s.imgSize = 3;
+    s.askBeforeDelete = false;
+    s.compactOnSave = AppSettings::CompactAfterDeleting;
+    s.exportFolder = QStringLiteral("/home/ann/Exports");
     s.quickInsertType = 4;
     s.globalDictionary = 0;
     s.allItemsCollapsed = 0;
@@ -298,6 +307,9 @@ void TestAppSettings::readsKeyOnlyWhenItShould_data()
         {"General", "SList", "x", Always},
         {"General", "LoadLast", "1", Always},
         {"General", "ImgSize", "2", Always},
+        {"General", "AskBeforeDelete", "0", Always},
+        {"General", "CompactOnSave", "0", Always},
+        {"General", "ExportDir", "/exports", Always},
         {"Vst", "QuickInsertType", "2", Always},
         {"Syntax", "GlobalDictionary", "0", Always},
         {"Syntax", "AllItemsCollapsed", "0", Always},
@@ -399,12 +411,13 @@ void TestAppSettings::writesTheTable()
     nw::WriteAppSettings(ini, AppSettings{}, programFolder);
 
     QCOMPARE(ini.sections(), QStringList({"General", "Vst", "Syntax", "Rich", "Fonts"}));
-    QCOMPARE(ini.keys("General"),
-             QStringList({"LastFile",     "HintHidePause", "Width",     "Height",   "Top",          "Left",
-                          "CatTree",      "CatName",       "CatSize",   "Calname",  "ConGenWidth",  "ConGenHeight",
-                          "DontFocusOut", "UseUnicode",    "BackupDir", "SortType", "STree",        "SDoc",
-                          "SContact",     "SCalendar",     "SSyntax",   "SArchive", "SSpreadsheet", "SCatalog",
-                          "SList",        "LoadLast",      "ImgSize"}));
+    QCOMPARE(
+        ini.keys("General"),
+        QStringList({"LastFile",     "HintHidePause", "Width",     "Height",          "Top",           "Left",
+                     "CatTree",      "CatName",       "CatSize",   "Calname",         "ConGenWidth",   "ConGenHeight",
+                     "DontFocusOut", "UseUnicode",    "BackupDir", "SortType",        "STree",         "SDoc",
+                     "SContact",     "SCalendar",     "SSyntax",   "SArchive",        "SSpreadsheet",  "SCatalog",
+                     "SList",        "LoadLast",      "ImgSize",   "AskBeforeDelete", "CompactOnSave", "ExportDir"}));
     QCOMPARE(ini.keys("Vst"), QStringList({"QuickInsertType"}));
     QCOMPARE(ini.keys("Syntax"),
              QStringList({"GlobalDictionary", "AllItemsCollapsed", "DefaultHighLight", "GlobalDictFile"}));

@@ -83,6 +83,9 @@ private slots:
     void compactionDeletesLeftoverMembersAndRecords();
     void compactionDeletesTheLastMember();
     void compactionRefusesADamagedItemList();
+    void compactionWithTheSaveTakesWhatTheSaveLeaves_data();
+    void compactionWithTheSaveTakesWhatTheSaveLeaves();
+    void failedSaveWithCompactionLeavesTheFile();
     void compactionKeepsOnlyLiveSheets_data();
     void compactionKeepsOnlyLiveSheets();
     void resetDropsEverythingOfThePackage();
@@ -645,6 +648,88 @@ void TestPackage::compactionRefusesADamagedItemList()
     QVERIFY(!outcome.ok);
     QVERIFY(outcome.error.contains(QLatin1String("Main.xml")));
     QCOMPARE(readMember(file, QStringLiteral("Rich/rch1.Mzx")), QByteArray("content"));
+}
+
+void TestPackage::compactionWithTheSaveTakesWhatTheSaveLeaves_data()
+{
+    QTest::addColumn<QList<int>>("deleted");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("gone");
+
+    // Items 1 and 2 are saved documents with content, 13 is new and its content is staged; the
+    // file also holds the leftover of an item deleted long ago (12).
+    QTest::newRow("deleted document") << QList<int>{1} << QStringList{"Rich/rch2.Mzx", "Rich/rch13.Mzx"}
+                                      << QStringList{"Rich/rch1.Mzx", "Rich/rch12.Mzx"};
+    QTest::newRow("new item deleted before its first save")
+        << QList<int>{13} << QStringList{"Rich/rch1.Mzx", "Rich/rch2.Mzx"} << QStringList{"Rich/rch13.Mzx"};
+    QTest::newRow("nothing deleted: leftovers still go")
+        << QList<int>{} << QStringList{"Rich/rch1.Mzx", "Rich/rch2.Mzx", "Rich/rch13.Mzx"}
+        << QStringList{"Rich/rch12.Mzx"};
+}
+
+void TestPackage::compactionWithTheSaveTakesWhatTheSaveLeaves()
+{
+    QFETCH(QList<int>, deleted);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, gone);
+
+    const QString file = path(QStringLiteral("compact-on-save.zxx"));
+    {
+        Package package = openedPackage(file);
+        addItem(package, QStringLiteral("one"));
+        addItem(package, QStringLiteral("two"));
+        QVERIFY(package.SavePackage(withoutExtension(file)).ok);
+    }
+    writeMembers(file, {{"Rich/rch1.Mzx", "first"},
+                        {"Rich/rch2.Mzx", "second"},
+                        {"Rich/rch12.Mzx", "leftover"},
+                        {"Rich.xml", "<NWRichList><NWRoot><nwItemID>1</nwItemID></NWRoot>"
+                                     "<NWRoot><nwItemID>2</nwItemID></NWRoot></NWRichList>"}});
+    Package package = openedPackage(file);
+    // The counter passed the leftover's ID when the package was read.
+    QCOMPARE(addItem(package, QStringLiteral("new")).ItemID, 13);
+    package.stageMemberForSave({QStringLiteral("\\Rich\\rch13.Mzx"), "new"});
+    for (const int id : deleted)
+        package.markDeleted(id);
+
+    const CompactOutcome staged = package.stageCompactionForSave();
+    QVERIFY2(staged.ok, qPrintable(staged.error));
+    // Nothing leaves the file before the save.
+    QCOMPARE(readMember(file, QStringLiteral("Rich/rch1.Mzx")), QByteArray("first"));
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
+
+    const QStringList names = fileOf(package).memberNames();
+    for (const QString& name : kept)
+        QVERIFY2(names.contains(name), qPrintable(name));
+    for (const QString& name : gone)
+        QVERIFY2(!names.contains(name), qPrintable(name));
+    const QByteArray rich = readMember(file, QStringLiteral("Rich.xml"));
+    for (const int id : deleted)
+        QVERIFY(!rich.contains(QStringLiteral("<nwItemID>%1</nwItemID>").arg(id).toLatin1()));
+}
+
+void TestPackage::failedSaveWithCompactionLeavesTheFile()
+{
+    const QString file = path(QStringLiteral("compact-fail.zxx"));
+    {
+        Package package = openedPackage(file);
+        addItem(package, QStringLiteral("one"));
+        QVERIFY(package.SavePackage(withoutExtension(file)).ok);
+    }
+    writeMembers(file, {{"Rich/rch1.Mzx", "first"}});
+    const QByteArray before = fileBytes(file);
+    Package package = openedPackage(file);
+    package.markDeleted(1);
+    QVERIFY(package.stageCompactionForSave().ok);
+    PackageArchive::failWritesAfterForTesting(100);
+    const SaveOutcome failed = package.SavePackage(withoutExtension(file));
+    PackageArchive::failWritesAfterForTesting(-1);
+    QVERIFY(!failed.ok);
+    QCOMPARE(fileBytes(file), before);
+    // The next save still takes the content with the record.
+    QVERIFY(package.SavePackage(withoutExtension(file)).ok);
+    QVERIFY(!fileOf(package).hasMember(QStringLiteral("Rich/rch1.Mzx")));
+    QCOMPARE(openedPackage(file).mainList().count(), 0);
 }
 
 void TestPackage::resetDropsEverythingOfThePackage()
