@@ -1,6 +1,7 @@
 #include "BranchExchangeCommands.h"
 
 #include "BalloonHint.h"
+#include "ExportPlace.h"
 #include "ItemTreeModel.h"
 #include "ItemTreeView.h"
 #include "MainWindow.h"
@@ -55,16 +56,14 @@ void BranchExchangeCommands::exportBranch()
     if (!root)
         return;
     const qint32 rootId = root->ItemID;
+    const QString rootCaption = root->Caption;
     // The shown item's changes belong in the file: the export reads the package, not the editor.
     if (!window_.navigator().StoreCurrentItem())
         return;
-    QString path = Prompts::instance().saveFileName(&window_, QStringLiteral("Export"), lastFolder_, fileFilter(),
-                                                    QStringLiteral("zxx"));
+    const QString path =
+        ExportPlace::askSavePath(&window_, QStringLiteral("Export"), rootCaption, fileFilter(), QStringLiteral("zxx"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".zxx");
-    lastFolder_ = QFileInfo(path).absolutePath();
 
     auto plan = std::make_shared<BranchExportPlan>();
     {

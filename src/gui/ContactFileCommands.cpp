@@ -1,5 +1,6 @@
 #include "ContactFileCommands.h"
 
+#include "ExportPlace.h"
 #include "ItemNavigator.h"
 #include "ItemTreeModel.h"
 #include "ItemTreeView.h"
@@ -39,18 +40,12 @@ QString ContactFileCommands::fileFilter(Format format)
                                  : QStringLiteral("vCard Files (*.vcf *.VCF *.vcard *.VCARD);;All Files (*)");
 }
 
-QString ContactFileCommands::chosenPath(Format format, bool forExport)
+QString ContactFileCommands::importPath(Format format)
 {
-    Prompts& prompts = Prompts::instance();
-    QString path = forExport
-                       ? prompts.saveFileName(&window_, QStringLiteral("Export"), lastFolder_, fileFilter(format),
-                                              suffixOf(format))
-                       : prompts.openFileName(&window_, QStringLiteral("Import"), lastFolder_, fileFilter(format));
-    if (path.isEmpty())
-        return {};
-    if (forExport && QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + suffixOf(format);
-    lastFolder_ = QFileInfo(path).absolutePath();
+    const QString path =
+        Prompts::instance().openFileName(&window_, QStringLiteral("Import"), lastFolder_, fileFilter(format));
+    if (!path.isEmpty())
+        lastFolder_ = QFileInfo(path).absolutePath();
     return path;
 }
 
@@ -63,7 +58,7 @@ void ContactFileCommands::importContacts(Format format)
         Prompts::instance().information(&window_, title, QStringLiteral("Unlock the item before adding to it."));
         return;
     }
-    const QString path = chosenPath(format, false);
+    const QString path = importPath(format);
     if (path.isEmpty() || !window_.navigator().leaveShownItem())
         return;
     const qint32 parentId = parentData ? parentData->ItemID : 0;
@@ -107,7 +102,8 @@ void ContactFileCommands::exportContacts(Format format)
     if (!root || !window_.navigator().StoreCurrentItem())
         return;
     const qint32 rootId = root->ItemID;
-    const QString path = chosenPath(format, true);
+    const QString path = ExportPlace::askSavePath(&window_, QStringLiteral("Export"), root->Caption, fileFilter(format),
+                                                  suffixOf(format));
     if (path.isEmpty())
         return;
     BranchContacts branch;

@@ -28,7 +28,7 @@ public:
     static QString fileFilter(Format format);
 
 private:
-    QString chosenPath(Format format, bool forExport);
+    QString importPath(Format format);
 
     MainWindow& window_;
     QString lastFolder_;

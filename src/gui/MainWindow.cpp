@@ -2,6 +2,7 @@
 
 #include "BranchExchangeCommands.h"
 #include "ContactFileCommands.h"
+#include "ExportPlace.h"
 #include "FontSettings.h"
 #include "IconLibrary.h"
 #include "ItemNavigator.h"
@@ -54,6 +55,7 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     setWindowTitle(QString::fromLatin1(caption));
     setWindowIcon(IconLibrary::programIcon());
     package_ = std::make_unique<Package>(packageOptions());
+    ExportPlace::bind(&settings_);
     toolTipDuration_ = new ToolTipDuration(this);
     qApp->installEventFilter(toolTipDuration_);
     buildLayout();
@@ -74,7 +76,10 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    ExportPlace::bind(nullptr);
+}
 
 ItemFrame* MainWindow::createFrame(int type)
 {

@@ -28,9 +28,10 @@ QMessageBox::StandardButton ScriptedPrompts::question(QWidget*, const QString& t
     return QMessageBox::NoButton;
 }
 
-QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QString&, const QString& filter)
+QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QString& path, const QString& filter)
 {
     fileCaptions << caption;
+    filePaths << path;
     fileFilters << filter;
     if (fileAnswers.empty())
         return {};
@@ -39,22 +40,22 @@ QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QS
     return answer;
 }
 
-QStringList ScriptedPrompts::openFileNames(QWidget*, const QString& caption, const QString&, const QString&)
+QStringList ScriptedPrompts::openFileNames(QWidget*, const QString& caption, const QString& path, const QString&)
 {
-    const QString answer = openFileName(nullptr, caption, {}, {});
+    const QString answer = openFileName(nullptr, caption, path, {});
     return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
 }
 
-QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&, const QString& filter,
+QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString& path, const QString& filter,
                                       const QString& defaultSuffix)
 {
     fileSuffixes << defaultSuffix;
-    return openFileName(nullptr, caption, {}, filter);
+    return openFileName(nullptr, caption, path, filter);
 }
 
-QString ScriptedPrompts::existingFolder(QWidget*, const QString& caption, const QString&)
+QString ScriptedPrompts::existingFolder(QWidget*, const QString& caption, const QString& path)
 {
-    return openFileName(nullptr, caption, {}, {});
+    return openFileName(nullptr, caption, path, {});
 }
 
 bool ScriptedPrompts::chooseFont(QWidget*, QFont& font)

@@ -38,6 +38,7 @@ public:
     QList<Message> messages;
     QStringList fileCaptions;
     QStringList fileFilters;   // of every file chooser, in call order
+    QStringList filePaths;     // the folder or file each chooser started with
     QStringList fileSuffixes;  // the default suffix of every save chooser
     QStringList inputCaptions; // "title|label" of every input box
     int dialogsRun = 0;

@@ -1,5 +1,6 @@
 #include "gui/widgets/ImageFrame.h"
 
+#include "gui/ExportPlace.h"
 #include "gui/Prompts.h"
 #include "gui/widgets/PictureView.h"
 #include "store/Base64.h"
@@ -256,9 +257,8 @@ void ImageFrame::exportImage()
     if (bytes_.isEmpty())
         return;
     const QString safeExtension = sanitisedPictureExtension(extension_);
-    const QString fileName =
-        Prompts::instance().saveFileName(this, QStringLiteral("Export Image"), defaultPictureFileName(extension_),
-                                         pictureSaveFilter(extension_), safeExtension.mid(1));
+    const QString fileName = ExportPlace::askSavePath(this, QStringLiteral("Export Image"), QStringLiteral("Picture"),
+                                                      pictureSaveFilter(extension_), safeExtension.mid(1));
     if (fileName.isEmpty())
         return;
     // The stored bytes go out as they are: re-encoding would lose quality, animation and metadata.

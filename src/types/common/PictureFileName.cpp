@@ -36,11 +36,6 @@ QString sanitisedPictureExtension(const QString& extension)
     return QLatin1Char('.') + suffix;
 }
 
-QString defaultPictureFileName(const QString& extension)
-{
-    return QStringLiteral("Picture") + sanitisedPictureExtension(extension);
-}
-
 QString pictureSaveFilter(const QString& extension)
 {
     const QString safe = sanitisedPictureExtension(extension);

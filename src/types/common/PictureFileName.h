@@ -10,9 +10,6 @@ namespace nw {
 // dot (".jpg", "PNG" -> ".PNG"); empty otherwise.
 QString sanitisedPictureExtension(const QString& extension);
 
-// The name the export offers: "Picture" and the sanitised extension.
-QString defaultPictureFileName(const QString& extension);
-
 // The export chooser's filter: the picture's own extension in both letter cases, then all files;
 // only all files when the extension is not usable.
 QString pictureSaveFilter(const QString& extension);

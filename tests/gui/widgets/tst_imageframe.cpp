@@ -1,4 +1,5 @@
 #include "ScriptedPrompts.h"
+#include "gui/ExportPlace.h"
 #include "gui/widgets/ImageFrame.h"
 #include "gui/widgets/PictureView.h"
 #include "store/Base64.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+using nw::gui::ExportPlace;
 using nw::gui::ImageFrame;
 using nw::gui::PictureView;
 
@@ -413,11 +415,14 @@ private slots:
         show(bytes, extension);
         const QString target = path(QStringLiteral("out.bin"));
         prompts_->fileAnswers.push_back(target);
+        // Offered where the last export went.
+        const QString startFolder = ExportPlace::startFolder();
 
         frame_->exportImage();
 
         QCOMPARE(prompts_->fileCaptions, QStringList{QStringLiteral("Export Image")});
-        QCOMPARE(prompts_->savePath, defaultName);
+        QCOMPARE(prompts_->savePath, QDir(startFolder).filePath(defaultName));
+        QCOMPARE(ExportPlace::startFolder(), folder_->path());
         QCOMPARE(prompts_->saveFilter, filter);
         QCOMPARE(prompts_->saveSuffix, suffix);
         QCOMPARE(fileBytes(target), bytes);

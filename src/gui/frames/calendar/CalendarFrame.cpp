@@ -8,6 +8,7 @@
 #include "CalendarWeekView.h"
 #include "ICalListingDialog.h"
 
+#include "gui/ExportPlace.h"
 #include "gui/FontSettings.h"
 #include "gui/ItemTreeModel.h"
 #include "gui/Prompts.h"
@@ -860,12 +861,10 @@ void CalendarFrame::exportICalendar()
     const std::optional<TNodeData> item = shownItem();
     if (!item)
         return;
-    QString path =
-        Prompts::instance().saveFileName(this, QStringLiteral("Export"), {}, iCalendarFilter(), QStringLiteral("ics"));
+    const QString path = ExportPlace::askSavePath(this, QStringLiteral("Export"), item->Caption, iCalendarFilter(),
+                                                  QStringLiteral("ics"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".ics");
     std::optional<QString> problem;
     {
         WaitCursor wait;

@@ -1,5 +1,6 @@
 #include "CalendarReportWindow.h"
 
+#include "gui/ExportPlace.h"
 #include "gui/Prompts.h"
 #include "gui/widgets/DateTimeField.h"
 #include "types/common/ExchangeFile.h"
@@ -437,7 +438,7 @@ void CalendarReportWindow::chooseAndExport(bool pdf)
     const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("csv");
     const QString filter =
         pdf ? QStringLiteral("PDF Files (*.pdf);;All Files (*)") : QStringLiteral("CSV Files (*.csv);;All Files (*)");
-    const QString path = Prompts::instance().saveFileName(this, QStringLiteral("Export"), {}, filter, suffix);
+    const QString path = ExportPlace::askSavePath(this, QStringLiteral("Export"), title(), filter, suffix);
     if (path.isEmpty())
         return;
     if (pdf)

@@ -3,6 +3,7 @@
 #include "RichEditor.h"
 #include "types/rich/RichExport.h"
 
+#include "gui/ExportPlace.h"
 #include "gui/Prompts.h"
 #include "gui/frames/ItemFrame.h"
 #include "store/DurableFile.h"
@@ -34,7 +35,7 @@ QString RichFileCommands::caption() const
 
 QString RichFileCommands::saveFile(const QString& filter, const QString& extension)
 {
-    return Prompts::instance().saveFileName(&frame_, QStringLiteral("Save As"), {}, filter, extension);
+    return ExportPlace::askSavePath(&frame_, QStringLiteral("Save As"), caption(), filter, extension);
 }
 
 bool RichFileCommands::writeFile(const QString& path, const QByteArray& bytes)

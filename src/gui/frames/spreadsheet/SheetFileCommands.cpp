@@ -2,6 +2,7 @@
 
 #include "SheetModel.h"
 
+#include "gui/ExportPlace.h"
 #include "gui/Prompts.h"
 #include "gui/WaitCursor.h"
 
@@ -26,14 +27,13 @@ void SheetFileCommands::remember(const QString& path)
     lastFolder_ = QFileInfo(path).absolutePath();
 }
 
-void SheetFileCommands::exportSheet(SpreadExchange::Kind kind)
+void SheetFileCommands::exportSheet(SpreadExchange::Kind kind, const QString& itemName)
 {
     const QString path =
-        Prompts::instance().saveFileName(&parent_, QStringLiteral("Save As"), startPath(),
-                                         SpreadExchange::fileFilter(kind), SpreadExchange::defaultSuffix(kind));
+        ExportPlace::askSavePath(&parent_, QStringLiteral("Save As"), itemName, SpreadExchange::fileFilter(kind),
+                                 SpreadExchange::defaultSuffix(kind));
     if (path.isEmpty())
         return;
-    remember(path);
     const auto value = [this](int row, int column) { return model_.exportedValue(row, column); };
     SpreadExchange::Outcome outcome;
     {

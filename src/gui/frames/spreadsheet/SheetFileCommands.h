@@ -17,7 +17,8 @@ class SheetFileCommands
 public:
     SheetFileCommands(QWidget& parent, SheetModel& model) : parent_(parent), model_(model) {}
 
-    void exportSheet(SpreadExchange::Kind kind);
+    // The item's name is the file name offered.
+    void exportSheet(SpreadExchange::Kind kind, const QString& itemName);
 
     enum class Imported
     {

@@ -404,7 +404,7 @@ void SpreadFrame::copyRowToHeader()
 
 void SpreadFrame::exportSheet(SpreadExchange::Kind kind)
 {
-    files_->exportSheet(kind);
+    files_->exportSheet(kind, shownItem() ? shownItem()->Caption : QString());
 }
 
 void SpreadFrame::defaultFontChosen(const QFont& font)

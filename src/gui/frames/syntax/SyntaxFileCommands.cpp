@@ -3,6 +3,7 @@
 #include "SyntaxEditor.h"
 #include "SyntaxLexer.h"
 
+#include "gui/ExportPlace.h"
 #include "gui/Prompts.h"
 #include "types/common/ExchangeFile.h"
 #include "types/syntax/SyntaxExport.h"
@@ -45,18 +46,17 @@ QString SyntaxFileCommands::fileFilter(Export kind)
     return QStringLiteral("Delphi Source Files (*.pas);;C++(*.c);;C# (*.css);;All Files(*.*)");
 }
 
-void SyntaxFileCommands::exportAs(Export kind)
+void SyntaxFileCommands::exportAs(Export kind, const QString& itemName)
 {
     lastExport_ = kind;
     editor_.expandAllFolds();
     const QString suffix = kind == Export::Html  ? QStringLiteral("htm")
                            : kind == Export::Rtf ? QStringLiteral("rtf")
                                                  : QStringLiteral("txt");
-    QString path = Prompts::instance().saveFileName(&frame_, QStringLiteral("Save As"), {}, fileFilter(kind), suffix);
+    const QString path =
+        ExportPlace::askSavePath(&frame_, QStringLiteral("Save As"), itemName, fileFilter(kind), suffix);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + suffix;
     const QString text = editor_.plainText();
     QByteArray bytes;
     if (kind == Export::Text) {

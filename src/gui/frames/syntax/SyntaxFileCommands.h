@@ -25,9 +25,10 @@ public:
 
     SyntaxFileCommands(QWidget& frame, SyntaxEditor& editor, QObject* parent = nullptr);
 
-    // The export button's body: the last kind chosen from its menu (text at first).
-    void exportAgain() { exportAs(lastExport_); }
-    void exportAs(Export kind);
+    // The export button's body: the last kind chosen from its menu (text at first). The item's
+    // name is the file name offered.
+    void exportAgain(const QString& itemName) { exportAs(lastExport_, itemName); }
+    void exportAs(Export kind, const QString& itemName);
     // True when a file replaced the text.
     bool importFile();
     void print(const QString& documentName);

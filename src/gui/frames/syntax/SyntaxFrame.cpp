@@ -96,11 +96,12 @@ void SyntaxFrame::buildToolBar()
     };
     for (const auto& [caption, kind] : exports) {
         connect(popExport->addAction(QString::fromLatin1(caption)), &QAction::triggered, files_,
-                [this, kind = kind] { files_->exportAs(kind); });
+                [this, kind = kind] { files_->exportAs(kind, shownItem() ? shownItem()->Caption : QString()); });
     }
     exportButton->setMenu(popExport);
     exportButton->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(exportButton, &QToolButton::clicked, files_, &SyntaxFileCommands::exportAgain);
+    connect(exportButton, &QToolButton::clicked, files_,
+            [this] { files_->exportAgain(shownItem() ? shownItem()->Caption : QString()); });
 
     connect(bar->addButton("btnImport", QStringLiteral("Import"), QStringLiteral("Import")), &QToolButton::clicked,
             this, [this] {
