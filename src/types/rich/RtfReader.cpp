@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -275,9 +276,7 @@ struct ObjectInfo
 {
     qsizetype groupStart = 0;
     int documentStart = 0;
-    int imagesBefore = 0; // text only: the pictures put in before the object began
-    // A document's cursor on the character before the object: tables that grow move its start.
-    QTextCursor before;
+    int imagesBefore = 0; // the pictures put in before the object began
 };
 
 int clampInt(int value, int low, int high)
@@ -379,7 +378,8 @@ private:
     QString* text_;
     bool exactText_ = false;
     QTextCursor cursor_;
-    int imagesInserted_ = 0; // text only: pictures put in so far
+    int imagesInserted_ = 0;                    // pictures put in so far
+    std::map<int, QTextCursor> objectPictures_; // while objects are read: their pictures, by number
     std::vector<State> states_;
     int overflowDepth_ = 0;
     int skipDepth_ = 0; // groups nested inside a skipped group, counted instead of kept
@@ -850,11 +850,7 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
             return;
         state.ownsObject = true;
         flushRun();
-        objects_.push_back({state.groupStart, position(), imagesInserted_, QTextCursor()});
-        if (document_ && position() > 0) {
-            objects_.back().before = cursor_;
-            objects_.back().before.setPosition(position() - 1);
-        }
+        objects_.push_back({state.groupStart, position(), imagesInserted_});
         return;
     case Kw::Field:
         if (!inText)
@@ -1838,8 +1834,8 @@ void Reader::insertImage(const QImage& image, const PictInfo& pict, const QByteA
     placeContent(top().para);
     afterTable_ = false;
     flushRun();
+    const int number = imagesInserted_++;
     if (text_) {
-        ++imagesInserted_;
         text_->append(QChar::ObjectReplacementCharacter);
         return;
     }
@@ -1865,6 +1861,12 @@ void Reader::insertImage(const QImage& image, const PictInfo& pict, const QByteA
         format.setProperty(RichImageKind, QString::fromLatin1(kind));
     }
     cursor_.insertImage(format);
+    if (!objects_.empty()) { // the picture an object shows; its cursor moves with the text before it
+        QTextCursor picture(cursor_);
+        picture.setPosition(cursor_.position() - 1);
+        picture.setPosition(cursor_.position(), QTextCursor::KeepAnchor);
+        objectPictures_.emplace(number, picture);
+    }
 }
 
 void Reader::finishPict(qsizetype end, bool closed)
@@ -1909,19 +1911,16 @@ void Reader::finishObject(const ObjectInfo& object, qsizetype end, bool closed)
     }
     const QByteArray raw = input_.sliced(object.groupStart, end - object.groupStart).toByteArray();
     // The object's shown result is its first picture; the object itself is kept verbatim with it.
-    const int start = object.before.isNull() ? object.documentStart : object.before.position() + 1;
-    for (int position = start; position < cursor_.position(); ++position) {
-        QTextCursor probe(document_);
-        probe.setPosition(position);
-        probe.setPosition(position + 1, QTextCursor::KeepAnchor);
-        if (probe.charFormat().isImageFormat() && probe.selectedText() == QString(QChar::ObjectReplacementCharacter)) {
-            QTextCharFormat marked;
-            marked.setProperty(RichRawRtf, raw);
-            probe.mergeCharFormat(marked);
-            return;
-        }
+    const auto first = objectPictures_.find(object.imagesBefore);
+    if (imagesInserted_ > object.imagesBefore && first != objectPictures_.end()) {
+        QTextCharFormat marked;
+        marked.setProperty(RichRawRtf, raw);
+        first->second.mergeCharFormat(marked);
+    } else {
+        insertImage(rtfPlaceholderImage(), PictInfo{}, raw, nullptr);
     }
-    insertImage(rtfPlaceholderImage(), PictInfo{}, raw, nullptr);
+    if (objects_.empty())
+        objectPictures_.clear();
 }
 
 } // namespace

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int maxColumns = 64;
 constexpr int maxRows = 20000;
+constexpr int rowsAhead = 64;
 
 QTextFrameFormat::BorderStyle borderStyle(int style)
 {
@@ -133,6 +134,8 @@ void RtfTableBuilder::close()
     if (!level.rowEnded)
         level.coverage.push_back(level.nextColumn);
     if (cursor_) {
+        if (level.allocatedRows > level.row + 1)
+            level.table->removeRows(level.row + 1, level.allocatedRows - level.row - 1);
         finishTable(level);
         *cursor_ = level.table->lastCursorPosition();
         cursor_->movePosition(QTextCursor::NextBlock);
@@ -150,18 +153,41 @@ void RtfTableBuilder::beginRow(bool appendRow)
     level.rowEnded = false;
     level.cellEnded = false;
     level.cell = 0;
-    level.column = 0;
-    mapRow(level);
+    // Splitting columns inserts cells where the cursor is: a cursor on the character before it keeps
+    // the place (the end of the last cell read).
+    QTextCursor before;
+    if (cursor_ && cursor_->position() > 0) {
+        before = *cursor_;
+        before.setPosition(cursor_->position() - 1);
+    }
+    mapRow(level); // the previous row's origins and last column follow a split
+    bool moved = false;
     if (appendRow && level.row + 1 < maxRows) { // beyond, more rows share the last one
         ++level.row;
-        if (cursor_)
-            level.table->appendRows(1);
-        else
+        if (cursor_) {
+            if (level.row >= level.allocatedRows) {
+                const int more = std::min(rowsAhead, maxRows - level.allocatedRows);
+                level.table->appendRows(more);
+                level.allocatedRows += more;
+            }
+            if (!before.isNull())
+                cursor_->setPosition(before.position() + 1);
+            int rest = 0;
+            for (std::size_t column = std::size_t(level.column) + 1; column < level.origins.size(); ++column)
+                rest += level.origins[column];
+            skipCells(rest);
+            moved = true;
+        } else {
             level.rows.emplace_back();
+            level.rows.back().emplace_back();
+        }
     }
+    level.column = 0;
     level.nextColumn = level.spanOf.empty() ? 1 : level.spanOf.front();
     growColumns(level, level.nextColumn);
-    pointAtCell();
+    level.origins.assign(std::size_t(level.columns), 1);
+    if (!moved)
+        pointAtCell();
 }
 
 void RtfTableBuilder::advanceCell(Level& level)
@@ -172,10 +198,31 @@ void RtfTableBuilder::advanceCell(Level& level)
     const int column = mapped ? level.columnOf[std::size_t(level.cell)] : level.nextColumn;
     if (column >= maxColumns)
         return; // more cells share the last one
+    const int previous = level.column;
     level.column = column;
     level.nextColumn = column + (mapped ? level.spanOf[std::size_t(level.cell)] : 1);
+    if (!cursor_) {
+        growColumns(level, level.nextColumn);
+        pointAtCell();
+        return;
+    }
+    // New columns put cells where the cursor is: a cursor on the character before keeps the place.
+    QTextCursor before = *cursor_;
+    before.setPosition(std::max(cursor_->position() - 1, 0));
     growColumns(level, level.nextColumn);
-    pointAtCell();
+    if (cursor_->position() > 0)
+        cursor_->setPosition(before.position() + 1);
+    skipCells(column - previous - 1); // the row's cells are all its own until it ends
+}
+
+void RtfTableBuilder::skipCells(int cells)
+{
+    const int target = cursor_->position() + 1 + std::max(cells, 0);
+    QTextDocument* document = cursor_->document();
+    if (target < document->characterCount() && document->characterAt(target - 1) == QChar(0xFDD0))
+        cursor_->setPosition(target);
+    else
+        pointAtCell(); // not where a cell begins: Qt's own lookup
 }
 
 void RtfTableBuilder::growColumns(Level& level, int columns)
@@ -184,6 +231,7 @@ void RtfTableBuilder::growColumns(Level& level, int columns)
     if (columns > level.columns) {
         if (cursor_)
             level.table->appendColumns(columns - level.columns);
+        level.origins.resize(std::size_t(columns), 1);
         level.columns = columns;
     }
 }
@@ -194,9 +242,11 @@ void RtfTableBuilder::mapRow(Level& level)
 {
     level.columnOf.clear();
     level.spanOf.clear();
+    level.startDefinition.reset();
     const std::size_t depth = levels_.size();
     if (depth >= fresh_.size() || !fresh_[depth] || depth >= definitions_.size())
         return;
+    level.startDefinition = definitions_[depth];
     const std::vector<RtfCellDef>& cells = definitions_[depth].cells;
     for (std::size_t i = 1; i < cells.size(); ++i) {
         if (cells[i].right <= cells[i - 1].right)
@@ -238,13 +288,20 @@ bool RtfTableBuilder::splitColumn(Level& level, int column, int edge)
     if (cursor_) {
         QTextTable& table = *level.table;
         table.insertColumns(column + 1, 1);
+        bool lastRowMerged = false;
         for (int row = 0; row < table.rows() && row < int(level.coverage.size()); ++row) {
             const QTextTableCell left = table.cellAt(row, column);
             const QTextTableCell added = table.cellAt(row, column + 1);
             if (column >= level.coverage[std::size_t(row)] || left.row() != row || added.column() != column + 1)
                 continue;
             mergeCells(table, row, left.column(), left.rowSpan(), left.columnSpan() + 1);
+            lastRowMerged = lastRowMerged || row == level.row;
         }
+        // The row read last: where its cells begin, and the column of its last cell.
+        if (std::size_t(column) + 1 <= level.origins.size())
+            level.origins.insert(level.origins.begin() + column + 1, lastRowMerged ? 0 : 1);
+        if (column + 1 <= level.column)
+            ++level.column;
     } else {
         for (auto& row : level.rows) {
             if (int(row.size()) > column + 1)
@@ -298,6 +355,10 @@ void RtfTableBuilder::endRow(int depth, const RtfRowDef& definition)
     }
     if (cursor_) {
         mergeSpans(level, cells);
+        // Writers that give the definition before the row and again at its end may give less the
+        // second time: the first one's borders and shading stand where the second gives none.
+        if (level.startDefinition)
+            applyDefinition(level, *level.startDefinition, cells);
         applyDefinition(level, definition, cells);
     }
 }
@@ -308,8 +369,10 @@ void RtfTableBuilder::mergeSpans(Level& level, int cells)
     for (int i = 0; i < cells && i < int(level.columnOf.size()); ++i) {
         const int span = level.spanOf[std::size_t(i)];
         const int column = level.columnOf[std::size_t(i)];
-        if (span > 1 && column + span <= level.columns)
+        if (span > 1 && column + span <= level.columns) {
             mergeCells(*level.table, level.row, column, 1, span);
+            std::fill(level.origins.begin() + column + 1, level.origins.begin() + column + span, 0);
+        }
     }
 }
 
@@ -340,10 +403,9 @@ void RtfTableBuilder::applyDefinition(Level& level, const RtfRowDef& definition,
     const int described = std::min<int>(cells, int(definition.cells.size()));
     for (int i = 0; i < described; ++i) {
         const RtfCellDef& def = definition.cells[std::size_t(i)];
-        if (columnOf(i) >= table.columns())
+        if (columnOf(i) >= level.columns)
             break;
-        QTextTableCell cell = table.cellAt(row, columnOf(i));
-        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        QTextTableCellFormat format;
         if (def.shading > 0 && def.shading < int(colors_.size()) && colors_[std::size_t(def.shading)].isValid())
             format.setBackground(colors_[std::size_t(def.shading)]);
         for (int side = 0; side < 4; ++side) {
@@ -379,12 +441,13 @@ void RtfTableBuilder::applyDefinition(Level& level, const RtfRowDef& definition,
             format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
         else if (def.vAlign == 2)
             format.setVerticalAlignment(QTextCharFormat::AlignBottom);
-        cell.setFormat(format);
+        if (!format.properties().isEmpty())
+            level.formats.push_back({row, columnOf(i), format});
     }
     // Older merged cells ("\clmrg") hold nothing of their own: a cell that does keeps it, unmerged.
     for (int i = 1; i < described; ++i) {
         const int column = columnOf(i);
-        if (!definition.cells[std::size_t(i)].merged || column >= table.columns())
+        if (!definition.cells[std::size_t(i)].merged || column >= level.columns)
             continue;
         const QTextTableCell merged = table.cellAt(row, column);
         const QTextTableCell first = table.cellAt(row, columnOf(i - 1));
@@ -392,17 +455,22 @@ void RtfTableBuilder::applyDefinition(Level& level, const RtfRowDef& definition,
             first.row() != row || first.rowSpan() != 1)
             continue;
         mergeCells(table, row, first.column(), 1, column + merged.columnSpan() - first.column());
+        std::fill(level.origins.begin() + first.column() + 1, level.origins.begin() + column + merged.columnSpan(), 0);
     }
     for (int i = 0; i < described && row > 0; ++i) {
         const int column = columnOf(i);
-        if (column >= table.columns())
+        if (column >= level.columns)
             break;
+        if (!definition.cells[std::size_t(i)].vMerged)
+            continue;
         const QTextTableCell cell = table.cellAt(row, column);
-        if (!definition.cells[std::size_t(i)].vMerged || cell.column() != column || !isEmptyCell(cell))
+        if (cell.column() != column || !isEmptyCell(cell))
             continue;
         const QTextTableCell above = table.cellAt(row - 1, column);
-        if (above.column() == column && above.columnSpan() == cell.columnSpan())
+        if (above.column() == column && above.columnSpan() == cell.columnSpan()) {
             mergeCells(table, above.row(), column, row - above.row() + 1, above.columnSpan());
+            std::fill(level.origins.begin() + column, level.origins.begin() + column + cell.columnSpan(), 0);
+        }
     }
 }
 
@@ -426,6 +494,14 @@ void RtfTableBuilder::finishTable(Level& level)
         }
         if (empty)
             mergeCells(table, row, last.column(), 1, columns - last.column());
+    }
+    for (const Level::PendingFormat& pending : level.formats) {
+        QTextTableCell cell = table.cellAt(pending.row, pending.column);
+        if (cell.row() != pending.row || cell.column() != pending.column)
+            continue;
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.merge(pending.format);
+        cell.setFormat(format);
     }
     if (int(level.edges.size()) != columns)
         return;

@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QString>
+#include <QTextFormat>
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <vector>
 
 class QTextCursor;
@@ -104,9 +106,22 @@ private:
         bool cellEnded = false; // "\cell" read: the next text goes into the next cell
         std::vector<int> edges; // the right edge of each column in twips, when the rows gave them
         int left = 0;
-        std::vector<int> columnOf; // the row's cells' columns and spans, when its definition came first
+        std::optional<RtfRowDef> startDefinition; // the row's definition when it came before the row
+        std::vector<int> columnOf;                // the row's cells' columns and spans, when its definition came first
         std::vector<int> spanOf;
         std::vector<int> coverage; // of each ended row: the column after its last cell
+        // Document mode. Qt's table looks its cells up in a grid it builds anew after every change,
+        // so the builder finds its way by positions: rows are made ahead, the columns where the
+        // row being read has a cell of its own are kept, and cell formats wait for the table's end.
+        int allocatedRows = 1;
+        std::vector<char> origins;
+        struct PendingFormat
+        {
+            int row = 0;
+            int column = 0;
+            QTextTableCellFormat format;
+        };
+        std::vector<PendingFormat> formats;
         // text mode
         std::deque<std::deque<QString>> rows;
         QString* outer = nullptr;
@@ -120,6 +135,8 @@ private:
     bool splitColumn(Level& level, int column, int edge);
     void growColumns(Level& level, int columns);
     void pointAtCell();
+    // Moves the cursor from the end of the cell it is in past `cells` empty cells into the next.
+    void skipCells(int cells);
     void mergeSpans(Level& level, int cells);
     void applyDefinition(Level& level, const RtfRowDef& definition, int cells);
     void finishTable(Level& level);

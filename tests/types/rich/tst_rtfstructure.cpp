@@ -164,6 +164,8 @@ void TestRtfStructure::cellsKeepTheirFormats()
     QCOMPARE(header.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
     QCOMPARE(table->cellAt(0, 2).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
              Qt::AlignRight);
+    // The second row's definition at its end has no borders; the one before the row has.
+    QCOMPARE(twipsFromUnits(table->cellAt(2, 1).format().toTableCellFormat().bottomBorder()), 10);
     QCOMPARE(table->cellAt(1, 0).rowSpan(), 2);
     QCOMPARE(table->cellAt(3, 0).columnSpan(), 2);
     QVERIFY(table->cellAt(0, 0).firstCursorPosition().charFormat().fontWeight() >= QFont::Bold);
