@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
 
@@ -107,6 +108,15 @@ void RichTableCommands::insertTable(int rows, int columns)
     columns = std::clamp(columns, 1, maxColumns);
     cursor.beginEditBlock();
     cursor.removeSelectedText();
+    // In an empty paragraph the table takes the paragraph's place (Qt would keep it above the
+    // table), as in the RTF it is stored as.
+    const QTextBlock block = cursor.block();
+    if (block.length() == 1 && block.position() > 0 &&
+        editor_.document()->characterAt(block.position() - 1) == QChar::ParagraphSeparator && !block.textList()) {
+        cursor.setBlockFormat(block.previous().blockFormat());
+        cursor.setBlockCharFormat(block.previous().charFormat());
+        cursor.deletePreviousChar();
+    }
     QTextTable* table = cursor.insertTable(rows, columns, newTableFormat(columns));
     cursor.endEditBlock();
     editor_.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
