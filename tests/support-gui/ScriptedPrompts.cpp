@@ -5,17 +5,23 @@ namespace nw::gui::test {
 void ScriptedPrompts::information(QWidget*, const QString& title, const QString& text)
 {
     messages.append({QStringLiteral("information"), title, text});
+    if (whileShown)
+        whileShown();
 }
 
 void ScriptedPrompts::warning(QWidget*, const QString& title, const QString& text)
 {
     messages.append({QStringLiteral("warning"), title, text});
+    if (whileShown)
+        whileShown();
 }
 
 QMessageBox::StandardButton ScriptedPrompts::question(QWidget*, const QString& title, const QString& text,
                                                       QMessageBox::StandardButtons buttons, QMessageBox::StandardButton)
 {
     messages.append({QStringLiteral("question"), title, text});
+    if (whileShown)
+        whileShown();
     if (!questionAnswers.empty()) {
         const QMessageBox::StandardButton answer = questionAnswers.front();
         questionAnswers.pop_front();

@@ -35,6 +35,10 @@ public:
     // Runs on the dialog before it "closes": fill fields, then return the result.
     std::deque<std::function<int(QDialog&)>> dialogAnswers;
 
+    // Runs while a message box or question is up, as the box's own event loop runs whatever events
+    // are pending: what a real box lets happen under it happens here too.
+    std::function<void()> whileShown;
+
     QList<Message> messages;
     QStringList fileCaptions;
     QStringList fileFilters;   // of every file chooser, in call order

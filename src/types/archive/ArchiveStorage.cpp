@@ -23,6 +23,14 @@ QDateTime toTheSecond(const QDateTime& moment)
     return moment.isValid() ? QDateTime::fromSecsSinceEpoch(moment.toSecsSinceEpoch()) : QDateTime();
 }
 
+// A date written only when it says another moment than the stored text: a text that cannot be
+// read, or one another writer formed in its own way, stays as it stands.
+void setDateIfChanged(pugi::xml_node record, const char* element, const QDateTime& moment)
+{
+    if (moment.isValid() && storedDateTimeFromText(childText(record, element)) != moment)
+        setChildText(record, element, dateText(moment));
+}
+
 rArchive entryOf(pugi::xml_node record)
 {
     rArchive entry;
@@ -197,8 +205,8 @@ bool ArchiveStorage::UpdateEntry(const rArchive& entry)
     setChildInt(record, "nwVersion", entry.Version);
     // The properties dialog edits both dates; kept only in the list they would be lost at the
     // next showing.
-    setChildText(record, "nwCreateDate", dateText(entry.FileDate));
-    setChildText(record, "nwModified", dateText(entry.ModifiedDate));
+    setDateIfChanged(record, "nwCreateDate", entry.FileDate);
+    setDateIfChanged(record, "nwModified", entry.ModifiedDate);
     return true;
 }
 

@@ -57,7 +57,8 @@ public:
     rArchive entryRefreshed(const rArchive& entry, const QString& filePath);
 
     // Name, source, destination, version and both dates written to the entry's record; false when
-    // it has none.
+    // it has none. A date is written only when it differs from what the record holds: an invalid
+    // one (unknown) or the same moment keeps the stored text as it stands.
     bool UpdateEntry(const rArchive& entry);
     // The record goes now, the member with the next package save: a package closed without saving
     // keeps both.

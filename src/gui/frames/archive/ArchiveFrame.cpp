@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -71,8 +72,8 @@ QString allFiles()
 
 ArchiveFrame::ArchiveFrame(const FrameContext& context, QWidget* parent)
     : ItemFrame(context, parent), storage_(*context.package), vstArchive_(new QTableView(this)),
-      rows_(new ArchiveListModel(this)), edtFilter_(new QLineEdit(vstArchive_)), transfers_(new ArchiveTransfers(this)),
-      workCopies_(new WorkCopies(this))
+      rows_(new ArchiveListModel(this)), edtFilter_(new QLineEdit(vstArchive_)),
+      transfers_(new ArchiveTransfers(this, title())), workCopies_(new WorkCopies(this))
 {
     setObjectName(QStringLiteral("TframeArchive"));
 
@@ -120,6 +121,7 @@ ArchiveFrame::ArchiveFrame(const FrameContext& context, QWidget* parent)
     header->setMinimumSectionSize(30);
     header->setSectionResizeMode(ArchiveListModel::FileNameColumn, QHeaderView::Interactive);
     vstArchive_->installEventFilter(this);
+    vstArchive_->viewport()->installEventFilter(this);
 
     edtFilter_->setObjectName(QStringLiteral("edtFilter"));
     edtFilter_->hide();
@@ -209,6 +211,8 @@ bool ArchiveFrame::StoreItem()
 
 void ArchiveFrame::ClearEditor()
 {
+    // Copies still running end first: their outcomes land before the questions below.
+    transfers_->waitForIdle();
     if (const std::optional<TNodeData> shown = shownItem())
         resolveChangedCopies(shown->ItemID, false);
     forgetShownItem();
@@ -244,10 +248,9 @@ void ArchiveFrame::itemChanged(qint32 treeId)
         emit itemStored(treeId);
 }
 
-void ArchiveFrame::reportFailure(const ArchiveFiles::Copied& copied)
+QString ArchiveFrame::problemOf(const ArchiveFiles::Copied& copied)
 {
-    if (!copied.ok && !copied.cancelled)
-        Prompts::instance().warning(this, title(), copied.error);
+    return copied.ok || copied.cancelled ? QString() : copied.error;
 }
 
 std::vector<rArchive> ArchiveFrame::selectedEntries() const
@@ -301,11 +304,12 @@ void ArchiveFrame::addFiles(const QStringList& paths)
         job.label = QStringLiteral("Storing %1 ...").arg(entry->FileName);
         job.done = [this, added = *entry](const ArchiveFiles::Copied& copied) {
             if (!copied.ok)
-                return reportFailure(copied);
+                return problemOf(copied);
             storage_.AddRecord(added);
             if (added.TreeID == shownId())
                 rows_->appendEntry(added);
             itemChanged(added.TreeID);
+            return QString();
         };
         jobs.push_back(std::move(job));
     }
@@ -339,13 +343,11 @@ void ArchiveFrame::openEntry()
     job.label = QStringLiteral("Opening %1 ...").arg(entry->FileName);
     job.done = [this, opened = *entry, path](const ArchiveFiles::Copied& copied) {
         if (!copied.ok)
-            return reportFailure(copied);
+            return problemOf(copied);
         workCopies_->watch(opened.TreeID, opened.ItemID, path);
-        if (!openWithDesktop(QUrl::fromLocalFile(path))) {
-            Prompts::instance().warning(
-                this, title(),
-                QStringLiteral("No program is set up to open %1. A copy is at %2.").arg(opened.FileName, path));
-        }
+        if (!openWithDesktop(QUrl::fromLocalFile(path)))
+            return QStringLiteral("No program is set up to open %1. A copy is at %2.").arg(opened.FileName, path);
+        return QString();
     };
     transfers_->run(storage_.files(), {job});
 }
@@ -402,11 +404,12 @@ ArchiveJob ArchiveFrame::extractJob(const rArchive& entry, const QString& target
     job.entryId = entry.ItemID;
     job.fileTime = entry.FileDate;
     job.label = QStringLiteral("Extracting %1 ...").arg(entry.FileName);
-    job.done = [this, name = entry.FileName, target](const ArchiveFiles::Copied& copied) {
+    job.done = [name = entry.FileName, target](const ArchiveFiles::Copied& copied) {
         if (!copied.ok)
-            return reportFailure(copied);
+            return problemOf(copied);
         BalloonHint::showAtCursor(QStringLiteral("Successfully Saved to ") + target, QStringLiteral("Saved: ") + name,
                                   balloonTime);
+        return QString();
     };
     return job;
 }
@@ -420,10 +423,11 @@ ArchiveJob ArchiveFrame::reloadJob(const rArchive& entry, const QString& filePat
     job.label = QStringLiteral("Reloading %1 ...").arg(entry.FileName);
     job.done = [this, entry, filePath](const ArchiveFiles::Copied& copied) {
         if (!copied.ok)
-            return reportFailure(copied);
+            return problemOf(copied);
         entryRefreshed(storage_.entryRefreshed(entry, filePath));
         BalloonHint::showAtCursor(QStringLiteral("Successfully Reloaded "), QStringLiteral("Saved: ") + filePath,
                                   balloonTime);
+        return QString();
     };
     return job;
 }
@@ -523,11 +527,12 @@ void ArchiveFrame::storeBackOffered()
         return offerStoreBack();
     }
     ArchiveJob job = reloadJob(*entry, copy.path);
-    job.done = [this, entry = *entry, path = copy.path, reloaded = job.done](const ArchiveFiles::Copied& copied) {
-        reloaded(copied);
+    job.done = [this, path = copy.path, reloaded = job.done](const ArchiveFiles::Copied& copied) {
+        const QString problem = reloaded(copied);
         if (copied.ok)
             workCopies_->settle(path);
         offerStoreBack();
+        return problem;
     };
     transfers_->run(storage_.files(), {job});
 }
@@ -547,9 +552,11 @@ void ArchiveFrame::storeCopyNow(const QString& path, qint32 entryId)
         return;
     ArchiveJob job = reloadJob(*entry, path);
     const ArchiveFiles::Copied copied = ArchiveTransfers::runNow(storage_.files(), job);
-    job.done(copied);
+    const QString problem = job.done(copied);
     if (copied.ok)
         workCopies_->settle(path);
+    if (!problem.isEmpty())
+        Prompts::instance().warning(this, title(), problem);
 }
 
 bool ArchiveFrame::resolveChangedCopies(qint32 treeId, bool withCancel)
@@ -609,6 +616,15 @@ void ArchiveFrame::resizeEvent(QResizeEvent* event)
 
 bool ArchiveFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == vstArchive_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // Below the rows there is nothing to open: a double click there adds files.
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton && !vstArchive_->indexAt(click->position().toPoint()).isValid()) {
+            addFile();
+            return true;
+        }
+        return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return ItemFrame::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

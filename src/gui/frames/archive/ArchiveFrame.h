@@ -80,7 +80,9 @@ private:
     ArchiveJob reloadJob(const rArchive& entry, const QString& filePath);
     void entryRefreshed(const rArchive& refreshed);
     void itemChanged(qint32 treeId);
-    void reportFailure(const ArchiveFiles::Copied& copied);
+    // What the user is told of a copy that failed; nothing for one that went well or was
+    // cancelled.
+    static QString problemOf(const ArchiveFiles::Copied& copied);
     void offerStoreBack();
     // Offers the changed copies of the item (0: of every item) one by one; false when the user
     // cancelled.

@@ -1,8 +1,9 @@
 #include "ArchiveListModel.h"
 
+#include "types/common/LocaleDateFormat.h"
+
 #include <QApplication>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QStyle>
@@ -13,11 +14,6 @@
 namespace nw::gui {
 
 namespace {
-
-QString dateText(const QDateTime& moment)
-{
-    return moment.isValid() ? QLocale::system().toString(moment, QLocale::ShortFormat) : QString();
-}
 
 // Negative, zero or positive as a comes before, with or after b in the column.
 int compareIn(int column, const rArchive& a, const rArchive& b)
@@ -98,7 +94,7 @@ QVariant ArchiveListModel::data(const QModelIndex& index, int role) const
         case FileNameColumn:
             return row.FileName;
         case DateColumn:
-            return dateText(row.FileDate);
+            return localeDateTimeText(row.FileDate);
         case VersionColumn:
             return QString::number(row.Version);
         case SourceColumn:

@@ -2,8 +2,8 @@
 
 #include "gui/Prompts.h"
 #include "gui/dialogs/NamedButton.h"
+#include "gui/widgets/DateAndTimeField.h"
 
-#include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -20,20 +20,27 @@ namespace nw::gui {
 
 namespace {
 
-QDateTimeEdit* datePicker(const char* objectName, QWidget* parent)
+DateAndTimeField* dateField(const char* objectName, QWidget* parent)
 {
-    auto* picker = new QDateTimeEdit(parent);
-    picker->setObjectName(QString::fromLatin1(objectName));
-    picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-    picker->setCalendarPopup(true);
-    return picker;
+    auto* field = new DateAndTimeField(parent);
+    field->setObjectName(QString::fromLatin1(objectName));
+    // An entry's date that cannot be read, or none at all, shows as this.
+    field->dateField().setPlaceholderText(QStringLiteral("(no date)"));
+    return field;
+}
+
+// The field's moment when the user changed it to one; otherwise the one it was given, readable
+// or not, so that a record keeps what it holds.
+QDateTime editedDate(const DateAndTimeField* field, bool edited, const QDateTime& shown)
+{
+    return edited && field->moment().isValid() ? field->moment() : shown;
 }
 
 } // namespace
 
 ArchivePropertiesDialog::ArchivePropertiesDialog(QWidget* parent)
     : QDialog(parent), edtName_(new QLineEdit(this)), edtVersion_(new QLineEdit(this)),
-      dtpFileDate_(datePicker("dtpFileDate", this)), dtpModified_(datePicker("dtpModified", this)),
+      dtpFileDate_(dateField("dtpFileDate", this)), dtpModified_(dateField("dtpModified", this)),
       edtSource_(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("frmArchiveProp"));
@@ -41,6 +48,8 @@ ArchivePropertiesDialog::ArchivePropertiesDialog(QWidget* parent)
     edtName_->setObjectName(QStringLiteral("edtName"));
     edtVersion_->setObjectName(QStringLiteral("edtVersion"));
     edtSource_->setObjectName(QStringLiteral("edtSource"));
+    connect(dtpFileDate_, &DateAndTimeField::edited, this, [this] { fileDateEdited_ = true; });
+    connect(dtpModified_, &DateAndTimeField::edited, this, [this] { modifiedEdited_ = true; });
 
     auto* group = new QGroupBox(QStringLiteral("Item Properties:"), this);
     auto* form = new QFormLayout(group);
@@ -76,8 +85,10 @@ void ArchivePropertiesDialog::showEntry(const rArchive& entry)
     edited_ = entry;
     edtName_->setText(entry.FileName);
     edtVersion_->setText(QString::number(entry.Version));
-    dtpFileDate_->setDateTime(entry.FileDate.isValid() ? entry.FileDate : QDateTime());
-    dtpModified_->setDateTime(entry.ModifiedDate.isValid() ? entry.ModifiedDate : QDateTime());
+    dtpFileDate_->setMoment(entry.FileDate);
+    dtpModified_->setMoment(entry.ModifiedDate);
+    fileDateEdited_ = false;
+    modifiedEdited_ = false;
     edtSource_->setText(entry.Source);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -85,6 +96,9 @@ void ArchivePropertiesDialog::showEntry(const rArchive& entry)
 
 void ArchivePropertiesDialog::accept()
 {
+    // What is typed into a date counts, also when "&Save" is reached without leaving it.
+    if (!dtpFileDate_->commit() || !dtpModified_->commit())
+        return;
     bool whole = false;
     const int version = edtVersion_->text().trimmed().toInt(&whole);
     if (!whole) {
@@ -95,8 +109,8 @@ void ArchivePropertiesDialog::accept()
     edited_.FileName = edtName_->text();
     edited_.Version = version;
     edited_.Source = edtSource_->text();
-    edited_.FileDate = dtpFileDate_->dateTime();
-    edited_.ModifiedDate = dtpModified_->dateTime();
+    edited_.FileDate = editedDate(dtpFileDate_, fileDateEdited_, edited_.FileDate);
+    edited_.ModifiedDate = editedDate(dtpModified_, modifiedEdited_, edited_.ModifiedDate);
     QDialog::accept();
 }
 

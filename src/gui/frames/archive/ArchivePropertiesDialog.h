@@ -4,13 +4,15 @@
 
 #include <QDialog>
 
-class QDateTimeEdit;
 class QLineEdit;
 
 namespace nw::gui {
 
+class DateAndTimeField;
+
 // `TfrmArchiveProp`: an archive entry's name, version, dates and source, edited in a modal dialog.
-// "&Save" takes the fields only when the version is a whole number.
+// "&Save" takes the fields only when the version is a whole number. A date the user leaves alone
+// stays as the entry holds it, also one that cannot be read.
 class ArchivePropertiesDialog : public QDialog
 {
     Q_OBJECT
@@ -30,9 +32,11 @@ private:
     rArchive edited_;
     QLineEdit* edtName_;
     QLineEdit* edtVersion_;
-    QDateTimeEdit* dtpFileDate_;
-    QDateTimeEdit* dtpModified_;
+    DateAndTimeField* dtpFileDate_;
+    DateAndTimeField* dtpModified_;
     QLineEdit* edtSource_;
+    bool fileDateEdited_ = false;
+    bool modifiedEdited_ = false;
 };
 
 } // namespace nw::gui

@@ -1,6 +1,8 @@
 #include "ArchiveTransfers.h"
 
-#include <QCoreApplication>
+#include "gui/Prompts.h"
+
+#include <QApplication>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
@@ -9,7 +11,8 @@ namespace nw::gui {
 
 bool ArchiveTransfers::synchronous_ = false;
 
-ArchiveTransfers::ArchiveTransfers(QWidget* window) : QObject(window), window_(window), poll_(new QTimer(this))
+ArchiveTransfers::ArchiveTransfers(QWidget* window, QString messageTitle)
+    : QObject(window), window_(window), messageTitle_(std::move(messageTitle)), poll_(new QTimer(this))
 {
     poll_->setInterval(100);
     connect(poll_, &QTimer::timeout, this, &ArchiveTransfers::showProgress);
@@ -18,8 +21,8 @@ ArchiveTransfers::ArchiveTransfers(QWidget* window) : QObject(window), window_(w
 ArchiveTransfers::~ArchiveTransfers()
 {
     control_.cancelRequested = true;
-    if (thread_)
-        thread_->wait();
+    endWorker();
+    qApp->removeEventFilter(this);
 }
 
 void ArchiveTransfers::setSynchronousForTesting(bool synchronous)
@@ -35,13 +38,13 @@ ArchiveFiles::Copied ArchiveTransfers::runNow(const ArchiveFiles& files, const A
 
 bool ArchiveTransfers::isRunning() const
 {
-    return running_ != nullptr;
+    return running_ != nullptr || reporting_;
 }
 
 void ArchiveTransfers::run(const ArchiveFiles& files, std::vector<ArchiveJob> jobs, std::function<void()> finished)
 {
-    queue_.push_back(std::make_unique<Batch>(Batch{files, std::move(jobs), std::move(finished)}));
-    if (!running_)
+    queue_.push_back(std::make_unique<Batch>(Batch{files, std::move(jobs), std::move(finished), {}}));
+    if (!isRunning())
         startNext();
 }
 
@@ -65,21 +68,31 @@ void ArchiveTransfers::startNext()
             jobEnded(i, runNow(running_->files, running_->jobs[i]));
         return;
     }
+    startWorker();
+}
+
+void ArchiveTransfers::startWorker()
+{
     progress_ = new QProgressDialog(window_);
     progress_->setObjectName(QStringLiteral("ArchiveProgress"));
-    progress_->setWindowTitle(QStringLiteral("Nodewright"));
+    progress_->setWindowTitle(messageTitle_);
     progress_->setWindowModality(Qt::ApplicationModal);
     progress_->setRange(0, int(running_->jobs.size()) * 1000);
     progress_->setMinimumDuration(500);
     progress_->setAutoReset(false);
     progress_->setAutoClose(false);
     connect(progress_, &QProgressDialog::canceled, this, [this] { control_.cancelRequested = true; });
+    // Escape closes the window without its "canceled": the copies would run on unseen.
+    connect(progress_, &QProgressDialog::rejected, this, [this] { control_.cancelRequested = true; });
     poll_->start();
+    // Until the progress window shows, nothing else may start a command either.
+    qApp->installEventFilter(this);
 
     // The worker sees only copies of what it needs: the package's path and password, the jobs'
-    // paths; every outcome goes back to this thread as an event.
+    // paths; every outcome goes back to this thread as an event. Its last outcome is the last
+    // thing it does, so the thread is over as soon as that outcome arrives.
     Batch* batch = running_.get();
-    thread_ = QThread::create([this, batch] {
+    thread_.reset(QThread::create([this, batch] {
         for (size_t i = 0; i < batch->jobs.size(); ++i) {
             ArchiveFiles::Copied copied;
             if (control_.cancelled()) {
@@ -96,8 +109,7 @@ void ArchiveTransfers::startNext()
             QMetaObject::invokeMethod(
                 this, [this, i, copied] { jobEnded(i, copied); }, Qt::QueuedConnection);
         }
-    });
-    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+    }));
     thread_->start();
 }
 
@@ -112,10 +124,13 @@ void ArchiveTransfers::showProgress()
 
 void ArchiveTransfers::jobEnded(size_t index, const ArchiveFiles::Copied& copied)
 {
-    if (!running_)
+    if (!running_ || index >= running_->jobs.size())
         return;
-    if (const auto& done = running_->jobs[index].done)
-        done(copied);
+    if (const auto& done = running_->jobs[index].done) {
+        const QString message = done(copied);
+        if (!message.isEmpty())
+            running_->messages << message;
+    }
     if (index + 1 < running_->jobs.size())
         return;
     finishBatch();
@@ -123,28 +138,64 @@ void ArchiveTransfers::jobEnded(size_t index, const ArchiveFiles::Copied& copied
 
 void ArchiveTransfers::finishBatch()
 {
-    // Its thread has posted its last outcome and ends on its own.
-    if (thread_) {
-        thread_->wait();
-        thread_ = nullptr;
-    }
-    poll_->stop();
-    if (progress_) {
-        progress_->hide();
-        progress_->deleteLater();
-    }
-    const std::function<void()> finished = std::move(running_->finished);
-    running_.reset();
-    if (finished)
-        finished();
+    endWorker();
+    closeProgress();
+    const std::unique_ptr<Batch> ended = std::move(running_);
+    // From here on the user may be asked and told: nothing runs under a message box.
+    reporting_ = true;
+    for (const QString& message : ended->messages)
+        Prompts::instance().warning(window_, messageTitle_, message);
+    if (ended->finished)
+        ended->finished();
+    reporting_ = false;
     startNext();
+}
+
+void ArchiveTransfers::endWorker()
+{
+    if (!thread_)
+        return;
+    thread_->wait();
+    thread_.reset();
+}
+
+void ArchiveTransfers::closeProgress()
+{
+    qApp->removeEventFilter(this);
+    poll_->stop();
+    delete progress_;
+}
+
+bool ArchiveTransfers::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
+    // Input reaches widgets through their windows; the progress window's own ("Cancel") goes on.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget)
+        return event->type() == QEvent::Shortcut;
+    return !(progress_ && (widget == progress_ || progress_->isAncestorOf(widget)));
 }
 
 void ArchiveTransfers::waitForIdle()
 {
     while (running_) {
-        if (thread_)
-            thread_->wait();
+        endWorker();
         // The outcomes are queued events of this object: delivered now, in order.
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }

@@ -8,16 +8,23 @@
 #include "gui/frames/archive/ArchiveListModel.h"
 #include "gui/frames/archive/ArchivePropertiesDialog.h"
 #include "gui/frames/archive/WorkCopies.h"
+#include "gui/widgets/DateAndTimeField.h"
+#include "gui/widgets/DateTimeField.h"
+#include "store/Package.h"
+#include "store/XmlPart.h"
 #include "types/archive/ArchiveStorage.h"
 
-#include <QDateTimeEdit>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 using namespace nw;
@@ -33,6 +40,16 @@ void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& la
     QVERIFY(file.flush());
     if (lastWrite.isValid())
         QVERIFY(file.setFileTime(lastWrite, QFileDevice::FileModificationTime));
+}
+
+// Types the moment into a date and time field of the dialog, as a user would: the date in the form
+// every locale reads, the time with colons.
+void typeMoment(QDialog& dialog, const char* name, const QDateTime& moment)
+{
+    auto* field = dialog.findChild<DateAndTimeField*>(QString::fromLatin1(name));
+    QVERIFY(field);
+    field->dateField().setText(moment.date().toString(Qt::ISODate));
+    field->timeField().setText(moment.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 // The program on a package of two archive items, its copies made on the calling thread and the
@@ -104,10 +121,18 @@ private slots:
     void reloadOfAMissingSourceAsksForTheFile();
     void reloadNewerOnlyTwiceReloadsOnce();
     void deleteAsksFirst();
+    void doubleClickBelowTheRowsAddsFiles_data();
+    void doubleClickBelowTheRowsAddsFiles();
     void propertiesRefuseAVersionThatIsNoNumber();
+    void propertiesKeepAStoredDateUnlessChanged_data();
+    void propertiesKeepAStoredDateUnlessChanged();
     void typingFiltersTheNames();
     void sortsDatesAndNumbersAsWhatTheyAre();
     void copiesRunOnAWorkerThread();
+    void aProblemIsToldOnlyOnceTheCopiesAreOver_data();
+    void aProblemIsToldOnlyOnceTheCopiesAreOver();
+    void everyWayOfCancellingStopsTheCopies_data();
+    void everyWayOfCancellingStopsTheCopies();
 };
 
 void TestArchiveFrame::addsSeveralFilesAtOnce()
@@ -318,6 +343,43 @@ void TestArchiveFrame::reloadNewerOnlyTwiceReloadsOnce()
     QCOMPARE(session.member(QStringLiteral("Arc/arc1")), QByteArray("two"));
 }
 
+void TestArchiveFrame::doubleClickBelowTheRowsAddsFiles_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("onARow");
+    QTest::addColumn<bool>("adds");
+    QTest::newRow("an empty list") << 0 << false << true;
+    QTest::newRow("below the rows") << 2 << false << true;
+    QTest::newRow("on a row") << 2 << true << false;
+}
+
+// A double click with the mouse: on a row it opens the row's file, below the rows it adds files.
+void TestArchiveFrame::doubleClickBelowTheRowsAddsFiles()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, onARow);
+    QFETCH(bool, adds);
+    ArchiveSession session;
+    QStringList names;
+    for (int row = 0; row < rows; ++row) {
+        names << QStringLiteral("f%1.txt").arg(row);
+        writeFile(session.file(names.last()), "x");
+    }
+    if (rows > 0)
+        session.add(names);
+    session.window->resize(900, 700);
+    QTableView& list = session.frame().list();
+    QVERIFY(QTest::qWaitForWindowExposed(session.window.get()));
+    session.prompts.fileCaptions.clear();
+    const QPoint at = onARow ? list.visualRect(session.frame().rows().index(rows - 1, 0)).center()
+                             : QPoint(20, list.viewport()->height() - 10);
+    QVERIFY(onARow == list.indexAt(at).isValid());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(session.prompts.fileCaptions, adds ? QStringList{"Add File"} : QStringList());
+    QCOMPARE(session.opened.size(), adds ? 0 : 1);
+}
+
 void TestArchiveFrame::deleteAsksFirst()
 {
     ArchiveSession session;
@@ -351,8 +413,7 @@ void TestArchiveFrame::propertiesRefuseAVersionThatIsNoNumber()
         stayedOpen = dialog.result() != QDialog::Accepted;
         dialog.findChild<QLineEdit*>(QStringLiteral("edtVersion"))->setText(QStringLiteral("5"));
         dialog.findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("renamed.txt"));
-        dialog.findChild<QDateTimeEdit*>(QStringLiteral("dtpFileDate"))
-            ->setDateTime(QDateTime(QDate(1999, 9, 9), QTime(9, 9, 9)));
+        typeMoment(dialog, "dtpFileDate", QDateTime(QDate(1999, 9, 9), QTime(9, 9, 9)));
         dialog.accept();
         return dialog.result();
     });
@@ -364,6 +425,51 @@ void TestArchiveFrame::propertiesRefuseAVersionThatIsNoNumber()
     QCOMPARE(stored.FileName, QStringLiteral("renamed.txt"));
     QCOMPARE(stored.FileDate, QDateTime(QDate(1999, 9, 9), QTime(9, 9, 9)));
     QCOMPARE(session.frame().rows().entry(0).FileName, QStringLiteral("renamed.txt"));
+}
+
+void TestArchiveFrame::propertiesKeepAStoredDateUnlessChanged_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QDateTime>("chosen"); // invalid: the date is left alone
+    QTest::addColumn<QString>("written");
+    const QDateTime none;
+    const QDateTime chosen(QDate(1999, 9, 9), QTime(9, 9, 9));
+    QTest::newRow("not a date") << "yesterday" << none << "yesterday";
+    QTest::newRow("an impossible date") << "2004\\13\\45 07-08-09 " << none << "2004\\13\\45 07-08-09 ";
+    QTest::newRow("empty") << "" << none << "";
+    QTest::newRow("an older writer's form") << "2004-05-06 07:08" << none << "2004-05-06 07:08";
+    QTest::newRow("read and left alone") << "2004\\05\\06 07-08-09 " << none << "2004\\05\\06 07-08-09 ";
+    QTest::newRow("changed by the user") << "2004\\05\\06 07-08-09 " << chosen << "1999\\09\\09 09-09-09 ";
+    QTest::newRow("not a date, then chosen") << "yesterday" << chosen << "1999\\09\\09 09-09-09 ";
+}
+
+// "&Save" in the entry properties writes a date only when the user changed it: a stored text it
+// cannot read, or one in another writer's form, stays as it stands.
+void TestArchiveFrame::propertiesKeepAStoredDateUnlessChanged()
+{
+    QFETCH(QString, stored);
+    QFETCH(QDateTime, chosen);
+    QFETCH(QString, written);
+    ArchiveSession session;
+    writeFile(session.file("a.txt"), "a");
+    session.add({"a.txt"});
+    const pugi::xml_node record = session.window->package().LoadTypePart(ArchiveItem).root().child("NWRoot");
+    setChildText(record, "nwCreateDate", stored);
+    setChildText(record, "nwModified", stored);
+    session.select(QStringLiteral("Elsewhere"));
+    session.select(QStringLiteral("Files"));
+    session.focusRow(0);
+    session.prompts.dialogAnswers.push_back([&](QDialog& dialog) {
+        if (chosen.isValid())
+            typeMoment(dialog, "dtpFileDate", chosen);
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtVersion"))->setText(QStringLiteral("7"));
+        dialog.accept();
+        return dialog.result();
+    });
+    session.frame().showProperties();
+    QCOMPARE(session.stored(1).Version, 7);
+    QCOMPARE(childText(record, "nwCreateDate"), written);
+    QCOMPARE(childText(record, "nwModified"), stored);
 }
 
 void TestArchiveFrame::typingFiltersTheNames()
@@ -437,6 +543,111 @@ void TestArchiveFrame::copiesRunOnAWorkerThread()
     QVERIFY(!session.frame().transfers().isRunning());
     QCOMPARE(session.stored(2).Version, 2);
     QCOMPARE(session.member(QStringLiteral("Arc/arc2")), QByteArray("bb"));
+}
+
+void TestArchiveFrame::aProblemIsToldOnlyOnceTheCopiesAreOver_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("told"); // a part of the message
+    QTest::newRow("no program opens the file") << "open"
+                                               << "No program is set up to open a.txt";
+    QTest::newRow("extract as into a folder that is gone") << "extract as"
+                                                           << "gone";
+    QTest::newRow("reload from a file that is gone") << "reload from"
+                                                     << "missing.txt";
+    QTest::newRow("add a file that is gone") << "add"
+                                             << "missing.txt";
+}
+
+// A message box runs an event loop of its own. While it is up, the copies' worker has ended and
+// their progress window is gone, whatever the copy's problem was: the box is never hidden behind
+// the progress window, and nothing the box lets run can pull the worker away under the batch.
+void TestArchiveFrame::aProblemIsToldOnlyOnceTheCopiesAreOver()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, told);
+    ArchiveSession session;
+    writeFile(session.file("a.txt"), "a");
+    session.add({"a.txt"});
+    ArchiveTransfers::setSynchronousForTesting(false);
+    setDesktopOpenerForTesting([](const QUrl&) { return false; });
+
+    ArchiveFrame& frame = session.frame();
+    bool workerGone = false;
+    bool progressGone = false;
+    session.prompts.whileShown = [&] {
+        workerGone = !frame.transfers().hasWorker();
+        progressGone = frame.findChildren<QProgressDialog*>().isEmpty();
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+    };
+    session.prompts.messages.clear();
+    session.focusRow(0);
+    if (command == "open") {
+        frame.openEntry();
+    } else if (command == "extract as") {
+        session.prompts.fileAnswers.push_back(session.file("gone/a.txt"));
+        frame.extractAs();
+    } else if (command == "reload from") {
+        session.prompts.fileAnswers.push_back(session.file("missing.txt"));
+        frame.reloadFrom();
+    } else {
+        frame.addFiles({session.file("missing.txt")});
+    }
+    QTRY_COMPARE(session.prompts.messages.size(), 1);
+    QTRY_VERIFY(!frame.transfers().isRunning());
+    QVERIFY2(session.prompts.lastMessageText().contains(told), qPrintable(session.prompts.lastMessageText()));
+    QVERIFY(workerGone);
+    QVERIFY(progressGone);
+    session.prompts.whileShown = {};
+
+    // The frame goes on working: a file added after the problem is stored and listed.
+    writeFile(session.file("b.txt"), "b");
+    session.add({"b.txt"});
+    QTRY_COMPARE(frame.rows().rowCount(), 2);
+    QTRY_VERIFY(!frame.transfers().isRunning());
+    QCOMPARE(session.member(QStringLiteral("Arc/arc%1").arg(frame.rows().entry(1).ItemID)), QByteArray("b"));
+}
+
+void TestArchiveFrame::everyWayOfCancellingStopsTheCopies_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel clicked") << "click";
+    QTest::newRow("Escape pressed") << "escape";
+    QTest::newRow("window closed") << "close";
+}
+
+// However the user stops the copies in their progress window, the copies after the running one
+// are skipped, the batch ends and the window takes keys and clicks again.
+void TestArchiveFrame::everyWayOfCancellingStopsTheCopies()
+{
+    QFETCH(QString, how);
+    ArchiveSession session;
+    ArchiveTransfers::setSynchronousForTesting(false);
+    QStringList names;
+    for (int n = 0; n < 200; ++n) {
+        names << QStringLiteral("f%1.txt").arg(n);
+        writeFile(session.file(names.last()), "x");
+    }
+    session.add(names);
+    auto* progress = session.frame().findChild<QProgressDialog*>();
+    QVERIFY(progress);
+    if (how == "click")
+        progress->findChild<QPushButton*>()->click();
+    else if (how == "escape")
+        QTest::keyClick(progress, Qt::Key_Escape);
+    else
+        progress->close();
+    QTRY_VERIFY(!session.frame().transfers().isRunning());
+    QVERIFY(session.frame().rows().rowCount() < names.size());
+    QVERIFY(session.prompts.messages.isEmpty());
+
+    // The list takes typing again.
+    session.window->activateWindow();
+    session.frame().list().setFocus();
+    QTest::keyClick(&session.frame().list(), Qt::Key_F);
+    QVERIFY(session.frame().filterBox().isVisible());
 }
 
 QTEST_MAIN(TestArchiveFrame)
