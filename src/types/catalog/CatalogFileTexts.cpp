@@ -2,7 +2,7 @@
 
 #include "CatalogDate.h"
 
-#include <QLocale>
+#include "types/common/LocaleDateFormat.h"
 
 namespace nw {
 
@@ -21,16 +21,6 @@ qsizetype extensionDot(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot > 0 && dot < name.size() - 1 ? dot : -1;
-}
-
-// The first character of a locale's format that is not part of a field or a quote.
-QChar separatorIn(const QString& format, QChar fallback)
-{
-    for (const QChar c : format) {
-        if (!c.isLetter() && c != QLatin1Char('\'') && !c.isSpace())
-            return c;
-    }
-    return fallback;
 }
 
 } // namespace
@@ -92,25 +82,15 @@ QString catalogSizeText(qint64 size)
     return negative ? QLatin1Char('-') + text : text;
 }
 
-QString catalogDateText(double days, QChar dateSeparator, QChar timeSeparator)
+QString catalogDateText(double days, const QLocale& locale)
 {
-    const QDateTime moment = dateTimeFromDelphi(days);
-    if (!moment.isValid())
-        return {};
-    const QDate date = moment.date();
-    const QTime time = moment.time();
-    const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    return QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) + dateSeparator + two(date.month()) +
-           dateSeparator + two(date.day()) + QLatin1Char(' ') + two(time.hour()) + timeSeparator + two(time.minute());
+    return localeDateTimeText(dateTimeFromDelphi(days), locale);
 }
 
-QString catalogDateText(double days)
+double widestCatalogDate()
 {
-    static const QChar dateSeparator =
-        separatorIn(QLocale::system().dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
-    static const QChar timeSeparator =
-        separatorIn(QLocale::system().timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
-    return catalogDateText(days, dateSeparator, timeSeparator);
+    // Two-digit days, months and hours, and an afternoon where the clock has twelve hours.
+    return delphiDateTime(QDateTime(QDate(2000, 12, 28), QTime(22, 58)));
 }
 
 } // namespace nw

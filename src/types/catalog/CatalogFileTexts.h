@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QLocale>
 #include <QString>
 
 namespace nw {
@@ -30,9 +31,9 @@ QString catalogSortName(const QString& name);
 // Decimal with "," before each group of three digits from the right: 1,234,567; 999.
 QString catalogSizeText(qint64 size);
 
-// "yyyy/MM/dd hh:mm" with the given separators; empty for a day number that is no date.
-QString catalogDateText(double days, QChar dateSeparator, QChar timeSeparator);
-// The same with the separators of the user's locale.
-QString catalogDateText(double days);
+// The date and time of a day number in the locale's short form; empty for one that is no date.
+QString catalogDateText(double days, const QLocale& locale = QLocale::system());
+// A day number whose text is as wide as any other's: for sizing the columns that show them.
+double widestCatalogDate();
 
 } // namespace nw

@@ -2,6 +2,7 @@
 
 #include "CatalogDocument.h"
 #include "CatalogFolderTree.h"
+#include "CatalogPaths.h"
 
 #include <cmath>
 #include <limits>
@@ -29,48 +30,6 @@ double dayNumber(const QDate& date)
     return double(QDate(1899, 12, 30).daysTo(date));
 }
 
-// The path of every folder of the group, by position: the shortest way down the group's tree to
-// it, found breadth first from the group. Older documents can hold a number twice (so a folder
-// shows in more than one place), a parent that is gone, or folders that only point at each
-// other; a folder that cannot be reached from the group starts at the group with what hangs
-// below it. Every folder gets one path, and no loop is followed.
-std::vector<QString> folderPaths(const CatalogDocument& catalog, int g, const CatalogFolderTree& tree,
-                                 const std::vector<CatalogFolderTree::Link>& links)
-{
-    const QString groupName = catalog.ReadGroup(g)->Name;
-    std::vector<QString> paths(links.size());
-    std::vector<bool> placed(links.size(), false);
-    std::vector<int> queue;
-    queue.reserve(links.size());
-    const auto place = [&](int f, const QString& above) {
-        placed[size_t(f)] = true;
-        paths[size_t(f)] = above + QLatin1Char('/') + catalog.ReadFolder(g, f)->Name;
-        queue.push_back(f);
-    };
-    const auto placeFrom = [&](size_t next) {
-        for (; next < queue.size(); ++next) {
-            const int above = queue[next];
-            for (const int f : tree.children(links[size_t(above)].itemId)) {
-                if (!placed[size_t(f)])
-                    place(f, paths[size_t(above)]);
-            }
-        }
-    };
-    for (const int f : tree.topLevel()) {
-        if (!placed[size_t(f)])
-            place(f, groupName);
-    }
-    placeFrom(0);
-    for (int f = 0; f < int(links.size()); ++f) {
-        if (!placed[size_t(f)]) {
-            const size_t next = queue.size();
-            place(f, groupName);
-            placeFrom(next);
-        }
-    }
-    return paths;
-}
-
 } // namespace
 
 bool CatalogQuery::hasCriteria() const
@@ -94,7 +53,8 @@ std::vector<CatalogMatch> searchCatalog(const CatalogDocument& catalog, const Ca
 
     for (int g = 0; g < catalog.groupCount(); ++g) {
         const std::vector<CatalogFolderTree::Link> links = catalog.folderLinks(g);
-        const CatalogFolderTree tree(catalog.ReadGroup(g)->CItemID, links);
+        const rCatalog group = *catalog.ReadGroup(g);
+        const CatalogFolderTree tree(group.CItemID, links);
         std::vector<QString> paths; // made for the group's first match, once
         for (const CatalogFolderTree::Visit& visit : tree.depthFirst()) {
             const int f = visit.folder;
@@ -108,10 +68,10 @@ std::vector<CatalogMatch> searchCatalog(const CatalogDocument& catalog, const Ca
                 if (!name.contains(query.name, Qt::CaseInsensitive))
                     continue;
                 if (paths.empty())
-                    paths = folderPaths(catalog, g, tree, links);
-                QString path = paths[size_t(f)] + QLatin1Char('/') + name;
-                found.push_back(
-                    {std::move(path), std::move(name), stamp->Size, stamp->FDate, g, f, i, links[size_t(f)].itemId});
+                    paths = catalogFolderPaths(catalog, g);
+                QString path = catalogPathBelow(paths[size_t(f)], name);
+                found.push_back({std::move(path), std::move(name), group.Name, stamp->Size, stamp->FDate, g, f, i,
+                                 links[size_t(f)].itemId});
             }
         }
     }

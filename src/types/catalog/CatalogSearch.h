@@ -26,10 +26,12 @@ struct CatalogQuery
 // One file found, with the positions that lead back to its record.
 struct CatalogMatch
 {
-    // The group's name, the names of the folders from the group down and the file's name,
-    // joined by "/".
+    // Where the file was when it was scanned: its folder's scanned path and its name. A folder
+    // made by hand has no path of its own and takes the one above it with its name; above the
+    // topmost folder stands the group's name.
     QString path;
     QString name;
+    QString group; // the group's name
     qint64 size = 0;
     double fdate = 0;
     int groupIndex = -1;
@@ -42,7 +44,7 @@ struct CatalogMatch
 
 // The files of every group that fit the query: the groups in document order, each group's
 // folders in the order its tree is walked (CatalogFolderTree::depthFirst), each folder's files in
-// document order. A folder's path is the shortest way the group's tree shows down to it; one
+// document order. A folder's place is the shortest way the group's tree shows down to it; one
 // whose parent is missing, or that only hangs in a loop of folders, starts at the group.
 std::vector<CatalogMatch> searchCatalog(const CatalogDocument& catalog, const CatalogQuery& query);
 

@@ -3,6 +3,7 @@
 #include "store/MemberReadSession.h"
 #include "store/Package.h"
 #include "types/catalog/CatalogDocument.h"
+#include "types/catalog/CatalogPaths.h"
 #include "types/catalog/CatalogStorage.h"
 #include "types/catalog/CatalogWalk.h"
 
@@ -23,18 +24,25 @@ void CatalogSearcher::search(const TNodeData& item, const ContentHits& found)
                         .arg(context_.package.path(), CatalogStorage::memberName(item.ItemID), catalog.parseError()));
         return;
     }
-    QStringList names; // the path down to the entry, by depth
+    int pathsOfGroup = -1;
+    std::vector<QString> folderPaths; // of that group, by position
     bool more = true;
-    walkCatalog(catalog, [&](const rCatalogSub& entry, int depth) {
+    walkCatalog(catalog, [&](const rCatalogSub& entry, int) {
         if (!more)
             return;
-        names.resize(depth);
-        names.append(entry.Name);
-        const QString place = names.join(QLatin1Char('/'));
+        if (entry.GroupIndex != pathsOfGroup) {
+            pathsOfGroup = entry.GroupIndex;
+            folderPaths = catalogFolderPaths(catalog, pathsOfGroup);
+        }
+        QString place = entry.Name;
         QString note = entry.Note;
         if (entry.isGroup()) {
             if (const std::optional<rCatalog> group = catalog.ReadGroup(entry.GroupIndex))
                 note = group->Description;
+        } else if (entry.isFolder()) {
+            place = folderPaths.at(size_t(entry.ListIndex));
+        } else {
+            place = catalogPathBelow(folderPaths.at(size_t(entry.folderIndex)), entry.Name);
         }
         more = searchText(entry.Name, place, found) && searchText(note, place, found);
     });

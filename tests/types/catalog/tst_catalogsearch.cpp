@@ -1,5 +1,6 @@
 #include "types/catalog/CatalogDate.h"
 #include "types/catalog/CatalogDocument.h"
+#include "types/catalog/CatalogPaths.h"
 #include "types/catalog/CatalogSearch.h"
 
 #include "store/StoredText.h"
@@ -110,6 +111,8 @@ private slots:
     void aMatchLeadsBackToItsRecord();
     void sizesAndDatesAsOlderWritersStoredThem();
     void foldersWithSharedNumbersKeepTheirPlaces();
+    void filesShowWhereTheyWereScanned_data();
+    void filesShowWhereTheyWereScanned();
     void aMatchGoesStaleWhenItsRecordMoves();
 };
 
@@ -244,6 +247,67 @@ void TestCatalogSearch::foldersWithSharedNumbersKeepTheirPlaces()
 
     QCOMPARE(pathsOf(searchCatalog(catalog, named(QStringLiteral("x")))),
              (QStringList{"g/self/x0", "g/A/x1", "g/A/below/x3", "g/twin/x2"}));
+}
+
+void TestCatalogSearch::filesShowWhereTheyWereScanned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("group");
+    QTest::newRow("in the scanned folder itself") << "top.txt"
+                                                  << "/media/disc/top.txt"
+                                                  << "New Node";
+    QTest::newRow("in a scanned subfolder") << "sub.txt"
+                                            << "/media/disc/sub/sub.txt"
+                                            << "New Node";
+    QTest::newRow("in a folder made by hand below") << "made.txt"
+                                                    << "/media/disc/sub/New Dir/made.txt"
+                                                    << "New Node";
+    QTest::newRow("in a folder made by hand at the top") << "loose.txt"
+                                                         << "New Node/Loose/loose.txt"
+                                                         << "New Node";
+    QTest::newRow("scanned on Windows") << "old.doc"
+                                        << "C:\\Docs\\old.doc"
+                                        << "Old disc";
+    QTest::newRow("scanned at the top of the file system") << "vmlinuz"
+                                                           << "/vmlinuz"
+                                                           << "Old disc";
+}
+
+// A scan keeps where each folder was; the search shows that, not the names the tree gives them.
+void TestCatalogSearch::filesShowWhereTheyWereScanned()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QFETCH(QString, group);
+    CatalogDocument catalog(PlainTextMarker);
+    catalog.AddGroup({1, -1, 0, QStringLiteral("New Node"), {}});
+    rCatalogSub root = folder(QStringLiteral("Root Dir"), 2, 1);
+    root.Source = QStringLiteral("/media/disc");
+    catalog.AddFolder(0, root);
+    rCatalogSub sub = folder(QStringLiteral("sub"), 4, 2);
+    sub.Source = QStringLiteral("/media/disc/sub");
+    catalog.AddFolder(0, sub);
+    catalog.AddFolder(0, folder(QStringLiteral("New Dir"), 5, 4));
+    catalog.AddFolder(0, folder(QStringLiteral("Loose"), 6, 1));
+    catalog.AddFile(0, 0, file(QStringLiteral("top.txt"), 1, 45000));
+    catalog.AddFile(0, 1, file(QStringLiteral("sub.txt"), 1, 45000));
+    catalog.AddFile(0, 2, file(QStringLiteral("made.txt"), 1, 45000));
+    catalog.AddFile(0, 3, file(QStringLiteral("loose.txt"), 1, 45000));
+    catalog.AddGroup({10, -1, 0, QStringLiteral("Old disc"), {}});
+    rCatalogSub windows = folder(QStringLiteral("Root Dir"), 11, 10);
+    windows.Source = QStringLiteral("C:\\Docs");
+    catalog.AddFolder(1, windows);
+    catalog.AddFile(1, 0, file(QStringLiteral("old.doc"), 1, 45000));
+    rCatalogSub fileSystem = folder(QStringLiteral("Root Dir"), 12, 10);
+    fileSystem.Source = QStringLiteral("/");
+    catalog.AddFolder(1, fileSystem);
+    catalog.AddFile(1, 1, file(QStringLiteral("vmlinuz"), 1, 45000));
+
+    const std::vector<CatalogMatch> found = searchCatalog(catalog, named(name));
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(found.front().path, path);
+    QCOMPARE(found.front().group, group);
 }
 
 void TestCatalogSearch::aMatchGoesStaleWhenItsRecordMoves()

@@ -168,6 +168,12 @@ void TestItemSearch::initTestCase()
     QVERIFY(photo);
     photo->Note = QStringLiteral("Sunset over Corfu");
     QVERIFY(catalog.catalog()->WriteFile(photo->GroupIndex, photo->folderIndex, photo->ListIndex, *photo));
+    // A scanned folder: its files are found where they were scanned.
+    std::optional<rCatalogSub> music = catalog.addFolder(*group, QStringLiteral("Music"));
+    QVERIFY(music);
+    music->Source = QStringLiteral("/media/disc/music");
+    QVERIFY(catalog.catalog()->WriteFolder(music->GroupIndex, music->ListIndex, *music));
+    QVERIFY(catalog.addFile(*music, QStringLiteral("song.ogg")));
     QVERIFY(catalog.StoreItem(disks).ok);
     QVERIFY(package_->SavePackage(withoutExtension(path)).ok);
 
@@ -272,6 +278,9 @@ void TestItemSearch::findNext_data()
     QTest::newRow("catalog note") << options("corfu", all) << "Alpha" << false << "Disks"
                                   << "catalog"
                                   << "Backup/Photos/holiday.jpg";
+    QTest::newRow("catalog file of a scanned folder") << options("song", all) << "Alpha" << false << "Disks"
+                                                      << "catalog"
+                                                      << "/media/disc/music/song.ogg";
     QTest::newRow("catalog group name") << options("backup", all) << "Alpha" << false << "Disks"
                                         << "catalog"
                                         << "Backup";

@@ -411,7 +411,7 @@ int CatalogFrame::minimumWidth(int column) const
         content = metrics.horizontalAdvance(QStringLiteral("9,999,999,999")) + padding;
         break;
     case CatalogFileListModel::DateColumn:
-        content = metrics.horizontalAdvance(catalogDateText(44000.5)) + padding;
+        content = metrics.horizontalAdvance(catalogDateText(widestCatalogDate())) + padding;
         break;
     case CatalogFileListModel::ExtColumn:
         content = metrics.horizontalAdvance(QStringLiteral("mpeg")) + padding;
@@ -503,9 +503,17 @@ void CatalogFrame::showNodeStatus(const QModelIndex& node)
     if (!node.isValid())
         return;
     const rCatalogSub& entry = treeModel_->entry(node);
+    const CatalogDocument* catalog = storage_.catalog();
+    const int groups = catalog ? catalog->groupCount() : 0;
+    const int folders = catalog ? catalog->folderCount(entry.GroupIndex) : 0;
+    // Positions count from 1, as a user counts them; a group has no parent.
+    const QString place = entry.isGroup()
+                              ? (folders == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(folders))
+                              : QStringLiteral("Folder %1 of %2").arg(entry.ListIndex + 1).arg(folders);
     emit statusTextsChanged(
-        {QStringLiteral("ID: %1").arg(entry.ItemID), QStringLiteral("Parent: %1").arg(entry.ParentID),
-         QStringLiteral("RootXML: %1").arg(entry.GroupIndex), QStringLiteral("XMLID: %1").arg(entry.ListIndex)});
+        {QStringLiteral("ID: %1").arg(entry.ItemID),
+         entry.isGroup() ? QStringLiteral("Parent: none") : QStringLiteral("Parent: %1").arg(entry.ParentID),
+         QStringLiteral("Group %1 of %2").arg(entry.GroupIndex + 1).arg(groups), place});
 }
 
 // ---- Keeping the place across a rebuild ----

@@ -3,12 +3,12 @@
 #include "gui/IconLibrary.h"
 #include "gui/Prompts.h"
 #include "gui/dialogs/NamedButton.h"
+#include "gui/widgets/DateAndTimeField.h"
 #include "gui/widgets/ImageFrame.h"
 #include "store/AppSettings.h"
 #include "types/catalog/CatalogDate.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,12 +25,6 @@
 namespace nw::gui {
 
 namespace {
-
-// The picker's lowest value stands for "no date", which the catalog keeps as day number 0.
-QDateTime noDate()
-{
-    return QDateTime(QDate(100, 1, 1), QTime(0, 0));
-}
 
 QLineEdit* field(const char* objectName, QWidget* parent)
 {
@@ -54,13 +48,11 @@ CatalogPropertiesDialog::CatalogPropertiesDialog(AppSettings* settings, QWidget*
     edtName_ = field("edtName", details);
     edtSize_ = field("edtSize", details);
     edtAttr_ = field("edtAttr", details);
-    dtpFileDate_ = new QDateTimeEdit(details);
+    dtpFileDate_ = new DateAndTimeField(details);
     dtpFileDate_->setObjectName(QStringLiteral("dtpFileDate"));
-    dtpFileDate_->setDisplayFormat(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    dtpFileDate_->setCalendarPopup(true);
-    dtpFileDate_->setMinimumDateTime(noDate());
-    dtpFileDate_->setSpecialValueText(QStringLiteral("(no date)"));
-    connect(dtpFileDate_, &QDateTimeEdit::dateTimeChanged, this, [this] { dateEdited_ = true; });
+    // No date at all, which the catalog keeps as day number 0.
+    dtpFileDate_->dateField().setPlaceholderText(QStringLiteral("(no date)"));
+    connect(dtpFileDate_, &DateAndTimeField::edited, this, [this] { dateEdited_ = true; });
     edtSource_ = field("edtSource", details);
     cbType_ = new QComboBox(details);
     cbType_->setObjectName(QStringLiteral("cbType"));
@@ -74,7 +66,10 @@ CatalogPropertiesDialog::CatalogPropertiesDialog(AppSettings* settings, QWidget*
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(dtpFileDate_, 1);
     auto* clearDate = namedButton(details, QStringLiteral("No Date"), "btnNoDate");
-    connect(clearDate, &QPushButton::clicked, this, [this] { dtpFileDate_->setDateTime(noDate()); });
+    connect(clearDate, &QPushButton::clicked, this, [this] {
+        dtpFileDate_->setMoment({});
+        dateEdited_ = true;
+    });
     dateRow->addWidget(clearDate);
 
     form_ = new QFormLayout;
@@ -145,7 +140,7 @@ void CatalogPropertiesDialog::showEntry(const rCatalogSub& entry, quint64 catalo
     edtSize_->setText(QString::number(entry.Size));
     edtAttr_->setText(QString::number(entry.Attr));
     const QDateTime date = dateTimeFromDelphi(entry.FDate);
-    dtpFileDate_->setDateTime(entry.FDate != 0 && date.isValid() && date >= noDate() ? date : noDate());
+    dtpFileDate_->setMoment(entry.FDate != 0 ? date : QDateTime());
     dateEdited_ = false;
     edtSource_->setText(entry.Source);
     cbType_->setCurrentIndex(entry.aTpe >= 0 && entry.aTpe < cbType_->count() ? entry.aTpe : -1);
@@ -196,6 +191,9 @@ bool CatalogPropertiesDialog::save()
         edit.group.Description = memNote_->toPlainText();
         edit.edited.Name = edit.group.Name;
     } else {
+        // What is typed into the date counts, also when "Save" is reached without leaving it.
+        if (!dtpFileDate_->commit())
+            return false;
         constexpr qint64 low32 = std::numeric_limits<qint32>::min();
         constexpr qint64 high32 = std::numeric_limits<qint32>::max();
         const std::optional<qint64> itemId = wholeNumber(edtItemID_, low32, high32);
@@ -219,7 +217,7 @@ bool CatalogPropertiesDialog::save()
         entry.Attr = qint32(*attr);
         // A date left as it was keeps its exact value, fractions of a second included.
         if (dateEdited_)
-            entry.FDate = dtpFileDate_->dateTime() <= noDate() ? 0 : delphiDateTime(dtpFileDate_->dateTime());
+            entry.FDate = dtpFileDate_->moment().isValid() ? delphiDateTime(dtpFileDate_->moment()) : 0;
         entry.Ext = image_->extension();
         entry.Image = image_->PictureBase64();
         // The note box holds line feeds only; a note left as it was keeps its own line ends.

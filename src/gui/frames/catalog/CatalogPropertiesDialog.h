@@ -8,7 +8,6 @@
 #include <optional>
 
 class QComboBox;
-class QDateTimeEdit;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -21,6 +20,7 @@ struct AppSettings;
 
 namespace nw::gui {
 
+class DateAndTimeField;
 class ImageFrame;
 
 // `TfrmCatalogProp`: every field of one catalog entry (a folder of the catalog tree or a row of
@@ -77,7 +77,7 @@ private:
     QLineEdit* edtName_;
     QLineEdit* edtSize_;
     QLineEdit* edtAttr_;
-    QDateTimeEdit* dtpFileDate_;
+    DateAndTimeField* dtpFileDate_;
     QLineEdit* edtSource_;
     QComboBox* cbType_;
     QLineEdit* edtItemID_;

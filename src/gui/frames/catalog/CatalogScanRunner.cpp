@@ -60,6 +60,9 @@ bool CatalogScanRunner::run(const QString& folder, Finished finished)
     progress_->setAutoClose(false);
     progress_->setMinimumWidth(420);
     connect(progress_, &QProgressDialog::canceled, this, &CatalogScanRunner::cancel);
+    // Escape closes a dialog without a word to the progress window's own "canceled": the scan
+    // would run on unseen and be added after all.
+    connect(progress_, &QProgressDialog::rejected, this, &CatalogScanRunner::cancel);
     showCounts();
     progress_->show();
     poll_->start();

@@ -1,6 +1,7 @@
 #include "CatalogSearchPanel.h"
 
 #include "gui/WaitCursor.h"
+#include "gui/widgets/DateTimeField.h"
 #include "types/catalog/CatalogDate.h"
 #include "types/catalog/CatalogDocument.h"
 #include "types/catalog/CatalogFileTexts.h"
@@ -8,7 +9,6 @@
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,6 +33,7 @@ enum Column
     PathColumn,
     SizeColumn,
     DateColumn,
+    GroupColumn,
     ColumnCount,
 };
 
@@ -84,11 +85,13 @@ public:
                 return catalogSizeText(match->size);
             case DateColumn:
                 return catalogDateText(match->fdate);
+            case GroupColumn:
+                return match->group;
             }
         }
         if (role == Qt::ToolTipRole && index.column() == PathColumn)
             return match->path;
-        if (role == Qt::TextAlignmentRole && index.column() != PathColumn)
+        if (role == Qt::TextAlignmentRole && (index.column() == SizeColumn || index.column() == DateColumn))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
@@ -105,9 +108,11 @@ public:
                 return QStringLiteral("Size");
             case DateColumn:
                 return QStringLiteral("Date");
+            case GroupColumn:
+                return QStringLiteral("Group");
             }
         }
-        if (role == Qt::TextAlignmentRole && section != PathColumn)
+        if (role == Qt::TextAlignmentRole && (section == SizeColumn || section == DateColumn))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
@@ -128,6 +133,8 @@ public:
                 return x.size < y.size;
             case DateColumn:
                 return x.fdate < y.fdate;
+            case GroupColumn:
+                return x.group.compare(y.group, Qt::CaseInsensitive) < 0;
             default:
                 return x.path.compare(y.path, Qt::CaseInsensitive) < 0;
             }
@@ -190,10 +197,9 @@ CatalogSearchPanel::CatalogSearchPanel(QWidget* parent) : QWidget(parent)
     chkCatDate_ = new QCheckBox(QStringLiteral("Date from"), this);
     chkCatDate_->setObjectName(QStringLiteral("chkCatDate"));
     const auto dateEdit = [this](const char* name, const QDate& date) {
-        auto* edit = new QDateEdit(date, this);
+        auto* edit = new DateTimeField(DateTimeField::Kind::Date, this);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-        edit->setCalendarPopup(true);
+        edit->setDate(date);
         return edit;
     };
     const QDate today = QDate::currentDate();
@@ -214,8 +220,12 @@ CatalogSearchPanel::CatalogSearchPanel(QWidget* parent) : QWidget(parent)
     QHeaderView* header = lvCatResults_->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(PathColumn, QHeaderView::Stretch);
-    header->resizeSection(SizeColumn, 110);
-    header->resizeSection(DateColumn, 120);
+    // The numbers fit as the list's font shows them; the group takes what its name needs.
+    const QFontMetrics metrics(lvCatResults_->font());
+    const int padding = 3 * metrics.horizontalAdvance(QLatin1Char('0'));
+    header->resizeSection(SizeColumn, metrics.horizontalAdvance(catalogSizeText(9999999999999)) + padding);
+    header->resizeSection(DateColumn, metrics.horizontalAdvance(catalogDateText(widestCatalogDate())) + padding);
+    header->resizeSection(GroupColumn, metrics.horizontalAdvance(QStringLiteral("New Node")) + 4 * padding);
     // Listed as found until the user picks a column to sort by.
     header->setSortIndicator(-1, Qt::AscendingOrder);
     lvCatResults_->setSortingEnabled(true);
@@ -286,6 +296,15 @@ void CatalogSearchPanel::find()
 {
     if (!catalog_)
         return;
+    // Dates typed and not yet left count; one that cannot be read is mended first.
+    if (chkCatDate_->isChecked()) {
+        for (DateTimeField* field : {dtpCatFrom_, dtpCatTo_}) {
+            if (!field->commit()) {
+                field->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
     std::vector<CatalogMatch> matches;
     {
         WaitCursor busy;

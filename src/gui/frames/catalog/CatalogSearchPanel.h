@@ -8,7 +8,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -22,8 +21,10 @@ class CatalogDocument;
 
 namespace nw::gui {
 
+class DateTimeField;
+
 // Finds files in one catalog by part of the name, a size range and a range of last-write days,
-// and lists them with their paths from the group down. Double click or Enter on a result asks
+// and lists them with the paths they were scanned at and their groups. Double click or Enter on a result asks
 // for the file to be shown (fileChosen) with the positions of its record, provided the record
 // is still where the search found it.
 class CatalogSearchPanel : public QWidget
@@ -71,8 +72,8 @@ private:
     QSpinBox* spnCatMaxSize_ = nullptr;
     QComboBox* cmbCatSizeUnit_ = nullptr;
     QCheckBox* chkCatDate_ = nullptr;
-    QDateEdit* dtpCatFrom_ = nullptr;
-    QDateEdit* dtpCatTo_ = nullptr;
+    DateTimeField* dtpCatFrom_ = nullptr;
+    DateTimeField* dtpCatTo_ = nullptr;
     QTreeView* lvCatResults_ = nullptr;
     QLabel* lblCatFound_ = nullptr;
     ResultsModel* results_ = nullptr;

@@ -165,9 +165,13 @@ private slots:
     void init() { BalloonHint::forgetLastShown(); }
     void scanAddsAGroupAndIsStoredOnLeaving();
     void scanRunsOnAWorkerThreadAndCancelKeepsTheCatalog();
+    void everyWayOfCancellingKeepsTheCatalog_data();
+    void everyWayOfCancellingKeepsTheCatalog();
     void newReplacesTheCatalogOnlyOnceAFolderIsScanned();
     void unreadableFolderIsReportedOnce();
     void scanIntoAFolder();
+    void statusTellsWhereTheNodeIs_data();
+    void statusTellsWhereTheNodeIs();
     void addRenameAndDeleteByHand();
     void addItemAddsASiblingOrAGroup();
     void deleteAsksAndKeepsThePlace();
@@ -208,8 +212,8 @@ void TestCatalogFrame::scanAddsAGroupAndIsStoredOnLeaving()
     QCOMPARE(BalloonHint::lastShown().header, QStringLiteral("Catalog Import"));
     QCOMPARE(BalloonHint::lastShown().text, QStringLiteral("Catalog import Done"));
     QCOMPARE(session.status(0), QStringLiteral("ID: %1").arg(session.nodes().entry(rootDir).ItemID));
-    QCOMPARE(session.status(2), QStringLiteral("RootXML: 0"));
-    QCOMPARE(session.status(3), QStringLiteral("XMLID: 0"));
+    QCOMPARE(session.status(2), QStringLiteral("Group 1 of 1"));
+    QCOMPARE(session.status(3), QStringLiteral("Folder 1 of 4"));
     {
         // Every node read: the tree is checked as a whole, and again through a rename that
         // moves a node.
@@ -268,6 +272,84 @@ void TestCatalogFrame::scanRunsOnAWorkerThreadAndCancelKeepsTheCatalog()
     QCOMPARE(session.catalog().storedForm(), withTwo);
     QCOMPARE(session.catalog().groupCount(), 2);
     QVERIFY(before != withTwo);
+}
+
+void TestCatalogFrame::everyWayOfCancellingKeepsTheCatalog_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel clicked") << "click";
+    QTest::newRow("Escape pressed") << "escape";
+    QTest::newRow("window closed") << "close";
+}
+
+// However the user stops a scan in its progress window, the catalog stays as it was, with nothing
+// of the scan in it, and the window goes away.
+void TestCatalogFrame::everyWayOfCancellingKeepsTheCatalog()
+{
+    QFETCH(QString, how);
+    CatalogSession session;
+    session.scanDisc();
+    const QByteArray before = session.catalog().storedForm();
+    session.frame().StoreItem();
+    CatalogScanRunner::setSynchronousForTesting(false);
+
+    for (const QString& command : {QStringLiteral("add"), QStringLiteral("new"), QStringLiteral("into")}) {
+        session.prompts.fileAnswers.push_back(session.disc());
+        if (command == "add") {
+            session.frame().scanAsGroup();
+        } else if (command == "new") {
+            session.frame().scanNewCatalog();
+        } else {
+            session.selectNodes({QStringLiteral("sub1")});
+            session.frame().scanIntoNode();
+        }
+        QProgressDialog* progress = session.frame().scans().progressDialog();
+        QVERIFY(progress && progress->isVisible());
+        if (how == "click")
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        else if (how == "escape")
+            QTest::keyClick(progress, Qt::Key_Escape);
+        else
+            progress->close();
+        QTRY_VERIFY(!session.frame().scans().isRunning());
+        QCOMPARE(session.catalog().storedForm(), before);
+        QVERIFY2(!session.frame().isChanged(), qPrintable(command));
+        QVERIFY(!session.frame().scans().progressDialog());
+    }
+}
+
+void TestCatalogFrame::statusTellsWhereTheNodeIs_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QStringList>("texts"); // ID left out: it is the counter's
+    QTest::newRow("a group") << "New Node" << QStringList{"Parent: none", "Group 1 of 2", "4 folders"};
+    QTest::newRow("the scanned folder") << "Root Dir" << QStringList{"Group 1 of 2", "Folder 1 of 4"};
+    QTest::newRow("a folder deep down") << "deep" << QStringList{"Group 1 of 2", "Folder 4 of 4"};
+    QTest::newRow("a group of one folder") << "Second" << QStringList{"Parent: none", "Group 2 of 2", "1 folder"};
+}
+
+// The main window's status bar says where the focused node is in words a user reads.
+void TestCatalogFrame::statusTellsWhereTheNodeIs()
+{
+    QFETCH(QString, node);
+    QFETCH(QStringList, texts);
+    CatalogSession session;
+    session.scanDisc();
+    session.scanDisc(session.disc(QStringLiteral("sub1")));
+    for (int row = 0; row < session.nodes().rowCount(); ++row) {
+        const QModelIndex group = session.nodes().index(row, 0);
+        if (session.nodes().entry(group).GroupIndex == 1)
+            QVERIFY(session.nodes().setData(group, QStringLiteral("Second"), Qt::EditRole));
+    }
+    session.selectNodes({node});
+    const rCatalogSub entry = session.nodes().entry(session.frame().tree().currentIndex());
+    QCOMPARE(session.status(0), QStringLiteral("ID: %1").arg(entry.ItemID));
+    if (!entry.isGroup())
+        QCOMPARE(session.status(1), QStringLiteral("Parent: %1").arg(entry.ParentID));
+    QStringList shown;
+    for (int panel = entry.isGroup() ? 1 : 2; panel < 4; ++panel)
+        shown << session.status(panel);
+    QCOMPARE(shown, texts);
 }
 
 void TestCatalogFrame::newReplacesTheCatalogOnlyOnceAFolderIsScanned()
@@ -511,8 +593,12 @@ void TestCatalogFrame::listTexts()
     QCOMPARE(text(CatalogFileListModel::ExtColumn), ext);
     QCOMPARE(text(CatalogFileListModel::SizeColumn), sizeText);
     QCOMPARE(text(CatalogFileListModel::AttrColumn), QStringLiteral("33"));
-    QCOMPARE(catalogDateText(row.FDate, QLatin1Char('/'), QLatin1Char(':')), QStringLiteral("2020/01/01 12:00"));
-    QCOMPARE(catalogDateText(row.FDate, QLatin1Char('.'), QLatin1Char('.')), QStringLiteral("2020.01.01 12.00"));
+    // The date as the desktop writes it.
+    QCOMPARE(text(CatalogFileListModel::DateColumn),
+             QLocale::system().toString(QDateTime(QDate(2020, 1, 1), QTime(12, 0)), QLocale::ShortFormat));
+    QCOMPARE(catalogDateText(row.FDate, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("01.01.20 12:00"));
+    QCOMPARE(catalogDateText(row.FDate, QLocale(QLocale::English, QLocale::UnitedKingdom)),
+             QStringLiteral("01/01/2020 12:00"));
     QVERIFY(catalogDateText(1e300).isEmpty());
     QCOMPARE(model.data(model.index(0, CatalogFileListModel::SizeColumn), Qt::TextAlignmentRole).toInt(),
              int(Qt::AlignRight | Qt::AlignVCenter));
@@ -869,7 +955,8 @@ void TestCatalogFrame::foundFileIsShownInItsFolder()
     search.find();
     QCOMPARE(search.results().size(), size_t(1));
     const CatalogMatch leaf = search.results().front();
-    QCOMPARE(leaf.path, QStringLiteral("New Node/Root Dir/sub2/deep/leaf.txt"));
+    QCOMPARE(leaf.path, session.disc(QStringLiteral("sub2/deep/leaf.txt")));
+    QCOMPARE(leaf.group, QStringLiteral("New Node"));
 
     search.resultList().setCurrentIndex(search.resultList().model()->index(0, 0));
     QTest::keyClick(&search.resultList(), Qt::Key_Return);

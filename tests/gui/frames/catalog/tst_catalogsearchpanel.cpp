@@ -1,4 +1,5 @@
 #include "gui/frames/catalog/CatalogSearchPanel.h"
+#include "gui/widgets/DateTimeField.h"
 #include "types/catalog/CatalogDate.h"
 #include "types/catalog/CatalogDocument.h"
 
@@ -6,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +26,12 @@ constexpr qint64 GiB = qint64(1) << 30;
 double at(int year, int month, int day, int hour = 0, int minute = 0)
 {
     return delphiDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute)));
+}
+
+// As the desktop writes the moment.
+QString shown(int year, int month, int day, int hour, int minute)
+{
+    return QLocale::system().toString(QDateTime(QDate(year, month, day), QTime(hour, minute)), QLocale::ShortFormat);
 }
 
 rCatalogSub entry(const QString& name, qint32 itemId, qint32 parentId, qint64 size = 0, double fdate = 0)
@@ -65,7 +71,7 @@ template <typename Widget> Widget& control(const CatalogSearchPanel& panel, cons
     return *widget;
 }
 
-// Each listed row as "path | size | date".
+// Each listed row as "path | size | date | group".
 QStringList rowTexts(const CatalogSearchPanel& panel)
 {
     const QAbstractItemModel& model = *panel.resultList().model();
@@ -141,24 +147,34 @@ void TestCatalogSearchPanel::cleanup()
 void TestCatalogSearchPanel::enterInTheNameBoxSearches()
 {
     search(*panel_, QStringLiteral("äb"));
-    QCOMPARE(rowTexts(*panel_), QStringList{"Disc/Root Dir/Photos/ÄBC.jpg | 5,368,709,120 | 2024/03/31 23:59"});
+    QCOMPARE(rowTexts(*panel_),
+             QStringList{"Disc/Root Dir/Photos/ÄBC.jpg | 5,368,709,120 | " + shown(2024, 3, 31, 23, 59) + " | Disc"});
     QCOMPARE(control<QLabel>(*panel_, "lblCatFound").text(), QStringLiteral("1 file found"));
 
     search(*panel_, QStringLiteral("TXT"));
-    QCOMPARE(rowTexts(*panel_), (QStringList{"Disc/Root Dir/readme.txt | 1,234,567 | 2024/03/01 09:05",
-                                             "Disc/Root Dir/Photos/Ämter/abc.txt | 4,294,967,297 | 2023/01/02 03:04"}));
+    QCOMPARE(
+        rowTexts(*panel_),
+        (QStringList{"Disc/Root Dir/readme.txt | 1,234,567 | " + shown(2024, 3, 1, 9, 5) + " | Disc",
+                     "Disc/Root Dir/Photos/Ämter/abc.txt | 4,294,967,297 | " + shown(2023, 1, 2, 3, 4) + " | Disc"}));
     QCOMPARE(panel_->foundText(), QStringLiteral("2 files found"));
 }
 
 void TestCatalogSearchPanel::columnsAndTheirTexts()
 {
     const QAbstractItemModel& model = *panel_->resultList().model();
-    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.columnCount(), 4);
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Path"));
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size"));
     QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Date"));
+    QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Group"));
     search(*panel_, QStringLiteral("straße"));
-    QCOMPARE(rowTexts(*panel_), QStringList{"Disc/Root Dir/Photos/Ämter/Straße.doc | 999 | 2024/02/29 12:00"});
+    QCOMPARE(rowTexts(*panel_),
+             QStringList{"Disc/Root Dir/Photos/Ämter/Straße.doc | 999 | " + shown(2024, 2, 29, 12, 0) + " | Disc"});
+    // Dates and sizes fit their columns in the list's font.
+    const QHeaderView& header = *panel_->resultList().header();
+    const QFontMetrics metrics(panel_->resultList().font());
+    QVERIFY(header.sectionSize(1) > metrics.horizontalAdvance(QStringLiteral("9,999,999,999,999")));
+    QVERIFY(header.sectionSize(2) > metrics.horizontalAdvance(shown(2000, 12, 28, 22, 58)));
 }
 
 void TestCatalogSearchPanel::sizeAndDateRanges_data()
@@ -208,8 +224,9 @@ void TestCatalogSearchPanel::sizeAndDateRanges()
     QVERIFY(units.currentIndex() >= 0);
     control<QCheckBox>(*panel_, "chkCatDate").setChecked(byDate);
     if (byDate) {
-        control<QDateEdit>(*panel_, "dtpCatFrom").setDate(from);
-        control<QDateEdit>(*panel_, "dtpCatTo").setDate(to);
+        // Typed, as the user gives them.
+        control<DateTimeField>(*panel_, "dtpCatFrom").setText(from.toString(Qt::ISODate));
+        control<DateTimeField>(*panel_, "dtpCatTo").setText(to.toString(Qt::ISODate));
     }
     QTest::mouseClick(&control<QPushButton>(*panel_, "btnCatFind"), Qt::LeftButton);
 
