@@ -11,6 +11,7 @@
 #include "store/AppSettings.h"
 #include "store/Package.h"
 #include "store/WorkFolder.h"
+#include "types/common/LocaleDateFormat.h"
 
 #include <QAction>
 #include <QDir>
@@ -115,10 +116,8 @@ ArchiveFrame::ArchiveFrame(const FrameContext& context, QWidget* parent)
     header->setSortIndicatorShown(true);
     header->setSectionsClickable(true);
     vstArchive_->setSortingEnabled(true);
-    const int widths[] = {260, 130, 30, 400, 100};
-    for (int column = 0; column < ArchiveListModel::ColumnCount; ++column)
-        header->resizeSection(column, widths[column]);
     header->setMinimumSectionSize(30);
+    fitColumns();
     header->setSectionResizeMode(ArchiveListModel::FileNameColumn, QHeaderView::Interactive);
     vstArchive_->installEventFilter(this);
     vstArchive_->viewport()->installEventFilter(this);
@@ -154,6 +153,21 @@ ArchiveFrame::ArchiveFrame(const FrameContext& context, QWidget* parent)
 }
 
 ArchiveFrame::~ArchiveFrame() = default;
+
+void ArchiveFrame::fitColumns()
+{
+    // The pixel widths were set for a small font: the date and the version always show whole, in
+    // the list's font and the desktop's form of a date.
+    const QFontMetrics metrics(vstArchive_->font());
+    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('0')) + 8;
+    const int date = metrics.horizontalAdvance(localeDateTimeText(QDateTime(QDate(2000, 12, 28), QTime(22, 58))));
+    const int version =
+        std::max(metrics.horizontalAdvance(QStringLiteral("9999")),
+                 vstArchive_->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Ver")));
+    const int widths[] = {260, std::max(130, date + padding), std::max(30, version + padding), 400, 100};
+    for (int column = 0; column < ArchiveListModel::ColumnCount; ++column)
+        vstArchive_->horizontalHeader()->resizeSection(column, widths[column]);
+}
 
 void ArchiveFrame::buildMenu()
 {

@@ -69,6 +69,7 @@ protected:
 
 private:
     void buildMenu();
+    void fitColumns();
     void listKey(int key, const QString& text);
     void placeFilterBox();
     std::vector<rArchive> selectedEntries() const;

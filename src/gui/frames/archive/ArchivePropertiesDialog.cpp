@@ -44,7 +44,7 @@ ArchivePropertiesDialog::ArchivePropertiesDialog(QWidget* parent)
       edtSource_(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("frmArchiveProp"));
-    setWindowTitle(QStringLiteral("frmArchiveProp"));
+    setWindowTitle(QStringLiteral("Archive Entry Properties"));
     edtName_->setObjectName(QStringLiteral("edtName"));
     edtVersion_->setObjectName(QStringLiteral("edtVersion"));
     edtSource_->setObjectName(QStringLiteral("edtSource"));
@@ -77,7 +77,6 @@ ArchivePropertiesDialog::ArchivePropertiesDialog(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(buttons);
-    resize(460, sizeHint().height());
 }
 
 void ArchivePropertiesDialog::showEntry(const rArchive& entry)
@@ -90,7 +89,15 @@ void ArchivePropertiesDialog::showEntry(const rArchive& entry)
     fileDateEdited_ = false;
     modifiedEdited_ = false;
     edtSource_->setText(entry.Source);
-    if (const QScreen* screen = this->screen())
+    // The name and the source path show whole in the fields' font, as far as the screen allows.
+    const QFontMetrics metrics(edtSource_->font());
+    const int text = std::max({metrics.horizontalAdvance(entry.Source), metrics.horizontalAdvance(entry.FileName),
+                               40 * metrics.averageCharWidth()}) +
+                     4 * metrics.averageCharWidth();
+    const QScreen* screen = this->screen();
+    edtSource_->setMinimumWidth(screen ? std::min(text, screen->availableGeometry().width() / 2) : text);
+    adjustSize();
+    if (screen)
         move(screen->availableGeometry().center() - rect().center());
 }
 

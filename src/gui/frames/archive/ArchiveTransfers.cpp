@@ -3,7 +3,9 @@
 #include "gui/Prompts.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -79,6 +81,7 @@ void ArchiveTransfers::startWorker()
     progress_->setWindowModality(Qt::ApplicationModal);
     progress_->setRange(0, int(running_->jobs.size()) * 1000);
     progress_->setMinimumDuration(500);
+    fitProgressWidth();
     progress_->setAutoReset(false);
     progress_->setAutoClose(false);
     connect(progress_, &QProgressDialog::canceled, this, [this] { control_.cancelRequested = true; });
@@ -111,6 +114,19 @@ void ArchiveTransfers::startWorker()
         }
     }));
     thread_->start();
+}
+
+void ArchiveTransfers::fitProgressWidth()
+{
+    // Wide enough for the window's title (the desktop adds the program's name and its buttons)
+    // and for the longest label, which would otherwise be cut.
+    const QFontMetrics metrics(progress_->font());
+    const QString title = messageTitle_ + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+    int widest = metrics.horizontalAdvance(title) + 8 * metrics.averageCharWidth() + 100;
+    for (const ArchiveJob& job : running_->jobs)
+        widest = std::max(widest, metrics.horizontalAdvance(job.label) + 6 * metrics.averageCharWidth());
+    const QScreen* screen = window_->screen();
+    progress_->setMinimumWidth(screen ? std::min(widest, screen->availableGeometry().width() * 2 / 3) : widest);
 }
 
 void ArchiveTransfers::showProgress()
@@ -185,11 +201,16 @@ bool ArchiveTransfers::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
-    // Input reaches widgets through their windows; the progress window's own ("Cancel") goes on.
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget)
-        return event->type() == QEvent::Shortcut;
-    return !(progress_ && (widget == progress_ || progress_->isAncestorOf(widget)));
+    // Keys and clicks reach a widget through its window first (a QWindow: let through, the widget
+    // is asked next); a shortcut reaches its QShortcut or QAction, which a widget owns.
+    if (event->type() != QEvent::Shortcut && !watched->isWidgetType())
+        return false;
+    QObject* owner = watched;
+    while (owner && !owner->isWidgetType())
+        owner = owner->parent();
+    // What belongs to the progress window ("Cancel", its Escape) goes on; all else waits.
+    const auto* widget = static_cast<const QWidget*>(owner);
+    return !(progress_ && widget && (widget == progress_ || progress_->isAncestorOf(widget)));
 }
 
 void ArchiveTransfers::waitForIdle()

@@ -89,6 +89,7 @@ private:
     void endWorker();
     void closeProgress();
     void showProgress();
+    void fitProgressWidth();
 
     QWidget* window_;
     QString messageTitle_;

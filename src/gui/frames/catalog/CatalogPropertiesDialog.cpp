@@ -39,7 +39,7 @@ CatalogPropertiesDialog::CatalogPropertiesDialog(AppSettings* settings, QWidget*
     : QDialog(parent), settings_(settings)
 {
     setObjectName(QStringLiteral("frmCatalogProp"));
-    setWindowTitle(QStringLiteral("frmCatalogProp"));
+    setWindowTitle(QStringLiteral("Catalog Entry Properties"));
     // It stays open beside the frame, as a window of its own.
     setWindowModality(Qt::NonModal);
 

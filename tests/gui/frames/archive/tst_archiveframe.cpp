@@ -407,7 +407,9 @@ void TestArchiveFrame::propertiesRefuseAVersionThatIsNoNumber()
     session.add({"a.txt"});
     session.focusRow(0);
     bool stayedOpen = false;
+    QString title;
     session.prompts.dialogAnswers.push_back([&](QDialog& dialog) {
+        title = dialog.windowTitle();
         dialog.findChild<QLineEdit*>(QStringLiteral("edtVersion"))->setText(QStringLiteral("two"));
         dialog.accept();
         stayedOpen = dialog.result() != QDialog::Accepted;
@@ -419,6 +421,7 @@ void TestArchiveFrame::propertiesRefuseAVersionThatIsNoNumber()
     });
     session.frame().showProperties();
     QVERIFY(stayedOpen);
+    QCOMPARE(title, QStringLiteral("Archive Entry Properties"));
     QCOMPARE(session.prompts.messages.front().text, QStringLiteral("'two' is not a valid integer value"));
     const rArchive stored = session.stored(1);
     QCOMPARE(stored.Version, 5);
@@ -616,10 +619,12 @@ void TestArchiveFrame::everyWayOfCancellingStopsTheCopies_data()
     QTest::newRow("Cancel clicked") << "click";
     QTest::newRow("Escape pressed") << "escape";
     QTest::newRow("window closed") << "close";
+    QTest::newRow("dialog rejected") << "reject";
 }
 
 // However the user stops the copies in their progress window, the copies after the running one
-// are skipped, the batch ends and the window takes keys and clicks again.
+// are skipped, the batch ends and the window takes keys and clicks again. The progress window
+// takes its keys while the rest of the program takes none.
 void TestArchiveFrame::everyWayOfCancellingStopsTheCopies()
 {
     QFETCH(QString, how);
@@ -633,12 +638,18 @@ void TestArchiveFrame::everyWayOfCancellingStopsTheCopies()
     session.add(names);
     auto* progress = session.frame().findChild<QProgressDialog*>();
     QVERIFY(progress);
+    // As it shows after half a second, the window in front.
+    progress->show();
+    progress->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(progress));
     if (how == "click")
-        progress->findChild<QPushButton*>()->click();
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     else if (how == "escape")
-        QTest::keyClick(progress, Qt::Key_Escape);
-    else
+        QTest::keyClick(progress->windowHandle(), Qt::Key_Escape); // through the window, as a real key
+    else if (how == "close")
         progress->close();
+    else
+        progress->reject();
     QTRY_VERIFY(!session.frame().transfers().isRunning());
     QVERIFY(session.frame().rows().rowCount() < names.size());
     QVERIFY(session.prompts.messages.isEmpty());

@@ -9,8 +9,10 @@
 #include "gui/frames/catalog/CatalogScanRunner.h"
 #include "gui/frames/catalog/CatalogSearchPanel.h"
 #include "gui/frames/catalog/CatalogTreeModel.h"
+#include "gui/widgets/DateAndTimeField.h"
 #include "gui/widgets/ImageFrame.h"
 #include "store/ItemKinds.h"
+#include "types/catalog/CatalogDate.h"
 #include "types/catalog/CatalogFileTexts.h"
 #include "types/catalog/CatalogScanner.h"
 #include "types/catalog/CatalogStorage.h"
@@ -183,6 +185,8 @@ private slots:
     void headerClickSortsAndToggles();
     void filesAreAddedRenamedAndDeleted();
     void filePropertiesWriteIntoTheRowsOwnFolder();
+    void propertiesDateChangesOnlyWhenEdited_data();
+    void propertiesDateChangesOnlyWhenEdited();
     void groupPropertiesEditNameAndDescription();
     void propertiesRefuseNumbersThatAreNone_data();
     void propertiesRefuseNumbersThatAreNone();
@@ -280,6 +284,7 @@ void TestCatalogFrame::everyWayOfCancellingKeepsTheCatalog_data()
     QTest::newRow("Cancel clicked") << "click";
     QTest::newRow("Escape pressed") << "escape";
     QTest::newRow("window closed") << "close";
+    QTest::newRow("dialog rejected") << "reject";
 }
 
 // However the user stops a scan in its progress window, the catalog stays as it was, with nothing
@@ -305,12 +310,16 @@ void TestCatalogFrame::everyWayOfCancellingKeepsTheCatalog()
         }
         QProgressDialog* progress = session.frame().scans().progressDialog();
         QVERIFY(progress && progress->isVisible());
+        progress->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(progress));
         if (how == "click")
             QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         else if (how == "escape")
-            QTest::keyClick(progress, Qt::Key_Escape);
-        else
+            QTest::keyClick(progress->windowHandle(), Qt::Key_Escape); // through the window, as a real key
+        else if (how == "close")
             progress->close();
+        else
+            progress->reject();
         QTRY_VERIFY(!session.frame().scans().isRunning());
         QCOMPARE(session.catalog().storedForm(), before);
         QVERIFY2(!session.frame().isChanged(), qPrintable(command));
@@ -703,6 +712,7 @@ void TestCatalogFrame::filePropertiesWriteIntoTheRowsOwnFolder()
     session.frame().showFileProperties();
     CatalogPropertiesDialog* dialog = session.frame().propertiesDialog();
     QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Catalog Entry Properties"));
     QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("edtName"))->text(), QStringLiteral("x.txt"));
     QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("edtSize"))->text(), QStringLiteral("2"));
     dialog->findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("x2.txt"));
@@ -724,6 +734,63 @@ void TestCatalogFrame::filePropertiesWriteIntoTheRowsOwnFolder()
     dialog->findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("dropped"));
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
     QCOMPARE(session.catalog().ReadFile(0, sub2.ListIndex, 1)->Name, QStringLiteral("x2.txt"));
+}
+
+void TestCatalogFrame::propertiesDateChangesOnlyWhenEdited_data()
+{
+    QTest::addColumn<QString>("date"); // typed into the date field; "none": "No Date" clicked
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QDateTime>("written"); // invalid: the day number as it was, to the last digit
+    const QDateTime asItWas;
+    QTest::newRow("left alone") << QString() << QString() << true << asItWas;
+    QTest::newRow("typed") << "2020-01-02"
+                           << "10:11:12" << true << QDateTime(QDate(2020, 1, 2), QTime(10, 11, 12));
+    QTest::newRow("only the day typed") << "2020-01-02" << QString() << true
+                                        << QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 678));
+    QTest::newRow("no date") << "none" << QString() << true << QDateTime();
+    QTest::newRow("not a date") << "31.02.2020" << QString() << false << asItWas;
+}
+
+// The file date is shown and typed in the desktop's form; "Save" writes it only when the user
+// changed it, so a day number with fractions of a second stays as it was.
+void TestCatalogFrame::propertiesDateChangesOnlyWhenEdited()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(bool, saved);
+    QFETCH(QDateTime, written);
+    CatalogSession session;
+    session.scanDisc();
+    session.selectNodes({"sub1"});
+    const rCatalogSub sub1 = session.nodes().entry(session.node("sub1"));
+    rCatalogSub file = *session.catalog().ReadFile(0, sub1.ListIndex, 0);
+    file.FDate = delphiDateTime(QDateTime(QDate(2010, 5, 6), QTime(3, 4, 5, 678)));
+    QVERIFY(session.catalog().WriteFile(0, sub1.ListIndex, 0, file));
+    session.frame().showSelectedFiles();
+    session.frame().fileList().setCurrentIndex(session.frame().files().index(session.rowNamed(file.Name), 0));
+    session.frame().showFileProperties();
+    CatalogPropertiesDialog* dialog = session.frame().propertiesDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    auto* field = dialog->findChild<DateAndTimeField*>(QStringLiteral("dtpFileDate"));
+    QVERIFY(field);
+    QCOMPARE(field->moment(), QDateTime(QDate(2010, 5, 6), QTime(3, 4, 5, 678)));
+    if (date == "none")
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnNoDate")), Qt::LeftButton);
+    else if (!date.isEmpty())
+        field->dateField().setText(date);
+    if (!time.isEmpty())
+        field->timeField().setText(time);
+    session.prompts.messages.clear();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+    QCOMPARE(dialog->isVisible(), !saved);
+    const double stored = session.catalog().ReadFile(0, sub1.ListIndex, 0)->FDate;
+    if (date == "none")
+        QCOMPARE(stored, 0.0);
+    else if (written.isValid())
+        QCOMPARE(stored, delphiDateTime(written));
+    else
+        QCOMPARE(stored, file.FDate);
 }
 
 void TestCatalogFrame::groupPropertiesEditNameAndDescription()
