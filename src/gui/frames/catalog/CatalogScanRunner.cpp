@@ -69,13 +69,12 @@ bool CatalogScanRunner::run(const QString& folder, Finished finished)
 
     // The worker holds its own share of the counts, and nothing of the package or the catalog.
     std::shared_ptr<ScanProgress> counts = counts_;
-    thread_ = QThread::create([this, counts, folder] {
+    thread_.reset(QThread::create([this, counts, folder] {
         CatalogScanner scanner(*counts);
         CatalogScan scan = scanner.scan(folder);
         QMetaObject::invokeMethod(
             this, [this, scan = std::move(scan)] { scanEnded(scan); }, Qt::QueuedConnection);
-    });
-    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+    }));
     thread_->start();
     return true;
 }
@@ -94,10 +93,7 @@ void CatalogScanRunner::scanEnded(const CatalogScan& scan)
 {
     if (!running_)
         return;
-    if (thread_) {
-        thread_->wait();
-        thread_ = nullptr;
-    }
+    endWorker();
     closeProgress();
     // "Cancel" pressed as the scan ended still means nothing is added.
     CatalogScan outcome = scan;
@@ -128,14 +124,21 @@ void CatalogScanRunner::abandon()
         return;
     if (counts_)
         counts_->cancel();
-    if (thread_) {
-        thread_->wait();
-        thread_ = nullptr;
-    }
+    endWorker();
     closeProgress();
     running_ = false;
     finished_ = {};
     counts_.reset();
+}
+
+void CatalogScanRunner::endWorker()
+{
+    // The worker's outcome is the last thing it does: waiting here is short, and the thread goes
+    // only once it has ended.
+    if (!thread_)
+        return;
+    thread_->wait();
+    thread_.reset();
 }
 
 void CatalogScanRunner::closeProgress()

@@ -54,12 +54,13 @@ public:
 private:
     void showCounts();
     void scanEnded(const CatalogScan& scan);
+    void endWorker();
     void closeProgress();
 
     QWidget* window_;
     QTimer* poll_;
     QPointer<QProgressDialog> progress_;
-    QThread* thread_ = nullptr;
+    std::unique_ptr<QThread> thread_;
     std::shared_ptr<ScanProgress> counts_;
     Finished finished_;
     QString folder_;
