@@ -520,7 +520,8 @@ void RtfTableBuilder::finishTable(Level& level)
 // and line ends.
 QString RtfTableBuilder::renderText(const Level& level, bool nested) const
 {
-    std::size_t columns = 1;
+    // As many as the document's table has: a cell may span columns no cell of its own begins in.
+    std::size_t columns = std::size_t(std::max(level.columns, 1));
     for (const auto& row : level.rows)
         columns = std::max(columns, row.size());
     const QChar between = nested ? QLatin1Char(' ') : QLatin1Char('\t');

@@ -83,6 +83,7 @@ private slots:
     void outlineWritesNumberedListsAsTheDocument();
     void brokenTables_data();
     void brokenTables();
+    void cellSpanningBeyondTheColumns();
 };
 
 void TestRtfStructure::fixtures_data()
@@ -366,6 +367,24 @@ void TestRtfStructure::brokenTables()
     QTextDocument back;
     QVERIFY(RtfReader::read(RtfWriter::write(document), back));
     QCOMPARE(shownText(back), text);
+}
+
+// A cell across columns no cell of the table began in yet (fuzz finding): the text alone counts the
+// columns as the document does; written back, the column without a cell of its own is left out.
+void TestRtfStructure::cellSpanningBeyondTheColumns()
+{
+    const QByteArray rtf = "{\\rtf1\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row"
+                           "\\trowd\\cellx1000\\cellx4000\\intbl d\\cell e\\cell\\row}";
+    QTextDocument document;
+    QVERIFY(RtfReader::read(rtf, document));
+    QCOMPARE(shownText(document), QStringLiteral("a\tb\tc\t\nd\te\t\t\n"));
+    QString alone;
+    QVERIFY(RtfReader::readText(rtf, alone));
+    QCOMPARE(alone, shownText(document));
+    QTextDocument back;
+    QVERIFY(RtfReader::read(RtfWriter::write(document), back));
+    QCOMPARE(tableShapes(*back.rootFrame()), QStringList{"3 2"});
+    QCOMPARE(shownText(back), QStringLiteral("a\tb\tc\nd\te\t\n"));
 }
 
 int main(int argc, char** argv)
