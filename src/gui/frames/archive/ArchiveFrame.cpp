@@ -274,6 +274,7 @@ std::vector<rArchive> ArchiveFrame::selectedEntries() const
         selected.push_back(index.row());
     std::sort(selected.begin(), selected.end());
     std::vector<rArchive> entries;
+    entries.reserve(selected.size());
     for (int row : selected)
         entries.push_back(rows_->entry(row));
     return entries;
@@ -533,7 +534,7 @@ void ArchiveFrame::storeBackOffered()
     const std::vector<WorkCopies::Copy> changed = workCopies_->changed(shownId());
     if (changed.empty())
         return offerStoreBack();
-    const WorkCopies::Copy copy = changed.front();
+    const WorkCopies::Copy& copy = changed.front();
     const std::optional<rArchive> entry = storage_.findEntry(copy.entryId);
     if (!entry) {
         // The entry was deleted meanwhile; the copy stays for the user to keep elsewhere.
