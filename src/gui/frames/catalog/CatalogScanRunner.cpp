@@ -38,13 +38,17 @@ bool CatalogScanRunner::run(const QString& folder, Finished finished)
     if (running_)
         return false;
     running_ = true;
+    ++run_;
     finished_ = std::move(finished);
     folder_ = folder;
     counts_ = std::make_shared<ScanProgress>();
 
+    // The scan as it will run, taken now: a test's replacement may be changed meanwhile.
+    ScanFunction scan = scanForTesting_;
+    if (!scan)
+        scan = [](const QString& root, ScanProgress& counts) { return CatalogScanner(counts).scan(root); };
     if (synchronous_) {
-        CatalogScanner scanner(*counts_);
-        scanEnded(scanForTesting_ ? scanForTesting_(folder) : scanner.scan(folder));
+        scanEnded(run_, scan(folder, *counts_));
         return true;
     }
 
@@ -69,11 +73,10 @@ bool CatalogScanRunner::run(const QString& folder, Finished finished)
 
     // The worker holds its own share of the counts, and nothing of the package or the catalog.
     std::shared_ptr<ScanProgress> counts = counts_;
-    thread_.reset(QThread::create([this, counts, folder] {
-        CatalogScanner scanner(*counts);
-        CatalogScan scan = scanner.scan(folder);
+    thread_.reset(QThread::create([this, counts, folder, scan, run = run_] {
+        CatalogScan found = scan(folder, *counts);
         QMetaObject::invokeMethod(
-            this, [this, scan = std::move(scan)] { scanEnded(scan); }, Qt::QueuedConnection);
+            this, [this, run, found = std::move(found)] { scanEnded(run, found); }, Qt::QueuedConnection);
     }));
     thread_->start();
     return true;
@@ -89,9 +92,10 @@ void CatalogScanRunner::showCounts()
                                 .arg(counts_->files.load()));
 }
 
-void CatalogScanRunner::scanEnded(const CatalogScan& scan)
+void CatalogScanRunner::scanEnded(quint64 run, const CatalogScan& scan)
 {
-    if (!running_)
+    // An abandoned scan's outcome may arrive after the next scan started: it is not that scan's.
+    if (!running_ || run != run_)
         return;
     endWorker();
     closeProgress();

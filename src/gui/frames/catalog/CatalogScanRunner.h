@@ -46,14 +46,15 @@ public:
 
     // Tests: the scan runs on the calling thread, and `finished` is called before run() returns.
     static void setSynchronousForTesting(bool synchronous);
-    // Tests: what the file system cannot be made to give (a folder the super-user cannot read)
-    // comes from this in place of the scanner; empty restores the scanner.
-    using ScanFunction = std::function<CatalogScan(const QString& folder)>;
+    // Tests: what the file system cannot be made to give (a folder the super-user cannot read, a
+    // scan that lasts until it is cancelled) comes from this in place of the scanner, on the
+    // thread the scan runs on; empty restores the scanner.
+    using ScanFunction = std::function<CatalogScan(const QString& folder, ScanProgress& progress)>;
     static void setScanForTesting(ScanFunction scan);
 
 private:
     void showCounts();
-    void scanEnded(const CatalogScan& scan);
+    void scanEnded(quint64 run, const CatalogScan& scan);
     void endWorker();
     void closeProgress();
 
@@ -65,6 +66,8 @@ private:
     Finished finished_;
     QString folder_;
     bool running_ = false;
+    // Tells the outcome of this run from one of an abandoned run still on its way.
+    quint64 run_ = 0;
     static bool synchronous_;
     static ScanFunction scanForTesting_;
 };

@@ -19,6 +19,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -31,6 +32,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -79,7 +81,25 @@ public:
         start(extraSettings);
         select(QStringLiteral("Discs"));
     }
-    ~CatalogSession() { CatalogScanRunner::setSynchronousForTesting(false); }
+    ~CatalogSession()
+    {
+        CatalogScanRunner::setSynchronousForTesting(false);
+        CatalogScanRunner::setScanForTesting({});
+    }
+
+    // Scans that run on a worker and last until they are cancelled (or for ten seconds), then
+    // give all they found: however fast the disc, the user cancels a scan that is still running.
+    static void scanUntilCancelled()
+    {
+        CatalogScanRunner::setSynchronousForTesting(false);
+        CatalogScanRunner::setScanForTesting([](const QString& folder, ScanProgress& progress) {
+            QDeadlineTimer patience(10000);
+            while (!progress.isCancelled() && !patience.hasExpired())
+                QThread::msleep(5);
+            ScanProgress unhindered;
+            return CatalogScanner(unhindered).scan(folder);
+        });
+    }
 
     QString disc(const QString& relative = {}) const
     {
@@ -169,6 +189,7 @@ private slots:
     void scanRunsOnAWorkerThreadAndCancelKeepsTheCatalog();
     void everyWayOfCancellingKeepsTheCatalog_data();
     void everyWayOfCancellingKeepsTheCatalog();
+    void anAbandonedScanIsNotTakenForTheNext();
     void newReplacesTheCatalogOnlyOnceAFolderIsScanned();
     void unreadableFolderIsReportedOnce();
     void scanIntoAFolder();
@@ -266,8 +287,9 @@ void TestCatalogFrame::scanRunsOnAWorkerThreadAndCancelKeepsTheCatalog()
     QTRY_VERIFY(!session.frame().scans().isRunning());
     QCOMPARE(session.catalog().groupCount(), 2);
 
-    // "Cancel": nothing is added, whenever the scan stops.
+    // "Cancel": nothing is added, though the scan found everything.
     const QByteArray withTwo = session.catalog().storedForm();
+    session.scanUntilCancelled();
     session.prompts.fileAnswers.push_back(session.disc());
     session.frame().scanNewCatalog();
     QVERIFY(session.frame().scans().isRunning());
@@ -296,7 +318,7 @@ void TestCatalogFrame::everyWayOfCancellingKeepsTheCatalog()
     session.scanDisc();
     const QByteArray before = session.catalog().storedForm();
     session.frame().StoreItem();
-    CatalogScanRunner::setSynchronousForTesting(false);
+    session.scanUntilCancelled();
 
     for (const QString& command : {QStringLiteral("add"), QStringLiteral("new"), QStringLiteral("into")}) {
         session.prompts.fileAnswers.push_back(session.disc());
@@ -325,6 +347,30 @@ void TestCatalogFrame::everyWayOfCancellingKeepsTheCatalog()
         QVERIFY2(!session.frame().isChanged(), qPrintable(command));
         QVERIFY(!session.frame().scans().progressDialog());
     }
+}
+
+// A scan dropped with its catalog (the item or the package left) has its outcome already on its
+// way; a scan started after it ends only with its own.
+void TestCatalogFrame::anAbandonedScanIsNotTakenForTheNext()
+{
+    CatalogSession session;
+    CatalogScanRunner::setSynchronousForTesting(false);
+    CatalogScanRunner& scans = session.frame().scans();
+    const QByteArray before = session.catalog().storedForm();
+    session.prompts.fileAnswers.push_back(session.disc(QStringLiteral("sub1")));
+    session.frame().scanAsGroup();
+    scans.abandon(); // waits for the worker, whose outcome stays queued
+
+    session.scanUntilCancelled();
+    session.prompts.fileAnswers.push_back(session.disc());
+    session.frame().scanAsGroup();
+    QCoreApplication::processEvents();
+    QVERIFY(scans.isRunning());
+    QVERIFY(scans.progressDialog());
+    QCOMPARE(session.catalog().storedForm(), before);
+    scans.cancel();
+    QTRY_VERIFY(!scans.isRunning());
+    QCOMPARE(session.catalog().storedForm(), before);
 }
 
 void TestCatalogFrame::statusTellsWhereTheNodeIs_data()
@@ -391,8 +437,7 @@ void TestCatalogFrame::unreadableFolderIsReportedOnce()
 {
     CatalogSession session;
     // Folders the scan could not list (a super-user reads every folder, so they are named here).
-    CatalogScanRunner::setScanForTesting([](const QString& folder) {
-        ScanProgress progress;
+    CatalogScanRunner::setScanForTesting([](const QString& folder, ScanProgress& progress) {
         CatalogScan scan = CatalogScanner(progress).scan(folder);
         scan.unreadable << folder + QStringLiteral("/sub1: Permission denied")
                         << folder + QStringLiteral("/sub2: Permission denied");
