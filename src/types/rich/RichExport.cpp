@@ -1,6 +1,7 @@
 #include "types/rich/RichExport.h"
 
 #include "RichFormat.h"
+#include "RichListLabels.h"
 
 #include "store/CodePage.h"
 
@@ -161,10 +162,41 @@ QByteArray textExport(const QTextDocument& document)
     return out;
 }
 
+QString documentHtml(const QTextDocument& document)
+{
+    QString html = document.toHtml();
+    // The start number of each list, in the order Qt opens them: one list tag at its first item.
+    QList<int> starts;
+    bool anyStart = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextList* list = block.textList();
+        if (!list || list->itemNumber(block) != 0)
+            continue;
+        starts << richListNumber(list->format(), 0);
+        anyStart = anyStart || starts.back() != 1;
+    }
+    if (!anyStart)
+        return html;
+    static const QRegularExpression listTag(QStringLiteral("<(?:ol|ul)(?=[ >])"));
+    qsizetype from = 0;
+    for (const int start : std::as_const(starts)) {
+        const QRegularExpressionMatch tag = listTag.match(html, from);
+        if (!tag.hasMatch())
+            break;
+        from = tag.capturedEnd();
+        if (start == 1)
+            continue;
+        const QString attribute = QStringLiteral(" start=\"%1\"").arg(start);
+        html.insert(from, attribute);
+        from += attribute.size();
+    }
+    return html;
+}
+
 QByteArray htmlExport(const QTextDocument& document, const QString& title)
 {
     // Qt writes a whole page; only what lies inside its body is the document.
-    const QString page = document.toHtml();
+    const QString page = documentHtml(document);
     static const QRegularExpression bodyStart(QStringLiteral("<body[^>]*>"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch start = bodyStart.match(page);
     QString body = page;
@@ -195,7 +227,9 @@ QImage bitmapExport(const QTextDocument& document, const QSize& size)
     const std::unique_ptr<QTextDocument> copy(document.clone());
     copy->setTextWidth(image.width());
     QPainter painter(&image);
-    copy->drawContents(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    const QRectF area(QPointF(0, 0), QSizeF(image.size()));
+    copy->drawContents(&painter, area);
+    paintListLabels(painter, *copy, area, Qt::black);
     return image;
 }
 

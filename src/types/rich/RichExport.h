@@ -22,6 +22,10 @@ QStringList documentLines(const QTextDocument& document);
 // "Export Txt": every line followed by CR LF, as 8-bit text.
 QByteArray textExport(const QTextDocument& document);
 
+// The document as HTML, as QTextDocument::toHtml writes it with the start numbers of numbered
+// lists that do not count from 1.
+QString documentHtml(const QTextDocument& document);
+
 // "Export Html": the five header lines (the title escaped), the document's body, the two footer
 // lines. Every character beyond ASCII is written as &#N;, so the file reads the same whatever
 // encoding a browser assumes.

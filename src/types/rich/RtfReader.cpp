@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "RichFormat.h"
+#include "RichListLabels.h"
 #include "RichOutline.h"
 #include "RtfCodePage.h"
 #include "RtfLists.h"
@@ -351,6 +352,7 @@ private:
     void endParagraph(const ParaState& para, const CharState& ch, ParagraphEnd end);
     ListChoice chooseList(const ParaState& para);
     void markListItem(const ListChoice& choice);
+    void markOwnListLabel();
     int tableDepth(const ParaState& para) const;
     void placeContent(const ParaState& para);
     void endCell(const ParaState& para, const CharState& ch, int depth);
@@ -1761,6 +1763,8 @@ void Reader::markListItem(const ListChoice& choice)
     QPointer<QTextList>& list = runLists_[std::size_t(choice.item.run)];
     if (list) {
         list->add(cursor_.block());
+        if (choice.start != 1 && numbered)
+            markOwnListLabel();
         return;
     }
     QTextListFormat format;
@@ -1775,6 +1779,14 @@ void Reader::markListItem(const ListChoice& choice)
     if (numbered && choice.suffix != QLatin1String("."))
         format.setNumberSuffix(choice.suffix);
     list = cursor_.createList(format);
+    if (choice.start != 1 && numbered)
+        markOwnListLabel();
+}
+
+void Reader::markOwnListLabel()
+{
+    QTextCursor item(cursor_.block());
+    updateOwnListLabel(item);
 }
 
 void Reader::endParagraph(const ParaState& para, const CharState& ch, ParagraphEnd end)

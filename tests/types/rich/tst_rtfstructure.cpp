@@ -1,6 +1,7 @@
 #include "types/rich/DocumentFileContent.h"
 #include "types/rich/RichExport.h"
 #include "types/rich/RichFormat.h"
+#include "types/rich/RichListLabels.h"
 #include "types/rich/RichOutline.h"
 #include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
@@ -84,6 +85,8 @@ private slots:
     void brokenTables_data();
     void brokenTables();
     void cellSpanningBeyondTheColumns();
+    void startNumbersAreShown();
+    void ownNumbersSitWhereQtDrawsItsOwn();
 };
 
 void TestRtfStructure::fixtures_data()
@@ -385,6 +388,70 @@ void TestRtfStructure::cellSpanningBeyondTheColumns()
     QVERIFY(RtfReader::read(RtfWriter::write(document), back));
     QCOMPARE(tableShapes(*back.rootFrame()), QStringList{"3 2"});
     QCOMPARE(shownText(back), QStringLiteral("a\tb\tc\nd\te\t\n"));
+}
+
+// Qt numbers every list from 1: items of lists that start elsewhere get their numbers drawn by us,
+// and the HTML names the start.
+void TestRtfStructure::startNumbersAreShown()
+{
+    QTextDocument document;
+    QVERIFY(RtfReader::read(fixture("rich-edit-pn-numbering.rtf"), document));
+    QStringList marked;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (hasOwnListLabel(block))
+            marked << block.text();
+    QCOMPARE(marked, (QStringList{"Third option", "Fourth option"}));
+    const QString html = documentHtml(document);
+    QCOMPARE(html.count(QStringLiteral("<ol")), 3);
+    QCOMPARE(html.count(QStringLiteral(" start=")), 1);
+    QVERIFY2(html.contains(QStringLiteral("<ol start=\"3\" type=\"I\"")), qPrintable(html));
+
+    // Drawn, a list from 3 shows "III." as a list from 1 with "II" before its numbers does.
+    const auto picture = [](int start, const QString& prefix) {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("item"));
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListUpperRoman);
+        format.setNumberPrefix(prefix);
+        if (start != 1)
+            format.setProperty(RichListStart, start);
+        cursor.createList(format);
+        updateOwnListLabel(cursor);
+        return bitmapExport(document, QSize(200, 40));
+    };
+    QCOMPARE(picture(3, {}), picture(1, QStringLiteral("II")));
+    QVERIFY(picture(3, {}) != picture(1, {}));
+}
+
+// The numbers we draw are drawn where, and as, Qt draws its own.
+void TestRtfStructure::ownNumbersSitWhereQtDrawsItsOwn()
+{
+    const auto picture = [](bool own) {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextTable* table = cursor.insertTable(1, 2);
+        QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
+        cell.insertText(QStringLiteral("in a cell"));
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListLowerAlpha);
+        format.setNumberSuffix(QStringLiteral(")"));
+        cell.createList(format);
+        cursor.movePosition(QTextCursor::End);
+        QTextCharFormat big;
+        big.setFontPointSize(20);
+        cursor.insertText(QStringLiteral("big"), big);
+        cursor.createList(QTextListFormat::ListDecimal);
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QTextCursor each(block);
+            QTextBlockFormat format = block.blockFormat();
+            if (own && block.textList())
+                format.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
+            each.setBlockFormat(format);
+        }
+        return bitmapExport(document, QSize(300, 120));
+    };
+    QCOMPARE(picture(true), picture(false));
 }
 
 int main(int argc, char** argv)

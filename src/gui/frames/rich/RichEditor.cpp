@@ -1,6 +1,8 @@
 #include "RichEditor.h"
 
+#include "types/rich/RichExport.h"
 #include "types/rich/RichFormat.h"
+#include "types/rich/RichListLabels.h"
 #include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
 
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QUuid>
@@ -241,10 +244,15 @@ void RichEditor::mouseMoveEvent(QMouseEvent* event)
 void RichEditor::paintEvent(QPaintEvent* event)
 {
     QTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    // The numbers Qt's lists cannot count, where QTextEdit draws the document.
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-offset);
+    paintListLabels(painter, *document(), event->rect().translated(offset), palette().color(QPalette::Text));
     if (!columnDrag_.active())
         return;
+    painter.resetTransform();
     // Where the dragged column edge goes.
-    QPainter painter(viewport());
     painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
     painter.drawLine(columnDrag_.guideX(), 0, columnDrag_.guideX(), viewport()->height());
 }
@@ -408,6 +416,8 @@ QMimeData* RichEditor::createMimeDataFromSelection() const
     QTextDocument selected;
     QTextCursor(&selected).insertFragment(textCursor().selection());
     data->setData(rtfMime, RtfWriter::write(selected));
+    // Qt's HTML counts every list from 1.
+    data->setHtml(documentHtml(selected));
     return data;
 }
 

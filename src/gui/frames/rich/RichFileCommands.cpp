@@ -2,6 +2,7 @@
 
 #include "RichEditor.h"
 #include "types/rich/RichExport.h"
+#include "types/rich/RichListLabels.h"
 
 #include "gui/ExportPlace.h"
 #include "gui/Prompts.h"
@@ -109,7 +110,7 @@ void RichFileCommands::print()
     if (Prompts::instance().execDialog(dialog) != QDialog::Accepted)
         return;
     printer.setDocName(caption());
-    editor_.document()->print(&printer);
+    printRichDocument(*editor_.document(), printer, printer.fromPage(), printer.toPage());
 }
 
 void RichFileCommands::insertObject()

@@ -3,6 +3,7 @@
 #include "RichEditor.h"
 
 #include "types/rich/RichFormat.h"
+#include "types/rich/RichListLabels.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -78,8 +79,17 @@ void RichListCommands::removeFromLists(QTextCursor& cursor)
         QTextBlockFormat format = block.blockFormat();
         format.setIndent(0);
         each.setBlockFormat(format);
+        updateOwnListLabel(each);
         if (block == last)
             break;
+    }
+}
+
+void RichListCommands::updateLabels(const QTextList& list)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        QTextCursor item(list.item(i));
+        updateOwnListLabel(item);
     }
 }
 
@@ -100,12 +110,13 @@ void RichListCommands::toggleList(QTextListFormat::Style style)
             format.clearProperty(QTextFormat::ListNumberSuffix);
             format.clearProperty(RichListStart);
             list->setFormat(format);
+            updateLabels(*list);
         }
     } else {
         QTextListFormat format;
         format.setStyle(style);
         format.setIndent(cursor.blockFormat().indent() + 1);
-        cursor.createList(format);
+        updateLabels(*cursor.createList(format));
     }
     cursor.endEditBlock();
 }
@@ -138,6 +149,7 @@ bool RichListCommands::changeLevel(int step)
             other.setProperty(RichListLevel, target);
         cursor.createList(other);
     }
+    updateOwnListLabel(cursor);
     cursor.endEditBlock();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QTextListFormat>
 
 class QTextCursor;
+class QTextList;
 
 namespace nw::gui {
 
@@ -29,6 +30,8 @@ public:
 
 private:
     void removeFromLists(QTextCursor& cursor);
+    // The items of the list marked for their numbers as its style and start ask.
+    static void updateLabels(const QTextList& list);
 
     RichEditor& editor_;
 };

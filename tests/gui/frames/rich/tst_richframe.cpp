@@ -21,6 +21,7 @@
 #include "store/PackageArchive.h"
 #include "types/rich/RichExport.h"
 #include "types/rich/RichFormat.h"
+#include "types/rich/RichListLabels.h"
 #include "types/rich/RichStorage.h"
 #include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
@@ -181,6 +182,7 @@ private slots:
     void numberedListsTakeTheirLevelsWithTab();
     void tablesAreFilledWithTabAndMerged();
     void tablesAndListsTravelThroughTheClipboard();
+    void listsFromThreeKeepTheirNumbers();
 };
 
 void TestRichFrame::showPlacesTheCaretWithoutChanging()
@@ -1119,6 +1121,49 @@ void TestRichFrame::tablesAndListsTravelThroughTheClipboard()
     editor.clear();
     editor.paste();
     QCOMPARE(shownText(*editor.document()), QStringLiteral("a. item\nx\tcell\n"));
+}
+
+// A list that starts at 3 shows, copies and prints 3; made a bullet list, or numbered again, Qt
+// draws its marks once more.
+void TestRichFrame::listsFromThreeKeepTheirNumbers()
+{
+    Session session;
+    session.build(QString());
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    RichEditor& editor = session.editor();
+    editor.selectAll();
+    // Pasted from a program that writes the older numbering.
+    auto* fromOther = new QMimeData;
+    fromOther->setData(QStringLiteral("text/rtf"),
+                       "{\\rtf1\\pard{\\pntext III.\\tab}{\\*\\pn\\pnlvlbody\\pnstart3\\pnucrm{\\pntxta.}}three\\par"
+                       "{\\pntext IV.\\tab}four\\par\\pard end}");
+    QGuiApplication::clipboard()->setMimeData(fromOther);
+    editor.paste();
+    const auto marked = [&editor] {
+        int count = 0;
+        for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+            count += hasOwnListLabel(block) ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(marked(), 2);
+    // Enter makes a fifth item, marked as the others.
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(editor.document()->findBlockByNumber(1).position() + 4);
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, QStringLiteral("five"));
+    QCOMPARE(marked(), 3);
+    QCOMPARE(shownText(*editor.document()), QStringLiteral("III. three\nIV. four\nV. five\nend"));
+    editor.selectAll();
+    editor.copy();
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains(QStringLiteral("<ol start=\"3\"")));
+    editor.setTextCursor(QTextCursor(editor.document()->begin()));
+    session.button("BtnBullet")->click();
+    QCOMPARE(marked(), 0);
+    session.button("BtnNumbering")->click();
+    QCOMPARE(shownText(*editor.document()), QStringLiteral("1. three\n2. four\n3. five\nend"));
+    QCOMPARE(marked(), 0);
 }
 
 #include "tst_richframe.moc"
