@@ -305,6 +305,8 @@ class TestFrameContract : public QObject
 private slots:
     void everyStoringFrameKeepsTheContract_data();
     void everyStoringFrameKeepsTheContract();
+    void damagedPartIsToldWhenItsKindIsFirstShown_data();
+    void damagedPartIsToldWhenItsKindIsFirstShown();
 };
 
 void TestFrameContract::everyStoringFrameKeepsTheContract_data()
@@ -375,6 +377,43 @@ void TestFrameContract::everyStoringFrameKeepsTheContract()
     QCOMPARE(session.stored(kind), QStringLiteral("first second"));
 
     checkClearAndSaveBox(session, *frame, kind);
+}
+
+void TestFrameContract::damagedPartIsToldWhenItsKindIsFirstShown_data()
+{
+    QTest::addColumn<int>("type");
+    for (const ItemKind* kind : itemKindsWithParts()) {
+        const QByteArray row = itemTypeName(kind->type).toLatin1();
+        QTest::newRow(row.constData()) << int(kind->type);
+    }
+}
+
+// The parts of records are read when the first item of their kind is shown, long after the
+// package's own warnings were told: the frame tells a damaged one then, once, and the package
+// keeps it byte for byte.
+void TestFrameContract::damagedPartIsToldWhenItsKindIsFirstShown()
+{
+    QFETCH(int, type);
+    const TypePartInfo& part = *itemKind(type)->typePart;
+    const QString member = QString::fromLatin1(part.memberName);
+    const QByteArray damaged = QByteArray("<") + part.documentElement + "><NWRoot><nwItemID>1</nwItem";
+
+    gui::test::GuiSession session;
+    session.build([&](Package& package) {
+        nw::test::addItem(package, QStringLiteral("Subject"), itemTypeName(type));
+        nw::test::addItem(package, QStringLiteral("Elsewhere"), QStringLiteral("Folder/Directory"));
+    });
+    nw::test::writeMembers(session.packagePath, {{member, damaged}});
+    session.start();
+    QVERIFY(session.prompts.messages.isEmpty());
+    session.select(QStringLiteral("Subject"));
+    QCOMPARE(session.prompts.messages.size(), 1);
+    QVERIFY(session.prompts.lastMessageText().contains(member));
+    session.select(QStringLiteral("Elsewhere"));
+    session.select(QStringLiteral("Subject"));
+    QCOMPARE(session.prompts.messages.size(), 1);
+    session.trigger("mnuSave");
+    QCOMPARE(session.member(member), damaged);
 }
 
 QTEST_MAIN(TestFrameContract)

@@ -173,8 +173,9 @@ void RichFrame::buildCommandBar()
 
 void RichFrame::LoadPart()
 {
-    // Like every type part, a damaged Rich.xml is among the package's read warnings already.
-    storage_.LoadPart();
+    // Rich.xml is read with the first document shown, after the package's own warnings were told.
+    if (const Outcome loaded = storage_.LoadPart(); !loaded.ok)
+        Prompts::instance().warning(this, messageTitle(), loaded.error);
 }
 
 void RichFrame::loadContent(const QByteArray& rtf, const QString& text)
