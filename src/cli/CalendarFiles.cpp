@@ -2,7 +2,6 @@
 
 #include "ToolPackage.h"
 
-#include "store/ItemRecords.h"
 #include "store/Package.h"
 #include "types/calendar/CalendarSources.h"
 #include "types/calendar/CalendarStorage.h"
@@ -37,7 +36,6 @@ int importEntries(Package& package, TNodeData& item, const ICalRead& read, const
     storage.findOrCreateRecord(item.ItemID);
     const std::vector<TCalNodeData> existing = storage.entries(item);
     const std::vector<TCalNodeData> entries = entriesFromICalendar(read);
-    const qint32 marker = item.Encoded;
     int imported = 0;
     for (size_t at = 0; at < entries.size() && at < read.events.size(); ++at) {
         if (alreadyImported(existing, read.events[at]))
@@ -47,12 +45,6 @@ int importEntries(Package& package, TNodeData& item, const ICalRead& read, const
             return ExitFailure;
         }
         ++imported;
-    }
-    if (item.Encoded != marker) {
-        if (const Outcome written = WriteItemRecord(package.mainList(), item, parentFromData); !written.ok) {
-            io.error(written.error);
-            return ExitFailure;
-        }
     }
     if (!saveToolPackage(package, io))
         return ExitFailure;

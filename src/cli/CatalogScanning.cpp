@@ -2,7 +2,6 @@
 
 #include "ToolPackage.h"
 
-#include "store/ItemRecords.h"
 #include "store/Package.h"
 #include "types/catalog/CatalogScanner.h"
 #include "types/catalog/CatalogStorage.h"
@@ -71,14 +70,6 @@ std::optional<QString> scanIntoCatalog(Package& package, const TNodeData& item, 
     if (const Outcome staged = storage.storeItemWithNextSave(stored); !staged.ok) {
         io.error(staged.error);
         return std::nullopt;
-    }
-    // A name that the item's marker cannot hold moved the catalog to another; the record follows,
-    // or the catalog's texts would be read in the wrong one.
-    if (stored.Encoded != item.Encoded) {
-        if (const Outcome written = WriteItemRecord(package.mainList(), stored, parentFromData); !written.ok) {
-            io.error(QStringLiteral("%1: %2").arg(package.path(), written.error));
-            return std::nullopt;
-        }
     }
     return scanSummary(scan);
 }

@@ -1,9 +1,11 @@
 #include "ItemTreeModel.h"
 
 #include "IconLibrary.h"
+#include "store/ItemMarkers.h"
 #include "store/ItemOrder.h"
 #include "store/ItemRecords.h"
 #include "store/Package.h"
+#include "store/StoredText.h"
 
 #include <QMimeData>
 #include <QUuid>
@@ -360,14 +362,18 @@ QModelIndex ItemTreeModel::renameItem(const QModelIndex& index, const QString& c
     Node* node = nodeAt(index);
     TNodeData renamed = node->data;
     renamed.Caption = caption.isEmpty() ? unnamedCaption() : caption;
-    // The record first: when it cannot be written, the node keeps the name the package has.
-    if (const Outcome written = RenameItemRecord(package_.mainList(), renamed, package_.options().language);
+    // The record first: when it cannot be written, the node keeps the name the package has. The
+    // name takes the marker of the "Language" setting, unless the item keeps other texts under
+    // its own.
+    if (const Outcome written =
+            writeRenamedItem(package_, renamed, markerForLanguage(package_.options().language), parentFromData);
         !written.ok) {
         if (problem)
             *problem = written.error;
         return {};
     }
     node->data.Caption = renamed.Caption;
+    node->data.Encoded = renamed.Encoded;
     node->sortKey = itemSortKey(renamed.Caption);
     const QModelIndex changed = indexOfNode(node);
     emit dataChanged(changed, changed);

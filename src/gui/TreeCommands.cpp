@@ -13,6 +13,7 @@
 #include "dialogs/PropertiesDialog.h"
 
 #include "store/ItemCreation.h"
+#include "store/ItemMarkers.h"
 #include "store/ItemRecords.h"
 
 #include <QAction>
@@ -283,17 +284,18 @@ QString TreeCommands::applyProperties(const TNodeData& original, const TNodeData
     record.ItemID = original.ItemID;
     record.XmlID = node->XmlID;
     record.Password = node->Password;
-    if (const Outcome written = WriteItemRecord(window_.package().mainList(), record, parentFromData); !written.ok)
+    // The item's texts are in the node's marker; the dialog's is the one asked for.
+    const qint32 wanted = record.Encoded;
+    record.Encoded = node->Encoded;
+    if (const Outcome written = writeRenamedItem(window_.package(), record, wanted, parentFromData); !written.ok)
         return QStringLiteral("The item's record could not be written: %1").arg(written.error);
     if (!inTree) {
         model.removeItemNode(shown);
         window_.navigator().focusChanged();
     } else {
-        // The node keeps its own marker; the record holds the new values.
-        const qint32 encoded = node->Encoded;
+        // The node holds the record's new values, its marker included.
         const QString accessMark = node->AccessMark;
         *node = record;
-        node->Encoded = encoded;
         node->AccessMark = accessMark;
         model.itemChanged(shown);
     }

@@ -1,11 +1,22 @@
 #include "ItemKinds.h"
 
+#include <algorithm>
+
 namespace nw {
 
 namespace {
 
+// The description is Base64 of its bytes, and that text is what the marker encodes.
+constexpr const char* calendarEntryTexts[] = {"nwName",   "nwlocation",    "nwDescription", "nwCategory",
+                                              "nwStatus", "nwSendEmailTo", "nwLinkURL"};
+// The address is Base64 of its RTF, and that text is what the marker encodes; the picture and the
+// e-mail list are never under the marker.
+constexpr const char* contactTexts[] = {"nwName", "nwSurname",  "nwEmail",   "nwCell",  "nwlandLine", "nwFax",
+                                        "nwICQ",  "nwMsn",      "nwSkype",   "nwPager", "nwCountry",  "nwProvince",
+                                        "nwCity", "nwPostCode", "nwAddress", "ImgType"};
+
 constexpr NestedRecordInfo calendarNested[] = {
-    {"nwCalenderItems", "NWRoot", "nwItemID", &PackageCounters::calendarEntry},
+    {"nwCalenderItems", "NWRoot", "nwItemID", &PackageCounters::calendarEntry, nullptr, nullptr, calendarEntryTexts},
     {"nwiCalItemz", "NWRoot", "nwItemID", &PackageCounters::calendarSource, "iCal\\ics%1_%2", "iCal\\ics%1%2"},
 };
 
@@ -18,7 +29,7 @@ constexpr std::array<ItemKind, itemKindCount> kinds{{
     {ContactItem, "Contact", "Contact", "Contact", "Contacts",
      "Allows the user to add contact details of someone in a controlled manner.", 2, 2,
      TypePartInfo{"Contacts.xml", "NWContactList", "NWRoot", "nwItemID"},
-     nullptr, &PackageCounters::contact, true},
+     nullptr, &PackageCounters::contact, true, std::nullopt, {}, contactTexts},
     {CalendarItem, "Calendar", "Calendar", "Calendar", "Calendar",
      "Add advanced calendaring options for events and tasks.", 16, 3,
      TypePartInfo{"Calendar.xml", "NWCalendarList", "NWRoot1", "nwCItemID"},
@@ -43,7 +54,7 @@ constexpr std::array<ItemKind, itemKindCount> kinds{{
      R"(^Spr[/\\]spr([0-9]+)$)", nullptr, true},
     {CatalogItem, "Catalog", "Catalog", "", "Catalog",
      "Catalog. Catalog your cd's/dvd's etc..", 70, 7,
-     std::nullopt, R"(^Cat[/\\]ct([0-9]+)\.xml$)", nullptr, true},
+     std::nullopt, R"(^Cat[/\\]ct([0-9]+)\.xml$)", nullptr, true, std::nullopt, {}, {}, true},
 }};
 // clang-format on
 
@@ -84,6 +95,13 @@ std::vector<const ItemKind*> itemKindsWithParts()
             withParts.push_back(&kind);
     }
     return withParts;
+}
+
+bool keepsMarkedTexts(const ItemKind& kind)
+{
+    return kind.contentUnderMarker || !kind.markedTexts.empty() ||
+           std::any_of(kind.nestedRecords.begin(), kind.nestedRecords.end(),
+                       [](const NestedRecordInfo& nested) { return !nested.markedTexts.empty(); });
 }
 
 QString itemTypeName(qint32 type)

@@ -44,6 +44,10 @@ struct EntryMemberInfo
     qint32 PackageCounters::*counter;
 };
 
+// The elements of a record whose texts are stored under the item's encoding marker, as the item's
+// name in Main.xml is: one marker for all of them, so moving to another moves them all.
+using MarkedTextElements = std::span<const char* const>;
+
 // Records kept inside an item's record of its part (a calendar's entries and iCalendar sources),
 // each numbered from a package-wide counter of its own. A copy of the item into another package
 // numbers them anew from that package's counter; a record may keep a member named after its item
@@ -56,6 +60,7 @@ struct NestedRecordInfo
     qint32 PackageCounters::*counter;
     const char* memberName = nullptr;      // "%1" the item ID, "%2" the record's; null: none
     const char* olderMemberName = nullptr; // read where the first is missing; never written
+    MarkedTextElements markedTexts = {};
 };
 
 // Everything the program needs to know of an item kind in one place: adding a kind is adding
@@ -77,6 +82,8 @@ struct ItemKind
     bool contentTravels;                   // branch export carries the content, not only the record
     std::optional<EntryMemberInfo> entryMembers = std::nullopt;
     std::span<const NestedRecordInfo> nestedRecords = {};
+    MarkedTextElements markedTexts = {}; // of the item's record in its part
+    bool contentUnderMarker = false;     // its content member's texts are under the marker too
 };
 
 inline constexpr int itemKindCount = 8;
@@ -91,6 +98,9 @@ const ItemKind* itemKindNamed(const QString& name);
 std::vector<const ItemKind*> itemKindsInDialogOrder();
 // The kinds that keep a part of records, in the order the package save writes the parts.
 std::vector<const ItemKind*> itemKindsWithParts();
+
+// Whether the kind stores texts of its own under the item's encoding marker, beside the name.
+bool keepsMarkedTexts(const ItemKind& kind);
 
 // The name of a type as the new item dialog lists it; empty for an unknown type.
 QString itemTypeName(qint32 type);

@@ -427,7 +427,6 @@ void TestItemTreeModel::renameWritesTheRecordByTheMode()
     TreeFixture tree(language);
     ItemTreeModel& model = *tree.model;
     const QModelIndex zeta = tree.at(QStringLiteral("Zeta"));
-    const qint32 nodeMarker = model.nodeData(zeta)->Encoded;
     QSignalSpy modified(&model, &ItemTreeModel::packageModified);
 
     const QModelIndex renamed = model.renameItem(zeta, caption);
@@ -438,7 +437,7 @@ void TestItemTreeModel::renameWritesTheRecordByTheMode()
     QCOMPARE(record->ItemID, tree.id(QStringLiteral("Zeta")));
     QCOMPARE(record->Caption, stored);
     QCOMPARE(record->Encoded, marker);
-    QCOMPARE(data->Encoded, nodeMarker); // the node keeps its own marker
+    QCOMPARE(data->Encoded, marker); // the node names the marker its record names
     QCOMPARE(modified.count(), 1);
     QVERIFY(tree.package->isModified());
 }

@@ -79,6 +79,9 @@ signals:
 
 protected:
     void setShownItem(const TNodeData& item) { shown_ = item; }
+    // The kind's storage wrote the item's texts (and its record) under `item.Encoded`: the tree
+    // node and the shown copy follow, so that all of them name the marker the texts are in.
+    void markerFollows(const TNodeData& item);
     void forgetShownItem() { shown_.reset(); }
     const FrameContext& context() const { return context_; }
 

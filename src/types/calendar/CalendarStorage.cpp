@@ -6,6 +6,8 @@
 #include "store/Base64.h"
 #include "store/CodePage.h"
 #include "store/IdAllocation.h"
+#include "store/ItemMarkers.h"
+#include "store/ItemRecords.h"
 #include "store/Package.h"
 #include "store/StoredDate.h"
 #include "store/StoredText.h"
@@ -143,8 +145,9 @@ void CalendarStorage::findOrCreateRecord(qint32 itemId)
 std::vector<TCalNodeData> CalendarStorage::entries(const TNodeData& item)
 {
     std::vector<TCalNodeData> found;
+    const int marker = markerOf(item);
     forEachRecord(record(item.ItemID).child(entryList), entryElement,
-                  [&](pugi::xml_node node) { found.push_back(decodeEntry(node, item.Encoded)); });
+                  [&](pugi::xml_node node) { found.push_back(decodeEntry(node, marker)); });
     return found;
 }
 
@@ -163,23 +166,25 @@ std::optional<TCalNodeData> CalendarStorage::entry(const TNodeData& item, qint32
     const pugi::xml_node node = entryNode(item.ItemID, entryId);
     if (!node)
         return std::nullopt;
-    return decodeEntry(node, item.Encoded);
+    return decodeEntry(node, markerOf(item));
 }
 
-int CalendarStorage::markerHolding(TNodeData& item, const TCalNodeData& entry)
+int CalendarStorage::markerOf(const TNodeData& item)
 {
+    // The record names the marker the entries are in; a copy of the item kept since (the item a
+    // frame shows) may predate a rename that moved them.
+    const TNodeData recorded = FindItemRecord(item.ItemID, package_.mainList());
+    return recorded.ItemID == item.ItemID ? recorded.Encoded : item.Encoded;
+}
+
+bool CalendarStorage::holdsEntry(TNodeData& item, const TCalNodeData& entry)
+{
+    item.Encoded = markerOf(item);
     if (fitsMarker(entry, item.Encoded))
-        return item.Encoded;
-    // Windows-1252 cannot hold the new text: the item's entries move to UTF-16, which holds all.
-    const pugi::xml_node list = record(item.ItemID).child(entryList);
-    forEachRecord(list, entryElement, [&](pugi::xml_node node) {
-        const TCalNodeData old = decodeEntry(node, item.Encoded);
-        for (const EncodedText& each : encodedTexts)
-            setChildText(node, each.element, EncodeStoredText(old.*each.field, Utf16Marker));
-        setChildText(node, "nwDescription", EncodeStoredText(base64TextForm(old.Description), Utf16Marker));
-    });
-    item.Encoded = Utf16Marker;
-    return Utf16Marker;
+        return true;
+    // Windows-1252 cannot hold the new text: the item moves to UTF-16, which holds all, its
+    // entries and its record together.
+    return moveItemMarker(package_, item, Utf16Marker).ok;
 }
 
 std::optional<qint32> CalendarStorage::newEntryId()
@@ -199,14 +204,15 @@ std::optional<qint32> CalendarStorage::AppendEntry(TNodeData& item, const TCalNo
     if (part().isDamaged())
         return std::nullopt;
     findOrCreateRecord(item.ItemID);
+    if (!holdsEntry(item, entry))
+        return std::nullopt;
     const std::optional<qint32> entryId = newEntryId();
     if (!entryId)
         return std::nullopt;
-    const int marker = markerHolding(item, entry);
     pugi::xml_node list = record(item.ItemID).child(entryList);
     if (!list)
         list = record(item.ItemID).append_child(entryList);
-    writeEntry(list.append_child(entryElement), *entryId, entry, marker);
+    writeEntry(list.append_child(entryElement), *entryId, entry, item.Encoded);
     package_.setModified(true);
     return entryId;
 }
@@ -234,8 +240,9 @@ bool CalendarStorage::SetEntryStatus(TNodeData& item, qint32 entryId, const QStr
         return false;
     TCalNodeData changed = *found;
     changed.Status = QString(status).remove(QLatin1Char('&'));
-    const int marker = markerHolding(item, changed);
-    setChildText(entryNode(item.ItemID, entryId), "nwStatus", EncodeStoredText(changed.Status, marker));
+    if (!holdsEntry(item, changed))
+        return false;
+    setChildText(entryNode(item.ItemID, entryId), "nwStatus", EncodeStoredText(changed.Status, item.Encoded));
     package_.setModified(true);
     return true;
 }

@@ -38,9 +38,10 @@ public:
     std::optional<TCalNodeData> entry(const TNodeData& item, qint32 entryId);
 
     // A new entry at the end of the item's record with a new ID from "nwCalendarTaskCount";
-    // gives the ID, or nullopt when every ID is in use. A text the item's marker cannot hold
-    // moves the item to the marker that keeps it (its record's texts follow): the caller writes
-    // the item's record when `item.Encoded` changed.
+    // gives the ID, or nullopt when every ID is in use (or the item cannot take the marker its
+    // text needs). The entries are in the marker the item's record names, whatever
+    // `item.Encoded` says on entry; a text that marker cannot hold moves them all to UTF-16, the
+    // record with them. `item.Encoded` is the record's marker after.
     std::optional<qint32> AppendEntry(TNodeData& item, const TCalNodeData& entry);
     // The entry removed and appended again with a new ID, as an edit saves it.
     std::optional<qint32> replaceEntry(TNodeData& item, qint32 entryId, const TCalNodeData& entry);
@@ -68,7 +69,10 @@ private:
     XmlPart& part();
     pugi::xml_node record(qint32 itemId);
     pugi::xml_node entryNode(qint32 itemId, qint32 entryId);
-    int markerHolding(TNodeData& item, const TCalNodeData& entry);
+    int markerOf(const TNodeData& item);
+    // Whether the item's marker holds the entry's texts, moving the item to one that does when
+    // not; `item.Encoded` is then the marker to write them in.
+    bool holdsEntry(TNodeData& item, const TCalNodeData& entry);
     std::optional<qint32> newEntryId();
 
     Package& package_;

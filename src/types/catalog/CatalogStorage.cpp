@@ -5,6 +5,7 @@
 #include "CatalogScanImport.h"
 
 #include "store/IdAllocation.h"
+#include "store/ItemMarkers.h"
 #include "store/Package.h"
 
 #include <QDateTime>
@@ -84,9 +85,10 @@ Outcome CatalogStorage::StoreItem(TNodeData& item)
     if (Outcome refused = storable(item); !refused.ok)
         return refused;
     const Outcome written = package_.writeMember({memberWriterName(item.ItemID), catalog_->storedForm()});
-    if (written.ok)
-        item.Encoded = catalog_->marker();
-    return written;
+    if (!written.ok)
+        return written;
+    item.Encoded = catalog_->marker();
+    return markerFollowsTexts(package_, item);
 }
 
 Outcome CatalogStorage::storeItemWithNextSave(TNodeData& item)
@@ -97,7 +99,7 @@ Outcome CatalogStorage::storeItemWithNextSave(TNodeData& item)
         return refused;
     package_.stageMemberForSave({memberWriterName(item.ItemID), catalog_->storedForm()});
     item.Encoded = catalog_->marker();
-    return {};
+    return markerFollowsTexts(package_, item);
 }
 
 CatalogDocument* CatalogStorage::editable()

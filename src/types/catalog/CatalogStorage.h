@@ -46,9 +46,9 @@ public:
 
     // Writes the loaded catalog as the item's member. Nothing to do (no catalog loaded) is a
     // success. Refused for another item than the one loaded and for a damaged catalog. When the
-    // catalog moved to another marker to keep a text, `item.Encoded` follows: the caller writes
-    // the item's record (its name in that marker too). A failed write leaves the package file
-    // as it was.
+    // catalog moved to another marker to keep a text, the item's record and `item.Encoded`
+    // follow (its name written in that marker too). A failed write leaves the package file as
+    // it was.
     Outcome StoreItem(TNodeData& item);
     // The same for a command that saves the package right after (nwtool): the member goes in with
     // the next save, in one commit with the item's record and the catalog counter, so a failed

@@ -90,15 +90,10 @@ ImportedContacts importContacts(Package& package, qint32 parentId, const std::ve
             return imported;
         }
         TNodeData& item = created.data;
-        const qint32 marker = item.Encoded;
-        storage.StoreNewItem(item, contact, package.options().language);
-        if (item.Encoded != marker) {
-            // The record's texts took another marker than the name: the name follows.
-            if (const Outcome written = WriteItemRecord(package.mainList(), item, parentFromData); !written.ok) {
-                imported.ok = false;
-                imported.error = written.error;
-                return imported;
-            }
+        if (const Outcome stored = storage.StoreNewItem(item, contact, package.options().language); !stored.ok) {
+            imported.ok = false;
+            imported.error = stored.error;
+            return imported;
         }
         imported.items.push_back(item);
     }

@@ -2,6 +2,7 @@
 
 #include "store/Base64.h"
 #include "store/CodePage.h"
+#include "store/ItemMarkers.h"
 #include "store/Package.h"
 #include "store/StoredText.h"
 #include "store/TypeRecords.h"
@@ -146,13 +147,13 @@ ContactStorage::Shown ContactStorage::shown(pugi::xml_node record, const TNodeDa
     return shown;
 }
 
-void ContactStorage::StoreItem(TNodeData& item, const Contact& contact, int language)
+Outcome ContactStorage::StoreItem(TNodeData& item, const Contact& contact, int language)
 {
     DeleteContactRecord(item.ItemID);
-    StoreNewItem(item, contact, language);
+    return StoreNewItem(item, contact, language);
 }
 
-void ContactStorage::StoreNewItem(TNodeData& item, const Contact& contact, int language)
+Outcome ContactStorage::StoreNewItem(TNodeData& item, const Contact& contact, int language)
 {
     const int marker = markerFor(item, contact, language);
     const auto encoded = [&](const QString& text) { return EncodeStoredText(text, marker); };
@@ -166,10 +167,11 @@ void ContactStorage::StoreNewItem(TNodeData& item, const Contact& contact, int l
     }
     setChildText(record, "nwAddress", encoded(base64TextForm(contact.addressRtf)));
     setChildText(record, "ImgType", encoded(contact.imageType));
-    if (marker == CodePageMarker || marker == Utf16Marker)
-        item.Encoded = marker;
     setChildText(record, "nwImage", base64TextForm(contact.image));
     setChildText(record, "Eml", contact.emails.isEmpty() ? QString() : emailListForm(contact.emails));
+    // Whatever form the texts took, plain ones too: the item's record must say so.
+    item.Encoded = marker;
+    return markerFollowsTexts(package_, item);
 }
 
 void ContactStorage::DeleteContactRecord(qint32 itemId)

@@ -96,10 +96,11 @@ public:
     std::vector<Shown> ShowItems(const std::vector<TNodeData>& items);
     // Replaces the item's record with one at the end of the list, encoded for the program's
     // "Language" setting, or with UTF-16 when the setting's Windows-1252 cannot hold a text or
-    // the item's name; the item's marker follows (its caller writes the item, its name in that marker too).
-    void StoreItem(TNodeData& item, const Contact& contact, int language);
+    // the item's name. The item's record in Main.xml follows the marker written, plain text's 0
+    // included, and so does `item.Encoded`; the failure is that of the record's write.
+    Outcome StoreItem(TNodeData& item, const Contact& contact, int language);
     // The same for an item just created, which has no record yet: nothing is searched.
-    void StoreNewItem(TNodeData& item, const Contact& contact, int language);
+    Outcome StoreNewItem(TNodeData& item, const Contact& contact, int language);
     // Removes the first record of the item; nothing happens when there is none.
     void DeleteContactRecord(qint32 itemId);
 

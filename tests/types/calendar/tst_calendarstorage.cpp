@@ -64,17 +64,21 @@ void TestCalendarStorage::init()
 
 void TestCalendarStorage::entriesSurviveStoreAndShow_data()
 {
+    QTest::addColumn<int>("language"); // when the item is made: the marker its record names
     QTest::addColumn<int>("marker");
-    QTest::newRow("Windows-1252") << int(CodePageMarker);
-    QTest::newRow("UTF-16") << int(Utf16Marker);
-    QTest::newRow("plain") << int(PlainTextMarker);
+    QTest::newRow("Windows-1252") << 0 << int(CodePageMarker);
+    QTest::newRow("UTF-16") << 1 << int(Utf16Marker);
+    QTest::newRow("plain") << 2 << int(PlainTextMarker);
 }
 
 void TestCalendarStorage::entriesSurviveStoreAndShow()
 {
+    QFETCH(int, language);
     QFETCH(int, marker);
+    package_->setOptions(test::packageOptions({}, language));
     TNodeData item = test::addItem(*package_, QStringLiteral("Diary"), QStringLiteral("Calendar"));
-    item.Encoded = marker;
+    // The entries are in the marker the record names, whatever a copy of the item says.
+    item.Encoded = 7;
     CalendarStorage storage(*package_);
     const TCalNodeData entry = sampleEntry(QStringLiteral("Caf\u00e9 meeting"));
     const std::optional<qint32> id = storage.AppendEntry(item, entry);
@@ -139,11 +143,15 @@ void TestCalendarStorage::entriesAreKnownByTheirIds()
 void TestCalendarStorage::textsTheMarkerCannotHoldMoveTheItemToUtf16()
 {
     TNodeData item = test::addItem(*package_, QStringLiteral("Diary"), QStringLiteral("Calendar"));
-    item.Encoded = CodePageMarker;
+    QCOMPARE(item.Encoded, int(CodePageMarker));
     CalendarStorage storage(*package_);
     const qint32 old = *storage.AppendEntry(item, sampleEntry(QStringLiteral("Plain")));
     const qint32 greek = *storage.AppendEntry(item, sampleEntry(QStringLiteral("\u0391\u03b8\u03ae\u03bd\u03b1")));
     QCOMPARE(item.Encoded, int(Utf16Marker));
+    // The record says so at once, its name written in the marker too.
+    const std::optional<TNodeData> record = ReadItemRecordById(item.ItemID, package_->mainList());
+    QCOMPARE(record->Encoded, int(Utf16Marker));
+    QCOMPARE(record->Caption, QStringLiteral("Diary"));
     QCOMPARE(storage.entry(item, old)->Name, QStringLiteral("Plain"));
     QCOMPARE(storage.entry(item, old)->Description, sampleEntry(QString()).Description);
     QCOMPARE(storage.entry(item, greek)->Name, QStringLiteral("\u0391\u03b8\u03ae\u03bd\u03b1"));

@@ -10,7 +10,6 @@
 
 #include "gui/ExportPlace.h"
 #include "gui/FontSettings.h"
-#include "gui/ItemTreeModel.h"
 #include "gui/Prompts.h"
 #include "gui/WaitCursor.h"
 #include "store/AppSettings.h"
@@ -789,7 +788,6 @@ void CalendarFrame::saveDialogEntry()
         return;
     }
     TNodeData item = *dialogItem_;
-    const qint32 marker = item.Encoded;
     const std::optional<qint32> saved = dialogEntry_ != 0 ? storage_.replaceEntry(item, dialogEntry_, dialog_->entry())
                                                           : storage_.AppendEntry(item, dialog_->entry());
     if (!saved) {
@@ -797,7 +795,7 @@ void CalendarFrame::saveDialogEntry()
                                     QStringLiteral("The entry could not be saved in \"%1\".").arg(item.Caption));
         return;
     }
-    markerFollows(item, marker);
+    markerFollows(item);
     dialogItem_ = item;
     const qint32 replaced = dialogEntry_;
     dialogEntry_ = *saved;
@@ -808,20 +806,6 @@ void CalendarFrame::saveDialogEntry()
     } else {
         emit itemStored(item.ItemID);
     }
-}
-
-void CalendarFrame::markerFollows(const TNodeData& item, qint32 before)
-{
-    // A text the item's marker could not hold moved its entries to another marker: the item's
-    // record and node follow, its name written in the new one.
-    if (item.Encoded == before)
-        return;
-    if (ItemTreeModel* model = context().model) {
-        if (TNodeData* node = model->nodeData(model->indexOfItem(item.ItemID)))
-            node->Encoded = item.Encoded;
-    }
-    if (const Outcome written = WriteItemRecord(context().package->mainList(), item, parentFromData); !written.ok)
-        Prompts::instance().warning(this, title(), written.error);
 }
 
 void CalendarFrame::deleteEntry(qint32 entryId)
@@ -840,9 +824,8 @@ void CalendarFrame::setStatus(qint32 entryId, const QString& status)
     std::optional<TNodeData> item = shownItem();
     if (!item || entryId == 0)
         return;
-    const qint32 marker = item->Encoded;
     if (storage_.SetEntryStatus(*item, entryId, status)) {
-        markerFollows(*item, marker);
+        markerFollows(*item);
         setShownItem(*item);
         changed();
         entryStored(entryId, entryId);
@@ -889,13 +872,12 @@ void CalendarFrame::importICalendarEntries()
     }
     const ICalRead read = readICalendar(file.readAll());
     const std::vector<TCalNodeData> entries = entriesFromICalendar(read);
-    const qint32 marker = item->Encoded;
     int imported = 0;
     for (size_t at = 0; at < entries.size() && at < read.events.size(); ++at) {
         if (!alreadyImported(entries_, read.events[at]) && storage_.AppendEntry(*item, entries[at]))
             ++imported;
     }
-    markerFollows(*item, marker);
+    markerFollows(*item);
     setShownItem(*item);
     if (imported > 0) {
         changed();

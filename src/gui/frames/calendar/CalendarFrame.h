@@ -107,7 +107,6 @@ private:
     bool offerDialogChanges();
     // Whether the item the dialog was opened for is still in the open package, unchanged in kind.
     bool dialogItemPresent() const;
-    void markerFollows(const TNodeData& item, qint32 before);
     void changed();
     void taskListKey(int key, const QString& text);
     qint32 currentEntry(const QTreeView& list) const;

@@ -7,11 +7,9 @@
 
 #include "gui/BalloonHint.h"
 #include "gui/FontSettings.h"
-#include "gui/ItemTreeModel.h"
 #include "gui/Prompts.h"
 #include "gui/WaitCursor.h"
 #include "store/AppSettings.h"
-#include "store/ItemRecords.h"
 #include "store/Package.h"
 #include "types/catalog/CatalogFileTexts.h"
 
@@ -360,16 +358,8 @@ Outcome CatalogFrame::storeShownItem(const TNodeData& item)
 {
     TNodeData stored = item;
     const Outcome outcome = storage_.StoreItem(stored);
-    if (!outcome.ok || stored.Encoded == item.Encoded)
-        return outcome;
-    // A text the item's marker could not hold moved the catalog to another marker: the item's
-    // record and node follow, its name written in the new one.
-    setShownItem(stored);
-    if (ItemTreeModel* model = context().model) {
-        if (TNodeData* node = model->nodeData(model->indexOfItem(stored.ItemID)))
-            node->Encoded = stored.Encoded;
-    }
-    return WriteItemRecord(context().package->mainList(), stored, parentFromData);
+    markerFollows(stored);
+    return outcome;
 }
 
 QString CatalogFrame::itemNoun() const

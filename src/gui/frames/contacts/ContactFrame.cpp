@@ -6,13 +6,10 @@
 #include "gui/widgets/NullableDateEdit.h"
 #include "store/AppSettings.h"
 #include "store/Base64.h"
-#include "store/ItemRecords.h"
 #include "store/Package.h"
 #include "types/contacts/BirthDate.h"
 #include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
-
-#include "gui/ItemTreeModel.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -318,18 +315,10 @@ Outcome ContactFrame::storeShownItem(const TNodeData& item)
 {
     TNodeData stored = item;
     const int language = context().settings ? context().settings->language : 0;
-    storage_.StoreItem(stored, shownContact(), language);
+    const Outcome outcome = storage_.StoreItem(stored, shownContact(), language);
     image_->setChanged(false);
-    if (stored.Encoded == item.Encoded)
-        return {};
-    // The record's texts took another marker: the item's record and node follow, its name too.
-    setShownItem(stored);
-    if (ItemTreeModel* model = context().model) {
-        const QModelIndex index = model->indexOfItem(stored.ItemID);
-        if (TNodeData* node = model->nodeData(index))
-            node->Encoded = stored.Encoded;
-    }
-    return WriteItemRecord(context().package->mainList(), stored, parentFromData);
+    markerFollows(stored);
+    return outcome;
 }
 
 QString ContactFrame::itemNoun() const

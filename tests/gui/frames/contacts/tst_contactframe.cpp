@@ -8,6 +8,7 @@
 #include "gui/widgets/NullableDateEdit.h"
 #include "store/Base64.h"
 #include "store/ItemRecords.h"
+#include "store/StoredText.h"
 #include "types/contacts/ContactStorage.h"
 
 #include <QComboBox>
@@ -126,6 +127,8 @@ private slots:
     void splitterSettings_data();
     void splitterSettings();
     void damagedContactListIsNeitherEditedNorSaved();
+    void storedUnderAnyLanguageReadsBack_data();
+    void storedUnderAnyLanguageReadsBack();
 };
 
 void TestContactFrame::showsEveryFieldUnchanged()
@@ -307,6 +310,45 @@ void TestContactFrame::damagedContactListIsNeitherEditedNorSaved()
     session.select(QStringLiteral("Notes"));
     session.trigger("mnuSave");
     QCOMPARE(session.member(QStringLiteral("Contacts.xml")), damaged);
+}
+
+void TestContactFrame::storedUnderAnyLanguageReadsBack_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("marker");
+    QTest::newRow("Language 0") << 0 << int(CodePageMarker);
+    QTest::newRow("Language 1") << 1 << int(Utf16Marker);
+    QTest::newRow("Language 2: plain") << 2 << int(PlainTextMarker);
+}
+
+// A contact stored under another "Language" than the one it had (Ann is in marker 1): the item's
+// record takes the marker its texts were written in, so they read back here and after a restart.
+void TestContactFrame::storedUnderAnyLanguageReadsBack()
+{
+    QFETCH(int, language);
+    QFETCH(int, marker);
+    Session session;
+    session.window->settings().language = language;
+    auto* surname = session.control<QLineEdit>("edtSurname");
+    surname->setFocus();
+    surname->selectAll();
+    QTest::keyClicks(surname, QStringLiteral("Leigh"));
+    session.select(QStringLiteral("Elsewhere"));
+    session.trigger("mnuSave");
+    QCOMPARE(session.record(session.ann.ItemID).Encoded, marker);
+    session.select(QStringLiteral("Ann Lee"));
+    QCOMPARE(session.text("edtName"), QStringLiteral("Ann"));
+    QCOMPARE(session.text("edtSurname"), QStringLiteral("Leigh"));
+
+    Package reopened(nw::test::packageOptions());
+    reopened.OpenPackage(session.packagePath);
+    const std::optional<TNodeData> record = ReadItemRecordById(session.ann.ItemID, reopened.mainList());
+    QVERIFY(record);
+    QCOMPARE(record->Caption, QStringLiteral("Ann Lee"));
+    const Contact contact = ContactStorage(reopened).ShowItem(*record).contact;
+    QCOMPARE(contact.name, QStringLiteral("Ann"));
+    QCOMPARE(contact.surname, QStringLiteral("Leigh"));
+    QCOMPARE(contact.city, QStringLiteral("London"));
 }
 
 QTEST_MAIN(TestContactFrame)
