@@ -1,6 +1,7 @@
 #include "store/AppSettings.h"
 
 #include "store/IniFile.h"
+#include "store/ProgramPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -300,6 +301,17 @@ QString expandProgramFolder(const QString& storedPath, const QString& programFol
     if (rest.isEmpty())
         return folder.isEmpty() ? QStringLiteral("/") : folder;
     return folder + u'/' + rest;
+}
+
+QString findDataFile(const QString& storedPath, const QString& programFolder)
+{
+    const QString path = expandProgramFolder(storedPath, programFolder);
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        return path;
+    if (path == storedPath)
+        return {};
+    const QString installed = expandProgramFolder(storedPath, installedDataFolder());
+    return QFileInfo(installed).isFile() ? installed : QString();
 }
 
 QString abbreviateProgramFolder(const QString& path, const QString& programFolder)

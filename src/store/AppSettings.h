@@ -121,6 +121,10 @@ bool saveAppSettings(const QString& programFolder, const AppSettings& settings);
 // becomes "/"). Abbreviating matches the folder without regard to case, at the start of the path
 // and on a whole folder name only.
 QString expandProgramFolder(const QString& storedPath, const QString& programFolder);
+// A data file a setting names relative to the program's folder (".\english.dic"): the copy there,
+// else the one installed with the program; empty when there is neither. A path elsewhere is
+// taken as it stands, when it exists.
+QString findDataFile(const QString& storedPath, const QString& programFolder);
 QString abbreviateProgramFolder(const QString& path, const QString& programFolder);
 
 } // namespace nw

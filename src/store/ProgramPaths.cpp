@@ -57,6 +57,11 @@ void setProgramFolderOverride(const QString& folder)
     programFolderOverride() = folder;
 }
 
+QString installedDataFolder()
+{
+    return QDir::cleanPath(executableFolder() + QStringLiteral("/../share/nodewright"));
+}
+
 QString programFolder()
 {
     if (!programFolderOverride().isEmpty())

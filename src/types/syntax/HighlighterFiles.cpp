@@ -1,6 +1,7 @@
 #include "HighlighterFiles.h"
 
-#include <QCoreApplication>
+#include "store/ProgramPaths.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,8 +10,7 @@ namespace nw {
 HighlighterFiles::HighlighterFiles(const QString& programFolder)
 {
     folders_ << QDir(programFolder).filePath(QStringLiteral("Highlighters"));
-    const QString installed =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/nodewright/highlighters"));
+    const QString installed = QDir(installedDataFolder()).filePath(QStringLiteral("highlighters"));
     if (!folders_.contains(installed))
         folders_ << installed;
 }

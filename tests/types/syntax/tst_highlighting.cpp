@@ -5,6 +5,7 @@
 #include "types/syntax/SyntaxStyler.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <QTest>
 
@@ -82,6 +83,7 @@ private slots:
     void exportsKeepTheTextAndItsColours();
     void shippedDefinitionsStyle_data();
     void shippedDefinitionsStyle();
+    void shippedWordListIsOneWordALine();
 };
 
 void TestHighlighting::readsADefinition()
@@ -305,6 +307,27 @@ void TestHighlighting::shippedDefinitionsStyle()
     QFETCH(QStringList, shown);
     const SyntaxStyler styler(shipped(language.toLatin1().constData()));
     QCOMPARE(stretches(styler, line), shown);
+}
+
+// The global word list the build makes from the Hunspell dictionary: words alone (no affix
+// flags), sorted, each once, none starting with a digit.
+void TestHighlighting::shippedWordListIsOneWordALine()
+{
+    QFile file(QStringLiteral(NW_WORD_LIST));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList words = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(words.size() > 40000);
+    for (const char* expected : {"apple", "function", "variable", "string"})
+        QVERIFY(words.contains(QLatin1String(expected)));
+    QStringList sorted = words;
+    sorted.sort(Qt::CaseSensitive);
+    sorted.removeDuplicates();
+    QCOMPARE(sorted, words);
+    for (const QString& word : words) {
+        if (word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\t')) || word.trimmed() != word ||
+            word.front().isDigit())
+            QFAIL(qPrintable(word));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHighlighting)

@@ -19,8 +19,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -220,21 +222,37 @@ QString SyntaxFrame::SelectLanguage(int position)
     const std::optional<HighlightDefinition> definition = highlighters_.definition(name, &problem);
     if (definition)
         editor_->lexer().setDefinition(*definition);
-    // The language's words, or the global dictionary's when it has none.
+    // The language's words, or the global word list's when it has none.
     QStringList words = listLines(highlighters_.find(name, QStringLiteral(".Dst")));
     const QStringList inserts = listLines(highlighters_.find(name, QStringLiteral(".Ist")));
-    if (words.isEmpty() && context().settings) {
-        const QString dictionary = expandProgramFolder(context().settings->globalDictFile, context().programFolder);
-        QString missing;
-        words = listLines(dictionary, &missing);
-        if (!missing.isEmpty() && problem.isEmpty())
-            problem = QStringLiteral("There is no word list for %1, and the global dictionary (\"Syntax\", "
-                                     "\"GlobalDictFile\") cannot be read: %2")
-                          .arg(QString::fromLatin1(SyntaxLanguages::at(position).caption), missing);
+    if (words.isEmpty()) {
+        QString unreadable;
+        words = globalWords(unreadable);
+        if (!unreadable.isEmpty() && problem.isEmpty())
+            problem = QStringLiteral("The global word list (\"Syntax\", \"GlobalDictFile\") cannot be read: %1")
+                          .arg(unreadable);
     }
     editor_->setCompletion(words, inserts);
     editor_->setIndentsAfterColon(name == QLatin1String("Python"));
     return problem;
+}
+
+QStringList SyntaxFrame::globalWords(QString& problem)
+{
+    // Read once, and again only when another file is named or the file changed: it is long, and
+    // every language without a list of its own falls back on it at each item shown. No file
+    // means no completion, without a word about it.
+    const QString path =
+        context().settings ? findDataFile(context().settings->globalDictFile, context().programFolder) : QString();
+    const QDateTime changed = path.isEmpty() ? QDateTime() : QFileInfo(path).lastModified();
+    if (path != globalWordsPath_ || changed != globalWordsChanged_) {
+        globalWordsPath_ = path;
+        globalWordsChanged_ = changed;
+        globalWordsProblem_.clear();
+        globalWords_ = listLines(path, &globalWordsProblem_);
+    }
+    problem = globalWordsProblem_;
+    return globalWords_;
 }
 
 void SyntaxFrame::languageChosen(int position)

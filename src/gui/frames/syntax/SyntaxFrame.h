@@ -6,6 +6,7 @@
 #include "types/syntax/SyntaxSearchState.h"
 #include "types/syntax/SyntaxStorage.h"
 
+#include <QDateTime>
 #include <QSet>
 
 class QComboBox;
@@ -55,6 +56,8 @@ private:
     void buildToolBar();
     void textEdited();
     void languageChosen(int position);
+    // The words of the "GlobalDictFile" list; none when there is no such file.
+    QStringList globalWords(QString& problem);
 
     SyntaxStorage storage_;
     HighlighterFiles highlighters_;
@@ -65,6 +68,10 @@ private:
     QLabel* statusPanels_[3] = {};
     bool loading_ = false; // the frame itself changes the text
     QSet<QString> toldProblems_;
+    QString globalWordsPath_;
+    QDateTime globalWordsChanged_;
+    QString globalWordsProblem_;
+    QStringList globalWords_;
     SyntaxSearchState searchState_;
     EscapeToTray escapeToTray_;
 };

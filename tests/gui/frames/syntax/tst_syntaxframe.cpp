@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QDropEvent>
@@ -107,22 +108,28 @@ void TestSyntaxFrame::showsTheTextInItsLanguage()
     QCOMPARE(session.frame->languageList().count(), 17);
 
     // A language without a definition leaves the highlighting as it was. Without a word list of
-    // its own and without the global dictionary, choosing it says so, once.
+    // its own and without the global one, completion is empty, and nothing is said.
     session.frame->languageList().setCurrentIndex(15);
     emit session.frame->languageList().activated(15);
     QCOMPARE(session.frame->editor().lexer().definition().name, QStringLiteral("C++ Source"));
-    QCOMPARE(session.prompts.messages.size(), 1);
-    QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("GlobalDictFile")));
-    emit session.frame->languageList().activated(15);
-    QCOMPARE(session.prompts.messages.size(), 1);
-    // With the dictionary its words are the completion list.
+    QVERIFY(session.frame->editor().completionWords().isEmpty());
+    QVERIFY(session.prompts.messages.isEmpty());
+    // With the global list its words are the completion list, and a change of the file is seen.
     QFile dictionary(session.program.path() + QStringLiteral("/english.dic"));
     QVERIFY(dictionary.open(QIODevice::WriteOnly));
     dictionary.write("apple\r\nbanana\r\n");
     dictionary.close();
     emit session.frame->languageList().activated(14);
     QCOMPARE(session.frame->editor().completionWords(), (QStringList{"apple", "banana"}));
-    QCOMPARE(session.prompts.messages.size(), 1);
+    QVERIFY(dictionary.open(QIODevice::Append));
+    dictionary.write("cherry\r\n");
+    dictionary.flush();
+    // A later time than the first reading saw, however fast this runs.
+    dictionary.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    dictionary.close();
+    emit session.frame->languageList().activated(13);
+    QCOMPARE(session.frame->editor().completionWords(), (QStringList{"apple", "banana", "cherry"}));
+    QVERIFY(session.prompts.messages.isEmpty());
 }
 
 void TestSyntaxFrame::chosenLanguageIsKeptEvenWithSaveUnticked()
