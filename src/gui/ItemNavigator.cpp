@@ -121,10 +121,10 @@ void ItemNavigator::showCurrentItem()
 
 bool ItemNavigator::StoreCurrentItem()
 {
-    if (!activeFrame_ || !activeFrame_->isChanged())
+    if (!activeFrame_ || !activeFrame_->isChangedForPackageSave())
         return true;
     const std::optional<TNodeData> shown = activeFrame_->shownItem();
-    if (!activeFrame_->StoreItem())
+    if (!activeFrame_->StoreForPackageSave())
         return false;
     if (shown)
         TouchItem(shown->ItemID);

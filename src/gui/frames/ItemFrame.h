@@ -55,6 +55,11 @@ public:
     virtual void SavePart() {}
     // Whether the shown item has changes not stored yet.
     virtual bool isChanged() const { return false; }
+    // Before the package is saved or left: the changes kept then, and their store. Most kinds
+    // keep what leaving the item keeps; the source editor presses its own save button, which
+    // stores whatever its "Save" box says.
+    virtual bool isChangedForPackageSave() const { return isChanged(); }
+    virtual bool StoreForPackageSave() { return StoreItem(); }
     // Changes the user chose not to keep (the document editor's "Save" unticked): leaving the item
     // drops them, but the item still counts as changed and gets a new modify time.
     virtual bool dropsChangesOnLeave() const { return false; }

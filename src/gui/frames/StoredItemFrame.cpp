@@ -32,6 +32,16 @@ bool StoredItemFrame::dropsChangesOnLeave() const
     return changed_ && !storeBlocked_ && !saveTicked();
 }
 
+bool StoredItemFrame::isChangedForPackageSave() const
+{
+    return packageSaveStoresUnticked_ ? changed_ && !storeBlocked_ : isChanged();
+}
+
+bool StoredItemFrame::StoreForPackageSave()
+{
+    return store(packageSaveStoresUnticked_);
+}
+
 bool StoredItemFrame::saveTicked() const
 {
     return !saveBox_ || saveBox_->isChecked();

@@ -26,6 +26,8 @@ public:
     bool StoreItem() final;
     // Changed and "Save" ticked: leaving the item stores it.
     bool isChanged() const final;
+    bool isChangedForPackageSave() const final;
+    bool StoreForPackageSave() final;
     // Changed while "Save" is unticked: leaving drops the changes, but the item is still touched.
     bool dropsChangesOnLeave() const final;
     // Stores the shown item when it has changes to keep (the frame's own save button, the focus
@@ -54,6 +56,8 @@ protected:
     bool storeBlocked() const { return storeBlocked_; }
     // The "Save" box, ticked, under the control name the kind gives it.
     QCheckBox* makeSaveBox(const QString& objectName, QWidget* parent);
+    // The package save stores the changes even with "Save" unticked (the box governs leaving only).
+    void setPackageSaveStoresUnticked(bool on) { packageSaveStoresUnticked_ = on; }
     // Every store, and the kind's own messages, are told under this title.
     static QString messageTitle();
 
@@ -64,6 +68,7 @@ private:
     QCheckBox* saveBox_ = nullptr;
     bool changed_ = false;
     bool storeBlocked_ = false;
+    bool packageSaveStoresUnticked_ = false;
     // A failure told in this turn of the event loop: the focus leaving the editor and the
     // leaving step that follows in the same click try once, with one message.
     bool failureJustReported_ = false;

@@ -51,33 +51,61 @@ QString AutoCorrectList::withCaseOf(const QString& typed, const QString& correct
 
 QString AutoCorrectList::correctionOf(const QString& word) const
 {
-    if (!options.enabled || word.isEmpty())
-        return {};
+    const Correction correction = correctionAtEnd(word);
+    return correction.start == 0 ? correction.text : QString();
+}
+
+bool AutoCorrectList::standsAt(const Entry& entry, const QString& text, qsizetype start) const
+{
+    const qsizetype length = entry.match.size();
+    const qsizetype end = start + length;
+    if (length == 0 || start < 0 || end > text.size())
+        return false;
     const Qt::CaseSensitivity sensitivity = options.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (QStringView(text).mid(start, length).compare(entry.match, sensitivity) != 0)
+        return false;
+    // On its own: no letter, digit or "_" right before or after it.
+    return (start == 0 || !isWordCharacter(text[start - 1])) && (end == text.size() || !isWordCharacter(text[end]));
+}
+
+AutoCorrectList::Correction AutoCorrectList::correctionAtEnd(const QString& text) const
+{
+    if (!options.enabled)
+        return {};
+    const Entry* longest = nullptr;
     for (const Entry& entry : entries_) {
-        if (entry.match.compare(word, sensitivity) == 0)
-            return withCaseOf(word, entry.correction);
+        if ((!longest || entry.match.size() > longest->match.size()) &&
+            standsAt(entry, text, text.size() - entry.match.size()))
+            longest = &entry;
     }
-    return {};
+    if (!longest)
+        return {};
+    const qsizetype start = text.size() - longest->match.size();
+    return {start, withCaseOf(text.mid(start), longest->correction)};
 }
 
 QString AutoCorrectList::correctAll(const QString& text) const
 {
+    if (!options.enabled || entries_.isEmpty())
+        return text;
     QString corrected;
     corrected.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        if (!isWordCharacter(text[i])) {
+        // Right after a word character no match stands on its own.
+        const bool afterWord = i > 0 && isWordCharacter(text[i - 1]);
+        const Entry* entry = nullptr;
+        for (const Entry& each : entries_) {
+            if (!afterWord && (!entry || each.match.size() > entry->match.size()) && standsAt(each, text, i))
+                entry = &each;
+        }
+        if (!entry) {
             corrected += text[i++];
             continue;
         }
-        qsizetype end = i;
-        while (end < text.size() && isWordCharacter(text[end]))
-            ++end;
-        const QString word = text.mid(i, end - i);
-        const QString correction = correctionOf(word);
-        corrected += correction.isEmpty() ? word : correction;
-        i = end;
+        const qsizetype length = entry->match.size();
+        corrected += withCaseOf(text.mid(i, length), entry->correction);
+        i += length;
     }
     return corrected;
 }

@@ -3,6 +3,7 @@
 #include "types/rich/RtfReader.h"
 #include "types/syntax/AutoCorrectList.h"
 #include "types/syntax/SyntaxLanguages.h"
+#include "types/syntax/SyntaxMatches.h"
 #include "types/syntax/SyntaxMember.h"
 #include "types/syntax/SyntaxSearchState.h"
 #include "types/syntax/SyntaxStorage.h"
@@ -54,6 +55,10 @@ private slots:
     void languagesByCaptionAndFile();
     void searchHistoriesKeepTenWithTheLatestFirst();
     void autoCorrectList();
+    void autoCorrectAppliesWhereAMatchStandsAlone_data();
+    void autoCorrectAppliesWhereAMatchStandsAlone();
+    void matchesOfTheReplaceCommand_data();
+    void matchesOfTheReplaceCommand();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -311,6 +316,129 @@ void TestSyntaxStorage::autoCorrectList()
     QVERIFY(AutoCorrectList::isValidPart(QStringLiteral("ok")));
     for (const char* bad : {"", "a\tb", "a\nb", "a\rb"})
         QVERIFY(!AutoCorrectList::isValidPart(QString::fromLatin1(bad)));
+}
+
+void TestSyntaxStorage::autoCorrectAppliesWhereAMatchStandsAlone_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("corrected"); // Ctrl+Q
+    QTest::addColumn<QString>("typed");     // the correction of what ends the text, as a typed break finds it
+    QTest::newRow("parentheses") << "(c)\t\u00a9"
+                                 << "see (c) 2024, (C)"
+                                 << "see \u00a9 2024, \u00a9"
+                                 << "\u00a9";
+    QTest::newRow("parentheses before a full stop") << "(c)\t\u00a9"
+                                                    << "(c)."
+                                                    << "\u00a9."
+                                                    << "";
+    QTest::newRow("parentheses glued to a word") << "(c)\t\u00a9"
+                                                 << "f(c)"
+                                                 << "f(c)"
+                                                 << "";
+    QTest::newRow("hyphen") << "not-yet\tstill"
+                            << "not-yet done; cannot-yet"
+                            << "still done; cannot-yet"
+                            << "";
+    QTest::newRow("hyphen at the end") << "not-yet\tstill"
+                                       << "it is not-yet"
+                                       << "it is still"
+                                       << "still";
+    QTest::newRow("longest match wins") << "yet\tnow\nnot-yet\tstill"
+                                        << "not-yet, yet"
+                                        << "still, now"
+                                        << "now";
+    QTest::newRow("several words") << "in the\tinside"
+                                   << "in the box"
+                                   << "inside box"
+                                   << "";
+    QTest::newRow("word") << "teh\tthe"
+                          << "teh cat; tehx (teh)"
+                          << "the cat; tehx (the)"
+                          << "";
+    QTest::newRow("word at the end") << "teh\tthe"
+                                     << "see teh"
+                                     << "see the"
+                                     << "the";
+    QTest::newRow("word ending another") << "teh\tthe"
+                                         << "xteh"
+                                         << "xteh"
+                                         << "";
+}
+
+void TestSyntaxStorage::autoCorrectAppliesWhereAMatchStandsAlone()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, text);
+    QFETCH(QString, corrected);
+    QFETCH(QString, typed);
+    const AutoCorrectList entries = AutoCorrectList::fromText(list);
+    QCOMPARE(entries.correctAll(text), corrected);
+    QCOMPARE(entries.correctionAtEnd(text).text, typed);
+}
+
+void TestSyntaxStorage::matchesOfTheReplaceCommand_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to"); // -1: the end
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("regularExpression");
+    QTest::addColumn<bool>("wholeWords");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("replaced");
+    QTest::newRow("plain text, case ignored") << "Beta beta BETA" << 0 << -1 << "beta" << false << false << "b"
+                                              << "b b b";
+    QTest::newRow("plain text is not an expression") << "a.b axb" << 0 << -1 << "a.b" << false << false << "-"
+                                                     << "- axb";
+    QTest::newRow("whole words") << "beta betamax alphabeta beta_x" << 0 << -1 << "beta" << false << true << "B"
+                                 << "B betamax alphabeta beta_x";
+    QTest::newRow("in a range") << "beta beta beta" << 5 << 9 << "beta" << false << false << "B"
+                                << "beta B beta";
+    QTest::newRow("a match running past the range is not taken")
+        << "abc abc" << 0 << 2 << "abc" << false << false << "X"
+        << "abc abc";
+    QTest::newRow("line ends") << "a \nb\n"
+                               << 0 << -1 << "$" << true << false << ";"
+                               << "a ;\nb;\n;";
+    QTest::newRow("trailing blanks once") << "a  \nb \n"
+                                          << 0 << -1 << " *$" << true << false << ""
+                                          << "a\nb\n";
+    QTest::newRow("no characters") << "ab" << 0 << -1 << "x*" << true << false << "-"
+                                   << "-a-b-";
+    QTest::newRow("no characters in a range") << "abcd" << 1 << 3 << "x*" << true << false << "-"
+                                              << "a-b-c-d";
+    QTest::newRow("line ends in a range stop at its end") << "a\nb\nc" << 0 << 3 << "$" << true << false << ";"
+                                                          << "a;\nb;\nc";
+    QTest::newRow("a character beyond 16 bits stays whole") << "\U0001F600" << 0 << -1 << "x*" << true << false << "-"
+                                                            << "-\U0001F600-";
+    QTest::newRow("groups and escapes") << "key=value" << 0 << -1 << "(\\w+)=(\\w+)" << true << false << "\\2\\t\\1\\\\"
+                                        << "value\tkey\\";
+    QTest::newRow("an expression that does not compile") << "a(b" << 0 << -1 << "(" << true << false << "x"
+                                                         << "a(b";
+}
+
+// Each occurrence replaced once; patterns that match no characters come to an end.
+void TestSyntaxStorage::matchesOfTheReplaceCommand()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, search);
+    QFETCH(bool, regularExpression);
+    QFETCH(bool, wholeWords);
+    QFETCH(QString, replacement);
+    QFETCH(QString, replaced);
+    SyntaxSearchState state;
+    state.searchText = search;
+    state.regularExpression = regularExpression;
+    state.wholeWords = wholeWords;
+    state.replaceText = replacement;
+    const std::vector<SyntaxMatch> matches = syntaxMatches(text, from, to < 0 ? text.size() : to, state);
+    QString result = text;
+    for (auto match = matches.rbegin(); match != matches.rend(); ++match)
+        result.replace(match->start, match->length, match->replacement);
+    QCOMPARE(result, replaced);
 }
 
 QTEST_GUILESS_MAIN(TestSyntaxStorage)

@@ -3,6 +3,7 @@
 #include "SyntaxLexer.h"
 
 #include "gui/DigitKeys.h"
+#include "types/syntax/SyntaxMatches.h"
 #include "types/syntax/SyntaxSearchState.h"
 
 #include <Qsci/qscimacro.h>
@@ -308,15 +309,22 @@ void SyntaxEditor::correctWordBeforeCaret()
 {
     int line = 0, index = 0;
     getCursorPosition(&line, &index);
-    const QString before = text(line).left(index);
-    qsizetype start = before.size();
-    while (start > 0 && (before[start - 1].isLetterOrNumber() || before[start - 1] == u'_'))
-        --start;
-    const QString correction = autoCorrect_.correctionOf(before.mid(start));
-    if (correction.isEmpty())
+    const AutoCorrectList::Correction correction = autoCorrect_.correctionAtEnd(text(line).left(index));
+    if (correction.start < 0)
         return;
-    setSelection(line, int(start), line, index);
-    replaceSelectedText(correction);
+    setSelection(line, int(correction.start), line, index);
+    replaceSelectedText(correction.text);
+}
+
+void SyntaxEditor::correctWordAtCaret()
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    const QString rest = text(line).mid(index);
+    // Only where a word ends: a caret in the middle of one leaves it alone.
+    if (!rest.isEmpty() && (rest.front().isLetterOrNumber() || rest.front() == u'_'))
+        return;
+    correctWordBeforeCaret();
 }
 
 void SyntaxEditor::correctWholeText()
@@ -344,7 +352,9 @@ bool SyntaxEditor::searchOrReplace(const SyntaxSearchState& state, bool replacin
 {
     const bool forward = !state.backward;
     bool found = false;
-    if (state.selectedOnly && hasSelectedText()) {
+    if (replacing) {
+        found = replaceAll(state);
+    } else if (state.selectedOnly && hasSelectedText()) {
         found = findFirstInSelection(state.searchText, state.regularExpression, state.caseSensitive, state.wholeWords,
                                      forward, true, false, true);
     } else {
@@ -360,14 +370,59 @@ bool SyntaxEditor::searchOrReplace(const SyntaxSearchState& state, bool replacin
         SendScintilla(SCI_SETEMPTYSELECTION, forward ? end : anchor);
         return false;
     }
-    if (replacing) {
-        // Every occurrence in the scope, one step to undo.
-        beginUndoAction();
-        do
-            replace(state.replaceText);
-        while (findNext());
-        endUndoAction();
+    return true;
+}
+
+bool SyntaxEditor::replaceAll(const SyntaxSearchState& state)
+{
+    // The scope in the control's positions (bytes of UTF-8): the selection, the text after or
+    // before the caret, or all of it. Nothing outside a selection is replaced for "Selected text
+    // only", not even when nothing is selected.
+    if (state.selectedOnly && !hasSelectedText())
+        return false;
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    long from = 0;
+    long to = length;
+    if (state.selectedOnly) {
+        from = SendScintilla(SCI_GETSELECTIONSTART);
+        to = SendScintilla(SCI_GETSELECTIONEND);
+    } else if (state.fromCaret) {
+        (state.backward ? to : from) = caret;
     }
+    const QByteArray bytes = text().toUtf8();
+    const auto characters = [&](long position) { return QString::fromUtf8(bytes.constData(), position).size(); };
+    const QString all = QString::fromUtf8(bytes);
+    const std::vector<SyntaxMatch> matches = syntaxMatches(all, characters(from), characters(to), state);
+    if (matches.empty())
+        return false;
+
+    // Byte positions of every match, then the replacements from the last to the first, so the
+    // earlier positions still hold; one step to undo.
+    std::vector<std::pair<long, long>> positions;
+    positions.reserve(matches.size());
+    long bytePosition = 0;
+    qsizetype character = 0;
+    long shift = 0; // how far the replacements before the last match move it
+    for (const SyntaxMatch& match : matches) {
+        bytePosition += long(QStringView(all).mid(character, match.start - character).toUtf8().size());
+        const long matchBytes = long(QStringView(all).mid(match.start, match.length).toUtf8().size());
+        if (!positions.empty())
+            shift += long(matches[positions.size() - 1].replacement.toUtf8().size()) -
+                     (positions.back().second - positions.back().first);
+        positions.emplace_back(bytePosition, bytePosition + matchBytes);
+        character = match.start;
+    }
+    const long caretAfter = positions.back().first + shift + long(matches.back().replacement.toUtf8().size());
+    beginUndoAction();
+    for (size_t i = matches.size(); i-- > 0;) {
+        const QByteArray replacement = matches[i].replacement.toUtf8();
+        SendScintilla(SCI_SETTARGETRANGE, positions[i].first, positions[i].second);
+        SendScintilla(SCI_REPLACETARGET, replacement.size(), replacement.constData());
+    }
+    endUndoAction();
+    SendScintilla(SCI_SETEMPTYSELECTION, caretAfter);
+    ensureCursorVisible();
     return true;
 }
 
@@ -406,6 +461,11 @@ bool SyntaxEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == viewport()) {
         switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            // The word just typed is corrected before the click takes the caret elsewhere.
+            if (autoCorrect_.options.correctOnMouseDown && !hasSelectedText())
+                correctWordAtCaret();
+            break;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);

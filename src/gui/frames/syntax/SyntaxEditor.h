@@ -52,8 +52,9 @@ public:
     // Python: the line after one that ends with a colon is indented once more.
     void setIndentsAfterColon(bool on) { indentsAfterColon_ = on; }
     bool isRecordingMacro() const { return recording_; }
-    // The auto-correct list: a listed word typed before a word break is corrected; Ctrl+Q
-    // corrects the whole text.
+    // The auto-correct list: a listed word typed before a word break is corrected (and, with
+    // "Correct on MouseDown", the word the caret ends when the text is clicked); Ctrl+Q corrects
+    // the whole text.
     AutoCorrectList& autoCorrect() { return autoCorrect_; }
     void correctWholeText();
 
@@ -68,8 +69,9 @@ public:
     int bookmarkLine(int number) const;
 
     // Searches (or replaces every occurrence in the scope) as the state says; a found text is
-    // selected. False when nothing was found: the selection then collapses onto its end (onto its
-    // start when searching backward).
+    // selected, and after a replace the caret stands after the last replacement. False when
+    // nothing was found: the selection then collapses onto its end (onto its start when
+    // searching backward).
     bool searchOrReplace(const SyntaxSearchState& state, bool replacing);
     // A dropped file: its text is inserted at the caret and selected. False when it has none.
     bool insertFile(const QString& path);
@@ -79,12 +81,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool replaceAll(const SyntaxSearchState& state);
     void defineBookmarks();
     bool commandKey(QKeyEvent* event);
     void completionChosen(int id, const QString& entry);
     QString wordBeforeCaret() const;
     int indentationWidthOrTab() const;
     void correctWordBeforeCaret();
+    void correctWordAtCaret();
     bool enhancedEnd();
     bool smartTab();
     void removeBookmark(int number);

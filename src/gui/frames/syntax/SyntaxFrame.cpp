@@ -38,6 +38,8 @@ SyntaxFrame::SyntaxFrame(const FrameContext& context, QWidget* parent)
     : StoredItemFrame(context, parent), storage_(*context.package), highlighters_(context.programFolder)
 {
     setObjectName(QStringLiteral("TFrame5"));
+    // The package save presses the frame's save button, which stores even with "Save" unticked.
+    setPackageSaveStoresUnticked(true);
     editor_ = new SyntaxEditor(this);
     if (context.settings)
         editor_->setEditorFont(screenFont(context.settings->synFont).font);
@@ -172,14 +174,15 @@ QString SyntaxFrame::statusText(int panel) const
 void SyntaxFrame::runSearch(bool replacing)
 {
     statusPanels_[1]->clear();
-    SyntaxSearchDialog dialog(replacing ? SyntaxSearchDialog::Replace : SyntaxSearchDialog::Search, searchState_, this);
+    SyntaxSearchDialog dialog(replacing ? SyntaxSearchDialog::Replace : SyntaxSearchDialog::Search, searchState_,
+                              editor_->hasSelectedText(), this);
     if (Prompts::instance().execDialog(dialog) != QDialog::Accepted)
         return;
     searchState_ = dialog.state();
     if (searchState_.searchText.isEmpty())
         return;
     statusPanels_[2]->clear();
-    if (!editor_->searchOrReplace(searchState_, replacing)) {
+    if (!editor_->searchOrReplace(dialog.effectiveState(), replacing)) {
         QApplication::beep();
         statusPanels_[2]->setText(QStringLiteral("Text not found"));
     }

@@ -21,7 +21,8 @@ class SyntaxFileCommands;
 // The editor of syntax items (`TFrame5`): the source text with the highlighting of the language
 // chosen in `cbHighLight`, and the "Save" box. Showing an item selects the language of its
 // record; storing writes the text to its member and the language to its record. A changed item
-// left with "Save" unticked keeps its language (its record is written) but not its text.
+// left with "Save" unticked keeps its language (its record is written) but not its text; a
+// package save stores the text whatever the box says, as the frame's save button does.
 class SyntaxFrame : public StoredItemFrame
 {
     Q_OBJECT

@@ -36,7 +36,7 @@ QCheckBox* option(const char* name, const QString& caption, bool checked, QWidge
 
 } // namespace
 
-SyntaxSearchDialog::SyntaxSearchDialog(Mode mode, const SyntaxSearchState& state, QWidget* parent)
+SyntaxSearchDialog::SyntaxSearchDialog(Mode mode, const SyntaxSearchState& state, bool hasSelection, QWidget* parent)
     : QDialog(parent), mode_(mode), initial_(state)
 {
     setObjectName(mode == Search ? QStringLiteral("TTextSearchDialog1") : QStringLiteral("TTextReplaceDialog"));
@@ -54,8 +54,12 @@ SyntaxSearchDialog::SyntaxSearchDialog(Mode mode, const SyntaxSearchState& state
         option("cbSearchCaseSensitive", QStringLiteral("C&ase sensitivity"), state.caseSensitive, options);
     cbSearchWholeWords_ = option("cbSearchWholeWords", QStringLiteral("&Whole words only"), state.wholeWords, options);
     cbSearchFromCursor_ = option("cbSearchFromCursor", QStringLiteral("Search from &caret"), state.fromCaret, options);
-    cbSearchSelectedOnly_ =
-        option("cbSearchSelectedOnly", QStringLiteral("&Selected text only"), state.selectedOnly, options);
+    cbSearchSelectedOnly_ = option("cbSearchSelectedOnly", QStringLiteral("&Selected text only"),
+                                   state.selectedOnly && hasSelection, options);
+    if (!hasSelection) {
+        cbSearchSelectedOnly_->setEnabled(false);
+        cbSearchSelectedOnly_->setToolTip(QStringLiteral("Select text in the editor to search only there."));
+    }
     // Always off when the dialog opens.
     cbRegularExpression_ = option("cbRegularExpression", QStringLiteral("&Regular expression"), false, options);
     auto* optionLayout = new QVBoxLayout(options);
@@ -93,7 +97,8 @@ SyntaxSearchState SyntaxSearchDialog::state() const
     state.caseSensitive = cbSearchCaseSensitive_->isChecked();
     state.wholeWords = cbSearchWholeWords_->isChecked();
     state.fromCaret = cbSearchFromCursor_->isChecked();
-    state.selectedOnly = cbSearchSelectedOnly_->isChecked();
+    if (cbSearchSelectedOnly_->isEnabled())
+        state.selectedOnly = cbSearchSelectedOnly_->isChecked();
     state.regularExpression = cbRegularExpression_->isChecked();
     state.searchText = cbSearchText_->currentText();
     state.searchHistory = SyntaxSearchState::withFirst(initial_.searchHistory, state.searchText);
@@ -102,6 +107,13 @@ SyntaxSearchState SyntaxSearchDialog::state() const
         state.replaceHistory = SyntaxSearchState::withFirst(initial_.replaceHistory, state.replaceText);
     }
     return state;
+}
+
+SyntaxSearchState SyntaxSearchDialog::effectiveState() const
+{
+    SyntaxSearchState effective = state();
+    effective.selectedOnly = cbSearchSelectedOnly_->isChecked();
+    return effective;
 }
 
 } // namespace nw::gui

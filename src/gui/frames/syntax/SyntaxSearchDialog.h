@@ -12,6 +12,8 @@ namespace nw::gui {
 
 // The syntax editor's "Search Text" dialog, and with a replace field its "Replace text" dialog.
 // It is made for one use, from the frame's search state, and gives the state back when confirmed.
+// Without a selection in the editor "Selected text only" cannot apply: it shows unticked and
+// greyed, the search runs as without it, and the choice stays remembered for the next time.
 class SyntaxSearchDialog : public QDialog
 {
     Q_OBJECT
@@ -23,10 +25,12 @@ public:
         Replace
     };
 
-    SyntaxSearchDialog(Mode mode, const SyntaxSearchState& state, QWidget* parent = nullptr);
+    SyntaxSearchDialog(Mode mode, const SyntaxSearchState& state, bool hasSelection, QWidget* parent = nullptr);
 
     // The state as the user left it: options, texts, and histories with the texts first.
     SyntaxSearchState state() const;
+    // The state the search runs with: "Selected text only" off where it cannot apply.
+    SyntaxSearchState effectiveState() const;
 
 private:
     Mode mode_;

@@ -93,7 +93,12 @@ private slots:
     void completionMacrosAndPythonIndent();
     void droppedFileIsInsertedAndSelected();
     void searchAndReplace();
+    void regularReplaceReplacesEveryMatchOnce_data();
+    void regularReplaceReplacesEveryMatchOnce();
+    void selectedTextOnlyNeverReachesBeyondASelection();
+    void packageSaveStoresTheTextEvenWithSaveUnticked();
     void autoCorrect();
+    void autoCorrectTakesPunctuationAndTheMouse();
     void endAndTabKeys();
 };
 
@@ -392,6 +397,116 @@ void TestSyntaxFrame::searchAndReplace()
     QCOMPARE(session.prompts.dialogsRun, 5);
 }
 
+void TestSyntaxFrame::regularReplaceReplacesEveryMatchOnce_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("expected");
+    // On "ab  \ncd\n": patterns that may match no characters end, each match replaced once.
+    QTest::newRow("line ends") << "$"
+                               << ";"
+                               << "ab  ;\ncd;\n;";
+    QTest::newRow("blanks before line ends") << " *$"
+                                             << ";"
+                                             << "ab;\ncd;\n;";
+    QTest::newRow("no characters anywhere") << "x*"
+                                            << "-"
+                                            << "-a-b- - -\n-c-d-\n-";
+    QTest::newRow("line starts") << "^"
+                                 << "> "
+                                 << "> ab  \n> cd\n> ";
+    QTest::newRow("groups") << "([a-z])([a-z])"
+                            << "\\2\\1"
+                            << "ba  \ndc\n";
+    QTest::newRow("blank lines") << "^$"
+                                 << "(empty)"
+                                 << "ab  \ncd\n(empty)";
+}
+
+// Each run ends (an empty match once looped for ever) and is one step to undo.
+void TestSyntaxFrame::regularReplaceReplacesEveryMatchOnce()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(QString, expected);
+    Session session;
+    SyntaxFrame& frame = *session.frame;
+    SyntaxEditor& editor = frame.editor();
+    const QString original = QStringLiteral("ab  \ncd\n");
+    editor.loadText(original);
+    session.prompts.dialogAnswers.push_back(answerSearch(pattern, replacement, [](QDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("cbRegularExpression"))->setChecked(true);
+    }));
+    frame.runSearch(true);
+    QCOMPARE(editor.text(), expected);
+    QVERIFY(frame.statusText(2).isEmpty());
+    editor.undo();
+    QCOMPARE(editor.text(), original);
+}
+
+// "Selected text only" without a selection shows unticked and greyed, and the replace runs as
+// without it; with a selection nothing outside it changes, and the choice was kept meanwhile.
+void TestSyntaxFrame::selectedTextOnlyNeverReachesBeyondASelection()
+{
+    Session session;
+    SyntaxFrame& frame = *session.frame;
+    SyntaxEditor& editor = frame.editor();
+    const QString original = QStringLiteral("beta one\nbeta two\nbeta three");
+    editor.loadText(original);
+    editor.setSelection(1, 0, 1, 8);
+    bool tickable = false;
+    session.prompts.dialogAnswers.push_back(
+        answerSearch(QStringLiteral("beta"), QStringLiteral("B"), [&](QDialog& dialog) {
+            auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("cbSearchSelectedOnly"));
+            tickable = box->isEnabled();
+            box->setChecked(true);
+        }));
+    frame.runSearch(true);
+    QVERIFY(tickable);
+    QCOMPARE(editor.text(), QStringLiteral("beta one\nB two\nbeta three"));
+
+    editor.setCursorPosition(2, 4);
+    QVERIFY(!editor.hasSelectedText());
+    bool shownTicked = true;
+    session.prompts.dialogAnswers.push_back(
+        answerSearch(QStringLiteral("beta"), QStringLiteral("B"), [&](QDialog& dialog) {
+            auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("cbSearchSelectedOnly"));
+            tickable = box->isEnabled();
+            shownTicked = box->isChecked();
+        }));
+    frame.runSearch(true);
+    QVERIFY(!tickable);
+    QVERIFY(!shownTicked);
+    QCOMPARE(editor.text(), QStringLiteral("B one\nB two\nB three"));
+    QVERIFY(frame.searchState().selectedOnly);
+
+    // The editor itself never replaces outside a selection it was told to keep to.
+    editor.setCursorPosition(0, 0);
+    SyntaxSearchState state = frame.searchState();
+    state.searchText = QStringLiteral("B");
+    state.replaceText = QStringLiteral("beta");
+    QVERIFY(!editor.searchOrReplace(state, true));
+    QCOMPARE(editor.text(), QStringLiteral("B one\nB two\nB three"));
+}
+
+// The package save stores the text as the frame's own save button does, whatever the box says,
+// so leaving the item afterwards loses nothing.
+void TestSyntaxFrame::packageSaveStoresTheTextEvenWithSaveUnticked()
+{
+    Session session;
+    session.frame->saveBox()->setChecked(false);
+    session.frame->editor().append(QStringLiteral("\n// kept by the save"));
+    session.saveThePackage();
+    QCOMPARE(session.stored().text, QStringLiteral("int main()\n{\n}\n// kept by the save"));
+    QVERIFY(!session.frame->isChanged());
+    QVERIFY(!session.frame->dropsChangesOnLeave());
+    session.select(QStringLiteral("Elsewhere"));
+    session.saveThePackage();
+    QCOMPARE(session.stored().text, QStringLiteral("int main()\n{\n}\n// kept by the save"));
+    session.select(QStringLiteral("Code"));
+    QCOMPARE(session.frame->editor().plainText(), QStringLiteral("int main()\n{\n}\n// kept by the save"));
+}
+
 // The list of the program's folder is read at start; the dialog adds, refuses and saves entries;
 // a listed word is corrected at the word break typed after it, and Ctrl+Q corrects everything.
 void TestSyntaxFrame::autoCorrect()
@@ -455,6 +570,29 @@ void TestSyntaxFrame::autoCorrect()
         FrameContext{&session.window->package(), nullptr, &session.window->settings(), session.program.path()});
     QCOMPARE(another.editor().autoCorrect().entries().size(), 1);
     QCOMPARE(another.editor().autoCorrect().entries()[0].match, QStringLiteral("recieve"));
+}
+
+// Entries with punctuation apply as they are typed; "Correct on MouseDown" corrects the word the
+// caret ends when the text is clicked, and only then.
+void TestSyntaxFrame::autoCorrectTakesPunctuationAndTheMouse()
+{
+    Session session;
+    SyntaxEditor& editor = session.frame->editor();
+    editor.autoCorrect() = AutoCorrectList::fromText(QStringLiteral("(c)\t\u00a9\r\nnot-yet\tstill\r\nteh\tthe"));
+    editor.loadText(QString());
+    editor.setFocus();
+    QTRY_VERIFY(editor.hasFocus());
+    QTest::keyClicks(&editor, QStringLiteral("(c) not-yet f(c) "));
+    QCOMPARE(editor.text(), QStringLiteral("\u00a9 still f(c) "));
+
+    QTest::keyClicks(&editor, QStringLiteral("teh"));
+    const QPoint start = QPoint(editor.viewport()->width() - 5, 5);
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, start);
+    QCOMPARE(editor.text(), QStringLiteral("\u00a9 still f(c) teh"));
+    editor.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    editor.autoCorrect().options.correctOnMouseDown = true;
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, start);
+    QCOMPARE(editor.text(), QStringLiteral("\u00a9 still f(c) the"));
 }
 
 // End stops at the last character that is not blank, then goes to the line's end; Tab goes to
