@@ -4,11 +4,14 @@
 #include "types/common/ExchangeFile.h"
 #include "types/syntax/AutoCorrectList.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -32,6 +35,43 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
     made->setAutoDefault(false);
     return made;
 }
+
+// Draws an entry ("match", a tab, "correction") in two columns: the match at the left edge, the
+// correction from the middle of the list, a black line 8 pixels left of the middle between them.
+class EntryDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        const QString text = shown.text;
+        shown.text.clear();
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, view);
+
+        const qsizetype tab = text.lastIndexOf(QLatin1Char('\t'));
+        const int middle = option.rect.left() + option.rect.width() / 2;
+        const int line = middle - 8;
+        const QRect matchRect(option.rect.left() + 2, option.rect.top(), line - option.rect.left() - 4,
+                              option.rect.height());
+        const QRect correctionRect(middle, option.rect.top(), option.rect.right() - middle, option.rect.height());
+        painter->save();
+        painter->setPen(
+            shown.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const QFontMetrics metrics(shown.font);
+        painter->drawText(matchRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(text.left(tab), Qt::ElideRight, matchRect.width()));
+        painter->drawText(correctionRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(text.mid(tab + 1), Qt::ElideRight, correctionRect.width()));
+        painter->setPen(Qt::black);
+        painter->drawLine(line, option.rect.top(), line, option.rect.bottom());
+        painter->restore();
+    }
+};
 
 // Asks for a text as the dialog's input boxes do; nullopt when cancelled.
 std::optional<QString> ask(QWidget* parent, const QString& title, const QString& label, const QString& text)
@@ -83,6 +123,7 @@ AutoCorrectDialog::AutoCorrectDialog(QWidget* parent) : QDialog(parent)
 
     lbxItems_ = new QListWidget(page);
     lbxItems_->setObjectName(QStringLiteral("lbxItems"));
+    lbxItems_->setItemDelegate(new EntryDelegate(lbxItems_));
     connect(lbxItems_, &QListWidget::currentRowChanged, this, &AutoCorrectDialog::enableButtons);
     QPushButton* btnAdd = button("btnAdd", QStringLiteral("&Add"), page);
     btnDelete_ = button("btnDelete", QStringLiteral("&Delete"), page);
