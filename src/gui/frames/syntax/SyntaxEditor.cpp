@@ -174,8 +174,13 @@ void SyntaxEditor::showCompletion()
         if (word.startsWith(typed, Qt::CaseInsensitive))
             matching << word;
     }
-    if (!matching.isEmpty())
-        showUserList(completionList, matching);
+    if (matching.isEmpty())
+        return;
+    // The list shows "apple" beside "Apple", as the typing matches them, not every capitalised
+    // word before the first lower-case one; typing on selects without regard to case too.
+    SendScintilla(SCI_AUTOCSETIGNORECASE, true);
+    SendScintilla(SCI_AUTOCSETORDER, SC_ORDER_PERFORMSORT);
+    showUserList(completionList, matching);
 }
 
 void SyntaxEditor::completionChosen(int id, const QString& entry)
