@@ -749,7 +749,7 @@ void CatalogFrame::showNodeProperties()
 
 // ---- Scanning ----
 
-void CatalogFrame::runScan(const std::function<void(const CatalogScan&)>& add)
+void CatalogFrame::runScan(const std::function<CatalogScanRunner::Report(const CatalogScan&)>& add)
 {
     if (!editableCatalog() || scans_->isRunning())
         return;
@@ -759,16 +759,17 @@ void CatalogFrame::runScan(const std::function<void(const CatalogScan&)>& add)
         return;
     lastScanFolder_ = folder;
     const quint64 token = catalogToken_;
-    scans_->run(folder, [this, token, add](const CatalogScan& scan) {
+    scans_->run(folder, [this, token, add](const CatalogScan& scan) -> CatalogScanRunner::Report {
         // The catalog was left or its positions moved while the scan ran: it is not added.
         if (token != catalogToken_ || !editableCatalog() || scan.cancelled)
-            return;
+            return {};
         if (!scan.ok) {
-            Prompts::instance().warning(this, messageTitle(),
-                                        QStringLiteral("The folder could not be scanned.\n%1").arg(scan.error));
-            return;
+            return [this, error = scan.error] {
+                Prompts::instance().warning(this, messageTitle(),
+                                            QStringLiteral("The folder could not be scanned.\n%1").arg(error));
+            };
         }
-        add(scan);
+        return add(scan);
     });
 }
 
@@ -779,7 +780,7 @@ void CatalogFrame::scanAsGroup()
         QModelIndex group;
         if (rootDir)
             group = treeModel_->addEntry({}, *storage_.catalog()->groupNode(rootDir->GroupIndex));
-        scanAdded(rootDir, scan, group);
+        return scanAdded(rootDir, scan, group);
     });
 }
 
@@ -797,7 +798,7 @@ void CatalogFrame::scanNewCatalog()
         rootDir = catalog->ReadFolder(0, rootDir->ListIndex);
         positionsMoved();
         rebuildTree({}, std::nullopt, -1);
-        scanAdded(rootDir, scan, treeModel_->indexOfGroup(0));
+        return scanAdded(rootDir, scan, treeModel_->indexOfGroup(0));
     });
 }
 
@@ -808,21 +809,19 @@ void CatalogFrame::scanIntoNode()
         return;
     const QPersistentModelIndex target(current);
     const rCatalogSub entry = treeModel_->entry(current);
-    runScan([this, target, entry](const CatalogScan& scan) {
+    runScan([this, target, entry](const CatalogScan& scan) -> CatalogScanRunner::Report {
         if (!target.isValid() || !storage_.isCurrent(entry))
-            return;
+            return {};
         const std::optional<rCatalogSub> rootDir = storage_.addScanBelow(scan, entry);
-        scanAdded(rootDir, scan, target);
+        return scanAdded(rootDir, scan, target);
     });
 }
 
-void CatalogFrame::scanAdded(const std::optional<rCatalogSub>& rootDir, const CatalogScan& scan,
-                             const QModelIndex& under)
+CatalogScanRunner::Report CatalogFrame::scanAdded(const std::optional<rCatalogSub>& rootDir, const CatalogScan& scan,
+                                                  const QModelIndex& under)
 {
-    if (!rootDir) {
-        Prompts::instance().warning(this, messageTitle(), notAdded());
-        return;
-    }
+    if (!rootDir)
+        return [this] { Prompts::instance().warning(this, messageTitle(), notAdded()); };
     catalogChanged();
     treeModel_->foldersChanged();
     QModelIndex node = under.isValid() ? treeModel_->addEntry(under, *rootDir) : QModelIndex();
@@ -830,9 +829,11 @@ void CatalogFrame::scanAdded(const std::optional<rCatalogSub>& rootDir, const Ca
         node = treeModel_->revealFolder(rootDir->GroupIndex, rootDir->ListIndex);
     if (node.isValid())
         focusNode(node);
-    BalloonHint::showAtCursor(QStringLiteral("Catalog Import"), QStringLiteral("Catalog import Done"), balloonTime);
-    if (const QString problems = scan.problemReport(); !problems.isEmpty())
-        Prompts::instance().warning(this, messageTitle(), problems);
+    return [this, problems = scan.problemReport()] {
+        BalloonHint::showAtCursor(QStringLiteral("Catalog Import"), QStringLiteral("Catalog import Done"), balloonTime);
+        if (!problems.isEmpty())
+            Prompts::instance().warning(this, messageTitle(), problems);
+    };
 }
 
 // ---- File list commands ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CatalogPropertiesDialog.h"
+#include "CatalogScanRunner.h"
 
 #include "gui/EscapeToTray.h"
 #include "gui/frames/StoredItemFrame.h"
@@ -26,7 +27,6 @@ class QTreeView;
 namespace nw::gui {
 
 class CatalogFileListModel;
-class CatalogScanRunner;
 class CatalogSearchPanel;
 class CatalogTreeModel;
 
@@ -129,8 +129,10 @@ private:
 
     void renameNode(const QModelIndex& node, const QString& name);
     void renameFile(int row, const QString& name);
-    void runScan(const std::function<void(const CatalogScan&)>& add);
-    void scanAdded(const std::optional<rCatalogSub>& rootDir, const CatalogScan& scan, const QModelIndex& under);
+    // `add` adds the scan and gives what to tell the user once the progress window is gone.
+    void runScan(const std::function<CatalogScanRunner::Report(const CatalogScan&)>& add);
+    CatalogScanRunner::Report scanAdded(const std::optional<rCatalogSub>& rootDir, const CatalogScan& scan,
+                                        const QModelIndex& under);
     bool writeProperties(const CatalogPropertiesDialog::Edit& edit);
     CatalogPropertiesDialog& properties();
 

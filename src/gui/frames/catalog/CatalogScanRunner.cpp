@@ -1,11 +1,17 @@
 #include "CatalogScanRunner.h"
 
+#include "gui/WaitCursor.h"
 #include "types/catalog/CatalogScanner.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
+
+#include <optional>
+#include <utility>
 
 namespace nw::gui {
 
@@ -98,7 +104,6 @@ void CatalogScanRunner::scanEnded(quint64 run, const CatalogScan& scan)
     if (!running_ || run != run_)
         return;
     endWorker();
-    closeProgress();
     // "Cancel" pressed as the scan ended still means nothing is added.
     CatalogScan outcome = scan;
     if (counts_ && counts_->isCancelled()) {
@@ -106,12 +111,34 @@ void CatalogScanRunner::scanEnded(quint64 run, const CatalogScan& scan)
         outcome.rootPath = scan.rootPath;
         outcome.cancelled = true;
     }
+    Report report;
+    if (const Finished finished = std::exchange(finished_, {})) {
+        std::optional<WaitCursor> busy;
+        if (!outcome.cancelled && outcome.ok) {
+            busy.emplace();
+            showAdding();
+        }
+        report = finished(outcome);
+    }
+    closeProgress();
     running_ = false;
     counts_.reset();
-    const Finished finished = std::move(finished_);
-    finished_ = {};
-    if (finished)
-        finished(outcome);
+    if (report)
+        report();
+}
+
+void CatalogScanRunner::showAdding()
+{
+    if (!progress_ || !counts_)
+        return;
+    poll_->stop();
+    progress_->setLabelText(QStringLiteral("Adding %1 folders and %2 files to the catalog ...")
+                                .arg(QLocale().toString(counts_->folders.load()))
+                                .arg(QLocale().toString(counts_->files.load())));
+    if (auto* cancel = progress_->findChild<QPushButton*>())
+        cancel->setEnabled(false);
+    // The window's thread is about to be busy: the window shows its new state now, not after.
+    progress_->repaint();
 }
 
 void CatalogScanRunner::cancel()

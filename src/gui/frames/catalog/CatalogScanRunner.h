@@ -23,12 +23,19 @@ namespace nw::gui {
 // and files found so far and offers "Cancel". No event loop is nested: run() returns at once and
 // the finished scan comes back as an ordinary event on the window's thread. A cancelled scan
 // comes back marked cancelled and holding nothing, so the catalog stays as it was.
+//
+// Adding a large scan to the catalog takes the window's thread for seconds. Meanwhile the progress
+// window stays in front, says so and offers no "Cancel" it could not honour, under the busy
+// cursor; what the user must be told comes after, once the window is gone.
 class CatalogScanRunner : public QObject
 {
     Q_OBJECT
 
 public:
-    using Finished = std::function<void(const CatalogScan&)>;
+    // What the user is to be told about an added scan; run once the progress window is gone.
+    using Report = std::function<void()>;
+    // Adds the scan (or not: it may be cancelled or failed) without asking or telling the user.
+    using Finished = std::function<Report(const CatalogScan&)>;
 
     explicit CatalogScanRunner(QWidget* window);
     ~CatalogScanRunner() override;
@@ -57,6 +64,7 @@ private:
     void scanEnded(quint64 run, const CatalogScan& scan);
     void endWorker();
     void closeProgress();
+    void showAdding();
 
     QWidget* window_;
     QTimer* poll_;

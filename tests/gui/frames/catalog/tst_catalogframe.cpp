@@ -51,6 +51,27 @@ void writeFile(const QString& path, qint64 size)
     QVERIFY(file.resize(size));
 }
 
+// What a progress window showed each time it was painted: its text, and whether "Cancel" could be
+// pressed and the busy cursor was up.
+class PaintedStates : public QObject
+{
+public:
+    QStringList states;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const auto* progress = static_cast<QProgressDialog*>(watched);
+            const auto* cancel = progress->findChild<QPushButton*>();
+            states << progress->labelText() +
+                          (cancel && cancel->isEnabled() ? QString() : QStringLiteral(" [no Cancel]")) +
+                          (QGuiApplication::overrideCursor() ? QStringLiteral(" [busy]") : QString());
+        }
+        return false;
+    }
+};
+
 // The program on a package of two catalog items, scans made on the calling thread, and a small
 // folder tree to scan:
 //   disc/a.txt (3), disc/big.bin (1,234,567)
@@ -190,6 +211,7 @@ private slots:
     void everyWayOfCancellingKeepsTheCatalog_data();
     void everyWayOfCancellingKeepsTheCatalog();
     void anAbandonedScanIsNotTakenForTheNext();
+    void addingAScanIsShownAndToldAfter();
     void newReplacesTheCatalogOnlyOnceAFolderIsScanned();
     void unreadableFolderIsReportedOnce();
     void scanIntoAFolder();
@@ -371,6 +393,43 @@ void TestCatalogFrame::anAbandonedScanIsNotTakenForTheNext()
     scans.cancel();
     QTRY_VERIFY(!scans.isRunning());
     QCOMPARE(session.catalog().storedForm(), before);
+}
+
+// Adding a large scan takes the window's thread for seconds: the progress window says so, with no
+// "Cancel" it could not honour, under the busy cursor, and it is gone before the user is told.
+void TestCatalogFrame::addingAScanIsShownAndToldAfter()
+{
+    CatalogSession session;
+    CatalogScanRunner::setSynchronousForTesting(false);
+    CatalogScanRunner::setScanForTesting([](const QString& folder, ScanProgress& progress) {
+        CatalogScan scan = CatalogScanner(progress).scan(folder);
+        scan.unreadable << folder + QStringLiteral("/sub1: Permission denied");
+        return scan;
+    });
+    CatalogScanRunner& scans = session.frame().scans();
+    bool progressGone = false;
+    bool cursorBack = false;
+    session.prompts.whileShown = [&] {
+        progressGone = !scans.progressDialog();
+        cursorBack = !QGuiApplication::overrideCursor();
+    };
+    session.prompts.messages.clear();
+    PaintedStates painted;
+    session.prompts.fileAnswers.push_back(session.disc());
+    session.frame().scanAsGroup();
+    QVERIFY(scans.progressDialog());
+    scans.progressDialog()->installEventFilter(&painted);
+    QTRY_VERIFY(!scans.isRunning());
+    session.prompts.whileShown = {};
+
+    QCOMPARE(session.catalog().groupCount(), 1);
+    QVERIFY(!painted.states.isEmpty());
+    QCOMPARE(painted.states.last(),
+             QStringLiteral("Adding 4 folders and 10 files to the catalog ... [no Cancel] [busy]"));
+    QCOMPARE(session.prompts.messages.size(), 1);
+    QVERIFY(progressGone);
+    QVERIFY(cursorBack);
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestCatalogFrame::statusTellsWhereTheNodeIs_data()
