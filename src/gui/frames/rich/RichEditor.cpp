@@ -347,7 +347,9 @@ bool RichEditor::canInsertFromMimeData(const QMimeData* source) const
 
 void RichEditor::insertRtf(const QByteArray& rtf)
 {
+    // Text of no size of its own takes the editor's size, there as here.
     QTextDocument pasted;
+    pasted.setDefaultFont(document()->defaultFont());
     if (!RtfReader::read(rtf, pasted)) {
         textCursor().insertText(QString::fromLatin1(rtf));
         return;
@@ -360,23 +362,7 @@ void RichEditor::pasteAs(const QString& format)
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     if (!clipboard || selectionRefused() || isReadOnly())
         return;
-    if (format == QStringLiteral("Rich Text Format")) {
-        insertRtf(rtfOf(clipboard));
-    } else if (format == QStringLiteral("Picture")) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        qvariant_cast<QImage>(clipboard->imageData()).save(&buffer, "PNG");
-        insertPicture(bytes);
-    } else if (format == QStringLiteral("HTML Format")) {
-        // Through the RTF we store, so nothing is pasted that the document cannot keep.
-        QTextDocument html;
-        html.setHtml(clipboard->html());
-        insertRtf(RtfWriter::write(html));
-    } else if (format == QStringLiteral("Unformatted Text")) {
-        textCursor().insertText(clipboard->text());
-    }
-    ensureCursorVisible();
+    insertAs(*clipboard, format);
 }
 
 void RichEditor::insertFromMimeData(const QMimeData* source)
@@ -384,23 +370,28 @@ void RichEditor::insertFromMimeData(const QMimeData* source)
     if (isReadOnly() || selectionRefused())
         return;
     const QStringList formats = pasteFormats(source);
-    if (formats.isEmpty())
-        return;
-    const QString& best = formats.first();
-    if (best == QStringLiteral("Rich Text Format")) {
-        insertRtf(rtfOf(source));
-    } else if (best == QStringLiteral("Picture")) {
+    if (!formats.isEmpty())
+        insertAs(*source, formats.first());
+}
+
+void RichEditor::insertAs(const QMimeData& source, const QString& format)
+{
+    if (format == QStringLiteral("Rich Text Format")) {
+        insertRtf(rtfOf(&source));
+    } else if (format == QStringLiteral("Picture")) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        qvariant_cast<QImage>(source->imageData()).save(&buffer, "PNG");
+        qvariant_cast<QImage>(source.imageData()).save(&buffer, "PNG");
         insertPicture(bytes);
-    } else if (best == QStringLiteral("HTML Format")) {
+    } else if (format == QStringLiteral("HTML Format")) {
+        // Through the RTF we store, so nothing is pasted that the document cannot keep.
         QTextDocument html;
-        html.setHtml(source->html());
+        html.setDefaultFont(document()->defaultFont());
+        html.setHtml(source.html());
         insertRtf(RtfWriter::write(html));
     } else {
-        textCursor().insertText(source->text());
+        textCursor().insertText(source.text());
     }
     ensureCursorVisible();
 }
@@ -414,6 +405,7 @@ QMimeData* RichEditor::createMimeDataFromSelection() const
     for (const QString& format : own->formats())
         data->setData(format, own->data(format));
     QTextDocument selected;
+    selected.setDefaultFont(document()->defaultFont());
     QTextCursor(&selected).insertFragment(textCursor().selection());
     data->setData(rtfMime, RtfWriter::write(selected));
     // Qt's HTML counts every list from 1.

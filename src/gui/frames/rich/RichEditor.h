@@ -76,6 +76,8 @@ private:
     bool selectionRefused() const;
     void applyExtraSelections();
     void insertRtf(const QByteArray& rtf);
+    // The clipboard's or a drop's data in one of the formats pasteFormats names.
+    void insertAs(const QMimeData& source, const QString& format);
 
     QList<LinkSpan> links_;
     QList<QTextEdit::ExtraSelection> grepMarks_;

@@ -212,6 +212,8 @@ void RichTableCommands::mergeCells()
     if (!table || !cursor.hasComplexSelection() || !editor_.canChange(cursor))
         return;
     table->mergeCells(cursor);
+    // Qt's layout asks to repaint the merged text only, not the borders that went.
+    editor_.viewport()->update();
 }
 
 void RichTableCommands::splitCell()
@@ -223,6 +225,7 @@ void RichTableCommands::splitCell()
     if (cell.rowSpan() == 1 && cell.columnSpan() == 1)
         return;
     table->splitCell(cell.row(), cell.column(), 1, 1);
+    editor_.viewport()->update();
 }
 
 bool RichTableCommands::moveToCell(bool forward)

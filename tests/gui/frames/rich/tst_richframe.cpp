@@ -183,6 +183,7 @@ private slots:
     void tablesAreFilledWithTabAndMerged();
     void tablesAndListsTravelThroughTheClipboard();
     void listsFromThreeKeepTheirNumbers();
+    void copiedTextKeepsTheEditorsSize();
 };
 
 void TestRichFrame::showPlacesTheCaretWithoutChanging()
@@ -1164,6 +1165,41 @@ void TestRichFrame::listsFromThreeKeepTheirNumbers()
     session.button("BtnNumbering")->click();
     QCOMPARE(shownText(*editor.document()), QStringLiteral("1. three\n2. four\n3. five\nend"));
     QCOMPARE(marked(), 0);
+}
+
+// Text of no size of its own shows in the editor's size: copied and pasted, it keeps that size, in
+// this editor and in other programs.
+void TestRichFrame::copiedTextKeepsTheEditorsSize()
+{
+    Session session;
+    session.build(QString());
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    RichEditor& editor = session.editor();
+    QFont font = editor.document()->defaultFont();
+    font.setPointSize(font.pointSize() == 15 ? 16 : 15);
+    editor.document()->setDefaultFont(font);
+    editor.selectAll();
+    editor.textCursor().insertText(QStringLiteral("sized"), QTextCharFormat());
+    editor.selectAll();
+    editor.copy();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY2(copied->data(QStringLiteral("text/rtf")).contains("\\fs" + QByteArray::number(font.pointSize() * 2)),
+             copied->data(QStringLiteral("text/rtf")).constData());
+    const QList<std::pair<QString, QByteArray>> formats{
+        {QStringLiteral("text/rtf"), copied->data(QStringLiteral("text/rtf"))},
+        {QStringLiteral("text/html"), copied->data(QStringLiteral("text/html"))}};
+    for (const auto& [format, bytes] : formats) {
+        auto* only = new QMimeData;
+        only->setData(format, bytes);
+        QGuiApplication::clipboard()->setMimeData(only);
+        editor.selectAll();
+        editor.paste();
+        QCOMPARE(editor.document()->toPlainText(), QStringLiteral("sized"));
+        QTextCursor inText(editor.document());
+        inText.movePosition(QTextCursor::NextCharacter);
+        QCOMPARE(QFontInfo(inText.charFormat().font()).pointSize(), font.pointSize());
+    }
 }
 
 #include "tst_richframe.moc"
