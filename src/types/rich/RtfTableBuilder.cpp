@@ -288,6 +288,11 @@ bool RtfTableBuilder::splitColumn(Level& level, int column, int edge)
     if (cursor_) {
         QTextTable& table = *level.table;
         table.insertColumns(column + 1, 1);
+        // The formats waiting for the table's end name cells by the columns before this one.
+        for (Level::PendingFormat& pending : level.formats) {
+            if (pending.column > column)
+                ++pending.column;
+        }
         bool lastRowMerged = false;
         for (int row = 0; row < table.rows() && row < int(level.coverage.size()); ++row) {
             const QTextTableCell left = table.cellAt(row, column);

@@ -85,6 +85,7 @@ private slots:
     void brokenTables_data();
     void brokenTables();
     void cellSpanningBeyondTheColumns();
+    void formatsFollowTheirCellsWhenALaterRowSplitsAColumn();
     void startNumbersAreShown();
     void ownNumbersSitWhereQtDrawsItsOwn();
 };
@@ -388,6 +389,27 @@ void TestRtfStructure::cellSpanningBeyondTheColumns()
     QVERIFY(RtfReader::read(RtfWriter::write(document), back));
     QCOMPARE(tableShapes(*back.rootFrame()), QStringList{"3 2"});
     QCOMPARE(shownText(back), QStringLiteral("a\tb\tc\nd\te\t\n"));
+}
+
+// A first row of two cells over a second of three: the second row's edge splits the first row's
+// first column; the first row's last cell keeps its borders and shading in the column it moved to.
+void TestRtfStructure::formatsFollowTheirCellsWhenALaterRowSplitsAColumn()
+{
+    QTextDocument document;
+    QVERIFY(RtfReader::read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}"
+                            "\\trowd\\cellx6000\\clbrdrt\\brdrs\\brdrw15\\clcbpat1\\cellx9000"
+                            "\\intbl wide\\cell last\\cell\\row"
+                            "\\trowd\\cellx3000\\cellx6000\\cellx9000\\intbl a\\cell b\\cell c\\cell\\row}",
+                            document));
+    auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(tableShapes(*document.rootFrame()), QStringList{"2 3"});
+    const QTextTableCell last = table->cellAt(0, 2);
+    QCOMPARE(last.firstCursorPosition().block().text(), QStringLiteral("last"));
+    QCOMPARE(last.format().background().color(), QColor(Qt::red));
+    QCOMPARE(twipsFromUnits(last.format().toTableCellFormat().topBorder()), 15);
+    QCOMPARE(table->cellAt(0, 0).format().background().style(), Qt::NoBrush);
+    QCOMPARE(table->cellAt(1, 2).format().background().style(), Qt::NoBrush);
 }
 
 // Qt numbers every list from 1: items of lists that start elsewhere get their numbers drawn by us,
