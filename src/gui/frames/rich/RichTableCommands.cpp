@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -95,6 +96,10 @@ void RichTableCommands::insertTableAsked()
     layout->addRow(QStringLiteral("&Rows:"), rows);
     layout->addRow(QStringLiteral("&Columns:"), columns);
     layout->addRow(buttons);
+    // Wide enough for its title, which the desktop shows with the program's name and its buttons.
+    const QFontMetrics metrics(dialog.font());
+    const QString title = dialog.windowTitle() + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+    dialog.setMinimumWidth(metrics.horizontalAdvance(title) + 8 * metrics.averageCharWidth() + 100);
     if (Prompts::instance().execDialog(dialog) == QDialog::Accepted)
         insertTable(rows->value(), columns->value());
 }
