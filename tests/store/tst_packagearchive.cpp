@@ -549,8 +549,9 @@ void TestPackageArchive::damagedEncryptionHeaderIsNotAWrongPassword()
         QVERIFY2(error.problem().startsWith("member a.png is damaged"), qPrintable(error.problem()));
     }
     // With a wrong password it is the password, and said so. The header holds one check byte, so
-    // about one wrong password in a hundred gets past it (the header's random bytes differ with
-    // every write) and is caught by the checksum instead: several passwords are tried.
+    // about one wrong password in 256 gets past it (the header's random bytes differ with every
+    // write) and is caught by the checksum instead, or gets past the other member's and makes
+    // this one look damaged: several passwords are tried.
     int saidWrongPassword = 0;
     for (const char* wrong : {"not the password", "nor this", "nor that", "guess"}) {
         try {
@@ -560,7 +561,9 @@ void TestPackageArchive::damagedEncryptionHeaderIsNotAWrongPassword()
             if (error.problem() == QLatin1String("wrong package password"))
                 ++saidWrongPassword;
             else
-                QCOMPARE(error.problem(), QString("member a.png is corrupt or the package password is wrong"));
+                QVERIFY2(error.problem() == QLatin1String("member a.png is corrupt or the package password is wrong") ||
+                             error.problem().startsWith(QLatin1String("member a.png is damaged")),
+                         qPrintable(error.problem()));
         }
     }
     QVERIFY(saidWrongPassword >= 2);
