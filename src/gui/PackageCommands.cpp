@@ -276,7 +276,8 @@ bool PackageCommands::saveTo(const QString& path, bool asNewName)
         return false;
     navigator.savePartsOfFrames();
     std::unique_ptr<PackageLock> lock;
-    if (!lockPackage(packageFileFor(withoutExtension(path)), lock))
+    // The file the save writes: the open one, or the name Save As was given.
+    if (!lockPackage(path, lock))
         return false;
     const TNodeData* focused = window_.model().nodeData(window_.tree().currentIndex());
     const qint32 focusedId = focused ? focused->ItemID : -1;

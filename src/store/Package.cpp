@@ -407,9 +407,8 @@ QByteArray Package::mainListTextToSave() const
     return MainListText(purged);
 }
 
-QStringList Package::WriteParts(const QString& pathWithoutExtension)
+QStringList Package::WriteParts(const QString& file)
 {
-    const QString file = packageFileFor(pathWithoutExtension);
     QStringList warnings;
     const BackupResult backup = makeDatedBackup(options_.backupFolder, file, QDate::currentDate());
     if (!backup.problem.isEmpty())
@@ -436,12 +435,21 @@ QStringList Package::WriteParts(const QString& pathWithoutExtension)
     return warnings;
 }
 
+QString Package::fileToSave(const QString& pathWithoutExtension) const
+{
+    // A package opened under another name than "X.zxx" is saved where it is: written to "X.zxx"
+    // the change would miss the file the user opens, and replace one that may hold other work.
+    if (!path_.isEmpty() && sameFile(withoutExtension(path_), pathWithoutExtension))
+        return path_;
+    return packageFileFor(pathWithoutExtension);
+}
+
 SaveOutcome Package::SavePackage(const QString& pathWithoutExtension)
 {
     SaveOutcome outcome;
-    const QString file = packageFileFor(pathWithoutExtension);
-    // A package opened under another extension is carried whole to the ".zxx" name first, so
-    // its content members are not left behind in the old file.
+    const QString file = fileToSave(pathWithoutExtension);
+    // Saved under another name, the package is carried whole to it first, so its content members
+    // are not left behind in the old file.
     if (!path_.isEmpty() && QFileInfo::exists(path_) && !sameFile(path_, file)) {
         const QString problem = copyFileDurably(path_, file);
         if (!problem.isEmpty()) {
@@ -451,7 +459,7 @@ SaveOutcome Package::SavePackage(const QString& pathWithoutExtension)
         }
     }
     try {
-        outcome.warnings = WriteParts(pathWithoutExtension);
+        outcome.warnings = WriteParts(file);
     } catch (const ArchiveError& error) {
         outcome.ok = false;
         outcome.error = error.message();
@@ -465,7 +473,9 @@ SaveOutcome Package::SavePackage(const QString& pathWithoutExtension)
 
 SaveOutcome Package::savePackageAs(const QString& newPath)
 {
-    const QString target = packageFileFor(withoutExtension(newPath));
+    // The name as the user chose it: the dialog has added ".zxx" to a name without an extension
+    // and asked before replacing the file of that name, and no other.
+    const QString target = QFileInfo(newPath).absoluteFilePath();
     if (!path_.isEmpty() && QFileInfo::exists(path_) && !sameFile(path_, target)) {
         const QString problem = copyFileDurably(path_, target);
         if (!problem.isEmpty()) {
@@ -476,7 +486,7 @@ SaveOutcome Package::savePackageAs(const QString& newPath)
         }
     }
     path_ = target;
-    return SavePackage(withoutExtension(newPath));
+    return SavePackage(withoutExtension(target));
 }
 
 void Package::removeRecordsOfMissingItems(const std::set<qint32>& itemIds)

@@ -124,9 +124,11 @@ public:
     // The one way a package is saved: settings, parts, then the purge of deleted items' records
     // from memory. A failure leaves the previous file intact and the change in memory, deleted
     // records included, so the user can save elsewhere and the tree's positions stay right.
+    // The file written is the open package's own when the path names it (whatever extension the
+    // file has, or none); another path gets ".zxx" and the package is copied there first.
     SaveOutcome SavePackage(const QString& pathWithoutExtension);
-    // Copies the package file to the new path (when it differs) and saves there; content
-    // members that the save does not rewrite reach the new file through the copy.
+    // Copies the package file to the new path exactly as given (when it differs) and saves
+    // there; content members that the save does not rewrite reach the new file through the copy.
     SaveOutcome savePackageAs(const QString& newPath);
 
     CompactOutcome CompactPackage();
@@ -148,10 +150,11 @@ private:
     PackageArchive archive() const;
     std::vector<LoadedItem> openPackageOrThrow(const QString& path);
     QString damagedPartMessage(const TypePartInfo& info, const XmlPart& part) const;
+    QString fileToSave(const QString& pathWithoutExtension) const;
     // Backup, then Config.xml, Main.xml, every loaded type part and the staged members in one
     // atomic commit. Throws ArchiveError; the package file is then as it was and the change stays
     // in memory. Gives the warnings of the backup step.
-    QStringList WriteParts(const QString& pathWithoutExtension);
+    QStringList WriteParts(const QString& file);
     QByteArray mainListTextToSave() const;
     void raiseItemCounterOverIdsInUse(const QStringList& memberNames);
     void raiseCalendarCountersOverIdsInUse(const XmlPart& calendar);
@@ -180,7 +183,7 @@ private:
     bool modified_ = false;
 };
 
-// The file a save writes: the path without extension + ".zxx".
+// The name a new package gets: the path without extension + ".zxx".
 QString packageFileFor(const QString& pathWithoutExtension);
 QString withoutExtension(const QString& path);
 

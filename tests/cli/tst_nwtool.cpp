@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "SmallFileSystem.h"
 #include "TestPackages.h"
 
 #include "cli/CommandOptions.h"
@@ -217,6 +218,16 @@ QStringList withScanTimes(const QStringList& lines, const QDateTime& from, const
     return result;
 }
 
+// Bytes deflate cannot shrink, so a member of them takes its size on disk.
+QByteArray noiseBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char& byte : bytes)
+        byte = char(random.generate() & 0xff);
+    return bytes;
+}
+
 enum class Fixture
 {
     Missing,
@@ -284,6 +295,8 @@ private slots:
     void showPrintsASheetsValuesOrFormulas();
     void realProgramReadsPasswordDescriptor();
     void killedAddsLeaveAWholePackage();
+    void addSavesIntoThePackageItOpened_data();
+    void addSavesIntoThePackageItOpened();
     void contactsTravelThroughCsvAndVCard();
     void contactImportRefusal_data();
     void contactImportRefusal();
@@ -1742,6 +1755,75 @@ void TestNwtool::killedAddsLeaveAWholePackage()
         QVERIFY2(verify.exitCode == 0, verify.out.constData());
     }
     QVERIFY(nwtool({QStringLiteral("tree"), package}).outLines().size() >= done);
+}
+
+void TestNwtool::addSavesIntoThePackageItOpened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("newerBeside"); // a package "notes.zxx" beside the one opened
+    QTest::addColumn<bool>("fullDisk");
+
+    for (const char* name : {"notes", "notes.dat"}) {
+        for (const bool beside : {false, true}) {
+            for (const bool full : {false, true}) {
+                QTest::addRow("%s%s%s", name, beside ? ", notes.zxx beside" : "", full ? ", disk full" : "")
+                    << QString::fromLatin1(name) << beside << full;
+            }
+        }
+    }
+}
+
+void TestNwtool::addSavesIntoThePackageItOpened()
+{
+    // Written to "notes.zxx", the item would be missing from the package the user named, and a
+    // newer package kept under that name would be replaced without a word.
+    QFETCH(QString, name);
+    QFETCH(bool, newerBeside);
+    QFETCH(bool, fullDisk);
+    std::unique_ptr<test::SmallFileSystem> disk;
+    QString folder = work_->path();
+    if (fullDisk) {
+        disk = std::make_unique<test::SmallFileSystem>(256 * 1024);
+        if (!disk->isMounted())
+            QSKIP("no small file system can be mounted here");
+        folder = disk->path();
+    }
+    const QString made = folder + QStringLiteral("/made.zxx");
+    QVERIFY(nwtool({QStringLiteral("new"), made}).exitCode == cli::ExitOk);
+    QCOMPARE(add(made, {QStringLiteral("--type"), QStringLiteral("Folder/Directory"), QStringLiteral("--name"),
+                        QStringLiteral("Old")}),
+             1);
+    const QString opened = folder + QLatin1Char('/') + name;
+    QVERIFY(QFile::rename(made, opened));
+    const QString beside = folder + QStringLiteral("/notes.zxx");
+    if (newerBeside) {
+        QVERIFY(nwtool({QStringLiteral("new"), beside}).exitCode == cli::ExitOk);
+        QCOMPARE(add(beside, {QStringLiteral("--type"), QStringLiteral("Folder/Directory"), QStringLiteral("--name"),
+                              QStringLiteral("Newer")}),
+                 1);
+    }
+    const QString text = workFile(QStringLiteral("text.txt"));
+    QVERIFY(test::writeFileBytes(text, noiseBytes(48 * 1024, 3).toBase64()));
+    if (disk)
+        disk->fill(QStringLiteral("filler"), disk->freeBytes() - 16 * 1024);
+    const QByteArray before = test::fileBytes(opened);
+    const QByteArray besideBefore = test::fileBytes(beside);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    const ToolRun run = nwtool({QStringLiteral("add"), opened, QStringLiteral("--type"), QStringLiteral("Document"),
+                                QStringLiteral("--name"), QStringLiteral("Added"), QStringLiteral("--from"), text});
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(test::fileBytes(beside), besideBefore);
+    if (fullDisk) {
+        QCOMPARE(run.exitCode, int(cli::ExitFailure));
+        QVERIFY2(run.err.contains("No space left on device"), run.err.constData());
+        QCOMPARE(test::fileBytes(opened), before);
+        return;
+    }
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    const QStringList tree = nwtool({QStringLiteral("tree"), opened}).outLines();
+    QCOMPARE(tree.size(), 2);
+    QVERIFY2(tree.last().startsWith(QStringLiteral("Added")), qPrintable(tree.join('\n')));
 }
 
 void TestNwtool::realProgramReadsPasswordDescriptor()

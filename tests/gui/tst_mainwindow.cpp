@@ -102,6 +102,7 @@ private slots:
     void openRefusesAFileThatIsNotAPackage();
     void closingAsksToSaveAModifiedPackage();
     void aSecondWindowCannotOpenTheSamePackage();
+    void packageNamedOtherwiseIsSavedWhereItWasOpened();
     void untitledPackageCarriesItsContentThroughSaveAs();
     void leftoverUntitledPackageIsKeptAside();
     void treeShortcuts_data();
@@ -826,6 +827,34 @@ void TestMainWindow::aSecondWindowCannotOpenTheSamePackage()
     QVERIFY(session.window->close());
     session.window.reset();
     QVERIFY(second.packageCommands().openPackageAt(session.packagePath));
+}
+
+void TestMainWindow::packageNamedOtherwiseIsSavedWhereItWasOpened()
+{
+    // Saved to "notes.zxx", the change would be missing from the file the user opened, and a
+    // newer package kept under that name would be replaced without a word.
+    Session session;
+    session.build(standardTree);
+    session.start();
+    const QString opened = session.work.filePath(QStringLiteral("notes.dat"));
+    QVERIFY(QFile::copy(session.packagePath, opened));
+    const QString beside = session.work.filePath(QStringLiteral("notes.zxx"));
+    QVERIFY(nw::test::writeFileBytes(beside, "a newer package"));
+    QVERIFY(session.window->packageCommands().openPackageAt(opened));
+
+    session.select(QStringLiteral("Folder"));
+    session.trigger("mnuRename");
+    session.window->nameEditor().setText(QStringLiteral("Renamed"));
+    QTest::keyClick(&session.window->nameEditor(), Qt::Key_Return);
+    session.trigger("mnuSave");
+    QVERIFY(!session.window->package().isModified());
+    QCOMPARE(session.window->package().path(), opened);
+    QCOMPARE(nw::test::fileBytes(beside), QByteArray("a newer package"));
+    Package reopened(nw::test::packageOptions());
+    QVERIFY(reopened.OpenPackage(opened).ok);
+    const TNodeData renamed =
+        ReadItemRecord(findRecordPosition(1, reopened.mainList()), reopened.mainList()).value_or(TNodeData{});
+    QCOMPARE(renamed.Caption, QStringLiteral("Renamed"));
 }
 
 void TestMainWindow::untitledPackageCarriesItsContentThroughSaveAs()

@@ -72,8 +72,9 @@ private slots:
     void missingBackupFolderMeansNoBackup();
     void backupOnAFullDiskKeepsTheOldBackup();
     void backupTakesThePackagesPermissions();
-    void fullDiskLeavesNoPackageUnderTheNewExtension();
-    void saveUnderAnotherExtensionCarriesTheMembers();
+    void savesIntoTheFileThatWasOpened_data();
+    void savesIntoTheFileThatWasOpened();
+    void saveAsWritesTheNameChosen();
     void saveAsCopiesContentMembers();
     void countersNeverFallBehind_data();
     void countersNeverFallBehind();
@@ -440,35 +441,73 @@ void TestPackage::backupTakesThePackagesPermissions()
     QCOMPARE(fileMode(file), 0600);
 }
 
-void TestPackage::fullDiskLeavesNoPackageUnderTheNewExtension()
+void TestPackage::savesIntoTheFileThatWasOpened_data()
 {
-    const QString odd = path(QStringLiteral("notes.dat"));
-    writeMembers(odd, {{"Rich\\rch1.Mzx", "{\\rtf1 hello}"}});
-    const QByteArray before = fileBytes(odd);
-    Package package = openedPackage(odd);
-    addItem(package, QStringLiteral("doc"));
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fullDisk");
 
-    failNextCopyAfterForTesting(10);
-    const SaveOutcome outcome = package.SavePackage(withoutExtension(odd));
-    QVERIFY(!outcome.ok);
-    QVERIFY2(outcome.error.contains(QLatin1String("No space left on device")), qPrintable(outcome.error));
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.dat"});
-    QCOMPARE(fileBytes(odd), before);
-    QVERIFY(package.isModified());
+    for (const bool full : {false, true}) {
+        const char* disk = full ? ", disk full" : "";
+        QTest::addRow("another extension%s", disk) << QStringLiteral("notes.dat") << full;
+        QTest::addRow("no extension%s", disk) << QStringLiteral("notes") << full;
+        QTest::addRow("capital extension%s", disk) << QStringLiteral("notes.ZXX") << full;
+        QTest::addRow("two extensions%s", disk) << QStringLiteral("notes.zxx.old") << full;
+        QTest::addRow("the usual one%s", disk) << QStringLiteral("notes.zxx") << full;
+    }
 }
 
-void TestPackage::saveUnderAnotherExtensionCarriesTheMembers()
+void TestPackage::savesIntoTheFileThatWasOpened()
 {
-    const QString odd = path(QStringLiteral("notes.dat"));
-    writeMembers(odd, {{"Rich\\rch1.Mzx", "{\\rtf1 hello}"}});
-    Package package = openedPackage(odd);
+    // A package opened under any name is saved under that name: written to "notes.zxx" beside
+    // it, the change would be missing from the file the user opens, and a newer package kept as
+    // "notes.zxx" would be replaced without a word.
+    QFETCH(QString, name);
+    QFETCH(bool, fullDisk);
+    const QString opened = path(name);
+    const QString beside = path(QStringLiteral("notes.zxx"));
+    if (opened != beside)
+        writeMembers(beside, {{"Rich\\rch1.Mzx", "{\\rtf1 a newer document}"}});
+    const QByteArray besideBefore = fileBytes(beside);
+    writeMembers(opened, {{"Rich\\rch1.Mzx", "{\\rtf1 hello}"}});
+    const QByteArray before = fileBytes(opened);
+    const QStringList files = QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden);
+    Package package = openedPackage(opened);
     addItem(package, QStringLiteral("doc"));
-    const SaveOutcome outcome = package.SavePackage(withoutExtension(odd));
-    QVERIFY(outcome.ok);
-    const QString zxx = path(QStringLiteral("notes.zxx"));
-    QCOMPARE(package.path(), zxx);
-    QCOMPARE(readMember(zxx, QStringLiteral("Rich\\rch1.Mzx")), QByteArray("{\\rtf1 hello}"));
-    QCOMPARE(openedPackage(zxx).mainList().count(), 1);
+
+    if (fullDisk)
+        PackageArchive::failWritesAfterForTesting(10);
+    const SaveOutcome outcome = package.SavePackage(withoutExtension(package.path()));
+    QCOMPARE(outcome.ok, !fullDisk);
+    QCOMPARE(package.path(), opened);
+    if (opened != beside)
+        QCOMPARE(fileBytes(beside), besideBefore);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), files);
+    if (fullDisk) {
+        QVERIFY2(outcome.error.contains(QLatin1String("No space left on device")), qPrintable(outcome.error));
+        QCOMPARE(fileBytes(opened), before);
+        QVERIFY(package.isModified());
+        return;
+    }
+    QCOMPARE(readMember(opened, QStringLiteral("Rich\\rch1.Mzx")), QByteArray("{\\rtf1 hello}"));
+    QCOMPARE(openedPackage(opened).mainList().count(), 1);
+}
+
+void TestPackage::saveAsWritesTheNameChosen()
+{
+    // Save As has asked before replacing the file of the name chosen, and of no other.
+    const QString first = path(QStringLiteral("first.zxx"));
+    writeMembers(first, {{"Rich/rch1.Mzx", "content"}});
+    const QString other = path(QStringLiteral("copy.zxx"));
+    writeMembers(other, {{"Rich/rch1.Mzx", "kept"}});
+    Package package = openedPackage(first);
+    addItem(package, QStringLiteral("doc"));
+
+    const QString chosen = path(QStringLiteral("copy.dat"));
+    QVERIFY(package.savePackageAs(chosen).ok);
+    QCOMPARE(package.path(), chosen);
+    QCOMPARE(readMember(chosen, QStringLiteral("Rich/rch1.Mzx")), QByteArray("content"));
+    QCOMPARE(openedPackage(chosen).mainList().count(), 1);
+    QCOMPARE(readMember(other, QStringLiteral("Rich/rch1.Mzx")), QByteArray("kept"));
 }
 
 void TestPackage::saveAsCopiesContentMembers()
