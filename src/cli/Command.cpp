@@ -4,6 +4,16 @@
 
 namespace nw::cli {
 
+void CommandIo::print(const QString& text) const
+{
+    out.write(escapeBidiControls(text).toUtf8());
+}
+
+void CommandIo::printLine(const QString& text) const
+{
+    out.write(escapeBidiControls(text).toUtf8() + '\n');
+}
+
 void CommandIo::error(const QString& text) const
 {
     err.write(escapeControlCharacters(text, u"\n\t").toUtf8() + '\n');

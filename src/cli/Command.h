@@ -20,10 +20,12 @@ struct CommandIo
     QIODevice& out;
     QIODevice& err;
 
-    void print(const QString& text) const { out.write(text.toUtf8()); }
-    void printLine(const QString& text) const { out.write(text.toUtf8() + '\n'); }
+    // What is printed comes from packages, so bidirectional controls are made visible (see
+    // TerminalText); each printer escapes control characters as its format needs.
+    void print(const QString& text) const;
+    void printLine(const QString& text) const;
     // One line naming the file and the problem. Names in it come from packages, so control
-    // characters are made visible (see TerminalText).
+    // characters are made visible too.
     void error(const QString& text) const;
 };
 

@@ -1,5 +1,7 @@
 #include "ContactPrinting.h"
 
+#include "TerminalText.h"
+
 #include "types/contacts/BirthDate.h"
 #include "types/contacts/ContactAddress.h"
 #include "types/contacts/ContactStorage.h"
@@ -44,13 +46,14 @@ int printContact(Package& package, const TNodeData& item, const PrintChoices&, c
         {"Post Code", contact.postCode},
         {"Address", address},
     };
+    // Fields are shown as they stand, but for the control characters a terminal would obey.
     QString text;
     for (const auto& [label, value] : fields) {
         if (!value.isEmpty())
-            text += QString::fromLatin1(label) + QLatin1Char('\t') + value + QLatin1Char('\n');
+            text += QString::fromLatin1(label) + QLatin1Char('\t') + escapeControlCharacters(value) + QLatin1Char('\n');
     }
     for (const QString& email : contact.emails)
-        text += QStringLiteral("E-mail list\t") + email + QLatin1Char('\n');
+        text += QStringLiteral("E-mail list\t") + escapeControlCharacters(email) + QLatin1Char('\n');
     if (!contact.image.isEmpty())
         text += QStringLiteral("Photo\t%1 %2\n").arg(contact.imageType).arg(contact.image.size());
     io.print(text);

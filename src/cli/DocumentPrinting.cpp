@@ -1,5 +1,7 @@
 #include "DocumentPrinting.h"
 
+#include "TerminalText.h"
+
 #include "store/Package.h"
 #include "types/rich/RichStorage.h"
 #include "types/rich/RtfReader.h"
@@ -40,7 +42,8 @@ int printDocument(Package& package, const TNodeData& item, const PrintChoices& c
     QString text = content.text;
     if (!content.rtf.isEmpty())
         RtfReader::readText(content.rtf, text);
-    io.print(paragraphs(text));
+    // The text is for reading: what a terminal would obey is shown, not obeyed.
+    io.print(escapeControlCharacters(paragraphs(text), u"\t\n"));
     return ExitOk;
 }
 

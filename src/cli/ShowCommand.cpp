@@ -35,7 +35,11 @@ QString ShowCommand::usage() const
                           "before its subfolders), tab-separated: kind (group, folder or file), path (the group's\n"
                           "name, then the folders down to the entry, joined by \"/\"), size in bytes as recorded,\n"
                           "last-write time (yyyy-MM-ddTHH:mm:ss, local time; empty when unknown and for groups)\n"
-                          "and note (a group's description).\n");
+                          "and note (a group's description).\n"
+                          "Control characters in a document's text and a contact's fields, tabs and line ends\n"
+                          "aside, are printed as \\xHH. In everything nwtool prints, bidirectional controls\n"
+                          "(U+202A to U+202E, U+2066 to U+2069) are printed as \\uHHHH (as &#xHHHH; in HTML);\n"
+                          "only --rtf gives the member's bytes as they stand.\n");
 }
 
 namespace {

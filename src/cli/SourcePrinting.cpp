@@ -1,5 +1,7 @@
 #include "SourcePrinting.h"
 
+#include "TerminalText.h"
+
 #include "store/Package.h"
 #include "store/ProgramPaths.h"
 #include "types/syntax/HighlighterFiles.h"
@@ -37,8 +39,10 @@ int printSource(Package& package, const TNodeData& item, const PrintChoices& cho
         return ExitFailure;
     }
     if (choices.html) {
-        io.print(SyntaxExport::html(content.text, stylerFor(package, item, io),
-                                    item.Caption + QStringLiteral(" \u00B7 Syn v")));
+        // In HTML the bidirectional controls keep their meaning as references rather than
+        // showing as escapes.
+        io.print(bidiControlsAsCharacterReferences(SyntaxExport::html(content.text, stylerFor(package, item, io),
+                                                                      item.Caption + QStringLiteral(" \u00B7 Syn v"))));
         return ExitOk;
     }
     // The text's lines are joined by LF; the last one gets its own, so an empty last line shows.

@@ -298,6 +298,8 @@ private slots:
     void addSavesIntoThePackageItOpened_data();
     void addSavesIntoThePackageItOpened();
     void contactsTravelThroughCsvAndVCard();
+    void outputShowsWhatTerminalsWouldObey_data();
+    void outputShowsWhatTerminalsWouldObey();
     void contactImportRefusal_data();
     void contactImportRefusal();
     void contactExportLeavesOutProtectedItems();
@@ -1931,6 +1933,62 @@ void TestNwtool::contactsTravelThroughCsvAndVCard()
     run = nwtool({QStringLiteral("import"), other, QStringLiteral("0"), vcf});
     QCOMPARE(run.outLines(), QStringList({"1"}));
     QCOMPARE(nwtool({QStringLiteral("show"), other, QStringLiteral("1")}).outLines(), shown);
+}
+
+void TestNwtool::outputShowsWhatTerminalsWouldObey_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %1 stands for the package, %2 for a missing file
+    QTest::newRow("show of a contact") << QStringList{QStringLiteral("show"), QStringLiteral("%1"),
+                                                      QStringLiteral("1")};
+    QTest::newRow("show of a document") << QStringList{QStringLiteral("show"), QStringLiteral("%1"),
+                                                       QStringLiteral("2")};
+    QTest::newRow("show of an archive") << QStringList{QStringLiteral("show"), QStringLiteral("%1"),
+                                                       QStringLiteral("3")};
+    QTest::newRow("tree") << QStringList{QStringLiteral("tree"), QStringLiteral("%1")};
+    QTest::newRow("tree --tsv") << QStringList{QStringLiteral("tree"), QStringLiteral("%1"), QStringLiteral("--tsv")};
+    QTest::newRow("search") << QStringList{QStringLiteral("search"), QStringLiteral("%1"), QStringLiteral("evil")};
+    QTest::newRow("an error naming a file")
+        << QStringList{QStringLiteral("import"), QStringLiteral("%1"), QStringLiteral("3"), QStringLiteral("%2")};
+}
+
+void TestNwtool::outputShowsWhatTerminalsWouldObey()
+{
+    // A control character could retitle the terminal or clear it; a right-to-left override would
+    // show "evil" as "live" and a file name ending in ".exe" as one ending in ".png".
+    QFETCH(QStringList, arguments);
+    const QString package = makePackage();
+    QVERIFY(!package.isEmpty());
+    const QString rlo = QStringLiteral("\u202E");
+    const QString csv = workFile(QStringLiteral("book.csv"));
+    QVERIFY(test::writeFileBytes(csv, "First Name,Last Name,E-mail Address\r\n"
+                                      "Eve\x1b]0;owned\x07,\xE2\x80\xAE"
+                                      "evil,eve@example.org\r\n"));
+    QCOMPARE(nwtool({QStringLiteral("import"), package, QStringLiteral("0"), csv}).exitCode, int(cli::ExitOk));
+    const QString text = workFile(QStringLiteral("memo.txt"));
+    QVERIFY(
+        test::writeFileBytes(text, (QStringLiteral("clear\x1b[2J and ") + rlo + QStringLiteral("evil\n")).toUtf8()));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Document"), QStringLiteral("--name"),
+                           QStringLiteral("memo") + rlo + QStringLiteral("txt.exe"), QStringLiteral("--from"), text}),
+             2);
+    const QString file = workFile(QStringLiteral("photo") + rlo + QStringLiteral("gnp.exe"));
+    QVERIFY(test::writeFileBytes(file, "not a picture"));
+    QCOMPARE(add(package, {QStringLiteral("--type"), QStringLiteral("Archive"), QStringLiteral("--name"),
+                           QStringLiteral("Files"), QStringLiteral("--from"), file}),
+             3);
+
+    for (QString& argument : arguments) {
+        argument.replace(QLatin1String("%1"), package);
+        argument.replace(QLatin1String("%2"), workFile(QStringLiteral("gone") + rlo + QStringLiteral("gnp.exe")));
+    }
+    const ToolRun run = nwtool(arguments);
+    const QString shown = QString::fromUtf8(run.out + run.err);
+    QVERIFY2(shown.contains(QLatin1String("\\u202e")), qPrintable(shown));
+    for (const QChar c : shown) {
+        QVERIFY2(c.category() != QChar::Other_Control || c == QLatin1Char('\t') || c == QLatin1Char('\n'),
+                 qPrintable(QStringLiteral("U+%1 in:\n").arg(c.unicode(), 4, 16, QLatin1Char('0')) + shown));
+        QVERIFY2(!(c.unicode() >= 0x202A && c.unicode() <= 0x202E) && !(c.unicode() >= 0x2066 && c.unicode() <= 0x2069),
+                 qPrintable(shown));
+    }
 }
 
 void TestNwtool::contactImportRefusal_data()
