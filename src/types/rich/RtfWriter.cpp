@@ -363,11 +363,13 @@ void Writer::writeHeader()
 void Writer::writeParagraphFormat(const QTextBlockFormat& format, const ListPlace& place)
 {
     if (place.run >= 0) {
-        // The number as written, for readers that know no lists: word processors write it so.
-        out_.append("{\\listtext\\pard\\plain ");
+        // The number as written, for readers that know no lists. Word processors write
+        // "\\listtext", older ones "\\pntext": with the one inside the other, a reader that knows
+        // neither shows the number once, and one that knows either skips it.
+        out_.append("{\\listtext\\pard\\plain{\\pntext ");
         const RichOutline::ListRun& run = runs_[std::size_t(place.run)];
         writeText(itemLabel(run, run.start + itemsWritten_[std::size_t(place.run)]));
-        out_.append("\\tab}");
+        out_.append("\\tab}}");
     }
     word("pard");
     // Table and list words follow the paragraph's first "\\plain": some readers (pandoc) take

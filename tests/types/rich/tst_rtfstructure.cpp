@@ -258,8 +258,20 @@ void TestRtfStructure::listsWrittenAsWordProcessorsWriteThem()
     QVERIFY(rtf.contains("\\levelnfc1\\levelnfcn1"));
     QVERIFY(rtf.contains("\\levelstartat4{\\leveltext\\'02\\'00.;}"));
     QVERIFY(rtf.contains("{\\listoverride\\listid1\\listoverridecount0\\ls1}"));
-    QVERIFY2(rtf.contains("{\\listtext\\pard\\plain IV.\\tab}\\pard\\li600\\plain\\ls1\\ilvl0\\f0"), rtf.constData());
-    QVERIFY(rtf.contains("{\\listtext\\pard\\plain V.\\tab}"));
+    // The number as text for readers that know no lists, as word processors old and new write it.
+    QVERIFY2(rtf.contains("{\\listtext\\pard\\plain{\\pntext IV.\\tab}}\\pard\\li600\\plain\\ls1\\ilvl0\\f0"),
+             rtf.constData());
+    QVERIFY(rtf.contains("{\\listtext\\pard\\plain{\\pntext V.\\tab}}"));
+    // A reader that knows neither list table nor number text shows each number once.
+    QByteArray plain = rtf;
+    plain.replace("{\\*\\listtable", "{\\*\\ignored");
+    plain.replace("{\\*\\listoverridetable", "{\\*\\ignored");
+    plain.replace("\\ls1", "");
+    plain.replace("\\listtext", "\\unknown");
+    plain.replace("\\pntext", "\\unknown");
+    QTextDocument plainBack;
+    QVERIFY(RtfReader::read(plain, plainBack));
+    QCOMPARE(plainBack.toPlainText(), QStringLiteral("IV.\tfour\nV.\tfive"));
     QTextDocument back;
     QVERIFY(RtfReader::read(rtf, back));
     QCOMPARE(listLabels(back), (QStringList{"IV.", "V."}));
