@@ -538,12 +538,10 @@ void RichFrame::focusMoved(QWidget* from, QWidget* to)
 
 void RichFrame::showWordList()
 {
-    QString setting = context().settings ? context().settings->dictionary : AppSettings().dictionary;
-    setting.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString folder = context().programFolder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    wordList_->loadOnce(folder + setting);
+    // The list may sit in the program's folder, be the one installed with the program, or be
+    // named anywhere else by the setting.
+    const QString setting = context().settings ? context().settings->dictionary : AppSettings().dictionary;
+    wordList_->loadOnce(findDataFile(setting, context().programFolder));
     // Qt does not type the space of Ctrl+Space, so there is no character to take back.
     wordList_->popUpAt(editor_->geometry().topLeft());
 }

@@ -176,6 +176,8 @@ private slots:
     void protectedTextRefusesEveryEditingPath();
     void toolbarFollowsTheSelectionWithoutChanging();
     void wordListInsertsTheChosenWord();
+    void wordListIsFoundWhereTheSettingPoints_data();
+    void wordListIsFoundWhereTheSettingPoints();
     void importReplacesTheContent_data();
     void importReplacesTheContent();
     void releasedKeys();
@@ -963,6 +965,35 @@ void TestRichFrame::wordListInsertsTheChosenWord()
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(!list->isVisible());
     QCOMPARE(session.editor().toPlainText(), QStringLiteral("xmango"));
+}
+
+void TestRichFrame::wordListIsFoundWhereTheSettingPoints_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("program folder, stored form") << QStringLiteral(".\\words.dic") << false;
+    QTest::newRow("program folder, forward slash") << QStringLiteral("./words.dic") << false;
+    QTest::newRow("full path elsewhere") << QString() << true;
+}
+
+void TestRichFrame::wordListIsFoundWhereTheSettingPoints()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, elsewhere);
+    Session session;
+    session.build(QStringLiteral("x"), 0, 0);
+    const QString path = elsewhere ? session.work.filePath(QStringLiteral("mine.dic"))
+                                   : session.program.path() + QStringLiteral("/words.dic");
+    QFile words(path);
+    QVERIFY(words.open(QIODevice::WriteOnly));
+    words.write("kiwi\nfig\n");
+    words.close();
+    session.start(QStringLiteral("DontFocusOut=0\n[Rich]\nDictionary=%1\n").arg(elsewhere ? path : setting));
+    session.select(QStringLiteral("Notes"));
+    QTest::keyClick(&session.editor(), Qt::Key_Space, Qt::ControlModifier);
+    auto* list = session.frame->findChild<QComboBox*>(QStringLiteral("cbAdded"));
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->itemText(0), QStringLiteral("fig"));
 }
 
 void TestRichFrame::importReplacesTheContent_data()
