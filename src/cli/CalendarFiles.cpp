@@ -6,6 +6,7 @@
 #include "types/calendar/CalendarSources.h"
 #include "types/calendar/CalendarStorage.h"
 #include "types/calendar/ICalendarFile.h"
+#include "types/calendar/ICalendarImport.h"
 #include "types/common/ExchangeFile.h"
 
 #include <QFile>
@@ -33,23 +34,24 @@ std::optional<QByteArray> readWhole(const QString& path, const CommandIo& io)
 int importEntries(Package& package, TNodeData& item, const ICalRead& read, const CommandIo& io)
 {
     CalendarStorage storage(package);
-    storage.findOrCreateRecord(item.ItemID);
-    const std::vector<TCalNodeData> existing = storage.entries(item);
-    const std::vector<TCalNodeData> entries = entriesFromICalendar(read);
-    int imported = 0;
-    for (size_t at = 0; at < entries.size() && at < read.events.size(); ++at) {
-        if (alreadyImported(existing, read.events[at]))
-            continue;
-        if (!storage.AppendEntry(item, entries[at])) {
-            io.error(QStringLiteral("%1: the entries cannot be added to item %2").arg(package.path()).arg(item.ItemID));
-            return ExitFailure;
-        }
-        ++imported;
+    const EntryImport done = importEntries(storage, item, entriesFromICalendar(read));
+    if (!done.ok) {
+        io.error(QStringLiteral("%1: %2").arg(package.path(), done.error));
+        return ExitFailure;
     }
     if (!saveToolPackage(package, io))
         return ExitFailure;
-    io.printLine(QString::number(imported));
+    io.printLine(
+        QStringLiteral("%1 added, %2 updated, %3 skipped").arg(done.added).arg(done.updated).arg(done.skipped));
     return ExitOk;
+}
+
+// Every entry keeps the UID it is exported with, so the package is saved when some got theirs now.
+bool giveUids(Package& package, TNodeData item, const CommandIo& io)
+{
+    if (CalendarStorage(package).giveUids(item) == 0)
+        return true;
+    return saveToolPackage(package, io);
 }
 
 } // namespace
@@ -67,6 +69,8 @@ int exportCalendarFile(Package& package, const TNodeData& item, const QString& t
         io.error(loaded.error);
         return ExitFailure;
     }
+    if (!giveUids(package, item, io))
+        return ExitFailure;
     const std::vector<TCalNodeData> entries = storage.entries(item);
     const QByteArray bytes = writeICalendar(entries, QDateTime::currentDateTimeUtc());
     if (const std::optional<QString> problem = writeExchangeFile(target, bytes)) {
@@ -75,17 +79,20 @@ int exportCalendarFile(Package& package, const TNodeData& item, const QString& t
     }
     // Entries whose dates or times do not read, or that the format cannot hold, are named.
     int written = 0;
+    int skipped = 0;
     for (const TCalNodeData& entry : entries) {
-        if (writableInICalendar(entry))
+        if (writableInICalendar(entry)) {
             ++written;
-        else
-            io.error(QStringLiteral("warning: entry %1 (\"%2\") left out: %3")
-                         .arg(entry.EntryID)
-                         .arg(entry.Name, entry.timeProblem().isEmpty()
-                                              ? QStringLiteral("its dates lie outside the years 1 to 3000")
-                                              : QStringLiteral("it ") + entry.timeProblem()));
+            continue;
+        }
+        ++skipped;
+        io.error(QStringLiteral("warning: entry %1 (\"%2\") left out: %3")
+                     .arg(entry.EntryID)
+                     .arg(entry.Name, entry.timeProblem().isEmpty()
+                                          ? QStringLiteral("its dates lie outside the years 1 to 3000")
+                                          : QStringLiteral("it ") + entry.timeProblem()));
     }
-    io.printLine(QString::number(written));
+    io.printLine(QStringLiteral("%1 written, %2 skipped").arg(written).arg(skipped));
     return ExitOk;
 }
 
@@ -96,7 +103,7 @@ int importCalendarFile(Package& package, TNodeData item, const QString& source, 
     if (!bytes)
         return ExitFailure;
     const ICalRead read = readICalendar(*bytes);
-    if (read.events.empty() && !read.problems.isEmpty()) {
+    if (!read.refusal.isEmpty() || (read.events.empty() && !read.problems.isEmpty())) {
         io.error(QStringLiteral("%1: %2").arg(source, read.problems.first()));
         return ExitFailure;
     }

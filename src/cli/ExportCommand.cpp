@@ -22,7 +22,8 @@ QString ExportCommand::usage() const
         "in .vcf. Prints the number of contacts written. A protected item, and everything below it,\n"
         "is left out unless the password source holds a line \"ID=password\" for it.\n"
         "With FILE ending in .ics, ID is a calendar item: its entries are written as an iCalendar\n"
-        "file (events and tasks, repeat rules, stable UIDs) and the number written is printed.\n"
+        "file (events and tasks, repeat rules with their exceptions, time zones, stable UIDs) and\n"
+        "\"N written, M skipped\" is printed (entries the format cannot date are named and skipped).\n"
         "With FILE ending in .zxx, the whole branch rooted at item ID is written as a package of its\n"
         "own, every kind with its content (protected items stay enciphered under their passwords),\n"
         "and the number of items written is printed; nwtool import puts it under an item again.\n");

@@ -2218,8 +2218,8 @@ void TestNwtool::calendarShowPrintsEntriesAndOccurrences()
     ToolRun run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
     QCOMPARE(run.exitCode, int(cli::ExitOk));
     QCOMPARE(run.outLines(),
-             QStringList({"event\t2006-01-02T19:30:00\t2006-01-20T21:00:00\t0\tChoir\\tpractice\tHall\t0%\t0,0,1,0",
-                          "task\t2006-01-09T08:00:00\t2006\\\\01\\\\09 noon\t1\tTaxes\t\t0%\t0,0,0,0"}));
+             QStringList({"event\t2006-01-02T19:30:00\t2006-01-20T21:00:00\t0\tChoir\\tpractice\tHall\t0%\t0,0,1,0\t",
+                          "task\t2006-01-09T08:00:00\t2006\\\\01\\\\09 noon\t1\tTaxes\t\t0%\t0,0,0,0\t"}));
     QVERIFY(run.err.contains("cannot read its end time"));
 
     run = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--from"),
@@ -2253,17 +2253,34 @@ void TestNwtool::calendarsExchangeICalendarFiles()
     QCOMPARE(run.outLines(), QStringList({"1"}));
     run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
     QCOMPARE(run.outLines(),
-             QStringList({"ical\t2006-06-19T09:30:00\t2006-06-19T11:00:00\t0\tMatch, home\tField\t\t"}));
+             QStringList({"ical\t2006-06-19T09:30:00\t2006-06-19T11:00:00\t0\tMatch, home\tField\t\t\t"}));
 
     run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), ics, QStringLiteral("--entries")});
-    QCOMPARE(run.outLines(), QStringList({"1"}));
+    QCOMPARE(run.outLines(), QStringList({"1 added, 0 updated, 0 skipped"}));
     run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), ics, QStringLiteral("--entries")});
-    QCOMPARE(run.outLines(), QStringList({"0"}));
+    QCOMPARE(run.outLines(), QStringList({"0 added, 0 updated, 1 skipped"}));
+
+    // A rule the repeat fields cannot hold is shown as its RRULE after them.
+    const QString training = workFile(QStringLiteral("training.ics"));
+    QVERIFY(test::writeFileBytes(training, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Club//EN\r\n"
+                                           "BEGIN:VEVENT\r\nUID:training@club.example\r\nDTSTAMP:20060101T000000Z\r\n"
+                                           "DTSTART:20060605T180000\r\nDTEND:20060605T193000\r\n"
+                                           "RRULE:FREQ=WEEKLY;BYDAY=MO,WE;COUNT=4\r\nSUMMARY:Training\r\n"
+                                           "END:VEVENT\r\nEND:VCALENDAR\r\n"));
+    run = nwtool({QStringLiteral("import"), package, QStringLiteral("1"), training, QStringLiteral("--entries")});
+    QCOMPARE(run.outLines(), QStringList({"1 added, 0 updated, 0 skipped"}));
+    run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
+    QVERIFY2(run.outLines().contains("event\t2006-06-05T18:00:00\t2006-06-14T19:30:00\t0\tTraining\t\t0%\t0,0,1,0\t"
+                                     "FREQ=WEEKLY;COUNT=4;BYDAY=MO,WE"),
+             run.out.constData());
+    run = nwtool({QStringLiteral("show"), package, QStringLiteral("1"), QStringLiteral("--from"),
+                  QStringLiteral("2006-06-01"), QStringLiteral("--to"), QStringLiteral("2006-06-30")});
+    QCOMPARE(run.outLines().filter(QStringLiteral("Training")).size(), 4);
 
     const QString out = workFile(QStringLiteral("diary.ics"));
     run = nwtool({QStringLiteral("export"), package, QStringLiteral("1"), out});
     QCOMPARE(run.exitCode, int(cli::ExitOk));
-    QCOMPARE(run.outLines(), QStringList({"1"}));
+    QCOMPARE(run.outLines(), QStringList({"2 written, 0 skipped"}));
     const QByteArray written = test::fileBytes(out);
     QVERIFY(written.contains("UID:match-1@club.example"));
     QVERIFY(written.contains("SUMMARY:Match\\, home"));

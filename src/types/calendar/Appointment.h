@@ -23,6 +23,8 @@ struct Appointment
     QColor color;
     bool closed = false;   // drawn faded
     bool readOnly = false; // an iCalendar source's event: never moved or resized
+    // Which occurrence it is: its start as its repeat puts it, before an override moved it.
+    QDateTime occurrence;
 
     QDate startDate() const { return start.date(); }
 };

@@ -1,6 +1,7 @@
 #include "CalendarAgenda.h"
 
 #include "EntryTimes.h"
+#include "ICalendarFile.h"
 #include "RepeatDates.h"
 
 #include "store/StoredDate.h"
@@ -30,6 +31,7 @@ Appointment appointmentFor(const TCalNodeData& entry, QDateTime start, QDateTime
     }
     Appointment appointment;
     appointment.entryId = entry.EntryID;
+    appointment.occurrence = start;
     appointment.start = start;
     appointment.end = end;
     appointment.allDay = entry.AllDay != 0;
@@ -45,6 +47,25 @@ Appointment appointmentFor(const TCalNodeData& entry, QDateTime start, QDateTime
 bool overlaps(const Appointment& appointment, const QDate& first, const QDate& last)
 {
     return appointment.start.date() <= last && appointment.end > first.startOfDay();
+}
+
+// The occurrences of a full rule: each in its own place with its own length, an override's own
+// title; cancelled and excepted ones are not there.
+void addRuleAppointments(const TCalNodeData& entry, const QDate& first, const QDate& last, Appointments& into)
+{
+    // An occurrence of several days may reach into the range from before it.
+    const QDate from = first.addDays(-fullRuleReach);
+    std::optional<QString> description;
+    for (const Occurrence& occurrence : ruleOccurrences(entry.FullRule, from, last)) {
+        if (!description)
+            description = plainDescription(entry);
+        Appointment one = appointmentFor(entry, occurrence.start, occurrence.end, *description);
+        if (occurrence.summary)
+            one.title = occurrence.summary->isEmpty() ? QStringLiteral("Un-Named Node") : *occurrence.summary;
+        one.occurrence = occurrence.slot;
+        if (overlaps(one, first, last))
+            into.push_back(std::move(one));
+    }
 }
 
 } // namespace
@@ -63,6 +84,13 @@ Appointments appointmentsOf(const std::vector<TCalNodeData>& entries, const QDat
     for (const TCalNodeData& entry : entries) {
         if (hideClosed && entry.isClosed())
             continue;
+        // A task without dates is in the task list only.
+        if (entry.Undated)
+            continue;
+        if (entry.hasFullRule()) {
+            addRuleAppointments(entry, first, last, appointments);
+            continue;
+        }
         const QDate startDate = storedDateFromText(entry.DateStart);
         const QDate endDate = storedDateFromText(entry.DateEnd);
         const std::optional<QTime> startTime = entryTimeFromText(entry.TimeStart);
@@ -70,18 +98,18 @@ Appointments appointmentsOf(const std::vector<TCalNodeData>& entries, const QDat
         if (!startDate.isValid() || !endDate.isValid() || !startTime || !endTime)
             continue;
         QList<QDate> dates{startDate};
-        if (entry.repeats())
+        if (entry.repeatFields())
             dates = RepeatDates(startDate, endDate, entry.RptYear, entry.RptMonth, entry.RptWeek, entry.RptDay);
         std::optional<QString> description;
         for (const QDate& date : std::as_const(dates)) {
             // An occurrence may reach into the range from the day before (past midnight).
-            const QDate lastDay = entry.repeats() ? date : std::max(date, endDate);
+            const QDate lastDay = entry.repeatFields() ? date : std::max(date, endDate);
             if (lastDay < first.addDays(-1) || date > last)
                 continue;
             if (!description)
                 description = plainDescription(entry);
             Appointment one = appointmentFor(entry, QDateTime(date, *startTime),
-                                             QDateTime(entry.repeats() ? date : endDate, *endTime), *description);
+                                             QDateTime(entry.repeatFields() ? date : endDate, *endTime), *description);
             if (overlaps(one, first, last))
                 appointments.push_back(std::move(one));
         }
@@ -98,14 +126,14 @@ std::optional<Appointment> firstAppointment(const TCalNodeData& entry)
     if (!startDate.isValid() || !endDate.isValid() || !startTime || !endTime)
         return std::nullopt;
     return appointmentFor(entry, QDateTime(startDate, *startTime),
-                          QDateTime(entry.repeats() ? startDate : endDate, *endTime), QString());
+                          QDateTime(entry.repeatFields() ? startDate : endDate, *endTime), QString());
 }
 
 QSet<QDate> boldDays(const std::vector<TCalNodeData>& entries, bool hideClosed)
 {
     QSet<QDate> days;
     for (const TCalNodeData& entry : entries) {
-        if (hideClosed && entry.isClosed())
+        if ((hideClosed && entry.isClosed()) || entry.Undated)
             continue;
         const QDate end = storedDateFromText(entry.DateEnd);
         if (end.isValid())

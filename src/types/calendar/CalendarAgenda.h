@@ -18,6 +18,9 @@ namespace nw {
 // The default colour of a stored entry's appointments.
 QColor defaultAppointmentColor();
 
+// How many days before a range a full rule's occurrence may start and still reach into it.
+inline constexpr int fullRuleReach = 31;
+
 // The appointments of the entries that fall on the days from `first` to `last` (both included):
 // one per entry, or one per occurrence of a repeating entry (each on its date, with the entry's
 // times). Closed entries are left out when `hideClosed`. An entry whose dates or times do not

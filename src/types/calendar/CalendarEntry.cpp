@@ -4,6 +4,11 @@
 
 #include "store/StoredDate.h"
 
+#include <QUuid>
+
+#include <algorithm>
+#include <tuple>
+
 namespace nw {
 
 namespace {
@@ -50,6 +55,23 @@ QString TCalNodeData::timeProblem() const
     if (unread.isEmpty())
         return {};
     return QStringLiteral("cannot read its %1").arg(unread.join(QStringLiteral(", ")));
+}
+
+QString newEntryUid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void markChanged(TCalNodeData& changed, const TCalNodeData& before)
+{
+    const auto schedule = [](const TCalNodeData& entry) {
+        return std::tie(entry.DateStart, entry.DateEnd, entry.TimeStart, entry.TimeEnd, entry.AllDay, entry.RptYear,
+                        entry.RptMonth, entry.RptWeek, entry.RptDay, entry.FullRule, entry.Undated);
+    };
+    changed.Sequence = std::max(changed.Sequence, before.Sequence) + (schedule(changed) != schedule(before) ? 1 : 0);
+    changed.LastModified = QDateTime::currentDateTimeUtc();
+    changed.LastModified.setTime(QTime(changed.LastModified.time().hour(), changed.LastModified.time().minute(),
+                                       changed.LastModified.time().second()));
 }
 
 QDateTime newEntryStart(const QDateTime& now)

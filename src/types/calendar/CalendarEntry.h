@@ -37,6 +37,27 @@ struct TCalNodeData
     qint32 RptDay = 0;
     QString ColorName; // an iCalendar source's colour; empty for stored entries
 
+    // What other calendars say of the entry beyond the format's fields, kept beside them (see
+    // EntryKept): read with the entry, written with it, copied with it into other packages.
+    QString Uid;            // globally unique and kept for good: the one it came with, or one made once
+    qint32 Sequence = 0;    // SEQUENCE: how often its schedule changed
+    QDateTime LastModified; // LAST-MODIFIED, in UTC; invalid when not known
+    // The zone its times were given in: an IANA name ("America/New_York"), "UTC" or "floating".
+    // Empty for the entries made here, whose times are the system's zone. The date and time
+    // fields always hold the local wall-clock times.
+    QString Zone;
+    // A repeat the four repeat fields cannot hold, with its exceptions and moved or cancelled
+    // occurrences, as an iCalendar text (a VCALENDAR holding the master's DTSTART, DURATION,
+    // RRULE, RDATE and EXDATE and one VEVENT per override, with the VTIMEZONEs they name). When
+    // set it gives the occurrences; the repeat fields then hold the closest simple rule, for
+    // other readers of the format.
+    QString FullRule;
+    // A task without dates: the date fields hold the day it came, for other readers.
+    bool Undated = false;
+    // The description as plain text exactly as another calendar gave it (blanks at the ends, line
+    // breaks), while the RTF says the same; empty otherwise.
+    QString PlainDescription;
+
     enum Type : qint32
     {
         Task = 0,
@@ -45,7 +66,11 @@ struct TCalNodeData
 
     // "100%" and "Deleted" close an entry; every other status leaves it open.
     bool isClosed() const;
-    bool repeats() const { return RptYear != 0 || RptMonth != 0 || RptWeek != 0 || RptDay != 0; }
+    // The format's repeat fields say it repeats.
+    bool repeatFields() const { return RptYear != 0 || RptMonth != 0 || RptWeek != 0 || RptDay != 0; }
+    bool hasFullRule() const { return !FullRule.isEmpty(); }
+    // It has occurrences beyond its first: by the full rule when it has one, else by the fields.
+    bool repeats() const { return hasFullRule() || repeatFields(); }
     // Start and end as stored; nullopt when a date or time text does not read.
     std::optional<QDateTime> start() const;
     std::optional<QDateTime> end() const;
@@ -82,6 +107,14 @@ struct rCalendarItem
     qint32 RptWeek = 0;
     qint32 RptDay = 0;
 };
+
+// A new UID for an entry: random, so that no two packages ever give the same one.
+QString newEntryUid();
+
+// The entry after a change the user made to what was `before`: its modify time is now, and its
+// sequence counts one up when its schedule (dates, times, repeat) changed, as other calendars
+// expect of a changed event.
+void markChanged(TCalNodeData& changed, const TCalNodeData& before);
 
 // Where a new entry starts: the next whole hour after `now`, or `now` when it is one.
 QDateTime newEntryStart(const QDateTime& now);

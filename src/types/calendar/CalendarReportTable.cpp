@@ -1,5 +1,8 @@
 #include "CalendarReportTable.h"
 
+#include "ICalendarFile.h"
+#include "RepeatDates.h"
+
 #include "store/CodePage.h"
 #include "types/common/CsvTable.h"
 #include "types/rich/RtfReader.h"
@@ -88,11 +91,28 @@ std::vector<CalendarReportRow> calendarReportRows(const std::vector<TCalNodeData
     for (const TCalNodeData& entry : entries) {
         const std::optional<QDateTime> start = entry.start();
         const std::optional<QDateTime> end = entry.end();
-        if (!start || !end)
+        if (!start || !end || entry.Undated)
             continue;
-        if (start->date() < first || start->date() > last)
+        if (entry.hasFullRule()) {
+            for (const Occurrence& occurrence : ruleOccurrences(entry.FullRule, first, last)) {
+                CalendarReportRow row = rowOf(entry, occurrence.start, occurrence.end);
+                if (occurrence.summary)
+                    row.values[int(CalendarReportColumn::Name)] = *occurrence.summary;
+                rows.push_back(std::move(row));
+            }
             continue;
-        rows.push_back(rowOf(entry, *start, *end));
+        }
+        if (entry.repeatFields()) {
+            const QList<QDate> dates =
+                RepeatDates(start->date(), end->date(), entry.RptYear, entry.RptMonth, entry.RptWeek, entry.RptDay);
+            for (const QDate& date : dates) {
+                if (date >= first && date <= last)
+                    rows.push_back(rowOf(entry, QDateTime(date, start->time()), QDateTime(date, end->time())));
+            }
+            continue;
+        }
+        if (start->date() >= first && start->date() <= last)
+            rows.push_back(rowOf(entry, *start, *end));
     }
     return rows;
 }

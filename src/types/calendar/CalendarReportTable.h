@@ -47,9 +47,11 @@ const QStringList& calendarReportColumns();
 // What the user reads for each column, in the same order: "Name", "Description", ... "Days".
 const QStringList& calendarReportColumnTitles();
 
-// The rows of the entries whose start date lies from `first` to `last` (both included), in the
-// order of `entries`. A repeating entry gives one row, for its stored dates. An entry whose dates
-// or times do not read gives none, since its computed columns would mean nothing.
+// The rows of the occurrences whose start date lies from `first` to `last` (both included), in
+// the order of `entries`: one for an entry that does not repeat, one per occurrence of a repeating
+// one (by its full rule when it has one), each with that occurrence's dates and times. An entry
+// whose dates or times do not read gives none, since its computed columns would mean nothing; nor
+// does a task without dates.
 std::vector<CalendarReportRow> calendarReportRows(const std::vector<TCalNodeData>& entries, const QDate& first,
                                                   const QDate& last);
 

@@ -1,6 +1,7 @@
 #include "CalendarStorage.h"
 
 #include "CalendarXml.h"
+#include "EntryKept.h"
 #include "EntryTimes.h"
 
 #include "store/Base64.h"
@@ -73,6 +74,10 @@ TCalNodeData decodeEntry(pugi::xml_node node, int marker)
     entry.DateEnd = valueOf(node, "nwDateEnd");
     entry.TimeStart = valueOf(node, "nwTimeStart");
     entry.TimeEnd = valueOf(node, "nwTimeEnd");
+    readEntryKept(node, entry);
+    // Packages of earlier versions kept an imported UID in the unused link field.
+    if (entry.Uid.isEmpty() && entry.LinkURL.startsWith(QLatin1String("uid:")) && entry.LinkURL.size() > 4)
+        entry.Uid = entry.LinkURL.mid(4);
     return entry;
 }
 
@@ -102,6 +107,7 @@ void writeEntry(pugi::xml_node node, qint32 entryId, const TCalNodeData& entry, 
     setChildInt(node, "nwAlarmEnabled", entry.AlarmEnabled);
     setChildInt(node, "nwAlarmAdvance", entry.AlarmAdvance);
     setChildInt(node, "nwAllDay", entry.AllDay);
+    writeEntryKept(node, entry, DecodeStoredText(encoded(entry.Name), marker));
 }
 
 bool fitsMarker(const TCalNodeData& entry, int marker)
@@ -212,15 +218,50 @@ std::optional<qint32> CalendarStorage::AppendEntry(TNodeData& item, const TCalNo
     pugi::xml_node list = record(item.ItemID).child(entryList);
     if (!list)
         list = record(item.ItemID).append_child(entryList);
-    writeEntry(list.append_child(entryElement), *entryId, entry, item.Encoded);
+    TCalNodeData stored = entry;
+    if (stored.Uid.isEmpty())
+        stored.Uid = newEntryUid();
+    writeEntry(list.append_child(entryElement), *entryId, stored, item.Encoded);
     package_.setModified(true);
     return entryId;
 }
 
 std::optional<qint32> CalendarStorage::replaceEntry(TNodeData& item, qint32 entryId, const TCalNodeData& entry)
 {
+    // The edit is the same entry to every other calendar: its UID stays, its schedule counts up.
+    TCalNodeData edited = entry;
+    if (const std::optional<TCalNodeData> before = this->entry(item, entryId)) {
+        if (edited.Uid.isEmpty())
+            edited.Uid = before->Uid;
+        markChanged(edited, *before);
+    }
     RemoveEntry(item.ItemID, entryId);
-    return AppendEntry(item, entry);
+    return AppendEntry(item, edited);
+}
+
+bool CalendarStorage::updateEntry(TNodeData& item, qint32 entryId, const TCalNodeData& entry)
+{
+    const pugi::xml_node node = entryNode(item.ItemID, entryId);
+    if (!node || part().isDamaged())
+        return false;
+    if (!holdsEntry(item, entry))
+        return false;
+    writeEntry(entryNode(item.ItemID, entryId), entryId, entry, item.Encoded);
+    package_.setModified(true);
+    return true;
+}
+
+int CalendarStorage::giveUids(TNodeData& item)
+{
+    int given = 0;
+    for (TCalNodeData each : entries(item)) {
+        if (!each.Uid.isEmpty())
+            continue;
+        each.Uid = newEntryUid();
+        if (updateEntry(item, each.EntryID, each))
+            ++given;
+    }
+    return given;
 }
 
 bool CalendarStorage::RemoveEntry(qint32 itemId, qint32 entryId)
@@ -240,24 +281,30 @@ bool CalendarStorage::SetEntryStatus(TNodeData& item, qint32 entryId, const QStr
         return false;
     TCalNodeData changed = *found;
     changed.Status = QString(status).remove(QLatin1Char('&'));
-    if (!holdsEntry(item, changed))
-        return false;
-    setChildText(entryNode(item.ItemID, entryId), "nwStatus", EncodeStoredText(changed.Status, item.Encoded));
-    package_.setModified(true);
-    return true;
+    return changeEntry(item, entryId, changed);
 }
 
-bool CalendarStorage::moveEntry(qint32 itemId, qint32 entryId, const QDateTime& start, const QDateTime& end)
+bool CalendarStorage::moveEntry(TNodeData& item, qint32 entryId, const QDateTime& start, const QDateTime& end)
 {
-    const pugi::xml_node node = entryNode(itemId, entryId);
-    if (!node)
+    const std::optional<TCalNodeData> found = entry(item, entryId);
+    if (!found)
         return false;
-    setChildText(node, "nwDateStart", storedDateText(start.date()));
-    setChildText(node, "nwDateEnd", storedDateText(end.date()));
-    setChildText(node, "nwTimeStart", EntryTimeText(start.time()));
-    setChildText(node, "nwTimeEnd", EntryTimeText(end.time()));
-    package_.setModified(true);
-    return true;
+    TCalNodeData moved = *found;
+    moved.DateStart = storedDateText(start.date());
+    moved.DateEnd = storedDateText(end.date());
+    moved.TimeStart = EntryTimeText(start.time());
+    moved.TimeEnd = EntryTimeText(end.time());
+    return changeEntry(item, entryId, moved);
+}
+
+bool CalendarStorage::changeEntry(TNodeData& item, qint32 entryId, const TCalNodeData& entry)
+{
+    const std::optional<TCalNodeData> before = this->entry(item, entryId);
+    if (!before)
+        return false;
+    TCalNodeData changed = entry;
+    markChanged(changed, *before);
+    return updateEntry(item, entryId, changed);
 }
 
 CalendarStorage::Header CalendarStorage::ReadCalendarHeader(qint32 itemId)

@@ -37,20 +37,29 @@ public:
     std::vector<TCalNodeData> entries(const TNodeData& item);
     std::optional<TCalNodeData> entry(const TNodeData& item, qint32 entryId);
 
-    // A new entry at the end of the item's record with a new ID from "nwCalendarTaskCount";
+    // A new entry at the end of the item's record with a new ID from "nwCalendarTaskCount" (and
+    // a new UID when it has none);
     // gives the ID, or nullopt when every ID is in use (or the item cannot take the marker its
     // text needs). The entries are in the marker the item's record names, whatever
     // `item.Encoded` says on entry; a text that marker cannot hold moves them all to UTF-16, the
     // record with them. `item.Encoded` is the record's marker after.
     std::optional<qint32> AppendEntry(TNodeData& item, const TCalNodeData& entry);
-    // The entry removed and appended again with a new ID, as an edit saves it.
+    // The entry removed and appended again with a new ID, as an edit saves it. It keeps its UID;
+    // its sequence and modify time follow the change (markChanged).
     std::optional<qint32> replaceEntry(TNodeData& item, qint32 entryId, const TCalNodeData& entry);
+    // The user's change of an entry in its place, ID kept; its sequence and modify time follow
+    // (markChanged). False when the item has no such entry.
+    bool changeEntry(TNodeData& item, qint32 entryId, const TCalNodeData& entry);
+    // The entry rewritten in its place, ID kept, exactly as given (an import that updates it).
+    bool updateEntry(TNodeData& item, qint32 entryId, const TCalNodeData& entry);
+    // A UID made and kept for every entry that has none yet; gives how many got one.
+    int giveUids(TNodeData& item);
     // Removes the first entry with the ID; false when the item has none.
     bool RemoveEntry(qint32 itemId, qint32 entryId);
     // The status, "&" removed; false when the item has no such entry.
     bool SetEntryStatus(TNodeData& item, qint32 entryId, const QString& status);
     // New stored dates and times of an entry that was moved or resized in a view.
-    bool moveEntry(qint32 itemId, qint32 entryId, const QDateTime& start, const QDateTime& end);
+    bool moveEntry(TNodeData& item, qint32 entryId, const QDateTime& start, const QDateTime& end);
 
     // The flat copies of item export and import, texts as stored.
     struct Header

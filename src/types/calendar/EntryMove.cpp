@@ -1,5 +1,8 @@
 #include "EntryMove.h"
 
+#include "ICalendarFile.h"
+#include "ICalendarLib.h"
+
 namespace nw {
 
 namespace {
@@ -25,8 +28,8 @@ std::optional<StoredSpan> movedEntry(const TCalNodeData& entry, const EntryMovem
     if (!start || !end || !movement.start.isValid() || !movement.end.isValid())
         return std::nullopt;
     if (movement.resized) {
-        const QDate lastDate = entry.repeats() ? end->date() : movement.end.date();
-        return StoredSpan{entry.repeats() ? *start : movement.start, QDateTime(lastDate, movement.end.time())};
+        const QDate lastDate = entry.repeatFields() ? end->date() : movement.end.date();
+        return StoredSpan{entry.repeatFields() ? *start : movement.start, QDateTime(lastDate, movement.end.time())};
     }
     if (entry.AllDay != 0) {
         const qint64 days = movement.occurrence.daysTo(movement.start.date());
@@ -37,6 +40,20 @@ std::optional<StoredSpan> movedEntry(const TCalNodeData& entry, const EntryMovem
         wallClock(movement.occurrence, start->time()).msecsTo(wallClock(movement.start.date(), movement.start.time()));
     return StoredSpan{local(wallClock(start->date(), start->time()).addMSecs(shift)),
                       local(wallClock(end->date(), end->time()).addMSecs(shift))};
+}
+
+std::optional<QString> movedOccurrence(const TCalNodeData& entry, const EntryMovement& movement)
+{
+    if (!entry.hasFullRule() || !movement.start.isValid() || !movement.end.isValid())
+        return std::nullopt;
+    for (const Occurrence& occurrence : ruleOccurrences(entry.FullRule, movement.occurrence, movement.occurrence)) {
+        if (occurrence.start.date() != movement.occurrence)
+            continue;
+        // An all-day occurrence's start keeps its time of day: midnight.
+        const QDateTime start = movement.resized ? occurrence.start : movement.start;
+        return icallib::moveOccurrence(entry.FullRule, occurrence.slot, start, std::max(movement.end, start));
+    }
+    return std::nullopt;
 }
 
 } // namespace nw

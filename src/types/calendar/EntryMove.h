@@ -33,4 +33,10 @@ struct StoredSpan
 };
 std::optional<StoredSpan> movedEntry(const TCalNodeData& entry, const EntryMovement& movement);
 
+// For an entry with a full rule: the rule after the movement, in which the occurrence the user
+// took hold of (the first that starts on `movement.occurrence`) has become an override of its
+// own; the other occurrences stay where they are, as calendar programs move "this occurrence".
+// nullopt when no occurrence starts on that day.
+std::optional<QString> movedOccurrence(const TCalNodeData& entry, const EntryMovement& movement);
+
 } // namespace nw

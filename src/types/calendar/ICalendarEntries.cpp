@@ -1,9 +1,12 @@
 #include "ICalendarFile.h"
 
+#include "CalendarAgenda.h"
 #include "EntryTimes.h"
 #include "ICalendarLib.h"
+#include "RepeatDates.h"
 
 #include "store/StoredDate.h"
+#include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
 
 #include <QTextDocument>
@@ -14,37 +17,64 @@ namespace nw {
 
 namespace {
 
-bool setRepeatFields(const icallib::RuleShape& shape, TCalNodeData& entry)
+// The repeat fields closest to the rule: its frequency and interval where they can hold them,
+// one month or one year for any months or years, a day for anything more often.
+void setClosestFields(const icallib::RuleShape& shape, TCalNodeData& entry)
 {
-    if (shape.interval < 1)
-        return false;
-    if (shape.frequency == QLatin1String("DAILY"))
-        entry.RptDay = shape.interval;
-    else if (shape.frequency == QLatin1String("WEEKLY"))
+    const QString& frequency = shape.frequency;
+    if (frequency == QLatin1String("WEEKLY"))
         entry.RptWeek = shape.interval;
-    else if (shape.frequency == QLatin1String("MONTHLY") && shape.interval == 1)
+    else if (frequency == QLatin1String("MONTHLY"))
         entry.RptMonth = 1;
-    else if (shape.frequency == QLatin1String("YEARLY") && shape.interval == 1)
+    else if (frequency == QLatin1String("YEARLY"))
         entry.RptYear = 1;
-    else
+    else if (frequency == QLatin1String("DAILY"))
+        entry.RptDay = shape.interval;
+    else if (!frequency.isEmpty())
+        entry.RptDay = 1;
+}
+
+// The views' occurrences of an event as read and of the entry by its fields alone, side by side.
+bool fieldsGiveTheSame(const ICalEvent& event, const icallib::RuleShape& shape, const TCalNodeData& entry)
+{
+    if (!shape.plain || !shape.bounded || !shape.lastDate.isValid())
         return false;
+    const QDate first = event.start.date();
+    const QDate last = shape.lastDate;
+    const std::vector<Occurrence> read = occurrencesOf(event, first, last);
+    const Appointments shown = appointmentsOf({entry}, first, last, false);
+    if (read.size() != shown.size() || read.size() >= std::size_t(repeatDatesLimit))
+        return false;
+    for (std::size_t index = 0; index < read.size(); ++index) {
+        const QDateTime end = event.allDay ? read[index].end.date().addDays(1).startOfDay() : read[index].end;
+        if (read[index].start != shown[index].start || end != shown[index].end)
+            return false;
+    }
     return true;
 }
 
-// The repeat fields when the rule is one of theirs and has a last date; otherwise the entry is the
-// first occurrence and the description tells the rest.
-void setRepeat(const ICalEvent& event, TCalNodeData& entry, QString& description)
+// The repeat fields when they say exactly what the rule says; otherwise the rule whole beside the
+// closest fields, whose end is the rule's last occurrence (or, for a rule without end, where the
+// fields' own limit of occurrences ends).
+void setRepeat(const ICalEvent& event, TCalNodeData& entry)
 {
     if (event.recurrence.isEmpty())
         return;
     const std::optional<icallib::RuleShape> shape = icallib::ruleShape(event.recurrence);
-    if (shape && shape->plain && shape->bounded && shape->lastDate.isValid() && setRepeatFields(*shape, entry)) {
-        entry.DateEnd = storedDateText(shape->lastDate);
+    if (!shape)
         return;
+    setClosestFields(*shape, entry);
+    const QDate start = event.start.date();
+    QDate last = shape->lastDate;
+    if (!shape->bounded || !last.isValid()) {
+        const QList<QDate> dates =
+            RepeatDates(start, QDate(9999, 12, 31), entry.RptYear, entry.RptMonth, entry.RptWeek, entry.RptDay);
+        last = dates.back();
     }
-    if (!description.isEmpty())
-        description += QLatin1Char('\n');
-    description += QStringLiteral("Repeats: %1").arg(shape ? shape->text : QStringLiteral("on further dates"));
+    if (entry.repeatFields())
+        entry.DateEnd = storedDateText(std::max(last, start));
+    if (!fieldsGiveTheSame(event, *shape, entry))
+        entry.FullRule = event.recurrence;
 }
 
 QString statusOf(const ICalEvent& event)
@@ -71,27 +101,58 @@ qint32 priorityOf(int icalPriority)
     return 2;
 }
 
-TCalNodeData entryOf(const ICalEvent& event)
+// "Private" for private and confidential events, "Public" otherwise: the standard's default.
+qint32 privacyOf(const QString& classification)
 {
-    TCalNodeData entry;
-    entry.EntryType = event.isTask ? TCalNodeData::Task : TCalNodeData::Event;
-    entry.Name = event.summary;
-    entry.Location = event.location;
+    const QString name = classification.trimmed().toUpper();
+    return name == QLatin1String("PRIVATE") || name == QLatin1String("CONFIDENTIAL") ? 0 : 1;
+}
+
+// The description as RTF, and as it came where the RTF does not give it back exactly.
+void setDescription(const QString& description, TCalNodeData& entry)
+{
+    if (description.isEmpty())
+        return;
+    entry.Description = RtfWriter::writePlainText(description, QTextDocument().defaultFont());
+    QString back;
+    if (!RtfReader::readExactText(entry.Description, back) || back != description)
+        entry.PlainDescription = description;
+}
+
+void setDates(const ICalEvent& event, const QDate& today, TCalNodeData& entry)
+{
+    if (event.undated) {
+        // Readers of the format need a day; it is the day the task came, and stays undated here.
+        entry.Undated = true;
+        entry.AllDay = 1;
+        entry.DateStart = entry.DateEnd = storedDateText(today);
+        entry.TimeStart = entry.TimeEnd = EntryTimeText(QTime(0, 0));
+        return;
+    }
     entry.AllDay = event.allDay ? 1 : 0;
     entry.DateStart = storedDateText(event.start.date());
     entry.TimeStart = EntryTimeText(event.start.time());
     entry.DateEnd = storedDateText(event.end.date());
     entry.TimeEnd = EntryTimeText(event.end.time());
+    entry.Zone = event.allDay ? QString() : event.zone;
+    setRepeat(event, entry);
+}
+
+TCalNodeData entryOf(const ICalEvent& event, const QDate& today)
+{
+    TCalNodeData entry;
+    entry.EntryType = event.isTask ? TCalNodeData::Task : TCalNodeData::Event;
+    entry.Name = event.summary;
+    entry.Location = event.location;
     entry.Status = statusOf(event);
     entry.Priority = priorityOf(event.priority);
     entry.Category = QStringLiteral("Personal");
-    entry.Privacy = 0;
-    if (!event.uid.isEmpty())
-        entry.LinkURL = QStringLiteral("uid:") + event.uid;
-    QString description = event.description;
-    setRepeat(event, entry, description);
-    if (!description.isEmpty())
-        entry.Description = RtfWriter::writePlainText(description, QTextDocument().defaultFont());
+    entry.Privacy = privacyOf(event.classification);
+    entry.Uid = event.uid;
+    entry.Sequence = event.sequence;
+    entry.LastModified = event.lastModified;
+    setDates(event, today, entry);
+    setDescription(event.description, entry);
     return entry;
 }
 
@@ -99,20 +160,12 @@ TCalNodeData entryOf(const ICalEvent& event)
 
 std::vector<TCalNodeData> entriesFromICalendar(const ICalRead& read)
 {
+    const QDate today = QDate::currentDate();
     std::vector<TCalNodeData> entries;
     entries.reserve(read.events.size());
     for (const ICalEvent& event : read.events)
-        entries.push_back(entryOf(event));
+        entries.push_back(entryOf(event, today));
     return entries;
-}
-
-bool alreadyImported(const std::vector<TCalNodeData>& existing, const ICalEvent& event)
-{
-    if (event.uid.isEmpty())
-        return false;
-    const QString link = QStringLiteral("uid:") + event.uid;
-    return std::any_of(existing.begin(), existing.end(),
-                       [&](const TCalNodeData& entry) { return entry.LinkURL == link; });
 }
 
 } // namespace nw

@@ -1,79 +1,17 @@
 #include "ICalendarLib.h"
 
-#include <QTimeZone>
+#include "ICalendarLibSupport.h"
 
-#include <libical/ical.h>
+#include <QHash>
 
 #include <algorithm>
-#include <climits>
-#include <memory>
+#include <array>
 
 namespace nw::icallib {
 
+using namespace detail;
+
 namespace {
-
-// Enough for a daily rule over five centuries before the range asked for; a rule that runs on
-// beyond it is cut there rather than keeping the caller waiting.
-constexpr int ruleStepsLimit = 200000;
-
-struct ComponentFree
-{
-    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
-};
-using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
-
-QString text(const char* value)
-{
-    return value ? QString::fromUtf8(value) : QString();
-}
-
-QString takeText(char* value)
-{
-    const QString result = text(value);
-    icalmemory_free_buffer(value);
-    return result;
-}
-
-// libical aborts on its own errors unless told otherwise; bad input must never end the program.
-ComponentPtr parse(const QByteArray& bytes)
-{
-    static const bool quiet = [] {
-        icalerror_set_errors_are_fatal(0);
-        return true;
-    }();
-    Q_UNUSED(quiet);
-    return ComponentPtr(icalparser_parse_string(bytes.constData()));
-}
-
-std::vector<icalcomponent*> children(icalcomponent* parent, icalcomponent_kind kind)
-{
-    std::vector<icalcomponent*> found;
-    for (icalcomponent* child = icalcomponent_get_first_component(parent, kind); child;
-         child = icalcomponent_get_next_component(parent, kind))
-        found.push_back(child);
-    return found;
-}
-
-std::vector<icalproperty*> properties(icalcomponent* component, icalproperty_kind kind)
-{
-    std::vector<icalproperty*> found;
-    for (icalproperty* property = icalcomponent_get_first_property(component, kind); property;
-         property = icalcomponent_get_next_property(component, kind))
-        found.push_back(property);
-    return found;
-}
-
-// Several calendars in one file come wrapped in an XROOT.
-std::vector<icalcomponent*> calendarsOf(icalcomponent* root)
-{
-    if (!root)
-        return {};
-    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT)
-        return {root};
-    if (icalcomponent_isa(root) == ICAL_XROOT_COMPONENT)
-        return children(root, ICAL_VCALENDAR_COMPONENT);
-    return {};
-}
 
 QString propertyText(icalcomponent* component, icalproperty_kind kind)
 {
@@ -95,124 +33,21 @@ int propertyNumber(icalcomponent* component, icalproperty_kind kind, int none)
     return icalvalue_get_integer(value);
 }
 
+QDateTime utcMoment(icalcomponent* component, icalproperty_kind kind)
+{
+    const std::optional<icaltimetype> time = timeValue(icalcomponent_get_first_property(component, kind));
+    if (!time || time->is_date)
+        return {};
+    // Written in UTC, as the standard asks; a writer that gives a local time means it as one.
+    return icaltime_is_utc(*time) ? plainMoment(*time, Qt::UTC) : plainMoment(*time, Qt::LocalTime).toUTC();
+}
+
 void collectErrors(icalcomponent* component, QStringList& into)
 {
     for (icalproperty* error : properties(component, ICAL_XLICERROR_PROPERTY))
         into << text(icalproperty_get_xlicerror(error));
     for (icalcomponent* child : children(component, ICAL_ANY_COMPONENT))
         collectErrors(child, into);
-}
-
-QString tzidOf(icalproperty* property)
-{
-    icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-    return parameter ? text(icalparameter_get_tzid(parameter)) : QString();
-}
-
-// The zone a date-time property's TZID names: the file's own VTIMEZONE first, since that is what
-// its writer meant, else an Olson name Qt knows, also behind a path prefix some writers add
-// ("/mozilla.org/20070129_1/Europe/Berlin").
-struct Zone
-{
-    icaltimezone* vtimezone = nullptr;
-    QTimeZone olson;
-    QString unknown; // a TZID neither names; its times are taken as floating
-};
-
-Zone zoneOf(icalproperty* property, icalcomponent* calendar)
-{
-    Zone zone;
-    const QString tzid = tzidOf(property);
-    if (tzid.isEmpty())
-        return zone;
-    if (calendar)
-        zone.vtimezone = icalcomponent_get_timezone(calendar, tzid.toUtf8().constData());
-    if (zone.vtimezone)
-        return zone;
-    QStringList parts = tzid.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    while (!parts.isEmpty() && !zone.olson.isValid()) {
-        const QByteArray name = parts.join(QLatin1Char('/')).toUtf8();
-        if (QTimeZone::isTimeZoneIdAvailable(name))
-            zone.olson = QTimeZone(name);
-        parts.removeFirst();
-    }
-    if (!zone.olson.isValid())
-        zone.unknown = tzid;
-    return zone;
-}
-
-icaltimetype icalTime(const QDateTime& moment, bool date)
-{
-    icaltimetype time = icaltime_null_time();
-    time.year = moment.date().year();
-    time.month = moment.date().month();
-    time.day = moment.date().day();
-    time.is_date = date ? 1 : 0;
-    if (!date) {
-        time.hour = moment.time().hour();
-        time.minute = moment.time().minute();
-        time.second = moment.time().second();
-    }
-    return time;
-}
-
-QDateTime plainMoment(const icaltimetype& time, Qt::TimeSpec timeSpec)
-{
-    const QDate date(time.year, time.month, time.day);
-    if (time.is_date)
-        return QDateTime(date, QTime(0, 0));
-    // A leap second (60) is taken as the second before it.
-    return QDateTime(date, QTime(time.hour, time.minute, std::min(time.second, 59)), timeSpec);
-}
-
-QDateTime toLocal(const icaltimetype& time, const Zone& zone)
-{
-    if (time.is_date)
-        return plainMoment(time, Qt::LocalTime);
-    if (icaltime_is_utc(time))
-        return plainMoment(time, Qt::UTC).toLocalTime();
-    if (zone.vtimezone) {
-        icaltimetype converted = time;
-        converted.zone = nullptr;
-        icaltimezone_convert_time(&converted, zone.vtimezone, icaltimezone_get_utc_timezone());
-        return plainMoment(converted, Qt::UTC).toLocalTime();
-    }
-    if (zone.olson.isValid()) {
-        const QDateTime zoned = plainMoment(time, Qt::LocalTime);
-        return QDateTime(zoned.date(), zoned.time(), zone.olson).toLocalTime();
-    }
-    return plainMoment(time, Qt::LocalTime);
-}
-
-// The UTC time as a wall-clock time of the zone, for an UNTIL beside a zoned or floating start.
-icaltimetype toWallTime(const icaltimetype& utc, const Zone& zone)
-{
-    icaltimetype wall = utc;
-    if (zone.vtimezone) {
-        icaltimezone_convert_time(&wall, icaltimezone_get_utc_timezone(), zone.vtimezone);
-    } else {
-        const QDateTime moment = plainMoment(utc, Qt::UTC);
-        wall = icalTime(zone.olson.isValid() ? moment.toTimeZone(zone.olson) : moment.toLocalTime(), false);
-    }
-    wall.zone = nullptr;
-    return wall;
-}
-
-std::optional<icaltimetype> timeValue(icalproperty* property)
-{
-    const icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
-    if (!value)
-        return std::nullopt;
-    icaltimetype time;
-    if (icalvalue_isa(value) == ICAL_DATE_VALUE)
-        time = icalvalue_get_date(value);
-    else if (icalvalue_isa(value) == ICAL_DATETIME_VALUE)
-        time = icalvalue_get_datetime(value);
-    else
-        return std::nullopt;
-    if (icaltime_is_null_time(time) || !QDate(time.year, time.month, time.day).isValid())
-        return std::nullopt;
-    return time;
 }
 
 // The moment of a DTSTART, DTEND or DUE in local time; invalid when it does not read.
@@ -227,45 +62,6 @@ QDateTime momentOf(icalproperty* property, icalcomponent* calendar, QStringList&
     if (isDate)
         *isDate = time->is_date != 0;
     return toLocal(*time, zone);
-}
-
-} // namespace
-
-namespace {
-
-bool repeats(icalcomponent* component)
-{
-    return icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) ||
-           icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
-}
-
-// The start and the repeat properties in a calendar of their own, with the VTIMEZONEs they name,
-// so that the occurrences can be worked out later exactly as the start was read.
-QString recurrenceOf(icalcomponent* component, icalcomponent* calendar, icalproperty* start)
-{
-    if (!start || !repeats(component))
-        return {};
-    ComponentPtr own(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-    std::vector<icalproperty*> carried{start};
-    for (icalproperty_kind kind : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY}) {
-        for (icalproperty* property : properties(component, kind))
-            carried.push_back(property);
-    }
-    QStringList zones;
-    for (icalproperty* property : carried) {
-        icalcomponent_add_property(event, icalproperty_new_clone(property));
-        const QString tzid = tzidOf(property);
-        if (tzid.isEmpty() || zones.contains(tzid) || !calendar)
-            continue;
-        zones << tzid;
-        icaltimezone* zone = icalcomponent_get_timezone(calendar, tzid.toUtf8().constData());
-        icalcomponent* definition = zone ? icaltimezone_get_component(zone) : nullptr;
-        if (definition)
-            icalcomponent_add_component(own.get(), icalcomponent_new_clone(definition));
-    }
-    icalcomponent_add_component(own.get(), event);
-    return takeText(icalcomponent_as_ical_string_r(own.get()));
 }
 
 // The end as read; a missing one is the start (RFC 5545 3.6.1). A date-only DTEND is exclusive,
@@ -289,7 +85,61 @@ QDateTime endOf(icalcomponent* component, icalcomponent* calendar, const ICalEve
     return event.allDay ? QDateTime(moment.date(), QTime(0, 0)) : moment;
 }
 
-ReadComponent readComponent(icalcomponent* component, icalcomponent* calendar)
+void addZonesNamed(icalcomponent* within, icalcomponent* calendar, icalcomponent* into, QStringList& added)
+{
+    for (icalproperty* property = icalcomponent_get_first_property(within, ICAL_ANY_PROPERTY); property;
+         property = icalcomponent_get_next_property(within, ICAL_ANY_PROPERTY)) {
+        const QString tzid = tzidOf(property);
+        if (tzid.isEmpty() || added.contains(tzid))
+            continue;
+        added << tzid;
+        icaltimezone* zone = icalcomponent_get_timezone(calendar, tzid.toUtf8().constData());
+        icalcomponent* definition = zone ? icaltimezone_get_component(zone) : nullptr;
+        if (definition)
+            icalcomponent_add_component(into, icalcomponent_new_clone(definition));
+    }
+}
+
+// The master's start, length and repeat, and its overrides whole, in a calendar of their own with
+// the VTIMEZONEs they name, so that the occurrences can be worked out later exactly as the
+// events were read.
+QString recurrenceOf(icalcomponent* component, icalcomponent* calendar, icalproperty* start, const ICalEvent& event,
+                     const std::vector<icalcomponent*>& overrides)
+{
+    const bool repeats = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) ||
+                         icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
+    if (!start || (!repeats && overrides.empty()))
+        return {};
+    ComponentPtr own(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent* master = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    icalcomponent_add_property(master, timePropertyLike(icalproperty_new_dtstart, start));
+    icalproperty* end = event.isTask ? nullptr : icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY);
+    icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY);
+    if (end && timeValue(end)) {
+        icalcomponent_add_property(master, timePropertyLike(icalproperty_new_dtend, end));
+    } else if (duration && !event.isTask) {
+        icalcomponent_add_property(master, icalproperty_new_clone(duration));
+    } else if (event.start != event.end) {
+        const qint64 seconds =
+            event.allDay ? (event.start.daysTo(event.end) + 1) * 86400 : event.start.secsTo(event.end);
+        icalcomponent_add_property(master, icalproperty_new_duration(icaldurationtype_from_int(int(seconds))));
+    }
+    for (icalproperty_kind kind : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY}) {
+        for (icalproperty* property : properties(component, kind))
+            icalcomponent_add_property(master, icalproperty_new_clone(property));
+    }
+    QStringList zones;
+    addZonesNamed(master, calendar, own.get(), zones);
+    for (icalcomponent* each : overrides)
+        addZonesNamed(each, calendar, own.get(), zones);
+    icalcomponent_add_component(own.get(), master);
+    for (icalcomponent* each : overrides)
+        icalcomponent_add_component(own.get(), icalcomponent_new_clone(each));
+    return takeText(icalcomponent_as_ical_string_r(own.get()));
+}
+
+ReadComponent readComponent(icalcomponent* component, icalcomponent* calendar,
+                            const std::vector<icalcomponent*>& overrides)
 {
     ReadComponent read;
     ICalEvent& event = read.event;
@@ -302,12 +152,19 @@ ReadComponent readComponent(icalcomponent* component, icalcomponent* calendar)
     event.classification = propertyText(component, ICAL_CLASS_PROPERTY);
     event.priority = propertyNumber(component, ICAL_PRIORITY_PROPERTY, 0);
     event.percentComplete = propertyNumber(component, ICAL_PERCENTCOMPLETE_PROPERTY, -1);
+    event.sequence = std::max(0, propertyNumber(component, ICAL_SEQUENCE_PROPERTY, 0));
+    event.lastModified = utcMoment(component, ICAL_LASTMODIFIED_PROPERTY);
     collectErrors(component, read.problems);
 
     icalproperty* start = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);
     // A task may have only a due date; it then starts and ends on it.
     if (!timeValue(start) && event.isTask)
         start = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY);
+    if (event.isTask && !start) {
+        // Task managers write tasks without any date: such a task has none.
+        event.undated = true;
+        return read;
+    }
     event.start = momentOf(start, calendar, read.problems, &event.allDay);
     if (!event.start.isValid()) {
         // One problem for the event left out, with libical's reasons, which tell what to mend.
@@ -319,13 +176,120 @@ ReadComponent readComponent(icalcomponent* component, icalcomponent* calendar)
         read.usable = false;
         return read;
     }
+    event.zone = zoneNameOf(start, calendar);
     event.end = endOf(component, calendar, event, read.problems);
     // An end before the start is a mistake of the writer; taking the start for it keeps every
     // caller from having to mend a negative length.
     if (event.end < event.start)
         event.end = event.start;
-    event.recurrence = recurrenceOf(component, calendar, start);
+    event.recurrence = recurrenceOf(component, calendar, start, event, overrides);
     return read;
+}
+
+// Beyond this a time zone is no zone: libical would work out every change from its first year on.
+constexpr int zoneChangesPerYearLimit = 60;
+
+int listed(const short* values, int capacity)
+{
+    int count = 0;
+    while (count < capacity && values[count] != ICAL_RECURRENCE_ARRAY_MAX)
+        ++count;
+    return count;
+}
+
+// How many changes a year a time zone's rule can give, at most.
+double changesPerYear(const icalrecurrencetype& rule)
+{
+    static const std::array<double, 7> perFrequency{31622400, 527040, 8784, 366, 53, 12, 1}; // SECONDLY..YEARLY
+    if (rule.freq < ICAL_SECONDLY_RECURRENCE || rule.freq > ICAL_YEARLY_RECURRENCE)
+        return 1;
+    const auto times = [](int count) { return count > 0 ? double(count) : 1.0; };
+    const int months = listed(rule.by_month, ICAL_BY_MONTH_SIZE);
+    double changes =
+        perFrequency[std::size_t(rule.freq - ICAL_SECONDLY_RECURRENCE)] / std::max<short>(rule.interval, 1);
+    changes *= times(months) * times(listed(rule.by_hour, ICAL_BY_HOUR_SIZE)) *
+               times(listed(rule.by_minute, ICAL_BY_MINUTE_SIZE)) * times(listed(rule.by_second, ICAL_BY_SECOND_SIZE));
+    const int yearDays = listed(rule.by_year_day, ICAL_BY_YEARDAY_SIZE);
+    const int monthDays = listed(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const int weekDays = listed(rule.by_day, ICAL_BY_DAY_SIZE);
+    if (yearDays > 0 || monthDays > 0)
+        return changes * std::max(yearDays, monthDays);
+    if (weekDays == 0)
+        return changes;
+    // A weekday without an ordinal comes every week of the period.
+    const bool ordinals = std::all_of(rule.by_day, rule.by_day + weekDays,
+                                      [](short day) { return icalrecurrencetype_day_position(day) != 0; });
+    const bool yearly = rule.freq == ICAL_YEARLY_RECURRENCE;
+    const double perWeekday = ordinals                                         ? 1
+                              : yearly && months == 0                          ? 53
+                              : yearly || rule.freq == ICAL_MONTHLY_RECURRENCE ? 5
+                                                                               : 1;
+    return changes * weekDays * perWeekday;
+}
+
+// A time zone whose changes repeat more often than real zones ever do would have libical work
+// out millions of them on the first conversion.
+QString timeZoneProblem(icalcomponent* calendar)
+{
+    for (icalcomponent* zone : children(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+        for (icalcomponent* change : children(zone, ICAL_ANY_COMPONENT)) {
+            for (icalproperty* rule : properties(change, ICAL_RRULE_PROPERTY)) {
+                if (changesPerYear(icalproperty_get_rrule(rule)) > zoneChangesPerYearLimit)
+                    return QStringLiteral("its time zone \"%1\" changes its offset more than %2 times a year")
+                        .arg(propertyText(zone, ICAL_TZID_PROPERTY))
+                        .arg(zoneChangesPerYearLimit);
+            }
+        }
+    }
+    return {};
+}
+
+// The masters of the file's overrides, by UID: the first VEVENT or VTODO of the UID without one.
+std::vector<int> mastersOf(const std::vector<icalcomponent*>& components)
+{
+    QHash<QString, int> masters;
+    std::vector<int> masterOf(components.size(), -1);
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        const QString uid = propertyText(components[index], ICAL_UID_PROPERTY);
+        if (!uid.isEmpty() && !masters.contains(uid) &&
+            !icalcomponent_get_first_property(components[index], ICAL_RECURRENCEID_PROPERTY))
+            masters.insert(uid, int(index));
+    }
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        if (!icalcomponent_get_first_property(components[index], ICAL_RECURRENCEID_PROPERTY))
+            continue;
+        const QString uid = propertyText(components[index], ICAL_UID_PROPERTY);
+        if (!uid.isEmpty())
+            masterOf[index] = masters.value(uid, -1);
+    }
+    return masterOf;
+}
+
+void readEvents(icalcomponent* calendar, ReadCalendar& read)
+{
+    std::vector<icalcomponent*> components;
+    for (icalcomponent* component : children(calendar, ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(component);
+        if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT)
+            components.push_back(component);
+    }
+    const std::vector<int> masterOf = mastersOf(components);
+    std::vector<std::vector<icalcomponent*>> overrides(components.size());
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        if (masterOf[index] >= 0)
+            overrides[std::size_t(masterOf[index])].push_back(components[index]);
+    }
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        if (masterOf[index] >= 0) {
+            ReadComponent attached;
+            attached.isOverride = true;
+            attached.usable = false;
+            collectErrors(components[index], attached.problems);
+            read.components.push_back(std::move(attached));
+            continue;
+        }
+        read.components.push_back(readComponent(components[index], calendar, overrides[index]));
+    }
 }
 
 } // namespace
@@ -334,241 +298,21 @@ ReadCalendar readCalendar(const QByteArray& bytes)
 {
     ReadCalendar read;
     const ComponentPtr root = parse(bytes);
-    for (icalcomponent* calendar : calendarsOf(root.get())) {
+    const std::vector<icalcomponent*> calendars = calendarsOf(root.get());
+    for (icalcomponent* calendar : calendars) {
+        if (QString problem = timeZoneProblem(calendar); !problem.isEmpty()) {
+            read.isCalendar = true;
+            read.refusal = problem;
+            return read;
+        }
+    }
+    for (icalcomponent* calendar : calendars) {
         read.isCalendar = true;
         for (icalproperty* error : properties(calendar, ICAL_XLICERROR_PROPERTY))
             read.problems << text(icalproperty_get_xlicerror(error));
-        for (icalcomponent* component : children(calendar, ICAL_ANY_COMPONENT)) {
-            const icalcomponent_kind kind = icalcomponent_isa(component);
-            if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT)
-                read.components.push_back(readComponent(component, calendar));
-        }
+        readEvents(calendar, read);
     }
     return read;
-}
-
-namespace {
-
-struct Occurrences
-{
-    QDate first, last;
-    int limit = 0;
-    std::vector<QDateTime> starts;
-
-    // The rule gives the start again after it was added as the first occurrence.
-    bool add(const QDateTime& start)
-    {
-        if (!starts.empty() && starts.back() == start)
-            return true;
-        if (start.isValid() && start.date() >= first && start.date() <= last)
-            starts.push_back(start);
-        return int(starts.size()) < limit;
-    }
-};
-
-// The rule is run in the start's own wall-clock time, so that a weekly 09:00 stays at 09:00 of
-// its zone across daylight saving changes; each start is converted to local time afterwards.
-void addRuleStarts(icalrecurrencetype rule, const icaltimetype& start, const Zone& zone, Occurrences& into)
-{
-    icaltimetype wallStart = start;
-    if (!icaltime_is_utc(start)) {
-        wallStart.zone = nullptr;
-        if (!icaltime_is_null_time(rule.until) && icaltime_is_utc(rule.until))
-            rule.until = toWallTime(rule.until, zone);
-    }
-    icalrecur_iterator* iterator = icalrecur_iterator_new(rule, wallStart);
-    if (!iterator)
-        return;
-    for (int step = 0; step < ruleStepsLimit; ++step) {
-        const icaltimetype next = icalrecur_iterator_next(iterator);
-        if (icaltime_is_null_time(next))
-            break;
-        const QDateTime local = toLocal(next, zone);
-        if (local.isValid() && local.date() > into.last)
-            break;
-        if (!into.add(local))
-            break;
-    }
-    icalrecur_iterator_free(iterator);
-}
-
-icaltimetype rdateTime(icalproperty* property)
-{
-    const icaldatetimeperiodtype value = icalproperty_get_rdate(property);
-    return icaltime_is_null_time(value.time) ? value.period.start : value.time;
-}
-
-void removeExceptions(icalcomponent* event, icalcomponent* calendar, std::vector<QDateTime>& starts)
-{
-    for (icalproperty* exception : properties(event, ICAL_EXDATE_PROPERTY)) {
-        const icaltimetype time = icalproperty_get_exdate(exception);
-        if (icaltime_is_null_time(time))
-            continue;
-        const QDateTime moment = toLocal(time, zoneOf(exception, calendar));
-        std::erase_if(starts, [&](const QDateTime& start) {
-            return time.is_date ? start.date() == moment.date() : start == moment;
-        });
-    }
-}
-
-icalcomponent* recurrenceEvent(icalcomponent* root)
-{
-    const std::vector<icalcomponent*> calendars = calendarsOf(root);
-    return calendars.empty() ? nullptr : icalcomponent_get_first_component(calendars.front(), ICAL_VEVENT_COMPONENT);
-}
-
-} // namespace
-
-std::vector<QDateTime> expandRecurrence(const QString& recurrence, const QDate& first, const QDate& last, int limit)
-{
-    const ComponentPtr root = parse(recurrence.toUtf8());
-    icalcomponent* event = recurrenceEvent(root.get());
-    icalproperty* startProperty = event ? icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY) : nullptr;
-    const std::optional<icaltimetype> start = timeValue(startProperty);
-    if (!start)
-        return {};
-    icalcomponent* calendar = icalcomponent_get_parent(event);
-    const Zone zone = zoneOf(startProperty, calendar);
-    // Each source may fill the list up to the limit; the limit is applied once they are merged.
-    Occurrences occurrences{first, last, limit, {}};
-    occurrences.add(toLocal(*start, zone)); // the start is always the first occurrence
-    for (icalproperty* rule : properties(event, ICAL_RRULE_PROPERTY))
-        addRuleStarts(icalproperty_get_rrule(rule), *start, zone, occurrences);
-    for (icalproperty* date : properties(event, ICAL_RDATE_PROPERTY))
-        occurrences.add(toLocal(rdateTime(date), zoneOf(date, calendar)));
-    std::vector<QDateTime>& starts = occurrences.starts;
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    removeExceptions(event, calendar, starts);
-    if (int(starts.size()) > limit)
-        starts.resize(std::size_t(limit));
-    return starts;
-}
-
-namespace {
-
-bool hasByParts(const icalrecurrencetype& rule)
-{
-    const short* parts[] = {rule.by_second,   rule.by_minute,  rule.by_hour,  rule.by_day,    rule.by_month_day,
-                            rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos};
-    return std::any_of(std::begin(parts), std::end(parts),
-                       [](const short* part) { return part[0] != ICAL_RECURRENCE_ARRAY_MAX; });
-}
-
-} // namespace
-
-std::optional<RuleShape> ruleShape(const QString& recurrence)
-{
-    const ComponentPtr root = parse(recurrence.toUtf8());
-    icalcomponent* event = recurrenceEvent(root.get());
-    const std::vector<icalproperty*> rules =
-        event ? properties(event, ICAL_RRULE_PROPERTY) : std::vector<icalproperty*>();
-    if (rules.empty())
-        return std::nullopt;
-    icalrecurrencetype rule = icalproperty_get_rrule(rules.front());
-    RuleShape shape;
-    shape.text = takeText(icalrecurrencetype_as_string_r(&rule));
-    shape.frequency = text(icalrecur_freq_to_string(rule.freq));
-    shape.interval = rule.interval;
-    shape.bounded = rule.count > 0 || !icaltime_is_null_time(rule.until);
-    shape.plain = rules.size() == 1 && !hasByParts(rule) &&
-                  !icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) &&
-                  !icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY);
-    if (shape.bounded) {
-        const std::vector<QDateTime> starts = expandRecurrence(recurrence, QDate(1, 1, 1), QDate(9999, 12, 31), 10000);
-        if (!starts.empty())
-            shape.lastDate = starts.back().date();
-    }
-    return shape;
-}
-
-namespace {
-
-void addText(icalcomponent* component, icalproperty* (*make)(const char*), const QString& value)
-{
-    if (!value.isEmpty())
-        icalcomponent_add_property(component, make(value.toUtf8().constData()));
-}
-
-icalproperty* timeProperty(icalproperty* (*make)(icaltimetype), const QDateTime& moment, bool date)
-{
-    icalproperty* property = make(icalTime(moment, date));
-    if (date)
-        icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATE));
-    return property;
-}
-
-icalproperty* ruleProperty(const WriteComponent& written)
-{
-    icalrecurrencetype rule;
-    icalrecurrencetype_clear(&rule);
-    rule.freq = icalrecur_string_to_freq(written.frequency.toLatin1().constData());
-    rule.interval = short(std::clamp(written.interval, 1, int(SHRT_MAX)));
-    if (written.until.isValid())
-        rule.until = icalTime(written.until, written.allDay);
-    return icalproperty_new_rrule(rule);
-}
-
-void addDates(icalcomponent* component, const WriteComponent& written)
-{
-    const QTime at = written.start.time();
-    for (const QDate& date : written.exceptDates) {
-        icalproperty* property = icalproperty_new_exdate(icalTime(QDateTime(date, at), written.allDay));
-        if (written.allDay)
-            icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATE));
-        icalcomponent_add_property(component, property);
-    }
-    for (const QDate& date : written.extraDates) {
-        icaldatetimeperiodtype value;
-        value.time = icalTime(QDateTime(date, at), written.allDay);
-        value.period = icalperiodtype_null_period();
-        icalproperty* property = icalproperty_new_rdate(value);
-        if (written.allDay)
-            icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATE));
-        icalcomponent_add_property(component, property);
-    }
-}
-
-icalcomponent* componentOf(const WriteComponent& written, const icaltimetype& stamp)
-{
-    icalcomponent* component = icalcomponent_new(written.isTask ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT);
-    addText(component, icalproperty_new_uid, written.uid);
-    icalcomponent_add_property(component, icalproperty_new_dtstamp(stamp));
-    icalcomponent_add_property(component, timeProperty(icalproperty_new_dtstart, written.start, written.allDay));
-    icalcomponent_add_property(component, timeProperty(written.isTask ? icalproperty_new_due : icalproperty_new_dtend,
-                                                       written.end, written.allDay));
-    if (!written.frequency.isEmpty())
-        icalcomponent_add_property(component, ruleProperty(written));
-    addDates(component, written);
-    addText(component, icalproperty_new_summary, written.summary);
-    addText(component, icalproperty_new_description, written.description);
-    addText(component, icalproperty_new_location, written.location);
-    if (!written.status.isEmpty()) {
-        const icalproperty_status status = icalproperty_string_to_status(written.status.toLatin1().constData());
-        icalcomponent_add_property(component, icalproperty_new_status(status));
-    }
-    if (written.percentComplete >= 0)
-        icalcomponent_add_property(component, icalproperty_new_percentcomplete(written.percentComplete));
-    if (written.priority > 0)
-        icalcomponent_add_property(component, icalproperty_new_priority(written.priority));
-    return component;
-}
-
-} // namespace
-
-QByteArray writeCalendar(const std::vector<WriteComponent>& components, const QDateTime& stamp)
-{
-    const ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Nodewright//Calendar//EN"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icaltimetype stampTime = icalTime(stamp.toUTC(), false);
-    stampTime.zone = icaltimezone_get_utc_timezone();
-    for (const WriteComponent& written : components)
-        icalcomponent_add_component(calendar.get(), componentOf(written, stampTime));
-    char* written = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray bytes(written);
-    icalmemory_free_buffer(written);
-    return bytes;
 }
 
 } // namespace nw::icallib

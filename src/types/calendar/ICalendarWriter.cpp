@@ -1,6 +1,7 @@
 #include "ICalendarFile.h"
 
 #include "CalendarAgenda.h"
+#include "EntryKept.h"
 #include "ICalendarLib.h"
 #include "RepeatDates.h"
 
@@ -82,20 +83,35 @@ QList<QDate> without(const QList<QDate>& dates, const QList<QDate>& taken)
     return kept;
 }
 
-// The occurrences as the views show them: an RRULE where one says exactly these dates, one with
-// EXDATE and RDATE where a few differ (a yearly entry that lands on 29 February), else the dates
+// The occurrences as the views show them. A step of fixed length is an RRULE to the repeat's last
+// date, however far. Months and years: the RRULE where it says exactly these dates, with EXDATE
+// and RDATE where a few differ (a yearly entry that lands on 29 February), else the dates
 // themselves as RDATE (a monthly entry from 31 January comes on 3 March, which no RRULE says).
-void setRepeat(const TCalNodeData& entry, const QList<QDate>& dates, icallib::WriteComponent& written)
+void setRepeat(const TCalNodeData& entry, icallib::WriteComponent& written)
 {
-    const QTime at = written.start.time();
-    if (const std::optional<Step> step = stepOf(entry)) {
+    const QDate first = storedDateFromText(entry.DateStart);
+    const QDate end = storedDateFromText(entry.DateEnd);
+    const std::optional<Step> step = stepOf(entry);
+    if (step && step->days > 0) {
+        const QDate last = lastRepeatDate(first, end, entry.RptYear, entry.RptMonth, entry.RptWeek, entry.RptDay);
+        if (last > first) {
+            written.frequency = step->frequency;
+            written.interval = step->interval;
+            written.until = last;
+        }
+        return;
+    }
+    const QList<QDate> dates = RepeatDates(first, end, entry.RptYear, entry.RptMonth, entry.RptWeek, entry.RptDay);
+    if (dates.size() < 2)
+        return;
+    if (step) {
         const QList<QDate> byRule = ruleDates(*step, dates.front(), dates.back());
         const QList<QDate> missing = without(dates, byRule);
         const QList<QDate> extra = without(byRule, dates);
         if (missing.size() + extra.size() < dates.size() - 1) {
             written.frequency = step->frequency;
             written.interval = step->interval;
-            written.until = QDateTime(dates.back(), at);
+            written.until = dates.back();
             written.extraDates = missing;
             written.exceptDates = extra;
             return;
@@ -104,17 +120,28 @@ void setRepeat(const TCalNodeData& entry, const QList<QDate>& dates, icallib::Wr
     written.extraDates = dates.mid(1);
 }
 
-QString plainDescription(const QByteArray& description)
+// The description's text as the RTF holds it, or exactly as another calendar gave it while the RTF
+// still says that.
+QString plainDescription(const TCalNodeData& entry)
 {
+    if (entry.Description.isEmpty())
+        return {};
     QString text;
-    if (looksLikeRtf(description) && RtfReader::readText(description, text))
-        return text.trimmed();
-    return QString::fromUtf8(description).trimmed();
+    if (!looksLikeRtf(entry.Description) || !RtfReader::readExactText(entry.Description, text))
+        text = QString::fromUtf8(entry.Description);
+    if (!entry.PlainDescription.isEmpty() && sameTextButForBreaks(text, entry.PlainDescription))
+        return entry.PlainDescription;
+    // The RTF's last paragraph end is no line of the text.
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
 }
 
-// An imported entry keeps the UID it came with, so that the calendar it came from knows it again.
+// The UID the entry keeps; older packages kept an imported one in the link field.
 QString uidOf(const TCalNodeData& entry)
 {
+    if (!entry.Uid.isEmpty())
+        return entry.Uid;
     if (entry.LinkURL.startsWith(QLatin1String("uid:")) && entry.LinkURL.size() > 4)
         return entry.LinkURL.mid(4);
     return QStringLiteral("entry-%1@nodewright").arg(entry.EntryID);
@@ -143,34 +170,45 @@ int icalPriority(int priority)
     return priority >= 0 && priority < 4 ? priorities[priority] : 0;
 }
 
+QString classOf(const TCalNodeData& entry)
+{
+    return entry.Privacy == 0 ? QStringLiteral("PRIVATE") : QStringLiteral("PUBLIC");
+}
+
 std::optional<icallib::WriteComponent> componentOf(const TCalNodeData& entry)
 {
     if (!writableInICalendar(entry))
-        return std::nullopt;
-    // The first occurrence as the views draw it, ends mended alike; the repeat gives the others.
-    const QDate first = storedDateFromText(entry.DateStart);
-    const QList<QDate> dates = entry.repeats() ? RepeatDates(first, storedDateFromText(entry.DateEnd), entry.RptYear,
-                                                             entry.RptMonth, entry.RptWeek, entry.RptDay)
-                                               : QList<QDate>{first};
-    const std::optional<Appointment> shown = firstAppointment(entry);
-    if (!shown)
         return std::nullopt;
     icallib::WriteComponent written;
     written.isTask = entry.EntryType != TCalNodeData::Event;
     written.uid = uidOf(entry);
     written.summary = entry.Name;
-    written.description = plainDescription(entry.Description);
-    written.location = entry.Location.trimmed();
+    written.description = plainDescription(entry);
+    written.location = entry.Location;
+    written.classification = classOf(entry);
+    written.sequence = entry.Sequence;
+    written.lastModified = entry.LastModified;
+    written.zone = entry.Zone;
+    setStatus(entry, written);
+    written.priority = icalPriority(entry.Priority);
+    if (written.isTask && entry.Undated) {
+        written.undated = true;
+        return written;
+    }
+    // The first occurrence as the views draw it, ends mended alike; the repeat gives the others.
+    const std::optional<Appointment> shown = firstAppointment(entry);
+    if (!shown)
+        return std::nullopt;
     written.allDay = entry.AllDay != 0;
     written.start = shown->start;
     // Whole seconds, which is all the file can hold; never before the start.
     written.end = std::max(shown->start, shown->end.addMSecs(-(shown->end.time().msec())));
     if (written.allDay && written.isTask) // DTEND is the day after; DUE is the day itself
         written.end = written.end.addDays(-1);
-    if (dates.size() > 1)
-        setRepeat(entry, dates, written);
-    setStatus(entry, written);
-    written.priority = icalPriority(entry.Priority);
+    if (entry.hasFullRule())
+        written.fullRule = entry.FullRule;
+    else if (entry.repeatFields())
+        setRepeat(entry, written);
     return written;
 }
 
@@ -178,11 +216,15 @@ std::optional<icallib::WriteComponent> componentOf(const TCalNodeData& entry)
 
 bool writableInICalendar(const TCalNodeData& entry)
 {
+    if (entry.Undated && entry.EntryType != TCalNodeData::Event)
+        return true;
     // libical writes the years 1 to 3000 and nothing (a null time) for any other.
     const auto inRange = [](const std::optional<QDateTime>& moment) {
         return moment && moment->date().year() >= 1 && moment->date().year() <= 3000;
     };
-    return inRange(entry.start()) && inRange(entry.end());
+    // A full rule is written whole: the end date of its fields only says how far the closest
+    // simple repeat goes, which for a rule without end may be beyond the years libical writes.
+    return inRange(entry.start()) && (entry.hasFullRule() ? entry.end().has_value() : inRange(entry.end()));
 }
 
 QByteArray writeICalendar(const std::vector<TCalNodeData>& entries, const QDateTime& stamp)

@@ -17,4 +17,8 @@ QList<QDate> RepeatDates(const QDate& start, const QDate& end, int rptYear, int 
 
 inline constexpr int repeatDatesLimit = 10000;
 
+// The last date of the repeat, however many dates lie before it: the limit of RepeatDates is for
+// listing, never for where a repeat ends. The start date when it does not repeat.
+QDate lastRepeatDate(const QDate& start, const QDate& end, int rptYear, int rptMonth, int rptWeek, int rptDay);
+
 } // namespace nw

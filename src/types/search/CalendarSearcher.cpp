@@ -1,5 +1,7 @@
 #include "CalendarSearcher.h"
 
+#include "types/calendar/RuleText.h"
+
 namespace nw {
 
 CalendarSearcher::CalendarSearcher(SearchContext& context) : KindSearcher(context), storage_(context.package)
@@ -14,6 +16,11 @@ void CalendarSearcher::search(const TNodeData& item, const ContentHits& found)
         if (!searchText(entry.Name, entry.Name, found) || !searchText(entry.Location, entry.Name, found) ||
             !searchText(plainText(entry.Description), entry.Name, found))
             return;
+        // A moved occurrence's own title or place is the entry's too.
+        for (const QString& text : occurrenceTexts(entry.FullRule)) {
+            if (!searchText(text, entry.Name, found))
+                return;
+        }
     }
 }
 

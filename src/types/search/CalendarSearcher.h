@@ -6,7 +6,8 @@
 
 namespace nw {
 
-// Calendar items: the name, location and description of each stored entry (not the entries of
+// Calendar items: the name, location and description of each stored entry and the texts of its
+// moved occurrences (not the entries of
 // its iCalendar sources, which live outside the package); the place of a hit is the entry's name.
 class CalendarSearcher : public KindSearcher
 {

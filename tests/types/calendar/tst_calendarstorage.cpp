@@ -86,6 +86,8 @@ void TestCalendarStorage::entriesSurviveStoreAndShow()
     QCOMPARE(item.Encoded, marker);
     TCalNodeData expected = entry;
     expected.EntryID = *id;
+    expected.Uid = storage.entries(item).front().Uid; // made for it, once
+    QVERIFY(!expected.Uid.isEmpty());
     QCOMPARE(storage.entries(item), std::vector<TCalNodeData>{expected});
     QCOMPARE(storage.entry(item, *id), expected);
     if (marker == CodePageMarker) {
@@ -129,7 +131,7 @@ void TestCalendarStorage::entriesAreKnownByTheirIds()
     QCOMPARE(storage.entry(item, second)->Status, QStringLiteral("100%"));
     QVERIFY(storage.entry(item, second)->isClosed());
     const QDateTime start(QDate(2006, 7, 1), QTime(14, 0));
-    QVERIFY(storage.moveEntry(item.ItemID, edited, start, start.addSecs(5400)));
+    QVERIFY(storage.moveEntry(item, edited, start, start.addSecs(5400)));
     QCOMPARE(storage.entry(item, edited)->DateStart, QStringLiteral("2006\\07\\01"));
     QCOMPARE(storage.entry(item, edited)->TimeEnd, QStringLiteral("15-30-00"));
 

@@ -121,6 +121,8 @@ private slots:
     void readsEvents();
     void problemsNameTheirLines_data();
     void problemsNameTheirLines();
+    void hostileFilesAreRefused_data();
+    void hostileFilesAreRefused();
     void notICalendar_data();
     void notICalendar();
     void occurrences_data();
@@ -140,7 +142,6 @@ private slots:
     void importAsEntries_data();
     void importAsEntries();
     void roundTrip();
-    void alreadyImportedByUid();
 };
 
 void TestICalendar::initTestCase()
@@ -222,6 +223,41 @@ void TestICalendar::readsEvents()
     QTEST(got.end, "end");
     QTEST(got.allDay, "allDay");
     QTEST(got.line, "line");
+}
+
+// Files made to crash a recursive reader or to keep it busy for minutes: refused at once, with
+// the reason, before libical works on them.
+void TestICalendar::hostileFilesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Probe//EN\r\n";
+    QTest::newRow("50,000 nested VEVENTs")
+        << head + QByteArray("BEGIN:VEVENT\r\n").repeated(50000) + QByteArray("END:VEVENT\r\n").repeated(50000) +
+               "END:VCALENDAR\r\n"
+        << QStringLiteral("line 11: components are nested more than 8 deep; the file is not read");
+    const auto zone = [&head](const char* rule) {
+        return head + "BEGIN:VTIMEZONE\r\nTZID:Probe\r\nBEGIN:STANDARD\r\nDTSTART:16010101T000000\r\n" + rule +
+               "\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+               "BEGIN:VEVENT\r\nUID:p\r\nDTSTART;TZID=Probe:20260101T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    QTest::newRow("a time zone that changes every second since 1601")
+        << zone("RRULE:FREQ=SECONDLY")
+        << QStringLiteral("its time zone \"Probe\" changes its offset more than 60 times a year");
+    QTest::newRow("a time zone that changes every day at every hour")
+        << zone("RRULE:FREQ=DAILY;BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23")
+        << QStringLiteral("its time zone \"Probe\" changes its offset more than 60 times a year");
+}
+
+void TestICalendar::hostileFilesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const ICalRead read = readICalendar(bytes);
+    QCOMPARE(read.refusal, reason);
+    QCOMPARE(read.problems, QStringList{reason});
+    QVERIFY(read.events.empty());
 }
 
 void TestICalendar::problemsNameTheirLines_data()
@@ -370,9 +406,11 @@ void TestICalendar::writerLines()
     QCOMPARE(bytes.count("BEGIN:VTODO\r\n"), 1);
     QCOMPARE(bytes.count("DTSTAMP:20240102T030405Z\r\n"), 2);
     QVERIFY(hasLine(bytes, "SUMMARY:Quarterly review with the whole team\\, the board\\; and guests – über alles"));
-    QVERIFY(hasLine(bytes, "DTSTART:20240115T090000"));
-    QVERIFY(hasLine(bytes, "DTEND:20240115T100000"));
-    QVERIFY(hasLine(bytes, "DUE:20240120T170000"));
+    // Entries made here are in the system's zone, which the file names and describes.
+    QVERIFY(hasLine(bytes, "DTSTART;TZID=Europe/Berlin:20240115T090000"));
+    QVERIFY(hasLine(bytes, "DTEND;TZID=Europe/Berlin:20240115T100000"));
+    QVERIFY(hasLine(bytes, "DUE;TZID=Europe/Berlin:20240120T170000"));
+    QVERIFY(hasLine(bytes, "TZID:Europe/Berlin"));
 }
 
 void TestICalendar::writerRules_data()
@@ -385,26 +423,31 @@ void TestICalendar::writerRules_data()
     allDay.AllDay = 1;
     const TCalNodeData task = entry(3, TCalNodeData::Task, "2024\\01\\10", "2024\\01\\31", "09-00-00", "17-00-00");
 
-    QTest::newRow("no repeat") << timed << QByteArrayList{"DTSTART:20240110T090000", "DTEND:20240306T103000", "!RRULE"};
+    QTest::newRow("no repeat") << timed
+                               << QByteArrayList{"DTSTART;TZID=Europe/Berlin:20240110T090000",
+                                                 "DTEND;TZID=Europe/Berlin:20240306T103000", "!RRULE"};
     QTest::newRow("weeks") << repeating(timed, 0, 0, 2, 0)
-                           << QByteArrayList{"DTSTART:20240110T090000", "DTEND:20240110T103000",
-                                             "RRULE:FREQ=WEEKLY;UNTIL=20240306T090000;INTERVAL=2"};
+                           << QByteArrayList{"DTSTART;TZID=Europe/Berlin:20240110T090000",
+                                             "DTEND;TZID=Europe/Berlin:20240110T103000",
+                                             "RRULE:FREQ=WEEKLY;UNTIL=20240306T080000Z;INTERVAL=2"};
     QTest::newRow("days, UNTIL the last occurrence before the end")
-        << repeating(timed, 0, 0, 0, 3) << QByteArrayList{"RRULE:FREQ=DAILY;UNTIL=20240304T090000;INTERVAL=3"};
+        << repeating(timed, 0, 0, 0, 3) << QByteArrayList{"RRULE:FREQ=DAILY;UNTIL=20240304T080000Z;INTERVAL=3"};
     QTest::newRow("months") << repeating(timed, 0, 1, 0, 0)
-                            << QByteArrayList{"RRULE:FREQ=MONTHLY;UNTIL=20240210T090000", "!RDATE", "!EXDATE"};
+                            << QByteArrayList{"RRULE:FREQ=MONTHLY;UNTIL=20240210T080000Z", "!RDATE", "!EXDATE"};
     QTest::newRow("years, none after the first") << repeating(timed, 1, 0, 0, 0) << QByteArrayList{"!RRULE", "!RDATE"};
     QTest::newRow("weeks and days as days")
-        << repeating(timed, 0, 0, 1, 2) << QByteArrayList{"RRULE:FREQ=DAILY;UNTIL=20240304T090000;INTERVAL=9"};
+        << repeating(timed, 0, 0, 1, 2) << QByteArrayList{"RRULE:FREQ=DAILY;UNTIL=20240304T080000Z;INTERVAL=9"};
     QTest::newRow("a month and a day: the dates themselves")
-        << repeating(timed, 0, 1, 0, 1) << QByteArrayList{"!RRULE", "RDATE:20240211T090000"};
+        << repeating(timed, 0, 1, 0, 1) << QByteArrayList{"!RRULE", "RDATE;TZID=Europe/Berlin:20240211T090000"};
     QTest::newRow("monthly from the 31st: the dates themselves")
         << repeating(entry(4, TCalNodeData::Event, "2026\\01\\31", "2026\\04\\30", "09-00-00", "10-00-00"), 0, 1, 0, 0)
-        << QByteArrayList{"!RRULE", "RDATE:20260303T090000", "RDATE:20260403T090000", "!EXDATE"};
+        << QByteArrayList{"!RRULE", "RDATE;TZID=Europe/Berlin:20260303T090000",
+                          "RDATE;TZID=Europe/Berlin:20260403T090000", "!EXDATE"};
     QTest::newRow("yearly onto 29 February: the rule, mended")
         << repeating(entry(5, TCalNodeData::Event, "2023\\03\\01", "2031\\03\\01", "09-00-00", "10-00-00"), 1, 0, 0, 0)
-        << QByteArrayList{"RRULE:FREQ=YEARLY;UNTIL=20310301T090000", "EXDATE:20240301T090000", "RDATE:20240229T090000",
-                          "EXDATE:20280301T090000", "RDATE:20280229T090000"};
+        << QByteArrayList{"RRULE:FREQ=YEARLY;UNTIL=20310301T080000Z", "EXDATE;TZID=Europe/Berlin:20240301T090000",
+                          "RDATE;TZID=Europe/Berlin:20240229T090000", "EXDATE;TZID=Europe/Berlin:20280301T090000",
+                          "RDATE;TZID=Europe/Berlin:20280229T090000"};
     QTest::newRow("all day: dates, DTEND the day after")
         << allDay << QByteArrayList{"DTSTART;VALUE=DATE:20240110", "DTEND;VALUE=DATE:20240201"};
     QTest::newRow("all day, repeating: UNTIL a date")
@@ -413,7 +456,8 @@ void TestICalendar::writerRules_data()
                           "RRULE:FREQ=WEEKLY;UNTIL=20240131"};
     QTest::newRow("task, repeating: DUE the first occurrence's")
         << repeating(task, 0, 0, 1, 0)
-        << QByteArrayList{"DTSTART:20240110T090000", "DUE:20240110T170000", "RRULE:FREQ=WEEKLY;UNTIL=20240131T090000"};
+        << QByteArrayList{"DTSTART;TZID=Europe/Berlin:20240110T090000", "DUE;TZID=Europe/Berlin:20240110T170000",
+                          "RRULE:FREQ=WEEKLY;UNTIL=20240131T080000Z"};
 }
 
 // A line starting with "!" names a property that must not be there.
@@ -423,11 +467,15 @@ void TestICalendar::writerRules()
     QFETCH(QByteArrayList, lines);
 
     const QByteArray bytes = writeICalendar({written}, stamp);
+    // The component alone: the VTIMEZONE before it has rules of its own.
+    const qsizetype begin = std::max(bytes.indexOf("BEGIN:VEVENT"), bytes.indexOf("BEGIN:VTODO"));
+    QVERIFY(begin > 0);
+    const QByteArray component = bytes.mid(begin - 1);
     for (const QByteArray& line : lines) {
         if (line.startsWith('!'))
-            QVERIFY2(!bytes.contains("\n" + line.mid(1)), bytes.constData());
+            QVERIFY2(!component.contains("\n" + line.mid(1)), component.constData());
         else
-            QVERIFY2(hasLine(bytes, line), bytes.constData());
+            QVERIFY2(hasLine(component, line), component.constData());
     }
 }
 
@@ -463,11 +511,15 @@ void TestICalendar::writerStatusAndPriority()
     written.Priority = priority;
 
     const QByteArray bytes = writeICalendar({written}, stamp);
+    // The component alone: the VTIMEZONE before it has rules of its own.
+    const qsizetype begin = std::max(bytes.indexOf("BEGIN:VEVENT"), bytes.indexOf("BEGIN:VTODO"));
+    QVERIFY(begin > 0);
+    const QByteArray component = bytes.mid(begin - 1);
     for (const QByteArray& line : lines) {
         if (line.startsWith('!'))
-            QVERIFY2(!bytes.contains("\n" + line.mid(1)), bytes.constData());
+            QVERIFY2(!component.contains("\n" + line.mid(1)), component.constData());
         else
-            QVERIFY2(hasLine(bytes, line), bytes.constData());
+            QVERIFY2(hasLine(component, line), component.constData());
     }
 }
 
@@ -604,6 +656,16 @@ void TestICalendar::exportReadsBack()
     QCOMPARE(third.end, local("2024-07-05T17:00:00"));
 }
 
+namespace {
+
+TCalNodeData withRule(TCalNodeData entry)
+{
+    entry.FullRule = QStringLiteral("kept");
+    return entry;
+}
+
+} // namespace
+
 void TestICalendar::importAsEntries_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -613,7 +675,9 @@ void TestICalendar::importAsEntries_data()
     TCalNodeData timed = entry(0, TCalNodeData::Event, "2024\\01\\15", "2024\\01\\15", "09-00-00", "10-30-00");
     timed.Name = QStringLiteral("Planning");
     timed.Location = QStringLiteral("Room 4");
-    timed.LinkURL = QStringLiteral("uid:1@example.com");
+    timed.Uid = QStringLiteral("1@example.com");
+    timed.Zone = QStringLiteral("floating");
+    timed.Privacy = 1; // without CLASS an event is public
     QTest::newRow("timed event") << calendar({vevent({"SUMMARY:Planning", "LOCATION:Room 4",
                                                       "DESCRIPTION:Bring slides\\, numbers", "DTSTART:20240115T090000",
                                                       "DTEND:20240115T103000", "PRIORITY:2"})})
@@ -627,7 +691,8 @@ void TestICalendar::importAsEntries_data()
     TCalNodeData allDay = entry(0, TCalNodeData::Event, "2024\\03\\10", "2024\\03\\11", "00-00-00", "00-00-00");
     allDay.Name = QStringLiteral("Holiday");
     allDay.AllDay = 1;
-    allDay.LinkURL = QStringLiteral("uid:1@example.com");
+    allDay.Uid = QStringLiteral("1@example.com");
+    allDay.Privacy = 1;
     allDay.Status = QStringLiteral("Deleted");
     QTest::newRow("all day, cancelled") << calendar({vevent({"SUMMARY:Holiday", "DTSTART;VALUE=DATE:20240310",
                                                              "DTEND;VALUE=DATE:20240312", "STATUS:CANCELLED"})})
@@ -635,7 +700,9 @@ void TestICalendar::importAsEntries_data()
 
     TCalNodeData task = entry(0, TCalNodeData::Task, "2024\\03\\01", "2024\\03\\05", "09-00-00", "17-00-00");
     task.Name = QStringLiteral("Report");
-    task.LinkURL = QStringLiteral("uid:t@example.com");
+    task.Uid = QStringLiteral("t@example.com");
+    task.Zone = QStringLiteral("floating");
+    task.Privacy = 1;
     task.Status = QStringLiteral("40%");
     task.Priority = 3;
     QTest::newRow("task under way, low priority")
@@ -667,17 +734,23 @@ void TestICalendar::importAsEntries_data()
         << calendar({vevent({"SUMMARY:Standup", "DTSTART:20240115T090000", "DTEND:20240115T103000",
                              "RRULE:FREQ=DAILY;UNTIL=20240120T235959"})})
         << daily << QString();
-    TCalNodeData firstOnly = weekly;
-    firstOnly.RptWeek = 0;
-    firstOnly.DateEnd = QStringLiteral("2024\\01\\15");
-    QTest::newRow("a rule the fields cannot hold: the first occurrence")
+    // A rule the fields cannot hold is kept whole beside the closest fields, which end where the
+    // rule does or, without an end, where ten thousand of their own steps do.
+    TCalNodeData closest = weekly;
+    closest.RptWeek = 1;
+    closest.DateEnd = QStringLiteral("2024\\01\\24");
+    QTest::newRow("two days a week: kept, weekly beside it")
         << calendar({vevent({"SUMMARY:Standup", "DTSTART:20240115T090000", "DTEND:20240115T103000",
-                             "DESCRIPTION:Daily sync", "RRULE:FREQ=WEEKLY;BYDAY=MO,WE"})})
-        << firstOnly << QStringLiteral("Daily sync\nRepeats: FREQ=WEEKLY;BYDAY=MO,WE");
-    QTest::newRow("endless: the first occurrence")
+                             "DESCRIPTION:Daily sync", "RRULE:FREQ=WEEKLY;BYDAY=MO,WE;COUNT=4"})})
+        << withRule(closest) << QStringLiteral("Daily sync");
+    TCalNodeData endless = weekly;
+    endless.RptWeek = 0;
+    endless.RptMonth = 1;
+    endless.DateEnd = QStringLiteral("2857\\04\\15");
+    QTest::newRow("endless: kept, monthly beside it")
         << calendar(
                {vevent({"SUMMARY:Standup", "DTSTART:20240115T090000", "DTEND:20240115T103000", "RRULE:FREQ=MONTHLY"})})
-        << firstOnly << QStringLiteral("Repeats: FREQ=MONTHLY");
+        << withRule(endless) << QString();
 }
 
 void TestICalendar::importAsEntries()
@@ -695,6 +768,9 @@ void TestICalendar::importAsEntries()
         QVERIFY(RtfReader::readText(entries.front().Description, text));
     QCOMPARE(text.trimmed(), description);
     entries.front().Description.clear();
+    // The rule's text is libical's; that it is kept is what counts here.
+    QCOMPARE(entries.front().hasFullRule(), expected.hasFullRule());
+    entries.front().FullRule = expected.FullRule;
     QCOMPARE(entries.front(), expected);
 }
 
@@ -723,20 +799,6 @@ void TestICalendar::roundTrip()
     const QByteArray second = writeICalendar(imported, stamp.addDays(1));
     QCOMPARE(withoutStamps(second), withoutStamps(first));
     QVERIFY(second != first);
-}
-
-void TestICalendar::alreadyImportedByUid()
-{
-    const ICalRead read =
-        readICalendar(calendar({vevent({"SUMMARY:One", "DTSTART:20240101T090000"}),
-                                "BEGIN:VEVENT\r\nUID:2@example.com\r\nDTSTART:20240102T090000\r\nEND:VEVENT",
-                                "BEGIN:VEVENT\r\nDTSTART:20240103T090000\r\nEND:VEVENT"}));
-    QCOMPARE(read.events.size(), std::size_t(3));
-    std::vector<TCalNodeData> existing = entriesFromICalendar(ICalRead{{read.events[0]}, {}});
-    existing.push_back(entry(9, TCalNodeData::Event, "2024\\01\\03", "2024\\01\\03", "09-00-00", "09-00-00"));
-    QVERIFY(alreadyImported(existing, read.events[0]));
-    QVERIFY(!alreadyImported(existing, read.events[1]));
-    QVERIFY(!alreadyImported(existing, read.events[2])); // no UID: nothing to know it by
 }
 
 // libical writes no date after the year 3000: such an entry is left out, never written as a null

@@ -9,7 +9,9 @@
 #include "store/CodePage.h"
 #include "store/StoredDate.h"
 #include "types/calendar/EntryTimes.h"
+#include "types/calendar/ICalendarLib.h"
 #include "types/calendar/RepeatDates.h"
+#include "types/calendar/RuleText.h"
 #include "types/rich/RtfReader.h"
 #include "types/rich/RtfWriter.h"
 
@@ -195,6 +197,8 @@ QGroupBox* CalendarEntryDialog::buildDetailsGroup()
     btnStartNow_ = nowButton(group, "btnStartNow");
     btnEndNow_ = nowButton(group, "btnEndNow");
     chkAllDay_ = named(new QCheckBox(QStringLiteral("All Day"), group), "chkAllDay");
+    // Task managers keep tasks without any date; such a task is listed, never drawn in the views.
+    chkNoDates_ = named(new QCheckBox(QStringLiteral("No Dates"), group), "chkNoDates");
 
     auto* form = new QFormLayout(group);
     form->addRow(QStringLiteral("Item Type:"), cbType_);
@@ -205,12 +209,19 @@ QGroupBox* CalendarEntryDialog::buildDetailsGroup()
     form->addRow(QStringLiteral("Time Start:"), withButton(tmStart_, btnStartNow_));
     form->addRow(QStringLiteral("Time End:"), withButton(tmEnd_, btnEndNow_));
     form->addRow(QString(), chkAllDay_);
+    form->addRow(QString(), chkNoDates_);
     return group;
 }
 
 QWidget* CalendarEntryDialog::buildSchedulePage()
 {
     auto* page = new QWidget(this);
+    // A repeat from another calendar that the four fields cannot hold is kept whole and shown in
+    // words; the user may replace it by what the fields say.
+    lblRule_ = named(new QLabel(page), "lblRule");
+    lblRule_->setWordWrap(true);
+    lblRule_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    btnSimpleRule_ = namedButton(page, QStringLiteral("Replace by a Simple Rule"), "btnSimpleRule");
     auto* group = new QGroupBox(QStringLiteral("Repeat Schedule Every..."), page);
     speYear_ = repeatBox(group, "speYear");
     speMonth_ = repeatBox(group, "speMonth");
@@ -226,7 +237,11 @@ QWidget* CalendarEntryDialog::buildSchedulePage()
     // ending on its own start date is seen to occur once.
     lblRepeats_ = named(new QLabel(page), "lblRepeats");
     lblRepeats_->setWordWrap(true);
+    auto* ruleRow = new QHBoxLayout;
+    ruleRow->addWidget(lblRule_, 1);
+    ruleRow->addWidget(btnSimpleRule_, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(page);
+    layout->addLayout(ruleRow);
     layout->addWidget(group);
     layout->addWidget(lblRepeats_);
     layout->addStretch();
@@ -236,7 +251,12 @@ QWidget* CalendarEntryDialog::buildSchedulePage()
 void CalendarEntryDialog::updateRepeatNote()
 {
     const TCalNodeData shown = entry();
-    if (!shown.repeats()) {
+    if (shown.hasFullRule()) {
+        lblRepeats_->setText(QStringLiteral("The fields above hold the closest simple repeat, for programs that know "
+                                            "no other."));
+        return;
+    }
+    if (!shown.repeatFields()) {
         lblRepeats_->setText(QStringLiteral("Not repeated."));
         return;
     }
@@ -252,6 +272,50 @@ void CalendarEntryDialog::updateRepeatNote()
     lblRepeats_->setText(QStringLiteral("Occurs %1 times, from %2 to %3; the \"Date End\" ends the repeat.")
                              .arg(shownIn.toString(dates.size()), shownIn.toString(dates.front(), QLocale::ShortFormat),
                                   shownIn.toString(dates.back(), QLocale::ShortFormat)));
+}
+
+bool CalendarEntryDialog::keepsFullRule() const
+{
+    return original_.hasFullRule() && !ruleReplaced_;
+}
+
+void CalendarEntryDialog::replaceFullRule()
+{
+    if (readOnly_ || !keepsFullRule())
+        return;
+    ruleReplaced_ = true;
+    updateScheduleControls();
+    updateRepeatNote();
+}
+
+void CalendarEntryDialog::updateScheduleControls()
+{
+    const bool full = keepsFullRule();
+    lblRule_->setVisible(original_.hasFullRule());
+    btnSimpleRule_->setVisible(full);
+    btnSimpleRule_->setEnabled(!readOnly_);
+    if (full)
+        lblRule_->setText(QStringLiteral("Repeats: %1.").arg(describeRule(original_.FullRule, locale())));
+    else if (original_.hasFullRule())
+        lblRule_->setText(QStringLiteral("\"%1\" is replaced by the repeat below when the entry is saved.")
+                              .arg(describeRule(original_.FullRule, locale())));
+    // The rule says where the repeat ends and whether it is all day.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{speYear_, speMonth_, speWeek_, speDay_, dtEnd_, btnEndToday_, chkAllDay_})
+        control->setEnabled(!readOnly_ && !full);
+    checkBoxesFollowType();
+}
+
+void CalendarEntryDialog::checkBoxesFollowType()
+{
+    const bool task = cbType_->currentIndex() == TCalNodeData::Task;
+    chkNoDates_->setEnabled(!readOnly_ && task && !keepsFullRule());
+    const bool undated = task && chkNoDates_->isChecked();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{dtStart_, tmStart_, tmEnd_, btnStartToday_, btnStartNow_, btnEndNow_})
+        control->setEnabled(!readOnly_ && !undated);
+    for (QWidget* control : std::initializer_list<QWidget*>{dtEnd_, btnEndToday_, chkAllDay_})
+        control->setEnabled(!readOnly_ && !undated && !keepsFullRule());
 }
 
 void CalendarEntryDialog::connectControls()
@@ -271,6 +335,9 @@ void CalendarEntryDialog::connectControls()
     connect(dtEnd_, &DateTimeField::valueChanged, this, &CalendarEntryDialog::updateRepeatNote);
     for (QSpinBox* box : {speYear_, speMonth_, speWeek_, speDay_})
         connect(box, &QSpinBox::valueChanged, this, &CalendarEntryDialog::updateRepeatNote);
+    connect(btnSimpleRule_, &QPushButton::clicked, this, &CalendarEntryDialog::replaceFullRule);
+    connect(cbType_, &QComboBox::currentIndexChanged, this, &CalendarEntryDialog::checkBoxesFollowType);
+    connect(chkNoDates_, &QCheckBox::toggled, this, &CalendarEntryDialog::checkBoxesFollowType);
     connect(btnSave_, &QPushButton::clicked, this, &CalendarEntryDialog::save);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -286,6 +353,14 @@ void CalendarEntryDialog::completedClicked(bool completed)
 
 void CalendarEntryDialog::startDateChanged()
 {
+    // A full rule moves with its start: its last date as much as the start moved.
+    if (keepsFullRule()) {
+        const QDate loadedStart = storedDateFromText(original_.DateStart);
+        const QDate loadedEnd = storedDateFromText(original_.DateEnd);
+        if (loadedStart.isValid() && loadedEnd.isValid() && dtStart_->date().isValid())
+            dtEnd_->setDate(loadedEnd.addDays(loadedStart.daysTo(dtStart_->date())));
+        return;
+    }
     if (dtEnd_->date() < dtStart_->date())
         dtEnd_->setDate(dtStart_->date());
 }
@@ -296,6 +371,8 @@ std::optional<QString> CalendarEntryDialog::loadEntry(const TCalNodeData& entry)
     if (!problem.isEmpty())
         return problem;
 
+    original_ = entry;
+    ruleReplaced_ = false;
     edtTitle_->setText(entry.Name);
     edtLocation_->setText(entry.Location);
     selectCategory(entry.Category);
@@ -314,10 +391,13 @@ std::optional<QString> CalendarEntryDialog::loadEntry(const TCalNodeData& entry)
     tmStart_->setTime(*entryTimeFromText(entry.TimeStart));
     tmEnd_->setTime(*entryTimeFromText(entry.TimeEnd));
     chkAllDay_->setChecked(entry.AllDay != 0);
+    chkNoDates_->setChecked(entry.Undated);
     speYear_->setValue(entry.RptYear);
     speMonth_->setValue(entry.RptMonth);
     speWeek_->setValue(entry.RptWeek);
     speDay_->setValue(entry.RptDay);
+    updateScheduleControls();
+    updateRepeatNote();
     loaded_ = this->entry();
     return std::nullopt;
 }
@@ -339,6 +419,7 @@ void CalendarEntryDialog::setReadOnly(bool readOnly)
             control->setEnabled(!readOnly && control != cbCategory_);
     }
     reDescription_->setReadOnly(readOnly);
+    updateScheduleControls();
     btnSave_->setVisible(!readOnly);
     btnCancel_->setText(readOnly ? QStringLiteral("Close") : QStringLiteral("Cancel"));
 }
@@ -386,7 +467,31 @@ TCalNodeData CalendarEntryDialog::entry() const
     entry.RptDay = speDay_->value();
     if (!reDescription_->document()->isEmpty())
         entry.Description = RtfWriter::write(*reDescription_->document());
+    keepBeside(entry);
     return entry;
+}
+
+void CalendarEntryDialog::keepBeside(TCalNodeData& entry) const
+{
+    entry.Uid = original_.Uid;
+    entry.Sequence = original_.Sequence;
+    entry.LastModified = original_.LastModified;
+    entry.Zone = original_.Zone;
+    entry.Undated = entry.EntryType == TCalNodeData::Task && chkNoDates_->isChecked();
+    // The text exactly as another calendar gave it holds only while the user leaves it alone.
+    if (!reDescription_->document()->isModified())
+        entry.PlainDescription = original_.PlainDescription;
+    if (!keepsFullRule())
+        return;
+    // The rule's starts and ends move as much as the first occurrence's did, on the wall clock.
+    const auto wall = [](const QString& date, const QString& time) {
+        const std::optional<QTime> at = entryTimeFromText(time);
+        return QDateTime(storedDateFromText(date), at.value_or(QTime(0, 0)), Qt::UTC);
+    };
+    const qint64 startShift =
+        wall(original_.DateStart, original_.TimeStart).secsTo(wall(entry.DateStart, entry.TimeStart));
+    const qint64 endShift = wall(original_.DateStart, original_.TimeEnd).secsTo(wall(entry.DateStart, entry.TimeEnd));
+    entry.FullRule = icallib::shiftRule(original_.FullRule, startShift, endShift);
 }
 
 std::optional<CalendarEntryDialog::CheckFailure> CalendarEntryDialog::firstFailure() const
@@ -396,6 +501,8 @@ std::optional<CalendarEntryDialog::CheckFailure> CalendarEntryDialog::firstFailu
         return CheckFailure{QStringLiteral("Please change the Privacy type to add/edit this node")};
     if (cbType_->currentIndex() < 0)
         return CheckFailure{QStringLiteral("Please select a type"), cbType_};
+    if (cbType_->currentIndex() == TCalNodeData::Task && chkNoDates_->isChecked())
+        return std::nullopt; // a task without dates has none to check
     if (dtStart_->date() > dtEnd_->date())
         return CheckFailure{QStringLiteral("End date may not be less than Starting date")};
     // Equal times make an entry of no length on its one day; an all-day entry or one spanning days

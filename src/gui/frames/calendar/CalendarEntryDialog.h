@@ -43,8 +43,14 @@ public:
     // The controls of a new entry of the type (TCalNodeData::Task or Event) from start to end.
     void resetForNew(int entryType, const QDateTime& start, const QDateTime& end);
     // The controls as an entry, with EntryID 0 and no alarm: the frame gives the ID. An empty
-    // description gives empty bytes, not the RTF of an empty document.
+    // description gives empty bytes, not the RTF of an empty document. What the loaded entry keeps
+    // beside the format (UID, zone, full rule) goes with it; a full rule follows a new start or
+    // end time, unless the user chose to replace it by the simple rule of the repeat fields.
     TCalNodeData entry() const;
+    // Whether the entry has a full rule that the dialog shows as text and keeps.
+    bool keepsFullRule() const;
+    // "Replace by a Simple Rule": the four repeat fields take over from the full rule on saving.
+    void replaceFullRule();
 
     // The message of the first check "Save" would fail, in the order the user is told them;
     // nullopt when the controls make an entry that may be stored.
@@ -87,6 +93,10 @@ private:
     void selectCategory(const QString& category);
     void showDescription(const QByteArray& rtf);
     void updateRepeatNote();
+    void updateScheduleControls();
+    // What the loaded entry keeps beside the format, carried into the entry the controls make.
+    void keepBeside(TCalNodeData& entry) const;
+    void checkBoxesFollowType();
 
     QTabWidget* pageControl1_ = nullptr;
     QLineEdit* edtTitle_ = nullptr;
@@ -108,14 +118,19 @@ private:
     QToolButton* btnStartNow_ = nullptr;
     QToolButton* btnEndNow_ = nullptr;
     QCheckBox* chkAllDay_ = nullptr;
+    QCheckBox* chkNoDates_ = nullptr;
     QSpinBox* speYear_ = nullptr;
     QSpinBox* speMonth_ = nullptr;
     QSpinBox* speWeek_ = nullptr;
     QSpinBox* speDay_ = nullptr;
     QLabel* lblRepeats_ = nullptr;
+    QLabel* lblRule_ = nullptr;
+    QPushButton* btnSimpleRule_ = nullptr;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
-    TCalNodeData loaded_; // the controls as the last load left them
+    TCalNodeData loaded_;   // the controls as the last load left them
+    TCalNodeData original_; // the entry as it was loaded, with what it keeps beside the format
+    bool ruleReplaced_ = false;
     bool readOnly_ = false;
 };
 

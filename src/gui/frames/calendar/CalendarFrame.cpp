@@ -22,6 +22,7 @@
 #include "types/calendar/EntryMove.h"
 #include "types/calendar/EntryTimes.h"
 #include "types/calendar/ICalendarFile.h"
+#include "types/calendar/ICalendarImport.h"
 #include "types/common/DelphiColor.h"
 #include "types/common/ExchangeFile.h"
 #include "types/rich/RtfWriter.h"
@@ -515,21 +516,25 @@ void CalendarFrame::addSourceAppointments(Appointments& into, const QDate& first
 {
     const bool hideStarted = chkHideCompleted_->isChecked();
     const QDateTime now = QDateTime::currentDateTime();
+    // One budget for every source: a file of rules repeating every second cannot stall the views.
+    ExpansionBudget budget;
     for (const SourceEvent& each : sourceEvents_) {
-        const qint64 length = each.event.start.msecsTo(each.event.end);
-        for (const QDateTime& start : occurrenceStarts(each.event, first, last)) {
-            if (hideStarted && start.date() < now.date())
+        for (const Occurrence& occurrence : occurrencesOf(each.event, first, last, &budget)) {
+            if (hideStarted && occurrence.start.date() < now.date())
                 continue;
             Appointment appointment;
-            appointment.start = start;
-            appointment.end = start.addMSecs(std::max<qint64>(length, 0));
+            appointment.start = occurrence.start;
+            appointment.end = std::max(occurrence.end, occurrence.start);
+            appointment.occurrence = occurrence.slot;
             appointment.allDay = each.event.allDay;
             if (appointment.allDay)
                 appointment.end = appointment.end.date().addDays(1).startOfDay();
-            appointment.title = each.event.summary;
-            appointment.description = each.event.summary + QStringLiteral(" : ") + each.event.description;
+            appointment.title = occurrence.summary.value_or(each.event.summary);
+            appointment.description =
+                appointment.title + QStringLiteral(" : ") + occurrence.description.value_or(each.event.description);
             appointment.category = QStringLiteral("Personal");
             appointment.color = each.color;
+            appointment.closed = each.event.status.compare(QLatin1String("CANCELLED"), Qt::CaseInsensitive) == 0;
             appointment.readOnly = true;
             into.push_back(appointment);
         }
@@ -667,13 +672,24 @@ void CalendarFrame::entryChosen(qint32 entryId)
 void CalendarFrame::occurrenceMoved(qint32 entryId, QDate occurrence, const QDateTime& start, const QDateTime& end,
                                     bool resized)
 {
-    const std::optional<TNodeData> item = shownItem();
+    std::optional<TNodeData> item = shownItem();
     const auto entry = std::find_if(entries_.begin(), entries_.end(),
                                     [&](const TCalNodeData& each) { return each.EntryID == entryId; });
     if (!item || entry == entries_.end())
         return;
-    const std::optional<StoredSpan> moved = movedEntry(*entry, EntryMovement{occurrence, start, end, resized});
-    if (moved && storage_.moveEntry(item->ItemID, entryId, moved->start, moved->end)) {
+    const EntryMovement movement{occurrence, start, end, resized};
+    bool stored = false;
+    if (entry->hasFullRule()) {
+        // One occurrence of a full rule moves alone, as an override; the rule stays.
+        if (const std::optional<QString> rule = movedOccurrence(*entry, movement)) {
+            TCalNodeData changedEntry = *entry;
+            changedEntry.FullRule = *rule;
+            stored = storage_.changeEntry(*item, entryId, changedEntry);
+        }
+    } else if (const std::optional<StoredSpan> moved = movedEntry(*entry, movement)) {
+        stored = storage_.moveEntry(*item, entryId, moved->start, moved->end);
+    }
+    if (stored) {
         changed();
         entryStored(entryId, entryId);
     }
@@ -851,6 +867,13 @@ void CalendarFrame::exportICalendar()
     std::optional<QString> problem;
     {
         WaitCursor wait;
+        // Each entry is written with the UID it keeps from now on, so that the calendars that read
+        // the file know it again.
+        TNodeData stored = *item;
+        if (storage_.giveUids(stored) > 0) {
+            changed();
+            reload();
+        }
         problem = writeExchangeFile(path, writeICalendar(entries_, QDateTime::currentDateTimeUtc()));
     }
     if (problem)
@@ -871,19 +894,27 @@ void CalendarFrame::importICalendarEntries()
         return;
     }
     const ICalRead read = readICalendar(file.readAll());
-    const std::vector<TCalNodeData> entries = entriesFromICalendar(read);
-    int imported = 0;
-    for (size_t at = 0; at < entries.size() && at < read.events.size(); ++at) {
-        if (!alreadyImported(entries_, read.events[at]) && storage_.AppendEntry(*item, entries[at]))
-            ++imported;
+    if (!read.refusal.isEmpty()) {
+        Prompts::instance().warning(this, title(), QStringLiteral("%1: %2").arg(path, read.refusal));
+        return;
+    }
+    EntryImport done;
+    {
+        WaitCursor wait;
+        done = importEntries(storage_, *item, entriesFromICalendar(read));
     }
     markerFollows(*item);
     setShownItem(*item);
-    if (imported > 0) {
+    if (done.added + done.updated > 0) {
         changed();
         reload();
     }
-    QString said = QStringLiteral("%1 of %2 entries imported.").arg(imported).arg(entries.size());
+    QString said = QStringLiteral("%1 added, %2 updated, %3 skipped (already there).")
+                       .arg(done.added)
+                       .arg(done.updated)
+                       .arg(done.skipped);
+    if (!done.ok)
+        said += QStringLiteral("\n") + done.error;
     for (const QString& problem : read.problems)
         said += QStringLiteral("\n%1: %2").arg(QFileInfo(path).fileName(), problem);
     Prompts::instance().information(this, title(), said);

@@ -409,11 +409,12 @@ void TestCalendarFrame::entriesTravelAsICalendarFiles()
     session.frame->importICalendarEntries();
     // The entry whose end time does not read is not written; the other four come in.
     QCOMPARE(session.frame->entries().size(), size_t(4));
-    QVERIFY(session.prompts.lastMessageText().startsWith(QLatin1String("4 of 4")));
+    QVERIFY(session.prompts.lastMessageText().startsWith(QLatin1String("4 added, 0 updated, 0 skipped")));
     session.prompts.fileAnswers.push_back(file + QStringLiteral(".ics"));
     session.frame->importICalendarEntries();
     QCOMPARE(session.frame->entries().size(), size_t(4));
-    QVERIFY(session.prompts.lastMessageText().startsWith(QLatin1String("0 of 4")));
+    // Known by their UIDs, unchanged since: skipped.
+    QVERIFY(session.prompts.lastMessageText().startsWith(QLatin1String("0 added, 0 updated, 4 skipped")));
     QVERIFY(session.frame->isChanged());
 }
 
@@ -426,8 +427,13 @@ void TestCalendarFrame::theReportShowsTheItemsEntries()
         return int(QDialog::Rejected);
     });
     session.trigger("mnuReportDesigner");
-    // This month's entries, all starting today: the one whose time does not read is left out.
-    QCOMPARE(rows, 4);
+    // This month's entries, all starting today: the one whose time does not read is left out,
+    // and the weekly one gives a row per occurrence that falls in this month.
+    const QDate today = QDate::currentDate();
+    int choirs = 0;
+    for (const QDate& date : {today, today.addDays(7), today.addDays(14)})
+        choirs += date.month() == today.month() ? 1 : 0;
+    QCOMPARE(rows, 3 + choirs);
 }
 
 // A source's weekly event: listed and drawn in the source's colour on every week, and moved by
