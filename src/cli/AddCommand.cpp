@@ -2,6 +2,7 @@
 
 #include "CommandOptions.h"
 #include "ItemContents.h"
+#include "ItemPasswords.h"
 #include "ToolPackage.h"
 
 #include "store/ItemCreation.h"
@@ -17,12 +18,16 @@ QString AddCommand::usage() const
         typeNames << QLatin1Char('"') + QString::fromLatin1(kind->name) + QLatin1Char('"');
     return QStringLiteral("Usage: nwtool add PACKAGE --type TYPE --name CAPTION [--parent ID] [--icon N]\n"
                           "                  [--language 0|1|2] [--password-fd N | --password-file F]\n"
+                          "                  [--item-password-fd N | --item-password-file F]\n"
                           "                  [--from FILE]... [--highlighter CAPTION]\n"
                           "Adds an item and saves the package (with its dated backup). Prints the new item's ID.\n"
                           "TYPE is one of %1.\n"
                           "Without --icon the type's default icon is used; without --language the \"Language\"\n"
                           "setting of nwConfig.ini. The password source holds the new item's password on its\n"
-                          "first line. --from FILE gives a document its content (an RTF file, or UTF-8 text), or\n"
+                          "first line; an empty source or first line is refused. Adding below a protected item\n"
+                          "needs its password: a line \"ID=password\" in the --item-password source, which\n"
+                          "other commands call their password source.\n"
+                          "--from FILE gives a document its content (an RTF file, or UTF-8 text), or\n"
                           "a syntax item its text (UTF-8, or Windows-1252 when it is not valid UTF-8). An archive\n"
                           "item takes --from once per file, each stored whole as one of its entries. A catalog\n"
                           "item takes --from DIR: the folder tree is scanned into its first group, and a second\n"
@@ -32,6 +37,42 @@ QString AddCommand::usage() const
                           "file's extension chooses (Text for any other).\n")
         .arg(typeNames.join(QStringLiteral(", ")), highlighterCaptions());
 }
+
+namespace {
+
+struct NewItemPasswords
+{
+    QString newPassword;         // empty: unprotected
+    ItemPasswords itemPasswords; // of the items above the new one
+};
+
+// The password source gives the new item's password; the passwords of the items above it come
+// from a source of their own, lines "ID=password" as every other command reads them.
+std::optional<NewItemPasswords> newItemPasswords(const QCommandLineParser& parser, const CommandIo& io)
+{
+    const QString command = QStringLiteral("add");
+    const QString itemSource = QStringLiteral("item-password");
+    NewItemPasswords passwords;
+    if (parser.isSet(QStringLiteral("password-file")) || parser.isSet(QStringLiteral("password-fd"))) {
+        const std::optional<QStringList> lines = readPasswordLines(parser, io);
+        if (!lines)
+            return std::nullopt;
+        const std::optional<QString> newPassword = passwordToSet(*lines, command, io);
+        if (!newPassword)
+            return std::nullopt;
+        passwords.newPassword = *newPassword;
+    }
+    const std::optional<QStringList> itemLines = readPasswordLines(parser, io, itemSource);
+    if (!itemLines)
+        return std::nullopt;
+    std::optional<ItemPasswords> given = ItemPasswords::parse(*itemLines, command, io);
+    if (!given)
+        return std::nullopt;
+    passwords.itemPasswords = std::move(*given);
+    return passwords;
+}
+
+} // namespace
 
 int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
 {
@@ -48,7 +89,7 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         QCommandLineOption(QStringLiteral("highlighter"), QStringLiteral("A syntax item's language."),
                            QStringLiteral("CAPTION")),
     };
-    optionList << passwordSourceOptions();
+    optionList << passwordSourceOptions() << passwordSourceOptions(QStringLiteral("item-password"));
     CommandOptions options(*this, optionList, 1);
     if (!options.parse(arguments, io))
         return options.exitCode();
@@ -85,10 +126,10 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
             return options.exitCode();
         settings.language = *language;
     }
-    const std::optional<QStringList> passwordLines = readPasswordLines(parser, io);
-    if (!passwordLines)
+    const std::optional<NewItemPasswords> passwords = newItemPasswords(parser, io);
+    if (!passwords)
         return ExitFailure;
-    request.password = passwordLines->value(0);
+    request.password = passwords->newPassword;
 
     ContentOptions contentOptions;
     contentOptions.fromFiles = parser.values(QStringLiteral("from"));
@@ -106,9 +147,14 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
     if (!opened)
         return ExitFailure;
     Package& package = opened->package;
-    if (request.parentId != 0 && FindItemRecord(request.parentId, package.mainList()).ItemID < 0) {
-        io.error(QStringLiteral("%1: there is no item %2 to add to").arg(path).arg(request.parentId));
-        return ExitFailure;
+    if (request.parentId != 0) {
+        const std::optional<TNodeData> parent = ReadItemRecordById(request.parentId, package.mainList());
+        if (!parent) {
+            io.error(QStringLiteral("%1: there is no item %2 to add to").arg(path).arg(request.parentId));
+            return ExitFailure;
+        }
+        if (!mayReach(package, *parent, passwords->itemPasswords, io))
+            return ExitFailure;
     }
 
     const CreatedItem item = createItem(package, request);

@@ -58,31 +58,43 @@ std::optional<int> CommandOptions::intOption(const QString& name, const CommandI
     return value;
 }
 
-QList<QCommandLineOption> passwordSourceOptions()
+QList<QCommandLineOption> passwordSourceOptions(const QString& name)
 {
     return {
-        QCommandLineOption(QStringLiteral("password-fd"), QStringLiteral("Read passwords from file descriptor N."),
+        QCommandLineOption(name + QStringLiteral("-fd"), QStringLiteral("Read passwords from file descriptor N."),
                            QStringLiteral("N")),
-        QCommandLineOption(QStringLiteral("password-file"), QStringLiteral("Read passwords from file F."),
+        QCommandLineOption(name + QStringLiteral("-file"), QStringLiteral("Read passwords from file F."),
                            QStringLiteral("F")),
     };
 }
 
-std::optional<QStringList> readPasswordLines(const QCommandLineParser& parser, const CommandIo& io)
+std::optional<QString> passwordToSet(const QStringList& lines, const QString& command, const CommandIo& io)
 {
+    if (!lines.isEmpty() && !lines.first().isEmpty())
+        return lines.first();
+    io.error(QStringLiteral("nwtool %1: the password source is empty or its first line is; an item is protected "
+                            "by a password that is not empty")
+                 .arg(command));
+    return std::nullopt;
+}
+
+std::optional<QStringList> readPasswordLines(const QCommandLineParser& parser, const CommandIo& io, const QString& name)
+{
+    const QString fileOption = name + QStringLiteral("-file");
+    const QString fdOption = name + QStringLiteral("-fd");
     QFile source;
     QString described;
-    if (parser.isSet(QStringLiteral("password-file"))) {
-        described = parser.value(QStringLiteral("password-file"));
+    if (parser.isSet(fileOption)) {
+        described = parser.value(fileOption);
         source.setFileName(described);
         if (!source.open(QIODevice::ReadOnly)) {
             io.error(QStringLiteral("%1: %2").arg(described, source.errorString()));
             return std::nullopt;
         }
-    } else if (parser.isSet(QStringLiteral("password-fd"))) {
+    } else if (parser.isSet(fdOption)) {
         bool ok = false;
-        const int fd = parser.value(QStringLiteral("password-fd")).toInt(&ok);
-        described = QStringLiteral("file descriptor %1").arg(parser.value(QStringLiteral("password-fd")));
+        const int fd = parser.value(fdOption).toInt(&ok);
+        described = QStringLiteral("file descriptor %1").arg(parser.value(fdOption));
         if (!ok || fd < 0 || !source.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
             io.error(QStringLiteral("%1: cannot be read").arg(described));
             return std::nullopt;

@@ -39,12 +39,18 @@ private:
     int exitCode_ = ExitOk;
 };
 
-// The options every password-reading command takes.
-QList<QCommandLineOption> passwordSourceOptions();
+// The options every password-reading command takes: --NAME-fd N and --NAME-file F, NAME
+// "password" for the item passwords, "new-password" for a password to set.
+QList<QCommandLineOption> passwordSourceOptions(const QString& name = QStringLiteral("password"));
 
 // The lines of the password source the options name (--password-fd N or --password-file F);
 // an empty list when neither is given; nullopt after reporting an unreadable source.
-std::optional<QStringList> readPasswordLines(const QCommandLineParser& parser, const CommandIo& io);
+std::optional<QStringList> readPasswordLines(const QCommandLineParser& parser, const CommandIo& io,
+                                             const QString& name = QStringLiteral("password"));
+// A password to set, the first line of a source that was given; nullopt after telling that the
+// source is empty or starts with an empty line (which would leave the item unprotected, not
+// protected by an empty password).
+std::optional<QString> passwordToSet(const QStringList& lines, const QString& command, const CommandIo& io);
 
 // Tab-separated output escapes backslash, tab, CR and LF, and other control characters as \xHH.
 QString escapeTsv(const QString& field);

@@ -26,25 +26,20 @@ QString ExportCommand::usage() const
         "\"N written, M skipped\" is printed (entries the format cannot date are named and skipped).\n"
         "With FILE ending in .zxx, the whole branch rooted at item ID is written as a package of its\n"
         "own, every kind with its content (protected items stay enciphered under their passwords),\n"
-        "and the number of items written is printed; nwtool import puts it under an item again.\n");
+        "and the number of items written is printed; nwtool import puts it under an item again. A\n"
+        "protected item, and everything below it, is left out unless its password is given.\n"
+        "An item below a protected item is exported only with that item's password.\n");
 }
 
 namespace {
 
 // The calendar item ID, as the editor's iCalendar export writes it.
-int exportCalendar(Package& package, const TNodeData& item, const QString& target, const ItemPasswords& passwords,
-                   const CommandIo& io)
+int exportCalendar(Package& package, const TNodeData& item, const QString& target, const CommandIo& io)
 {
     if (item.ItemType != CalendarItem) {
         io.error(QStringLiteral("nwtool export: item %1 is a %2; an .ics file is written of a calendar item")
                      .arg(item.ItemID)
                      .arg(itemTypeName(item.ItemType)));
-        return ExitFailure;
-    }
-    if (!ItemPasswords::mayRead(passwords.accessTo(item, package.options().passPhrase))) {
-        io.error(QStringLiteral("%1: item %2 is protected; give its password as \"%2=password\"")
-                     .arg(package.path())
-                     .arg(item.ItemID));
         return ExitFailure;
     }
     return exportCalendarFile(package, item, target, io);
@@ -55,14 +50,24 @@ bool isPackageFileName(const QString& path)
     return path.endsWith(QLatin1String(".zxx"), Qt::CaseInsensitive);
 }
 
-// Nothing is deciphered on the way, so no password is asked for.
-int exportBranch(Package& package, qint32 rootId, const QString& target, const CommandIo& io)
+void reportLeftOut(const QString& path, int lockedLeftOut, const CommandIo& io)
 {
-    const BranchExported exported = ExportBranch(package, rootId, target);
+    if (lockedLeftOut > 0)
+        io.error(QStringLiteral("%1: %2 protected item(s) left out; give their passwords as \"ID=password\"")
+                     .arg(path)
+                     .arg(lockedLeftOut));
+}
+
+// Nothing is deciphered on the way, but not every kind is enciphered: a locked item's records
+// would leave the package in the clear, so it stays behind with everything below it.
+int exportBranch(Package& package, qint32 rootId, const QString& target, const ItemAccess& access, const CommandIo& io)
+{
+    const BranchExported exported = ExportBranch(package, rootId, target, nullptr, &access);
     if (!exported.ok) {
         io.error(exported.error);
         return ExitFailure;
     }
+    reportLeftOut(package.path(), exported.lockedLeftOut, io);
     io.printLine(QString::number(exported.itemCount));
     return ExitOk;
 }
@@ -101,26 +106,29 @@ int ExportCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(rootId));
         return ExitFailure;
     }
+    // A contact export leaves a locked root out with a count, as any locked item of its branch;
+    // everything else needs the root within reach.
+    const ItemAccess access = passwords->access(package.options().passPhrase);
+    const ItemAccess::Verdict verdict = access.reach(*root, package.mainList());
+    if (!verdict.opens() && (!format || verdict.lockedItemId != rootId)) {
+        io.error(protectedItemRefusal(path, rootId, verdict));
+        return ExitFailure;
+    }
     if (isPackageFileName(target))
-        return exportBranch(package, rootId, target, io);
+        return exportBranch(package, rootId, target, access, io);
     if (!format)
-        return exportCalendar(package, *root, target, *passwords, io);
+        return exportCalendar(package, *root, target, io);
     if (const Outcome loaded = package.loadTypePartOnce(ContactItem); !loaded.ok) {
         io.error(loaded.error);
         return ExitFailure;
     }
-    const QString passPhrase = package.options().passPhrase;
-    const BranchContacts branch = contactsOfBranch(package, rootId, settings.sortType, [&](const TNodeData& item) {
-        return ItemPasswords::mayRead(passwords->accessTo(item, passPhrase));
-    });
+    const BranchContacts branch =
+        contactsOfBranch(package, rootId, settings.sortType, [&](const TNodeData& item) { return access.opens(item); });
     if (const std::optional<QString> problem = writeExchangeFile(target, contactFileBytes(branch.contacts, *format))) {
         io.error(*problem);
         return ExitFailure;
     }
-    if (branch.skippedLocked > 0)
-        io.error(QStringLiteral("%1: %2 protected item(s) left out; give their passwords as \"ID=password\"")
-                     .arg(path)
-                     .arg(branch.skippedLocked));
+    reportLeftOut(path, branch.skippedLocked, io);
     io.printLine(QString::number(branch.contacts.size()));
     return ExitOk;
 }

@@ -21,8 +21,8 @@ QString ExtractCommand::usage() const
         "Writes the file stored as entry ENTRY of archive item ID (see nwtool show) to FILE, with the\n"
         "last-write time it was stored with, and prints the path written. Without FILE, or when FILE is\n"
         "a folder, the file goes there under its stored name, less any folder that name holds. A file\n"
-        "that exists is replaced only with --force. A protected item needs its password: a line\n"
-        "\"ID=password\" in the password source, as for nwtool show.\n");
+        "that exists is replaced only with --force. A protected item, or one below it, needs the\n"
+        "protected item's password: a line \"ID=password\" in the password source, as for nwtool show.\n");
 }
 
 namespace {
@@ -81,17 +81,14 @@ int ExtractCommand::execute(const QStringList& arguments, const CommandIo& io)
         io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(*itemId));
         return ExitFailure;
     }
+    // Before anything of the item is told, its kind and its entries' names included.
+    if (!mayReach(package, *item, *passwords, io))
+        return ExitFailure;
     if (item->ItemType != ArchiveItem) {
         io.error(QStringLiteral("%1: item %2 is a %3; files are extracted from archive items")
                      .arg(path)
                      .arg(*itemId)
                      .arg(itemTypeName(item->ItemType)));
-        return ExitFailure;
-    }
-    // Before anything of the item is read, its entries' names included.
-    const ItemPasswords::Access access = passwords->accessTo(*item, package.options().passPhrase);
-    if (!ItemPasswords::mayRead(access)) {
-        io.error(protectedItemRefusal(path, *itemId, access));
         return ExitFailure;
     }
     ArchiveStorage storage(package);

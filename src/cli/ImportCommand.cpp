@@ -35,13 +35,14 @@ QString ImportCommand::usage() const
                           "When it is a catalog item, FILE is a folder: its tree is scanned into a new group of the\n"
                           "item and a line says how many folders (FILE itself included) and files it holds;\n"
                           "folders that cannot be read are listed without their contents and named on standard\n"
-                          "error. A protected catalog item needs its password: a line \"ID=password\" in the\n"
-                          "password source, as for nwtool show.\n"
+                          "error.\n"
                           "A KeyNote file (.knt) becomes items under item PARENT: its folders, and its notes as\n"
                           "documents nested by their levels; each new top-level item's ID is printed.\n"
                           "A package file (.zxx), such as one nwtool export wrote, has its items put under item\n"
                           "PARENT with new IDs, every kind with its content; each new top-level item's ID is\n"
-                          "printed.\n");
+                          "printed.\n"
+                          "A protected item, or one below it, needs the protected item's password: a line\n"
+                          "\"ID=password\" in the password source, as for nwtool show.\n");
 }
 
 namespace {
@@ -61,14 +62,8 @@ int importCalendar(const CommandOptions& options, Package& package, const std::o
     return importCalendarFile(package, *item, source, choices, io);
 }
 
-int importCatalog(Package& package, const TNodeData& item, const ItemPasswords& passwords, const QStringList& sources,
-                  const CommandIo& io)
+int importCatalog(Package& package, const TNodeData& item, const QStringList& sources, const CommandIo& io)
 {
-    const ItemPasswords::Access access = passwords.accessTo(item, package.options().passPhrase);
-    if (!ItemPasswords::mayRead(access)) {
-        io.error(protectedItemRefusal(package.path(), item.ItemID, access));
-        return ExitFailure;
-    }
     if (sources.size() > 1) {
         io.error(QStringLiteral("nwtool import: item %1 is a catalog item, which takes one folder at a time")
                      .arg(item.ItemID));
@@ -177,10 +172,13 @@ int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
     Package& package = changing->opened.package;
     // The item decides what the files are: an archive takes any file.
     const std::optional<TNodeData> item = itemId == 0 ? std::nullopt : ReadItemRecordById(itemId, package.mainList());
+    // Whatever the file: a locked item is neither changed nor asked what it holds.
+    if (item && !mayReach(package, *item, *passwords, io))
+        return ExitFailure;
     if (item && item->ItemType == ArchiveItem)
         return importArchiveFiles(package, *item, sources, io);
     if (item && item->ItemType == CatalogItem)
-        return importCatalog(package, *item, *passwords, sources, io);
+        return importCatalog(package, *item, sources, io);
     if (sources.size() > 1) {
         io.error(QStringLiteral("nwtool import: only an archive item takes more than one file; item %1 is none")
                      .arg(itemId));

@@ -2,7 +2,7 @@
 
 #include "CommandOptions.h"
 
-#include "store/Passwords.h"
+#include "store/Package.h"
 
 namespace nw::cli {
 
@@ -31,24 +31,29 @@ std::optional<ItemPasswords> ItemPasswords::parse(const QStringList& lines, cons
     return passwords;
 }
 
-ItemPasswords::Access ItemPasswords::accessTo(const TNodeData& item, const QString& passPhrase) const
+QString lockReason(qint32 itemId, const ItemAccess::Verdict& verdict)
 {
-    if (!item.isProtected())
-        return Access::Open;
-    const auto given = passwords_.find(item.ItemID);
-    if (given == passwords_.end())
-        return Access::NoPassword;
-    return passwordMatches(item.Password, *given, passPhrase) ? Access::Unlocked : Access::WrongPassword;
+    const QString what =
+        verdict.lockedItemId == itemId
+            ? QStringLiteral("item %1 is protected").arg(itemId)
+            : QStringLiteral("item %1 is below protected item %2").arg(itemId).arg(verdict.lockedItemId);
+    return QStringLiteral("%1; %2").arg(
+        what, verdict.state == ItemAccess::State::WrongPassword
+                  ? QStringLiteral("Password Incorrect")
+                  : QStringLiteral("give its password as \"%1=password\"").arg(verdict.lockedItemId));
 }
 
-QString protectedItemRefusal(const QString& packagePath, qint32 itemId, ItemPasswords::Access access)
+QString protectedItemRefusal(const QString& packagePath, qint32 itemId, const ItemAccess::Verdict& verdict)
 {
-    return QStringLiteral("%1: item %2 is protected; %3")
-        .arg(packagePath)
-        .arg(itemId)
-        .arg(access == ItemPasswords::Access::WrongPassword
-                 ? QStringLiteral("Password Incorrect")
-                 : QStringLiteral("give its password as \"%1=password\"").arg(itemId));
+    return QStringLiteral("%1: %2").arg(packagePath, lockReason(itemId, verdict));
+}
+
+bool mayReach(Package& package, const TNodeData& item, const ItemPasswords& passwords, const CommandIo& io)
+{
+    const ItemAccess::Verdict verdict = passwords.access(package.options().passPhrase).reach(item, package.mainList());
+    if (!verdict.opens())
+        io.error(protectedItemRefusal(package.path(), item.ItemID, verdict));
+    return verdict.opens();
 }
 
 } // namespace nw::cli

@@ -2,7 +2,7 @@
 
 #include "Command.h"
 
-#include "store/NodeData.h"
+#include "store/ItemAccess.h"
 
 #include <QCommandLineParser>
 #include <QHash>
@@ -11,11 +11,15 @@
 
 #include <optional>
 
+namespace nw {
+class Package;
+}
+
 namespace nw::cli {
 
-// The item passwords a command was given, as lines "ID=password" of its password source, and
-// the one check every command makes before it shows anything of a protected item: its tree
-// children, its content, of whatever kind.
+// The item passwords a command was given, as lines "ID=password" of its password source, for
+// the one access rule (ItemAccess) every command follows before it shows or changes anything of
+// an item: its tree children, its content, of whatever kind.
 class ItemPasswords
 {
 public:
@@ -27,22 +31,23 @@ public:
     static std::optional<ItemPasswords> fromSource(const QCommandLineParser& parser, const QString& command,
                                                    const CommandIo& io);
 
-    enum class Access
-    {
-        Open,          // not protected
-        Unlocked,      // protected, and the right password was given
-        NoPassword,    // protected, and no line names it
-        WrongPassword, // protected, and the password given is not its password
-    };
-    Access accessTo(const TNodeData& item, const QString& passPhrase) const;
-    static bool mayRead(Access access) { return access == Access::Open || access == Access::Unlocked; }
+    using Access = ItemAccess::State;
+    ItemAccess access(const QString& passPhrase) const { return ItemAccess(passwords_, passPhrase); }
+    Access accessTo(const TNodeData& item, const QString& passPhrase) const { return access(passPhrase).stateOf(item); }
+    static bool mayRead(Access access) { return ItemAccess::opens(access); }
 
 private:
     QHash<qint32, QString> passwords_;
 };
 
-// The line a command says when it may not read a protected item: what to give, or that the
-// password given is wrong.
-QString protectedItemRefusal(const QString& packagePath, qint32 itemId, ItemPasswords::Access access);
+// Why an item may not be read or changed: the item whose lock refuses (the item itself, or one
+// above it), and what to give, or that the password given is wrong.
+QString lockReason(qint32 itemId, const ItemAccess::Verdict& verdict);
+// The line a command says when it may not read or change an item.
+QString protectedItemRefusal(const QString& packagePath, qint32 itemId, const ItemAccess::Verdict& verdict);
+
+// The check every command makes before it reads or changes an item: false after saying why the
+// item, or one above it, is locked.
+bool mayReach(Package& package, const TNodeData& item, const ItemPasswords& passwords, const CommandIo& io);
 
 } // namespace nw::cli

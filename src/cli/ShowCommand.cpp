@@ -16,8 +16,9 @@ QString ShowCommand::usage() const
                           "                        [--password-fd N | --password-file F]\n"
                           "Prints the text of document item ID, each paragraph ended by a line feed: a table as one\n"
                           "line per row, its cells joined by tabs, numbered items after their numbers. With --rtf\n"
-                          "it prints the item's member as stored instead. A protected item needs its password:\n"
-                          "a line \"ID=password\" in the password source, as for nwtool tree.\n"
+                          "it prints the item's member as stored instead. A protected item needs its password,\n"
+                          "and one below a protected item that item's: a line \"ID=password\" in the password\n"
+                          "source, as for nwtool tree.\n"
                           "For a spreadsheet item: one line per row, the cells joined by tabs, formulas as their\n"
                           "values (a syntax error is reported on standard error); with --formulas the stored\n"
                           "texts. For a syntax item: its text exactly, each line ended by a line feed; with\n"
@@ -112,11 +113,8 @@ int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     }
     // Before anything of the item is read, whatever its kind.
-    const ItemPasswords::Access access = passwords->accessTo(*item, package.options().passPhrase);
-    if (!ItemPasswords::mayRead(access)) {
-        io.error(protectedItemRefusal(path, itemId, access));
+    if (!mayReach(package, *item, *passwords, io))
         return ExitFailure;
-    }
     const ItemPrinter print = itemPrinterFor(item->ItemType);
     if (!print) {
         io.error(QStringLiteral("%1: item %2 is a %3, whose content nwtool does not show")

@@ -1,6 +1,7 @@
 #include "BranchExport.h"
 
 #include "BranchCopy.h"
+#include "ItemAccess.h"
 #include "ItemKinds.h"
 #include "Package.h"
 #include "TransferControl.h"
@@ -42,8 +43,26 @@ BranchExportPlan failedPlan(const QString& problem)
 
 // The branch's records: its root, then level by level the children of the level before, each
 // parent's in record order. A deleted item is left out with everything below it; an item met a
-// second time (a second record of its ID, a cycle of parents) is not taken again.
-std::vector<pugi::xml_node> branchRecords(TXMLNWRootListDef& list, int rootPosition, const std::set<qint32>& deleted)
+// second time (a second record of its ID, a cycle of parents) is not taken again. An item the
+// access rule keeps locked is left out with everything below it, and counted.
+struct BranchRecords
+{
+    std::vector<pugi::xml_node> records;
+    int lockedLeftOut = 0;
+};
+
+bool isLocked(pugi::xml_node record, qint32 id, const ItemAccess* access)
+{
+    if (!access)
+        return false;
+    TNodeData item;
+    item.ItemID = id;
+    item.Password = QString::fromUtf8(record.child("nwPassword").child_value());
+    return !access->opens(item);
+}
+
+BranchRecords branchRecords(TXMLNWRootListDef& list, int rootPosition, const std::set<qint32>& deleted,
+                            const ItemAccess* access)
 {
     std::unordered_map<qint32, std::vector<pugi::xml_node>> childrenOf;
     for (int position = 0; position < list.count(); ++position) {
@@ -55,7 +74,8 @@ std::vector<pugi::xml_node> branchRecords(TXMLNWRootListDef& list, int rootPosit
             childrenOf[*parent].push_back(record);
     }
     const pugi::xml_node root = list.record(rootPosition).node();
-    std::vector<pugi::xml_node> records{root};
+    BranchRecords branch{{root}, 0};
+    std::vector<pugi::xml_node>& records = branch.records;
     std::unordered_set<qint32> taken{*storedInt(root, "nwItemID")};
     for (size_t next = 0; next < records.size(); ++next) {
         const auto children = childrenOf.find(*storedInt(records[next], "nwItemID"));
@@ -63,16 +83,20 @@ std::vector<pugi::xml_node> branchRecords(TXMLNWRootListDef& list, int rootPosit
             continue;
         for (pugi::xml_node child : children->second) {
             const qint32 id = *storedInt(child, "nwItemID");
-            if (!deleted.count(id) && taken.insert(id).second)
+            if (deleted.count(id) || !taken.insert(id).second)
+                continue;
+            if (isLocked(child, id, access))
+                ++branch.lockedLeftOut;
+            else
                 records.push_back(child);
         }
     }
-    return records;
+    return branch;
 }
 
 } // namespace
 
-BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString& path)
+BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString& path, const ItemAccess* access)
 {
     if (path.isEmpty())
         return failedPlan(QStringLiteral("No file was given for the export."));
@@ -84,7 +108,8 @@ BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString
         return failedPlan(QStringLiteral("Item %1 does not exist; nothing was exported.").arg(rootId));
 
     BranchSource source;
-    source.records = branchRecords(list, rootPosition, package.deletedItems());
+    BranchRecords branch = branchRecords(list, rootPosition, package.deletedItems(), access);
+    source.records = std::move(branch.records);
     source.firstIsRoot = true;
 
     std::set<qint32> types;
@@ -135,6 +160,7 @@ BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString
 
     BranchExportPlan plan;
     plan.itemCount = int(source.records.size());
+    plan.lockedLeftOut = branch.lockedLeftOut;
     MemberTransferJob& job = plan.job;
     job.sourcePath = package.path();
     job.targetPath = path;
@@ -176,13 +202,16 @@ Outcome writeBranchExport(const BranchExportPlan& plan, TransferControl* control
     return {};
 }
 
-BranchExported ExportBranch(Package& package, qint32 rootId, const QString& path, TransferControl* control)
+BranchExported ExportBranch(Package& package, qint32 rootId, const QString& path, TransferControl* control,
+                            const ItemAccess* access)
 {
-    const BranchExportPlan plan = planBranchExport(package, rootId, path);
+    const BranchExportPlan plan = planBranchExport(package, rootId, path, access);
     BranchExported exported;
     static_cast<Outcome&>(exported) = writeBranchExport(plan, control);
-    if (exported.ok)
+    if (exported.ok) {
         exported.itemCount = plan.itemCount;
+        exported.lockedLeftOut = plan.lockedLeftOut;
+    }
     return exported;
 }
 

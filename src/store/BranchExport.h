@@ -7,6 +7,7 @@
 
 namespace nw {
 
+class ItemAccess;
 class Package;
 struct TransferControl;
 
@@ -25,21 +26,26 @@ struct BranchExportPlan : Outcome
 {
     MemberTransferJob job;
     int itemCount = 0;
+    int lockedLeftOut = 0; // locked items left out, each with everything below it
 };
 
 // Fails, naming the problem, for an item that does not exist or is deleted, a target that is the
 // package's own file, or a part of the branch's kinds that cannot be read. Loads the type parts
-// of the branch's kinds.
-BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString& path);
+// of the branch's kinds. Given an access rule, an item it keeps locked is left out with everything
+// below it, and counted; the root must be within reach.
+BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString& path,
+                                  const ItemAccess* access = nullptr);
 // Touches no package in memory.
 Outcome writeBranchExport(const BranchExportPlan& plan, TransferControl* control = nullptr);
 
 struct BranchExported : Outcome
 {
     int itemCount = 0;
+    int lockedLeftOut = 0;
 };
 
 // Both steps at once.
-BranchExported ExportBranch(Package& package, qint32 rootId, const QString& path, TransferControl* control = nullptr);
+BranchExported ExportBranch(Package& package, qint32 rootId, const QString& path, TransferControl* control = nullptr,
+                            const ItemAccess* access = nullptr);
 
 } // namespace nw

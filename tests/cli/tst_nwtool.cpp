@@ -827,8 +827,14 @@ void TestNwtool::protectedChildren()
     QCOMPARE(add(package, folder + QStringList{QStringLiteral("Open")}), 1);
     QCOMPARE(
         add(package, folder + QStringList{QStringLiteral("Vault"), QStringLiteral("--password-file"), newPassword}), 2);
-    QCOMPARE(add(package, folder + QStringList{QStringLiteral("Inside"), QStringLiteral("--parent"), "2"}), 3);
-    QCOMPARE(add(package, folder + QStringList{QStringLiteral("Deeper"), QStringLiteral("--parent"), "3"}), 4);
+    // Adding below the vault needs its password.
+    const QString unlock = workFile(QStringLiteral("unlock.txt"));
+    QVERIFY(test::writeFileBytes(unlock, "2=s3cret\n"));
+    const QStringList unlocked{QStringLiteral("--item-password-file"), unlock};
+    QCOMPARE(add(package, folder + QStringList{QStringLiteral("Inside"), QStringLiteral("--parent"), "2"} + unlocked),
+             3);
+    QCOMPARE(add(package, folder + QStringList{QStringLiteral("Deeper"), QStringLiteral("--parent"), "3"} + unlocked),
+             4);
     QCOMPARE(add(package, folder + QStringList{QStringLiteral("After")}), 5);
 
     // The record holds the enciphered password, never the plain one.
@@ -1854,7 +1860,9 @@ void TestNwtool::realProgramReadsPasswordDescriptor()
     run = runProcess(process, tool,
                      {QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
                       QStringLiteral("--name"), QStringLiteral("Inside"), QStringLiteral("--parent"),
-                      QStringLiteral("1"), QStringLiteral("--language"), QStringLiteral("0")});
+                      QStringLiteral("1"), QStringLiteral("--language"), QStringLiteral("0"),
+                      QStringLiteral("--item-password-fd"), QStringLiteral("0")},
+                     "1=pipe-word\n");
     QCOMPARE(run.out, QByteArray("2\n"));
     const std::optional<TNodeData> vault = storedRecord(package, 1);
     QVERIFY(vault);
@@ -2073,7 +2081,10 @@ void TestNwtool::branchTravelsBetweenPackages()
                         QStringLiteral("--from"), text, QStringLiteral("--password-file"), password}),
              3);
     const QString branch = workFile(QStringLiteral("garden.zxx"));
-    ToolRun run = nwtool({QStringLiteral("export"), from, QStringLiteral("1"), branch});
+    const QString unlock = workFile(QStringLiteral("unlock"));
+    QVERIFY(test::writeFileBytes(unlock, "3=pw\n"));
+    ToolRun run = nwtool(
+        {QStringLiteral("export"), from, QStringLiteral("1"), branch, QStringLiteral("--password-file"), unlock});
     QCOMPARE(run.exitCode, int(cli::ExitOk));
     QCOMPARE(run.outLines(), QStringList({"3"}));
 
