@@ -1,5 +1,6 @@
 #include "BranchExchangeCommands.h"
 
+#include "AddingAccess.h"
 #include "BalloonHint.h"
 #include "ExportPlace.h"
 #include "ItemTreeModel.h"
@@ -90,10 +91,8 @@ void BranchExchangeCommands::importBranch()
     ItemTreeModel& model = window_.model();
     const QModelIndex target = window_.tree().currentIndex();
     const TNodeData* targetData = model.nodeData(target);
-    if (targetData && targetData->isLocked()) {
-        Prompts::instance().information(&window_, title, QStringLiteral("Unlock the item before adding to it."));
+    if (!mayAddUnder(&window_, targetData, title))
         return;
-    }
     const qint32 targetId = targetData ? targetData->ItemID : 0;
     const QString path =
         Prompts::instance().openFileName(&window_, QStringLiteral("Import"), lastFolder_, fileFilter());

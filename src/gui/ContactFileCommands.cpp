@@ -1,5 +1,6 @@
 #include "ContactFileCommands.h"
 
+#include "AddingAccess.h"
 #include "ExportPlace.h"
 #include "ItemNavigator.h"
 #include "ItemTreeModel.h"
@@ -54,10 +55,8 @@ void ContactFileCommands::importContacts(Format format)
     ItemTreeModel& model = window_.model();
     const QModelIndex parent = window_.tree().currentIndex();
     const TNodeData* parentData = model.nodeData(parent);
-    if (parentData && parentData->isLocked()) {
-        Prompts::instance().information(&window_, title, QStringLiteral("Unlock the item before adding to it."));
+    if (!mayAddUnder(&window_, parentData, title))
         return;
-    }
     const QString path = importPath(format);
     if (path.isEmpty() || !window_.navigator().leaveShownItem())
         return;

@@ -1,5 +1,6 @@
 #include "KeyNoteImportCommand.h"
 
+#include "AddingAccess.h"
 #include "BalloonHint.h"
 #include "ItemNavigator.h"
 #include "ItemTreeModel.h"
@@ -36,10 +37,8 @@ void KeyNoteImportCommand::run()
     ItemTreeModel& model = window_.model();
     const QPersistentModelIndex parent = window_.tree().currentIndex();
     const TNodeData* parentData = model.nodeData(parent);
-    if (parentData && parentData->isLocked()) {
-        Prompts::instance().information(&window_, title, QStringLiteral("Unlock the item before adding to it."));
+    if (!mayAddUnder(&window_, parentData, title))
         return;
-    }
     const qint32 parentId = parentData ? parentData->ItemID : 0;
     QString path;
     {

@@ -1,5 +1,6 @@
 #include "TreeCommands.h"
 
+#include "AddingAccess.h"
 #include "BalloonHint.h"
 #include "DigitKeys.h"
 #include "ItemNavigator.h"
@@ -124,11 +125,8 @@ void TreeCommands::createItem(bool childMode, bool quick)
     ItemNavigator& navigator = window_.navigator();
     const QModelIndex focused = window_.tree().currentIndex();
     const TNodeData* focusedData = model.nodeData(focused);
-    if (childMode && focusedData && focusedData->isLocked()) {
-        Prompts::instance().information(&window_, QStringLiteral("Nodewright"),
-                                        QStringLiteral("Unlock the item before adding to it."));
+    if (childMode && !mayAddUnder(&window_, focusedData, QStringLiteral("Nodewright")))
         return;
-    }
     if (!navigator.leaveShownItem())
         return;
 
