@@ -140,13 +140,10 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
 
     const QString path = options.positional(0);
-    const std::optional<PackageLock> lock = lockForChange(path, io);
-    if (!lock)
+    std::optional<ChangingPackage> changing = openForChange(path, settings, io);
+    if (!changing)
         return ExitFailure;
-    std::optional<OpenedPackage> opened = openExistingPackage(path, settings, io);
-    if (!opened)
-        return ExitFailure;
-    Package& package = opened->package;
+    Package& package = changing->opened.package;
     if (request.parentId != 0) {
         const std::optional<TNodeData> parent = ReadItemRecordById(request.parentId, package.mainList());
         if (!parent) {
@@ -163,11 +160,9 @@ int AddCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     }
     const TNodeData& created = item.data;
-    // A document's or syntax item's content goes in with the item list's save: one commit, so a
-    // failure or a kill leaves the package as it was, never a member without its item. An
-    // archive's files are copied before, each in a commit of its own; until the save they are
-    // members without records, which the next load counts past and compaction removes. A
-    // catalog's folder is scanned before, and its catalog goes in with the save.
+    // Every kind's content goes in with the item list's save: one commit, so a failure or a kill
+    // leaves the package as it was, never a member without its item. An archive's files are
+    // streamed in by that commit; a catalog's folder is scanned before it.
     const std::optional<QString> report = copyContentFiles(package, created, *content, io);
     if (!report)
         return ExitFailure;

@@ -47,15 +47,17 @@ std::optional<std::vector<rArchive>> addArchiveEntries(Package& package, qint32 
     }
     std::vector<rArchive> entries;
     for (const QString& file : files) {
-        // Members already copied stay without records when a later file fails; the next load
-        // counts past their numbers and compaction removes them.
         // The source is kept to reload the entry from, whatever the current folder is then.
-        const ArchiveStorage::Added added = storage.AddEntry(QFileInfo(file).absoluteFilePath(), itemId);
-        if (!added.ok) {
-            io.error(added.error);
+        const QString source = QFileInfo(file).absoluteFilePath();
+        const std::optional<rArchive> entry = storage.newEntry(source, itemId);
+        if (!entry) {
+            io.error(QStringLiteral("%1: every archive entry number is in use").arg(package.path()));
             return std::nullopt;
         }
-        entries.push_back(added.entry);
+        // The file is streamed in by the save, in the commit that writes the entry's record.
+        package.stageFileForSave({source, ArchiveFiles::memberName(entry->ItemID)});
+        storage.AddRecord(*entry);
+        entries.push_back(*entry);
     }
     return entries;
 }

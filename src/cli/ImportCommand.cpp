@@ -84,7 +84,7 @@ bool isPackageFileName(const QString& path)
 
 int importPackageFile(Package& package, qint32 parentId, const QString& source, const CommandIo& io)
 {
-    const ImportedBranch imported = ImportPackage(package, parentId, source);
+    const ImportedBranch imported = importPackageWithNextSave(package, parentId, source);
     if (!imported.ok) {
         io.error(imported.error);
         return ExitFailure;

@@ -76,6 +76,9 @@ std::optional<ChangingPackage> openForChange(const QString& path, const AppSetti
     std::optional<OpenedPackage> opened = openExistingPackage(path, settings, io);
     if (!opened)
         return std::nullopt;
+    // The command's change reaches the file with its save, in one commit: a failure or a kill
+    // leaves the package as it was, never a member without its record.
+    opened->package.holdWritesForSave();
     return ChangingPackage{std::move(*lock), std::move(*opened)};
 }
 

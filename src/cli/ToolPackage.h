@@ -31,8 +31,8 @@ std::optional<OpenedPackage> openExistingPackage(const QString& path, const AppS
 // save would drop what the command adds).
 std::optional<PackageLock> lockForChange(const QString& path, const CommandIo& io);
 
-// A package locked and opened for a command that changes and saves it; nullopt after telling why
-// it cannot be had.
+// A package locked and opened for a command that changes and saves it, every member write held
+// for that save (see Package::holdWritesForSave); nullopt after telling why it cannot be had.
 struct ChangingPackage
 {
     PackageLock lock;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "PackageArchive.h"
 #include "PackageSettings.h"
 #include "XmlPart.h"
 
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace nw {
-
-// A member of one package file copied into another under a new name.
-struct MemberCopy
-{
-    QString from; // as the source stores it
-    QString to;   // "/" between folders
-};
 
 // Items on their way from one package into another: the items' records, what their kinds keep
 // beside them, and the package the items come from.

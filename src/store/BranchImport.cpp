@@ -219,4 +219,13 @@ ImportedBranch ImportPackage(Package& package, qint32 targetId, const QString& p
     return applyImport(package, plan);
 }
 
+ImportedBranch importPackageWithNextSave(Package& package, qint32 targetId, const QString& path)
+{
+    const BranchImportPlan plan = planImport(package, targetId, path);
+    ImportedBranch imported = applyImport(package, plan);
+    if (imported.ok && !plan.job.copies.empty())
+        package.stageCopiesForSave({plan.job.sourcePath, plan.job.copies});
+    return imported;
+}
+
 } // namespace nw

@@ -50,5 +50,9 @@ ImportedBranch applyImport(Package& package, const BranchImportPlan& plan);
 // The three steps at once.
 ImportedBranch ImportPackage(Package& package, qint32 targetId, const QString& path,
                              TransferControl* control = nullptr);
+// The plan and its records at once, its members staged for the next save (which must follow
+// while the file is still there): the import reaches the package file with that save, in one
+// commit with the records.
+ImportedBranch importPackageWithNextSave(Package& package, qint32 targetId, const QString& path);
 
 } // namespace nw

@@ -35,8 +35,4 @@ struct MemberTransferJob
 // (PackageArchive::cancelledProblem()); the target is then as it was.
 void transferMembers(const MemberTransferJob& job, TransferControl* control = nullptr);
 
-// Test seam: the next read of a copied member throws std::bad_alloc, as a failed allocation
-// would, inside libzip's call of the copy's source; false disarms.
-void throwInNextMemberCopyForTesting(bool armed);
-
 } // namespace nw

@@ -4,9 +4,11 @@
 #include "DatedBackup.h"
 #include "FileCopy.h"
 #include "IdAllocation.h"
+#include "MemberReferences.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace nw {
 
@@ -39,7 +41,15 @@ Package::Package(PackageOptions options) : options_(std::move(options)) {}
 
 MemberRead Package::readMember(const QString& name) const
 {
-    if (path_.isEmpty())
+    const QString stored = storedMemberName(name);
+    for (auto staged = stagedMembers_.rbegin(); staged != stagedMembers_.rend(); ++staged) {
+        if (storedMemberName(staged->name) == stored) {
+            MemberRead read;
+            read.bytes = staged->bytes;
+            return read;
+        }
+    }
+    if (path_.isEmpty() || stagedDeletions_.contains(stored))
         return {};
     return PackageReader(path_, options_.packagePassword, options_.memberSizeLimit).readMember(name);
 }
@@ -51,6 +61,11 @@ Outcome Package::writeMember(const MemberWrite& write)
 
 Outcome Package::writeMembers(const std::vector<MemberWrite>& writes)
 {
+    if (writesHeldForSave_) {
+        for (const MemberWrite& write : writes)
+            stageMemberForSave(write);
+        return {};
+    }
     try {
         PackageArchive target = archive();
         target.SelectZipMode(ZipMode::Members);
@@ -63,12 +78,37 @@ Outcome Package::writeMembers(const std::vector<MemberWrite>& writes)
 
 QStringList Package::memberNames() const
 {
+    QStringList names;
     try {
         const PackageArchive source = archive();
-        return source.exists() ? source.memberNames() : QStringList();
+        if (source.exists())
+            names = source.memberNames();
     } catch (const ArchiveError&) {
         return {};
     }
+    if (!hasStagedMembers())
+        return names;
+    QStringList result;
+    QSet<QString> listed;
+    auto add = [&](const QString& stored) {
+        if (!listed.contains(stored)) {
+            listed.insert(stored);
+            result << stored;
+        }
+    };
+    for (const QString& name : names) {
+        if (stagedDeletions_.isEmpty() || !stagedDeletions_.contains(storedMemberName(name)))
+            add(name);
+    }
+    for (const MemberWrite& write : stagedMembers_)
+        add(storedMemberName(write.name));
+    for (const FileMember& file : stagedFiles_)
+        add(storedMemberName(file.name));
+    for (const MemberCopies& copies : stagedCopies_) {
+        for (const MemberCopy& copy : copies.members)
+            add(storedMemberName(copy.to));
+    }
+    return result;
 }
 
 PackageArchive Package::archive() const
@@ -87,29 +127,51 @@ void Package::ResetPackage()
     // wrong items.
     deleted_.clear();
     stagedMembers_.clear();
+    stagedFiles_.clear();
+    stagedCopies_.clear();
     stagedDeletions_.clear();
     readWarnings_.clear();
     configDamaged_ = false;
 }
 
-void Package::stageMemberForSave(MemberWrite write)
+QString Package::storedMemberName(const QString& name) const
 {
     PackageArchive names(path_, options_.packagePassword);
     names.SelectZipMode(ZipMode::Members);
-    const QString stored = names.storedName(write.name);
-    std::erase_if(stagedMembers_, [&](const MemberWrite& staged) { return names.storedName(staged.name) == stored; });
-    stagedDeletions_.removeAll(stored);
+    return names.storedName(name);
+}
+
+// A later staging of a name replaces whatever was staged for it before.
+void Package::unstage(const QString& storedName)
+{
+    std::erase_if(stagedMembers_,
+                  [&](const MemberWrite& staged) { return storedMemberName(staged.name) == storedName; });
+    std::erase_if(stagedFiles_, [&](const FileMember& staged) { return storedMemberName(staged.name) == storedName; });
+    stagedDeletions_.removeAll(storedName);
+}
+
+void Package::stageMemberForSave(MemberWrite write)
+{
+    unstage(storedMemberName(write.name));
     stagedMembers_.push_back(std::move(write));
+}
+
+void Package::stageFileForSave(FileMember file)
+{
+    unstage(storedMemberName(file.name));
+    stagedFiles_.push_back(std::move(file));
+}
+
+void Package::stageCopiesForSave(MemberCopies copies)
+{
+    stagedCopies_.push_back(std::move(copies));
 }
 
 void Package::stageMemberDeletionForSave(const QString& name)
 {
-    PackageArchive names(path_, options_.packagePassword);
-    names.SelectZipMode(ZipMode::Members);
-    const QString stored = names.storedName(name);
-    std::erase_if(stagedMembers_, [&](const MemberWrite& staged) { return names.storedName(staged.name) == stored; });
-    if (!stagedDeletions_.contains(stored))
-        stagedDeletions_ << stored;
+    const QString stored = storedMemberName(name);
+    unstage(stored);
+    stagedDeletions_ << stored;
 }
 
 OpenOutcome Package::OpenPackage(const QString& path)
@@ -233,17 +295,11 @@ std::set<qint32> Package::itemIdsInUse()
         if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
             ids.insert(*id);
     }
-    try {
-        const PackageArchive source = archive();
-        if (source.exists()) {
-            for (const QString& name : source.memberNames()) {
-                if (const std::optional<qint32> id = itemIdOfContentMember(name))
-                    ids.insert(*id);
-            }
-        }
-    } catch (const ArchiveError&) {
-        // The package was readable when it opened; what cannot be listed now cannot be reused
-        // by mistake either, as nothing new can be written to it.
+    // The package was readable when it opened; what cannot be listed now cannot be reused by
+    // mistake either, as nothing new can be written to it.
+    for (const QString& name : memberNames()) {
+        if (const std::optional<qint32> id = itemIdOfContentMember(name))
+            ids.insert(*id);
     }
     for (const ItemKind* kind : itemKindsWithParts()) {
         const XmlPart& part = LoadTypePart(kind->type);
@@ -361,30 +417,6 @@ void Package::removeEntriesOfDeletedItems()
     }
 }
 
-QStringList Package::entryMembersWithoutRecords(const QStringList& memberNames)
-{
-    QStringList orphans;
-    for (const ItemKind& kind : itemKinds()) {
-        if (!kind.entryMembers)
-            continue;
-        const XmlPart& part = LoadTypePart(kind.type);
-        // Without readable records every member would look like a leftover.
-        if (part.isDamaged())
-            continue;
-        std::set<qint32> entryIds;
-        forEachRecord(part.root(), kind.typePart->recordElement, [&](pugi::xml_node record) {
-            if (const std::optional<qint32> id = childInt(record, kind.entryMembers->entryIdElement))
-                entryIds.insert(*id);
-        });
-        for (const QString& name : memberNames) {
-            const std::optional<qint32> id = entryIdOfMember(*kind.entryMembers, name);
-            if (id && !entryIds.count(*id))
-                orphans << name;
-        }
-    }
-    return orphans;
-}
-
 bool Package::PurgeDeletedItems()
 {
     if (deleted_.empty())
@@ -429,8 +461,10 @@ QStringList Package::WriteParts(const QString& file)
     PackageArchive target(file, options_.packagePassword);
     // The parts have no folders, so the content members' mode stores both as they are named.
     target.SelectZipMode(ZipMode::Members);
-    target.writeMembers(writes, stagedDeletions_);
+    target.commit({writes, stagedFiles_, stagedCopies_, stagedDeletions_});
     stagedMembers_.clear();
+    stagedFiles_.clear();
+    stagedCopies_.clear();
     stagedDeletions_.clear();
     return warnings;
 }
@@ -517,7 +551,11 @@ QStringList Package::compactionDeletions(const QStringList& memberNames, const s
         if (id && !itemIds.count(*id))
             deletions << name;
     }
-    deletions << entryMembersWithoutRecords(memberNames);
+    // Members of entries and nested records whose records are gone (or that a change cut short
+    // never got one), read against the parts as the save writes them.
+    deletions << checkMemberReferences(memberNames, itemIds, [this](qint32 type) -> const XmlPart* {
+                     return &LoadTypePart(type);
+                 }).leftovers;
     return deletions;
 }
 

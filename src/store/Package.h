@@ -62,13 +62,19 @@ public:
     void SetPackagePath(const QString& path) { path_ = path; }
 
     // Content members of the package file, as the item kinds keep their content. A write is
-    // committed at once (atomically); a failed one leaves the file as it was.
+    // committed at once (atomically); a failed one leaves the file as it was. Members staged for
+    // the next save are read as the save will leave them.
     MemberRead readMember(const QString& name) const;
     Outcome writeMember(const MemberWrite& write);
     // Several members in one commit: all of them or none.
     Outcome writeMembers(const std::vector<MemberWrite>& writes);
+    // For a command that changes the package and saves it as its last step (nwtool): every
+    // member write waits for that save instead, so the whole change reaches the file in one
+    // commit, or none of it does.
+    void holdWritesForSave() { writesHeldForSave_ = true; }
 
-    // The names of the package file's members; empty without a file or when it cannot be read.
+    // The names of the package file's members, as the next save will leave them; empty without
+    // a file or when it cannot be read.
     QStringList memberNames() const;
 
     TXMLNWRootListDef& mainList() { return mainList_; }
@@ -112,7 +118,16 @@ public:
     // parts: a new item and its content then reach the file together or not at all. A later
     // member of the same name replaces an earlier one; a failed save keeps them for the next.
     void stageMemberForSave(MemberWrite write);
-    bool hasStagedMembers() const { return !stagedMembers_.empty() || !stagedDeletions_.isEmpty(); }
+    // The same for a file's bytes, streamed in by the save, and for members of another package
+    // file copied under new names; the files must stay until then. (Readers of the staged state
+    // below see neither: only commands that save at once stage them.)
+    void stageFileForSave(FileMember file);
+    void stageCopiesForSave(MemberCopies copies);
+    bool hasStagedMembers() const
+    {
+        return !stagedMembers_.empty() || !stagedFiles_.empty() || !stagedCopies_.empty() ||
+               !stagedDeletions_.isEmpty();
+    }
     // A member that leaves the package with the next save, with the records that refer to it:
     // until then a package closed without saving keeps both.
     void stageMemberDeletionForSave(const QString& name);
@@ -161,7 +176,6 @@ private:
     void raiseItemCounterOverRecords(const XmlPart& part, const TypePartInfo& info);
     void raiseEntryCounterOverIdsInUse(const XmlPart& part, const ItemKind& kind, const QStringList& memberNames);
     void removeEntriesOfDeletedItems();
-    QStringList entryMembersWithoutRecords(const QStringList& memberNames);
     void removeRecordsOfMissingItems(const std::set<qint32>& itemIds);
     // Removes the type records of items not among the IDs and gives the members that go with
     // them: content members of those items and entry members left without a record.
@@ -177,8 +191,14 @@ private:
     bool configDamaged_ = false;          // Config.xml is present but unreadable: it is kept as it is
     std::map<qint32, XmlPart> typeParts_; // by item type
     std::set<qint32> deleted_;
+    QString storedMemberName(const QString& name) const;
+    void unstage(const QString& storedName);
+
     std::vector<MemberWrite> stagedMembers_;
+    std::vector<FileMember> stagedFiles_;
+    std::vector<MemberCopies> stagedCopies_;
     QStringList stagedDeletions_;
+    bool writesHeldForSave_ = false;
     QStringList readWarnings_;
     bool modified_ = false;
 };

@@ -3,6 +3,7 @@
 #include "AtomicZipSource.h"
 #include "CodePage.h"
 #include "DurableFile.h"
+#include "PackageCopySource.h"
 #include "PkwareFileSource.h"
 #include "PkwareMemberReader.h"
 #include "TransferControl.h"
@@ -13,6 +14,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <mutex>
@@ -199,6 +201,8 @@ public:
     {
         throw ArchiveError(filePath_, problemFor(zip_error_code_zip(zip_get_error(za_)), source_, filePath_, member));
     }
+
+    [[noreturn]] void raiseProblem(const QString& problem) const { throw ArchiveError(filePath_, problem); }
 
     void check(zip_int64_t result, const QString& member = {}) const
     {
@@ -476,6 +480,128 @@ QByteArray passwordBytes(const QString& password)
     return toCodePage(password);
 }
 
+// What a commit reads besides memory: the files stored whole and the packages whose members are
+// copied. Each is opened and checked before the package is, so one that cannot be read is told in
+// its own words rather than as a failed write of the package; they outlive the session, whose
+// sources read them until it closes.
+class CommitSources
+{
+public:
+    CommitSources(const PackageChanges& changes, const QByteArray& password, TransferControl* control)
+        : changes_(changes)
+    {
+        for (size_t i = 0; i < changes.files.size(); ++i)
+            enciphered_.push_back(prepareFile(changes.files[i].filePath, password, control, i));
+        for (const MemberCopies& copies : changes.copies)
+            packages_.push_back(std::make_unique<PackageCopySource>(copies.packagePath, password));
+    }
+
+    // Enciphered files are read for their checksum first, the first tenth of the progress.
+    double measuredShare() const { return anyEnciphered() ? measuredShare_ : 0.0; }
+
+    // Files are kept as they are: most are compressed already, and deflating a large one would
+    // take many times longer than copying it.
+    void addFile(ZipSession& zip, size_t i, const QString& name, const QByteArray& password)
+    {
+        if (enciphered_[i]) {
+            zip.addEnciphered(name, *enciphered_[i]);
+            return;
+        }
+        // Read in pieces while the new package is written, never whole into memory.
+        const QString& path = changes_.files[i].filePath;
+        zip_source_t* data = zip_source_file(zip.get(), QFile::encodeName(path).constData(), 0, -1);
+        if (!data)
+            zip.raise(name);
+        // The member takes the time the source reports (the file's when it was opened).
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_source_stat(data, &st) < 0 || !(st.valid & ZIP_STAT_MTIME)) {
+            zip_source_free(data);
+            zip.raise(name);
+        }
+        zip.add(name, data, ZIP_CM_STORE, st.mtime, password);
+    }
+
+    // Copies never replace a member: their names are new to the package.
+    void addCopies(ZipSession& zip, const QByteArray& password, TransferControl* control)
+    {
+        for (size_t i = 0; i < changes_.copies.size(); ++i) {
+            for (const MemberCopy& copy : changes_.copies[i].members) {
+                const QString name = memberKey(copy.to);
+                if (name.isEmpty() || name.endsWith(slash) || findMember(zip.get(), name) >= 0) {
+                    zip.raiseProblem(name.isEmpty() || name.endsWith(slash)
+                                         ? QStringLiteral("invalid member name \"%1\"").arg(copy.to)
+                                         : QStringLiteral("member %1 is there already").arg(name));
+                }
+                const PackageCopySource::Member member = packages_[i]->open(zip.get(), copy.from, control);
+                const bool stored = member.keepStored || isStoredUncompressed(name);
+                zip.add(name, member.data, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, member.modified, password);
+            }
+        }
+    }
+
+    // After a failed commit: what failed, when it was one of these (or the user's cancel).
+    void raiseTheirProblem(const QString& packagePath, const TransferControl* control) const
+    {
+        if (control && control->cancelled()) {
+            throw ArchiveError(changes_.files.size() == 1 ? changes_.files.front().filePath : packagePath,
+                               PackageArchive::cancelledProblem());
+        }
+        for (size_t i = 0; i < changes_.files.size(); ++i) {
+            const QString& path = changes_.files[i].filePath;
+            if (enciphered_[i] && !enciphered_[i]->problem().isEmpty())
+                throw ArchiveError(path, enciphered_[i]->problem());
+            if (!enciphered_[i] && !QFileInfo(path).isReadable())
+                throw ArchiveError(path, QStringLiteral("cannot be read any more"));
+        }
+        for (const std::unique_ptr<PackageCopySource>& package : packages_) {
+            if (!package->problem().isEmpty())
+                throw ArchiveError(package->path(), package->problem());
+        }
+    }
+
+private:
+    static constexpr double measuredShare_ = 0.1;
+
+    bool anyEnciphered() const
+    {
+        return std::any_of(enciphered_.begin(), enciphered_.end(), [](const auto& file) { return bool(file); });
+    }
+
+    // A file of a package with a password is enciphered while libzip copies it, its checksum
+    // taken first; any other is only checked to be readable, as libzip opens it only while it
+    // writes the package.
+    std::unique_ptr<PkwareFileSource> prepareFile(const QString& path, const QByteArray& password,
+                                                  TransferControl* control, size_t position) const
+    {
+        if (password.isEmpty()) {
+            QFile source(path);
+            if (!QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly)) {
+                throw ArchiveError(
+                    path, QStringLiteral("cannot be read: %1")
+                              .arg(QFileInfo::exists(path) ? source.errorString() : QStringLiteral("no such file")));
+            }
+            return nullptr;
+        }
+        auto file = std::make_unique<PkwareFileSource>(path, password);
+        const double files = double(changes_.files.size());
+        const bool measured = file->measure([control, position, files](double done) {
+            if (!control)
+                return true;
+            control->report((double(position) + done) / files * measuredShare_);
+            return !control->cancelled();
+        });
+        if (!measured)
+            throw ArchiveError(path,
+                               control && control->cancelled() ? PackageArchive::cancelledProblem() : file->problem());
+        return file;
+    }
+
+    const PackageChanges& changes_;
+    std::vector<std::unique_ptr<PkwareFileSource>> enciphered_; // by file; null: not enciphered
+    std::vector<std::unique_ptr<PackageCopySource>> packages_;  // by MemberCopies
+};
+
 } // namespace
 
 PackageArchive::PackageArchive(QString filePath, QString password, qint64 memberSizeLimit)
@@ -562,42 +688,64 @@ std::optional<QByteArray> PackageArchive::readMember(const QString& name) const
 
 void PackageArchive::writeMembers(const std::vector<MemberWrite>& writes, const QStringList& deletions)
 {
-    if (writes.empty() && deletions.isEmpty())
-        return;
+    PackageChanges changes;
+    changes.writes = writes;
+    changes.deletions = deletions;
+    commit(changes);
+}
 
-    // Names are checked before anything is opened, so a bad call never touches the file.
-    std::vector<QString> names;
-    names.reserve(writes.size());
-    for (const MemberWrite& write : writes) {
-        const QString name = storedName(write.name);
-        if (name.isEmpty() || name.endsWith(slash))
-            throw ArchiveError(filePath_, QStringLiteral("invalid member name \"%1\"").arg(write.name));
-        names.push_back(name);
-    }
+QString PackageArchive::checkedName(const QString& givenName) const
+{
+    const QString name = storedName(givenName);
+    if (name.isEmpty() || name.endsWith(slash))
+        throw ArchiveError(filePath_, QStringLiteral("invalid member name \"%1\"").arg(givenName));
+    return name;
+}
+
+void PackageArchive::commit(const PackageChanges& changes, TransferControl* control)
+{
+    if (changes.isEmpty())
+        return;
+    // Names are checked and the files read before anything is opened, so a bad call never
+    // touches the package.
+    std::vector<QString> writeNames;
+    for (const MemberWrite& write : changes.writes)
+        writeNames.push_back(checkedName(write.name));
+    std::vector<QString> fileNames;
+    for (const FileMember& file : changes.files)
+        fileNames.push_back(checkedName(file.name));
+    const QByteArray password = passwordBytes(password_);
+    // Declared before the session: libzip reads them until the session ends.
+    CommitSources sources(changes, password, control);
 
     const std::lock_guard<std::mutex> turn(packageWriteLock());
     ZipSession zip(filePath_, ZIP_CREATE);
     zip_t* za = zip.get();
-
-    for (const QString& deletion : deletions) {
+    for (const QString& deletion : changes.deletions) {
         const zip_int64_t index = findStoredMember(za, deletion);
         if (index >= 0)
             zip.check(zip_delete(za, zip_uint64_t(index)), memberKey(deletion));
     }
-
-    const QByteArray password = passwordBytes(password_);
     const time_t now = std::time(nullptr);
-    for (size_t i = 0; i < writes.size(); ++i) {
-        const QString& name = names[i];
-        const QByteArray& bytes = writes[i].bytes;
+    for (size_t i = 0; i < changes.writes.size(); ++i) {
+        const QString& name = writeNames[i];
+        const QByteArray& bytes = changes.writes[i].bytes;
         // libzip reads the buffer only at zip_close, while the caller's bytes are still alive.
         zip_source_t* data = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
         if (!data)
             zip.raise(name);
         zip.add(name, data, isStoredUncompressed(name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, now, password);
     }
-
-    zip.close();
+    for (size_t i = 0; i < changes.files.size(); ++i)
+        sources.addFile(zip, i, fileNames[i], password);
+    sources.addCopies(zip, password, control);
+    zip.follow(control, sources.measuredShare());
+    try {
+        zip.close();
+    } catch (const ArchiveError&) {
+        sources.raiseTheirProblem(filePath_, control);
+        throw;
+    }
 }
 
 void PackageArchive::ExtractMemberToFile(const QString& memberName, const QString& filePath) const
@@ -649,81 +797,9 @@ bool PackageArchive::AddFileAsMember(const QString& filePath, const QString& mem
 
 void PackageArchive::storeFileAsMember(const QString& filePath, const QString& memberName, TransferControl* control)
 {
-    const QString name = storedName(memberName);
-    if (name.isEmpty() || name.endsWith(slash))
-        throw ArchiveError(filePath_, QStringLiteral("invalid member name \"%1\"").arg(memberName));
-    const QByteArray password = passwordBytes(password_);
-    if (!password.isEmpty()) {
-        storeEncipheredFile(filePath, name, password, control);
-        return;
-    }
-    // libzip opens the file only while it writes the package; a file that cannot be read is
-    // told here, in its own words, rather than as a failed write of the package.
-    QFile source(filePath);
-    if (!QFileInfo(filePath).isFile() || !source.open(QIODevice::ReadOnly))
-        throw ArchiveError(
-            filePath, QStringLiteral("cannot be read: %1")
-                          .arg(QFileInfo::exists(filePath) ? source.errorString() : QStringLiteral("no such file")));
-    source.close();
-
-    const std::lock_guard<std::mutex> turn(packageWriteLock());
-    ZipSession zip(filePath_, ZIP_CREATE);
-    // The file is read in pieces while the new package is written, never whole into memory.
-    zip_source_t* data = zip_source_file(zip.get(), QFile::encodeName(filePath).constData(), 0, -1);
-    if (!data)
-        zip.raise(name);
-    // Files kept as they are: most are compressed already, and deflating a large one would take
-    // many times longer than copying it. The member takes the time the source reports (the file's
-    // when it was opened).
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(data, &st) < 0 || !(st.valid & ZIP_STAT_MTIME)) {
-        zip_source_free(data);
-        zip.raise(name);
-    }
-    zip.add(name, data, ZIP_CM_STORE, st.mtime, password);
-    zip.follow(control);
-    try {
-        zip.close();
-    } catch (const ArchiveError& error) {
-        if (control && control->cancelled())
-            throw ArchiveError(filePath, cancelledProblem());
-        if (!QFileInfo(filePath).isReadable())
-            throw ArchiveError(filePath, QStringLiteral("cannot be read any more"));
-        throw;
-    }
-}
-
-void PackageArchive::storeEncipheredFile(const QString& filePath, const QString& name, const QByteArray& password,
-                                         TransferControl* control)
-{
-    // The file is read for its checksum first, then enciphered while libzip copies it into the
-    // new package: the first pass takes about a tenth of the time.
-    constexpr double measuredShare = 0.1;
-    // Declared before the session: libzip frees its source when the session ends.
-    PkwareFileSource file(filePath, password);
-    const bool measured = file.measure([control](double done) {
-        if (!control)
-            return true;
-        control->report(done * measuredShare);
-        return !control->cancelled();
-    });
-    if (!measured)
-        throw ArchiveError(filePath, control && control->cancelled() ? cancelledProblem() : file.problem());
-
-    const std::lock_guard<std::mutex> turn(packageWriteLock());
-    ZipSession zip(filePath_, ZIP_CREATE);
-    zip.addEnciphered(name, file);
-    zip.follow(control, measuredShare);
-    try {
-        zip.close();
-    } catch (const ArchiveError&) {
-        if (control && control->cancelled())
-            throw ArchiveError(filePath, cancelledProblem());
-        if (!file.problem().isEmpty())
-            throw ArchiveError(filePath, file.problem());
-        throw;
-    }
+    PackageChanges changes;
+    changes.files.push_back({filePath, memberName});
+    commit(changes, control);
 }
 
 QString PackageArchive::cancelledProblem()

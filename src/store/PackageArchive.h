@@ -37,6 +37,38 @@ struct MemberWrite
     QByteArray bytes;
 };
 
+// A member whose bytes are a file's, streamed in whole while the package is written.
+struct FileMember
+{
+    QString filePath;
+    QString name; // as given by the caller; normalised by the current mode
+};
+
+// A member of one package file copied into another under a new name.
+struct MemberCopy
+{
+    QString from; // as the source stores it
+    QString to;   // "/" between folders
+};
+
+// Members of another package file (read with this package's password), copied as it stores
+// them.
+struct MemberCopies
+{
+    QString packagePath;
+    std::vector<MemberCopy> members;
+};
+
+// Everything one commit of the package file changes.
+struct PackageChanges
+{
+    std::vector<MemberWrite> writes;  // replacing members of their names
+    std::vector<FileMember> files;    // replacing members of their names
+    std::vector<MemberCopies> copies; // under names no member has
+    QStringList deletions;            // matched as by DeleteMember, before the rest
+    bool isEmpty() const { return writes.empty() && files.empty() && copies.empty() && deletions.isEmpty(); }
+};
+
 // The package file: a standard ZIP archive whose members are all encrypted with traditional
 // PKWARE encryption under the package password. Every change is committed atomically and
 // durably: the new archive is written to a temporary file beside the package, flushed to disk
@@ -78,6 +110,13 @@ public:
     // writes, so a name in both lists ends up written. Throws ArchiveError; the file is then as
     // it was.
     void writeMembers(const std::vector<MemberWrite>& writes, const QStringList& deletions = {});
+    // The same for every kind of change at once: members from memory, whole files and copies of
+    // other packages' members (streamed, as storeFileAsMember and the branch copies stream them).
+    // Reports progress to the control and stops when it asks. A copy to a name a member has
+    // already is refused. Throws ArchiveError naming the file that failed (a file or a package
+    // that cannot be read, this package when it cannot be written, cancelledProblem()); this
+    // package is then as it was.
+    void commit(const PackageChanges& changes, TransferControl* control = nullptr);
 
     // The container operations of the package format.
     // Extracts the member into the file; nothing happens when the archive or the member does not
@@ -123,8 +162,7 @@ public:
     static void failWritesAfterForTesting(qint64 bytes, int passingWrites = 0);
 
 private:
-    void storeEncipheredFile(const QString& filePath, const QString& name, const QByteArray& password,
-                             TransferControl* control);
+    QString checkedName(const QString& givenName) const;
 
     QString filePath_;
     QString password_;

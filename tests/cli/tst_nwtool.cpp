@@ -228,6 +228,26 @@ QByteArray noiseBytes(qsizetype size, quint32 seed)
     return bytes;
 }
 
+// The commands that change a package with content of their own, each of which must reach the
+// package in one commit.
+QStringList changeCommands()
+{
+    return {QStringLiteral("add document"), QStringLiteral("add archive"), QStringLiteral("import archive"),
+            QStringLiteral("import iCalendar"), QStringLiteral("import branch")};
+}
+
+// An iCalendar file of many events whose summaries deflate cannot shrink.
+QByteArray noisyICalendar(int events)
+{
+    QByteArray text("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n");
+    for (int i = 0; i < events; ++i) {
+        text += "BEGIN:VEVENT\r\nUID:event-" + QByteArray::number(i) + "@test\r\nDTSTART:20260105T0900" +
+                QByteArray::number(10 + i % 50) + "\r\nDTEND:20260105T1000" + QByteArray::number(10 + i % 50) +
+                "\r\nSUMMARY:" + noiseBytes(45, quint32(i)).toBase64() + "\r\nEND:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
 enum class Fixture
 {
     Missing,
@@ -294,7 +314,10 @@ private slots:
     void showPrintsASyntaxItemAsHtml();
     void showPrintsASheetsValuesOrFormulas();
     void realProgramReadsPasswordDescriptor();
-    void killedAddsLeaveAWholePackage();
+    void killedChangesLeaveAWholePackage_data();
+    void killedChangesLeaveAWholePackage();
+    void changingCommandsAreOneCommit_data();
+    void changingCommandsAreOneCommit();
     void addSavesIntoThePackageItOpened_data();
     void addSavesIntoThePackageItOpened();
     void contactsTravelThroughCsvAndVCard();
@@ -338,6 +361,10 @@ private:
     // Catalog item 1 scanned from catalogTree(), and item 2, protected by "pw" when asked, scanned
     // from the same tree. Empty when that failed.
     QString catalogFixture(bool secondProtected);
+    // A package in the folder made ready for one of the changing commands of changeCommands(),
+    // and the command's arguments; the files it reads lie in the work folder. Empty when that
+    // failed.
+    QString changeFixture(const QString& command, const QString& folder, QStringList& arguments);
 
     std::unique_ptr<test::ProgramFolderScope> program_;
     std::unique_ptr<QTemporaryDir> work_;
@@ -428,6 +455,59 @@ QString TestNwtool::catalogFixture(bool secondProtected)
             return {};
     }
     return QFile::remove(password) ? package : QString();
+}
+
+QString TestNwtool::changeFixture(const QString& command, const QString& folder, QStringList& arguments)
+{
+    const QString package = folder + QStringLiteral("/p.zxx");
+    if (nwtool({QStringLiteral("new"), package}).exitCode != cli::ExitOk)
+        return {};
+    const QString first = workFile(QStringLiteral("first.bin"));
+    const QString second = workFile(QStringLiteral("second.bin"));
+    if (!test::writeFileBytes(first, noiseBytes(64 * 1024, 1)) ||
+        !test::writeFileBytes(second, noiseBytes(64 * 1024, 2)))
+        return {};
+    if (command == QLatin1String("add document")) {
+        const QString text = workFile(QStringLiteral("text.txt"));
+        if (!test::writeFileBytes(text, noiseBytes(48 * 1024, 3).toBase64()))
+            return {};
+        arguments = QStringList{QStringLiteral("add"),    package,
+                                QStringLiteral("--type"), QStringLiteral("Document"),
+                                QStringLiteral("--name"), QStringLiteral("Notes"),
+                                QStringLiteral("--from"), text};
+    } else if (command == QLatin1String("add archive")) {
+        arguments = QStringList{QStringLiteral("add"),    package,
+                                QStringLiteral("--type"), QStringLiteral("Archive"),
+                                QStringLiteral("--name"), QStringLiteral("Files"),
+                                QStringLiteral("--from"), first,
+                                QStringLiteral("--from"), second};
+    } else if (command == QLatin1String("import archive")) {
+        if (add(package, {QStringLiteral("--type"), QStringLiteral("Archive"), QStringLiteral("--name"),
+                          QStringLiteral("Files")}) != 1)
+            return {};
+        arguments = QStringList{QStringLiteral("import"), package, QStringLiteral("1"), first, second};
+    } else if (command == QLatin1String("import iCalendar")) {
+        const QString diary = workFile(QStringLiteral("diary.ics"));
+        if (add(package, {QStringLiteral("--type"), QStringLiteral("Calendar"), QStringLiteral("--name"),
+                          QStringLiteral("Diary")}) != 1 ||
+            !test::writeFileBytes(diary, noisyICalendar(1000)))
+            return {};
+        arguments = QStringList{QStringLiteral("import"), package, QStringLiteral("1"), diary};
+    } else {
+        // A branch of a folder and 30 documents, as an export writes one.
+        QList<test::RecordFixture> records{{1, 0, QStringLiteral("Branch"), FolderItem}};
+        std::vector<std::pair<QString, QByteArray>> members;
+        for (int id = 2; id <= 31; ++id) {
+            records.append({id, 1, QStringLiteral("Doc %1").arg(id), DocumentItem});
+            members.emplace_back(QStringLiteral("Rich/rch%1.Mzx").arg(id), noiseBytes(2048, quint32(id)));
+        }
+        members.emplace_back(QStringLiteral("Main.xml"), test::mainListWith(records));
+        const QString branch = workFile(QStringLiteral("branch.zxx"));
+        QFile::remove(branch);
+        test::writeMembers(branch, members);
+        arguments = QStringList{QStringLiteral("import"), package, QStringLiteral("0"), branch};
+    }
+    return package;
 }
 
 void TestNwtool::usage_data()
@@ -1734,35 +1814,103 @@ void TestNwtool::showPrintsASheetsValuesOrFormulas()
     QVERIFY(broken.err.contains("Error in: "));
 }
 
-void TestNwtool::killedAddsLeaveAWholePackage()
+void TestNwtool::killedChangesLeaveAWholePackage_data()
 {
-    // A short run of what scripts/kill-during-saves does at length.
+    QTest::addColumn<QString>("command");
+    for (const QString& command : changeCommands())
+        QTest::newRow(qPrintable(command)) << command;
+}
+
+void TestNwtool::killedChangesLeaveAWholePackage()
+{
+    // A short run of what scripts/kill-during-saves does at length: killed at any moment, a
+    // command leaves the package as it was or with the whole change, never a member that no
+    // record refers to.
+    QFETCH(QString, command);
     if (qEnvironmentVariableIsEmpty("NW_TEST_TOOLS"))
         QSKIP("NW_TEST_TOOLS is not set; CTest sets it to the folder of nwtool");
     const QString tool = installedTool(program_->path());
     QVERIFY2(!tool.isEmpty(), "nwtool could not be copied from NW_TEST_TOOLS");
-    const QString package = makePackage();
+    QStringList arguments;
+    const QString package = changeFixture(command, work_->path(), arguments);
     QVERIFY(!package.isEmpty());
-    const QString source = workFile(QStringLiteral("content.txt"));
-    QVERIFY(test::writeFileBytes(source, QByteArray("some words for the document\n").repeated(2000)));
+    const int itemsBefore = int(nwtool({QStringLiteral("tree"), package}).outLines().size());
 
-    QRandomGenerator random(20261213);
+    QRandomGenerator random(20261214);
     int done = 0;
-    for (int run = 0; run < 12; ++run) {
+    for (int run = 0; run < 10; ++run) {
         QProcess process;
-        process.start(tool,
-                      {QStringLiteral("add"), package, QStringLiteral("--type"), QStringLiteral("Document"),
-                       QStringLiteral("--name"), QStringLiteral("run %1").arg(run), QStringLiteral("--from"), source});
+        process.start(tool, arguments);
         QVERIFY(process.waitForStarted());
-        if (!process.waitForFinished(random.bounded(10, 120)))
+        if (!process.waitForFinished(random.bounded(10, 150)))
             process.kill();
         process.waitForFinished();
         if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
             ++done;
         const ToolRun verify = nwtool({QStringLiteral("verify"), package});
-        QVERIFY2(verify.exitCode == 0, verify.out.constData());
+        QVERIFY2(verify.exitCode == 0 && verify.outLines().size() == 1, verify.out.constData());
     }
-    QVERIFY(nwtool({QStringLiteral("tree"), package}).outLines().size() >= done);
+    if (command.startsWith(QLatin1String("add")))
+        QVERIFY(nwtool({QStringLiteral("tree"), package}).outLines().size() >= itemsBefore + done);
+}
+
+void TestNwtool::changingCommandsAreOneCommit_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("passingWrites"); // package writes that pass before one fails; -1: a real full disk
+
+    for (const QString& command : changeCommands()) {
+        const QByteArray name = command.toUtf8();
+        QTest::addRow("%s, disk full", name.constData()) << command << -1;
+        for (int passing : {0, 1, 2})
+            QTest::addRow("%s, write %d fails", name.constData(), passing + 1) << command << passing;
+    }
+}
+
+void TestNwtool::changingCommandsAreOneCommit()
+{
+    // Whatever write fails, the package is as it was or holds the whole change: a command that
+    // says it failed has changed nothing, and the day's backup never holds a state in between.
+    QFETCH(QString, command);
+    QFETCH(int, passingWrites);
+    std::unique_ptr<test::SmallFileSystem> disk;
+    QString folder = work_->path();
+    if (passingWrites < 0) {
+        disk = std::make_unique<test::SmallFileSystem>(384 * 1024);
+        if (!disk->isMounted())
+            QSKIP("no small file system can be mounted here");
+        folder = disk->path();
+    }
+    QStringList arguments;
+    const QString package = changeFixture(command, folder, arguments);
+    QVERIFY(!package.isEmpty());
+    if (disk)
+        disk->fill(QStringLiteral("filler"), disk->freeBytes() - 24 * 1024);
+    const QByteArray before = test::fileBytes(package);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const QMap<QString, QByteArray> backupsBefore = test::folderSnapshot(program_->path());
+
+    if (passingWrites >= 0)
+        PackageArchive::failWritesAfterForTesting(0, passingWrites);
+    const ToolRun run = nwtool(arguments);
+    PackageArchive::failWritesAfterForTesting(-1);
+
+    if (run.exitCode == cli::ExitOk) {
+        QVERIFY2(passingWrites > 0, "the command went through although its write failed");
+        const ToolRun verify = nwtool({QStringLiteral("verify"), package});
+        QCOMPARE(verify.outLines(), QStringList{QStringLiteral("%1: no problems found").arg(package)});
+        return;
+    }
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QVERIFY2(run.err.contains("No space left on device"), run.err.constData());
+    QCOMPARE(test::fileBytes(package), before);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+    const QMap<QString, QByteArray> backups = test::folderSnapshot(program_->path());
+    for (auto backup = backups.cbegin(); backup != backups.cend(); ++backup) {
+        if (backup.key().endsWith(QLatin1String(".bak")))
+            QVERIFY2(backup.value() == before || backup.value() == backupsBefore.value(backup.key()),
+                     qPrintable(backup.key()));
+    }
 }
 
 void TestNwtool::addSavesIntoThePackageItOpened_data()

@@ -5,6 +5,7 @@
 #include "store/ItemRecords.h"
 #include "store/Package.h"
 #include "store/PackageArchive.h"
+#include "store/PackageCopySource.h"
 #include "store/TransferControl.h"
 
 #include <QDir>

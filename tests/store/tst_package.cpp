@@ -82,6 +82,7 @@ private slots:
     void idsNeverPassTheLargest();
     void unreadableConfigCountsRecords();
     void compactionDeletesLeftoverMembersAndRecords();
+    void compactionDeletesLeftoverSourceMembers();
     void compactionDeletesTheLastMember();
     void compactionRefusesADamagedItemList();
     void compactionWithTheSaveTakesWhatTheSaveLeaves_data();
@@ -665,6 +666,38 @@ void TestPackage::compactionDeletesLeftoverMembersAndRecords()
              QByteArray("<NWRichList><NWRoot><nwItemID>1</nwItemID></NWRoot></NWRichList>\r\n"));
     QCOMPARE(readMember(file, QStringLiteral("Contacts.xml")), QByteArray("<NWContactList/>\r\n"));
     QCOMPARE(doc.ItemID, 1);
+}
+
+void TestPackage::compactionDeletesLeftoverSourceMembers()
+{
+    // A calendar's iCalendar sources keep members named after the item and the source: those no
+    // source names any more are leftovers, under either form of the name.
+    const QString file = path(QStringLiteral("sources.zxx"));
+    writeMembers(file, {{"Main.xml", "<NWMainList><NWRoot><nwItemID>1</nwItemID><nwParentID>0</nwParentID>"
+                                     "<nwItemType>2</nwItemType></NWRoot></NWMainList>"},
+                        {"Calendar.xml", "<NWCalendarList><NWRoot1><nwCItemID>1</nwCItemID><nwiCalItemz>"
+                                         "<NWRoot><nwItemID>4</nwItemID></NWRoot><NWRoot><nwItemID>5</nwItemID>"
+                                         "</NWRoot></nwiCalItemz></NWRoot1></NWCalendarList>"},
+                        {"iCal\\ics1_4", "kept"},
+                        {"iCal\\ics15", "kept: an older writer's name of source 5"},
+                        {"iCal\\ics14", "leftover: source 4 has its member under the newer name"},
+                        {"iCal\\ics1_9", "leftover: no such source"},
+                        {"iCal\\ics77_1", "leftover: no such item"},
+                        {"iCal\\readme.txt", "not a source's member"}});
+    Package package = openedPackage(file);
+    const CompactOutcome outcome = package.CompactPackage();
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QStringList deleted = outcome.deletedMembers;
+    for (QString& name : deleted)
+        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    deleted.sort();
+    QCOMPARE(deleted, (QStringList{QStringLiteral("iCal/ics14"), QStringLiteral("iCal/ics1_9"),
+                                   QStringLiteral("iCal/ics77_1")}));
+    const PackageArchive compacted = fileOf(package);
+    QVERIFY(compacted.hasMember(QStringLiteral("iCal\\ics1_4")));
+    QVERIFY(compacted.hasMember(QStringLiteral("iCal\\ics15")));
+    QVERIFY(compacted.hasMember(QStringLiteral("iCal\\readme.txt")));
+    QVERIFY(!compacted.hasMember(QStringLiteral("iCal\\ics1_9")));
 }
 
 void TestPackage::compactionDeletesTheLastMember()
