@@ -1194,6 +1194,67 @@ void TestNwtool::verify_data()
     QTest::newRow("member that cannot be read")
         << clean << Members{{QStringLiteral("Rich/rch1.Mzx"), content}} << QStringLiteral("Rich/rch1.Mzx") << 1
         << QStringList{QStringLiteral(R"(Rich/rch1\.Mzx)")} << QStringList();
+    // Archive entries and iCalendar sources keep members named after them; a sheet's member is
+    // read whole and refused beyond a sheet's limits.
+    const QByteArray kinds = test::mainListWith({{1, 0, QStringLiteral("Top")},
+                                                 {2, 1, QStringLiteral("Files")},
+                                                 {3, 1, QStringLiteral("Diary")},
+                                                 {4, 1, QStringLiteral("Sheet")}});
+    const auto archivePart = [](const QList<QPair<int, int>>& entries) {
+        QByteArray text("<NWArchiveList>");
+        for (const auto& [item, entry] : entries)
+            text += "<NWRoot><nwTreeID>" + QByteArray::number(item) + "</nwTreeID><nwItemID>" +
+                    QByteArray::number(entry) + "</nwItemID></NWRoot>";
+        return text + "</NWArchiveList>\r\n";
+    };
+    const QByteArray calendarPart("<NWCalendarList><NWRoot1><nwCItemID>3</nwCItemID><nwiCalItemz><NWRoot>"
+                                  "<nwItemID>4</nwItemID></NWRoot></nwiCalItemz></NWRoot1></NWCalendarList>\r\n");
+    const QByteArray ics("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    const QString archiveXml = QStringLiteral("Archive.xml");
+    const QString calendarXml = QStringLiteral("Calendar.xml");
+    QTest::newRow("archive entry and iCalendar source with their members")
+        << kinds
+        << Members{{archiveXml, archivePart({{2, 7}})},
+                   {QStringLiteral("Arc/arc7"), content},
+                   {calendarXml, calendarPart},
+                   {QStringLiteral("iCal/ics3_4"), ics},
+                   {QStringLiteral("Spr/spr4"), QByteArray("a\0b\x01", 4)}}
+        << QString() << 0 << QStringList() << QStringList();
+    QTest::newRow("iCalendar source under its older member name")
+        << kinds << Members{{calendarXml, calendarPart}, {QStringLiteral("iCal/ics34"), ics}} << QString() << 0
+        << QStringList() << QStringList();
+    QTest::newRow("archive entry whose member is missing")
+        << kinds << Members{{archiveXml, archivePart({{2, 7}})}} << QString() << 1
+        << QStringList{QStringLiteral(R"(Archive\.xml: entry 7 of item 2: its member is missing)")} << QStringList();
+    QTest::newRow("two archive entries with one ID")
+        << kinds << Members{{archiveXml, archivePart({{2, 7}, {4, 7}})}, {QStringLiteral("Arc/arc7"), content}}
+        << QString() << 1 << QStringList{QStringLiteral(R"(Archive\.xml: entry ID 7 is used twice \(items 2 and 4\))")}
+        << QStringList();
+    QTest::newRow("archive member without entry: a leftover")
+        << kinds
+        << Members{{archiveXml, archivePart({{2, 7}})},
+                   {QStringLiteral("Arc/arc7"), content},
+                   {QStringLiteral("Arc/arc9"), content}}
+        << QString() << 0 << QStringList() << QStringList{QStringLiteral(R"(warning: Arc/arc9: no record names it)")};
+    QTest::newRow("archive member of a deleted item: a leftover")
+        << kinds << Members{{archiveXml, archivePart({{12, 8}})}, {QStringLiteral("Arc/arc8"), content}} << QString()
+        << 0 << QStringList() << QStringList{QStringLiteral(R"(warning: Arc/arc8: no record names it)")};
+    QTest::newRow("iCalendar source whose member is missing")
+        << kinds << Members{{calendarXml, calendarPart}} << QString() << 1
+        << QStringList{QStringLiteral(
+               R"(Calendar\.xml: item 3's nwiCalItemz record 4: its member iCal/ics3_4 is missing)")}
+        << QStringList();
+    QTest::newRow("iCalendar member without source: a leftover")
+        << kinds
+        << Members{{calendarXml, calendarPart},
+                   {QStringLiteral("iCal/ics3_4"), ics},
+                   {QStringLiteral("iCal/ics3_9"), ics}}
+        << QString() << 0 << QStringList()
+        << QStringList{QStringLiteral(R"(warning: iCal/ics3_9: no record names it)")};
+    QTest::newRow("sheet beyond a sheet's limits")
+        << kinds << Members{{QStringLiteral("Spr/spr4"), QByteArray(800, '\0') + '\x01'}} << QString() << 1
+        << QStringList{QStringLiteral(R"(Spr/spr4: The sheet's cells describe 5 rows and 801 columns)")}
+        << QStringList();
     QTest::newRow("all at once") << everything
                                  << Members{{QStringLiteral("Rich/rch99.Mzx"), content},
                                             {QStringLiteral("Rich.xml"), brokenXml}}
@@ -1562,6 +1623,14 @@ void TestNwtool::verifyStreamsArchiveEntriesBeyondTheLimit()
     ToolRun run = nwtool({QStringLiteral("verify"), package});
     QVERIFY2(run.exitCode == int(cli::ExitOk), run.out.constData());
     QCOMPARE(run.outLines(), QStringList{QStringLiteral("%1: no problems found").arg(package)});
+
+    // A member that readers take whole is refused beyond the limit, so verify reports it.
+    test::writeMembers(package, {{QStringLiteral("Rich/rch1.Mzx"), noiseBytes(2'600'000, 7)}});
+    run = nwtool({QStringLiteral("verify"), package});
+    QCOMPARE(run.exitCode, int(cli::ExitProblemsFound));
+    QVERIFY2(run.out.contains(QFile::encodeName(package) +
+                              ": Rich/rch1.Mzx: states 2 MB, more than the 1 MB a member may have"),
+             run.out.constData());
 
     // Streamed is still checked to the end.
     QVERIFY(test::corruptMemberData(package, QStringLiteral("Arc/arc1")));
