@@ -132,7 +132,9 @@ KindSearcher* ItemSearch::searcherFor(const TNodeData& item) const
 bool ItemSearch::searchItem(const SearchItem& item, qsizetype position)
 {
     const TNodeData& data = item.data;
-    if (!readable(position))
+    // A caption is public, as the tree shows it: only "skip passwords" passes a protected item by.
+    const bool skipped = data.isProtected() && options_.skipPasswords;
+    if (skipped)
         return false;
     bool any = false;
     const auto hand = [&](SearchKind kind, const ContentHit& hit) {
@@ -144,6 +146,9 @@ bool ItemSearch::searchItem(const SearchItem& item, qsizetype position)
     if (options_.searches(SearchKind::Caption) && matcher_->matchesCaption(data.Caption) &&
         !hand(SearchKind::Caption, ContentHit{data.Caption, {}, 0}))
         return true;
+    // The content needs the password.
+    if (!readable(position))
+        return any;
     KindSearcher* searcher = searcherFor(data);
     if (!searcher)
         return any;

@@ -28,8 +28,9 @@ struct SearchContext;
 // shown in an editor keeps its content and modified state. The content searched is what is
 // stored: edits an editor holds and has not stored yet are not seen.
 //
-// A protected item is searched only when the search may read it (the user unlocked it in this
-// run, or its password was given) and "skip passwords" is off; nothing below a protected item the
+// A protected item's content is searched only when the search may read it (the user unlocked it
+// in this run, or its password was given) and "skip passwords" is off; its caption, public as the
+// tree shows it, is searched unless "skip passwords" is on. Nothing below a protected item the
 // search may not read is searched at all.
 //
 // The search runs in steps so that a window can show its progress and stay responsive: start it,

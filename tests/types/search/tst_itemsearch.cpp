@@ -285,7 +285,8 @@ void TestItemSearch::findNext_data()
                                         << "catalog"
                                         << "Backup";
 
-    // Protected items: only unlocked ones, never with "Skip Passwords"; nothing below a locked one.
+    // Protected items: the content only of unlocked ones, never with "Skip Passwords"; nothing below
+    // a locked one. Captions are public, as the tree shows them, unless "Skip Passwords" is on.
     QTest::newRow("unlocked protected document") << options("treasure", documents) << "People" << true << "Secret"
                                                  << "document"
                                                  << "";
@@ -296,9 +297,19 @@ void TestItemSearch::findNext_data()
     QTest::newRow("locked: neither it nor below it") << options("treasure", documents) << "People" << false << ""
                                                      << ""
                                                      << "";
-    QTest::newRow("locked caption") << options("secret", captions) << "People" << false << ""
-                                    << ""
+    QTest::newRow("locked caption") << options("secret", captions) << "People" << false << "Secret"
+                                    << "caption"
                                     << "";
+    QTest::newRow("locked caption among contents") << options("secret", documents) << "People" << false << "Secret"
+                                                   << "caption"
+                                                   << "";
+    QTest::newRow("locked caption, skipped")
+        << options("secret", captions, false, false, true) << "People" << false << ""
+        << ""
+        << "";
+    QTest::newRow("below a locked caption: nothing") << options("under secret", captions) << "People" << false << ""
+                                                     << ""
+                                                     << "";
     QTest::newRow("unlocked caption") << options("secret", captions) << "People" << true << "Secret"
                                       << "caption"
                                       << "";
