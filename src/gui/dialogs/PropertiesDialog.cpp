@@ -4,8 +4,11 @@
 #include "gui/IconLibrary.h"
 #include "gui/Prompts.h"
 #include "store/ItemKinds.h"
+#include "store/StoredDate.h"
+#include "types/common/LocaleDateFormat.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nw::gui {
 
@@ -55,6 +60,17 @@ template <typename Widget> Widget* named(Widget* widget, const char* name)
 constexpr int typeListWarningMs = 3000;
 constexpr int parentKeyWarningMs = 2000;
 
+// The width of the longest date and time the desktop's form gives, over every month's name.
+int widestDateTimeText(const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const QString text = localeDateTimeText(QDateTime(QDate(2026, month, 28), QTime(23, 58, 58)), QLocale());
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    return widest;
+}
+
 // A position the list does not have shows no entry.
 void selectPosition(QComboBox* list, int position)
 {
@@ -92,6 +108,11 @@ PropertiesDialog::PropertiesDialog(QWidget* parent) : QDialog(parent)
 
     edtPDateCreate = named(new QLineEdit(this), "edtPDateCreate");
     edtPDateModify = named(new QLineEdit(this), "edtPDateModify");
+    // A date is read whole, whatever the desktop's form and font make of it.
+    for (QLineEdit* date : {edtPDateCreate, edtPDateModify}) {
+        const QFontMetrics metrics = date->fontMetrics();
+        date->setMinimumWidth(widestDateTimeText(metrics) + 2 * metrics.averageCharWidth() + 8);
+    }
     edtPForeign = named(new QLineEdit(this), "edtPForeign");
     // The record's position in the item list is not the user's to choose: a wrong one would
     // write these values over another item's record.
@@ -158,8 +179,8 @@ void PropertiesDialog::fill(const TNodeData& item)
     edtPID->setText(QString::number(item.ItemID));
     selectPosition(cbPType, item.ItemType);
     selectPosition(cbIcons, item.Icon);
-    edtPDateCreate->setText(item.CreationDate);
-    edtPDateModify->setText(item.ModifyDate);
+    edtPDateCreate->setText(shownDate(item.CreationDate));
+    edtPDateModify->setText(shownDate(item.ModifyDate));
     edtPForeign->setText(QString::number(item.ForeignKeyID));
     edtXmlID->setText(QString::number(item.XmlID));
     selectPosition(cbLanguage, item.Encoded - 1);
@@ -212,8 +233,26 @@ void PropertiesDialog::update()
         updated.ItemType = cbPType->currentIndex();
     if (cbIcons->currentIndex() >= 0)
         updated.Icon = cbIcons->currentIndex();
-    updated.CreationDate = edtPDateCreate->text();
-    updated.ModifyDate = edtPDateModify->text();
+    const struct
+    {
+        QLineEdit* edit;
+        const char* label;
+        QString* target;
+    } dates[] = {
+        {edtPDateCreate, "Item Created on:", &updated.CreationDate},
+        {edtPDateModify, "Item Modified on:", &updated.ModifyDate},
+    };
+    for (const auto& field : dates) {
+        const std::optional<QString> stored = storedDate(field.edit->text(), *field.target);
+        if (!stored) {
+            Prompts::instance().warning(this, windowTitle(),
+                                        QStringLiteral("%1 '%2' is not a date and time. Type it as %3.")
+                                            .arg(QString::fromLatin1(field.label), field.edit->text(),
+                                                 localeDateTimeText(QDateTime::currentDateTime(), QLocale())));
+            return;
+        }
+        *field.target = *stored;
+    }
     // The password is shown as a state only and goes back as it was stored.
     updated.Password = original_->Password;
     if (cbLanguage->currentIndex() >= 0)
@@ -230,6 +269,29 @@ void PropertiesDialog::update()
     accept();
 }
 
+QString PropertiesDialog::shownDate(const QString& stored)
+{
+    // A stored text that does not read as a date is shown as it stands; one without a time of day
+    // as a date alone. The default locale is the desktop's.
+    const QDateTime moment = storedDateTimeFromText(stored);
+    if (!moment.isValid())
+        return stored;
+    if (moment.time() == QTime(0, 0))
+        return QLocale().toString(moment.date(), QLocale::ShortFormat);
+    return localeDateTimeText(moment, QLocale());
+}
+
+std::optional<QString> PropertiesDialog::storedDate(const QString& shown, const QString& stored)
+{
+    // Unchanged, the stored text goes back byte for byte: the locale form may drop what it held.
+    if (shown == shownDate(stored))
+        return stored;
+    const QDateTime moment = localeDateTimeFromText(shown, QLocale());
+    if (!moment.isValid())
+        return std::nullopt;
+    return storedDateTimeText(moment);
+}
+
 bool PropertiesDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edtPParent && event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
@@ -244,7 +306,7 @@ void PropertiesDialog::warnAtCursor(int milliseconds)
 
 QString PropertiesDialog::warningHeader()
 {
-    return QStringLiteral("Carefull when changing");
+    return QStringLiteral("Careful when changing");
 }
 
 QString PropertiesDialog::warningText()

@@ -36,6 +36,11 @@ public:
     // reported by its field name and nothing changes.
     void update();
 
+    // The dates are shown in the desktop's form and stored in the package's.
+    static QString shownDate(const QString& stored);
+    // The stored text for what the field shows now; nullopt when it is no date.
+    static std::optional<QString> storedDate(const QString& shown, const QString& stored);
+
     static QString warningHeader();
     static QString warningText();
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -25,8 +26,8 @@ TNodeData sampleItem()
     item.ItemID = 12;
     item.ItemType = nw::DocumentItem;
     item.ForeignKeyID = 3;
-    item.CreationDate = QStringLiteral("01/02/2021");
-    item.ModifyDate = QStringLiteral("05/06/2022");
+    item.CreationDate = QStringLiteral("2021\\02\\01 08-30-00 ");
+    item.ModifyDate = QStringLiteral("2022\\06\\05");
     item.ParentID = 4;
     item.Icon = 5;
     item.Password = QStringLiteral("c3RvcmVk");
@@ -59,6 +60,11 @@ private:
     void clickUpdate() { dialog_->findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click(); }
 
 private slots:
+    void initTestCase()
+    {
+        // The dates are shown in the desktop's form; these tests know the British one.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
     void init()
     {
         prompts_ = std::make_unique<ScriptedPrompts>();
@@ -88,7 +94,7 @@ private slots:
         QCOMPARE(edit("edtPID")->text(), QStringLiteral("12"));
         QCOMPARE(edit("edtPParent")->text(), QStringLiteral("4"));
         QCOMPARE(list("cbPType")->currentText(), QStringLiteral("Document"));
-        QCOMPARE(edit("edtPDateCreate")->text(), QStringLiteral("01/02/2021"));
+        QCOMPARE(edit("edtPDateCreate")->text(), QStringLiteral("01/02/2021 08:30"));
         QCOMPARE(edit("edtPDateModify")->text(), QStringLiteral("05/06/2022"));
         QCOMPARE(edit("edtPForeign")->text(), QStringLiteral("3"));
         QCOMPARE(edit("edtXmlID")->text(), QStringLiteral("7"));
@@ -162,7 +168,7 @@ private slots:
         edit("edtPName")->setText(QStringLiteral("Renamed"));
         edit("edtPParent")->setText(QStringLiteral("9"));
         edit("edtPForeign")->setText(QStringLiteral("-2"));
-        edit("edtPDateModify")->setText(QStringLiteral("07/08/2023"));
+        edit("edtPDateModify")->setText(QStringLiteral("07/08/2023 10:11:12"));
         list("cbPType")->setCurrentIndex(nw::SyntaxItem);
 
         clickUpdate();
@@ -177,8 +183,8 @@ private slots:
         QCOMPARE(updated.ParentID, 9);
         QCOMPARE(updated.ForeignKeyID, -2);
         QCOMPARE(updated.ItemType, qint32(nw::SyntaxItem));
-        QCOMPARE(updated.CreationDate, QStringLiteral("01/02/2021"));
-        QCOMPARE(updated.ModifyDate, QStringLiteral("07/08/2023"));
+        QCOMPARE(updated.CreationDate, original.CreationDate);
+        QCOMPARE(updated.ModifyDate, QStringLiteral("2023\\08\\07 10-11-12 "));
         QCOMPARE(updated.XmlID, 7);
         QCOMPARE(updated.Icon, 5);
         QCOMPARE(updated.Password, original.Password);
@@ -216,6 +222,78 @@ private slots:
         QCOMPARE(prompts_->messages.size(), 1);
         QVERIFY2(prompts_->lastMessageText().contains(label), qPrintable(prompts_->lastMessageText()));
         QVERIFY(dialog_->isVisible());
+    }
+
+    void datesShowInTheDesktopsFormAndStoreInThePackages_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");   // null: left as shown
+        QTest::addColumn<QString>("written"); // null: refused
+        // clang-format off
+        QTest::newRow("unchanged") << "2026\\12\\13 21-39-53 " << "13/12/2026 21:39" << QString() << "2026\\12\\13 21-39-53 ";
+        QTest::newRow("older writer's form, unchanged") << "2026-12-13 21:39" << "13/12/2026 21:39" << QString() << "2026-12-13 21:39";
+        QTest::newRow("midnight") << "2026\\12\\13" << "13/12/2026" << QString() << "2026\\12\\13";
+        QTest::newRow("no date: shown as stored") << "someday" << "someday" << QString() << "someday";
+        QTest::newRow("typed in the desktop's form") << "2026\\12\\13" << "13/12/2026" << "14/12/2026 07:05:09" << "2026\\12\\14 07-05-09 ";
+        QTest::newRow("typed without seconds") << "2026\\12\\13" << "13/12/2026" << "14/12/2026 07:05" << "2026\\12\\14 07-05-00 ";
+        QTest::newRow("typed date alone") << "2026\\12\\13 21-39-53 " << "13/12/2026 21:39" << "14/12/2026" << "2026\\12\\14";
+        QTest::newRow("typed in the stored form") << "2026\\12\\13" << "13/12/2026" << "2026\\12\\15 01-02-03 " << "2026\\12\\15 01-02-03 ";
+        QTest::newRow("typed no date") << "2026\\12\\13" << "13/12/2026" << "next week" << QString();
+        QTest::newRow("typed an impossible date") << "2026\\12\\13" << "13/12/2026" << "31/02/2026" << QString();
+        // clang-format on
+    }
+
+    void datesShowInTheDesktopsFormAndStoreInThePackages()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        TNodeData item = sampleItem();
+        item.ModifyDate = stored;
+        dialog_->showFor(item);
+        QCOMPARE(edit("edtPDateModify")->text(), shown);
+        if (!typed.isNull())
+            edit("edtPDateModify")->setText(typed);
+        clickUpdate();
+        if (written.isNull()) {
+            QVERIFY(calls_.isEmpty());
+            QVERIFY2(prompts_->lastMessageText().contains(QLatin1String("Item Modified on:")),
+                     qPrintable(prompts_->lastMessageText()));
+            QVERIFY(dialog_->isVisible());
+            return;
+        }
+        QCOMPARE(calls_.size(), 1);
+        QCOMPARE(calls_.first().updated.ModifyDate, written);
+        QCOMPARE(calls_.first().updated.CreationDate, item.CreationDate);
+    }
+
+    void datesAreShownWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("British") << "en_GB";
+        QTest::newRow("American") << "en_US";
+        QTest::newRow("German") << "de_DE";
+        QTest::newRow("Finnish") << "fi_FI";
+        QTest::newRow("Japanese") << "ja_JP";
+    }
+
+    void datesAreShownWhole()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore =
+            qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); });
+        PropertiesDialog dialog;
+        TNodeData item = sampleItem();
+        item.ModifyDate = QStringLiteral("2026\\09\\28 23-58-58 ");
+        dialog.showFor(item);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* date = dialog.findChild<QLineEdit*>(QStringLiteral("edtPDateModify"));
+        const int textWidth = date->fontMetrics().horizontalAdvance(date->text());
+        // The text and the room the frame and margins take.
+        QVERIFY2(date->width() >= textWidth + 8, qPrintable(date->text()));
     }
 
     void aRefusedUpdateKeepsTheDialogOpen()
@@ -260,14 +338,14 @@ private slots:
     {
         dialog_->showFor(sampleItem());
         QTest::keyClick(edit("edtPParent"), Qt::Key_5);
-        QCOMPARE(BalloonHint::lastShown().header, QStringLiteral("Carefull when changing"));
+        QCOMPARE(BalloonHint::lastShown().header, QStringLiteral("Careful when changing"));
         QCOMPARE(BalloonHint::lastShown().text, QStringLiteral("Can have bad side effects"));
         QCOMPARE(BalloonHint::lastShown().milliseconds, 2000);
 
         BalloonHint::forgetLastShown();
         list("cbPType")->showPopup();
         list("cbPType")->hidePopup();
-        QCOMPARE(BalloonHint::lastShown().header, QStringLiteral("Carefull when changing"));
+        QCOMPARE(BalloonHint::lastShown().header, QStringLiteral("Careful when changing"));
         QCOMPARE(BalloonHint::lastShown().milliseconds, 3000);
 
         // Closing the dialog hides the list box too; that is no closing of its list.
