@@ -52,7 +52,7 @@ constexpr std::array<ItemKind, itemKindCount> kinds{{
      "Spreadsheet. Can do basic calculations", 103, 6,
      TypePartInfo{"Spread.xml", "NWSpreadList", "NWRoot", "nwTreeID"},
      R"(^Spr[/\\]spr([0-9]+)$)", nullptr, true},
-    {CatalogItem, "Catalog", "Catalog", "", "Catalog",
+    {CatalogItem, "Catalog", "Catalog", "Catalog", "Catalog",
      "Catalog. Catalog your cd's/dvd's etc..", 70, 7,
      std::nullopt, R"(^Cat[/\\]ct([0-9]+)\.xml$)", nullptr, true, std::nullopt, {}, {}, true},
 }};

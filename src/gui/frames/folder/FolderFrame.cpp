@@ -42,7 +42,9 @@ FolderFrame::FolderFrame(const FrameContext& context, QWidget* parent) : ItemFra
 
     grid = new QTableWidget(0, ColumnCount, group);
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels(QStringList(ColumnCount, QString()));
+    grid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Item ID"),
+                                     QStringLiteral("Parent ID"), QStringLiteral("Xml ID")});
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setMinimumSectionSize(1);
@@ -80,8 +82,7 @@ QString FolderFrame::typeText(qint32 itemType)
 void FolderFrame::resetRows()
 {
     grid->clearContents();
-    // The header of the table is the heading row; one empty row stands under it.
-    grid->setRowCount(1);
+    grid->setRowCount(0);
 }
 
 void FolderFrame::ShowItem(const TNodeData& item)

@@ -79,36 +79,36 @@ private slots:
     {
         QCOMPARE(frame_->objectName(), QStringLiteral("TFrame4"));
         QCOMPARE(grid()->columnCount(), 5);
-        QCOMPARE(grid()->rowCount(), 1);
+        QCOMPARE(grid()->rowCount(), 0);
         QVERIFY(!grid()->isColumnHidden(0));
         QVERIFY(!grid()->isColumnHidden(1));
         for (int column = 2; column < 5; ++column)
             QVERIFY(grid()->isColumnHidden(column));
         QCOMPARE(grid()->columnWidth(0), 250);
         QCOMPARE(grid()->columnWidth(1), 250);
-        QCOMPARE(grid()->rowHeight(0), 18);
-        QVERIFY(grid()->horizontalHeaderItem(0) == nullptr || grid()->horizontalHeaderItem(0)->text().isEmpty());
+        QCOMPARE(grid()->verticalHeader()->defaultSectionSize(), 18);
+        // The visible columns say what they hold.
+        QCOMPARE(grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
+        QCOMPARE(grid()->horizontalHeaderItem(1)->text(), QStringLiteral("Type"));
     }
 
-    void listsTheChildrenInTreeOrderAfterAnEmptyRow()
+    void listsTheChildrenInTreeOrderFromTheFirstRow()
     {
         frame_->ShowItem(folder_);
         QCOMPARE(frame_->shownItem()->ItemID, folder_.ItemID);
-        QCOMPARE(grid()->rowCount(), 4);
-        QCOMPARE(rowTexts(0), QStringList(5, QString()));
+        QCOMPARE(grid()->rowCount(), 3);
         const QModelIndex folderIndex = model_->indexOfItem(folder_.ItemID);
         QCOMPARE(model_->rowCount(folderIndex), 3);
         for (int row = 0; row < 3; ++row) {
             const TNodeData* child = model_->nodeData(model_->index(row, 0, folderIndex));
-            QCOMPARE(rowTexts(row + 1), QStringList({child->Caption, FolderFrame::typeText(child->ItemType),
-                                                     QString::number(child->ItemID), QString::number(child->ParentID),
-                                                     QString::number(child->XmlID)}));
+            QCOMPARE(rowTexts(row), QStringList({child->Caption, FolderFrame::typeText(child->ItemType),
+                                                 QString::number(child->ItemID), QString::number(child->ParentID),
+                                                 QString::number(child->XmlID)}));
         }
-        QCOMPARE(rowTexts(1).first(), QStringLiteral("Archive box"));
-        QCOMPARE(rowTexts(1).at(1), QString()); // a catalog has no name in this list
-        QCOMPARE(rowTexts(2).mid(0, 2), QStringList({"Minutes", "Document"}));
-        QCOMPARE(rowTexts(3).mid(0, 2), QStringList({"Zoo plan", "Spread Sheet"}));
-        QCOMPARE(rowTexts(3).at(3), QString::number(folder_.ItemID));
+        QCOMPARE(rowTexts(0).mid(0, 2), QStringList({"Archive box", "Catalog"}));
+        QCOMPARE(rowTexts(1).mid(0, 2), QStringList({"Minutes", "Document"}));
+        QCOMPARE(rowTexts(2).mid(0, 2), QStringList({"Zoo plan", "Spread Sheet"}));
+        QCOMPARE(rowTexts(2).at(3), QString::number(folder_.ItemID));
     }
 
     void typeNames_data()
@@ -122,7 +122,7 @@ private slots:
         QTest::newRow("syntax") << 4 << "Syntax Highlighter";
         QTest::newRow("archive") << 5 << "Archive";
         QTest::newRow("spreadsheet") << 6 << "Spread Sheet";
-        QTest::newRow("catalog") << 7 << "";
+        QTest::newRow("catalog") << 7 << "Catalog";
         QTest::newRow("unknown") << 42 << "";
     }
 
@@ -137,16 +137,14 @@ private slots:
     {
         frame_->ShowItem(folder_);
         frame_->ShowItem(emptyFolder_);
-        QCOMPARE(grid()->rowCount(), 1);
-        QCOMPARE(rowTexts(0), QStringList(5, QString()));
+        QCOMPARE(grid()->rowCount(), 0);
     }
 
-    void clearingLeavesOneEmptyRow()
+    void clearingLeavesNoRow()
     {
         frame_->ShowItem(folder_);
         frame_->ClearEditor();
-        QCOMPARE(grid()->rowCount(), 1);
-        QCOMPARE(rowTexts(0), QStringList(5, QString()));
+        QCOMPARE(grid()->rowCount(), 0);
         QVERIFY(!frame_->shownItem());
     }
 
@@ -157,12 +155,15 @@ private slots:
         frame_->ShowItem(folder_);
         QSignalSpy goTo(frame_.get(), &FolderFrame::goToItemRequested);
 
-        doubleClickRow(0);
+        // Below the rows there is nothing to go to.
+        const QPoint belowRows(10, grid()->rowViewportPosition(2) + 3 * grid()->rowHeight(2));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, belowRows);
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, belowRows);
         QCOMPARE(goTo.count(), 0);
 
-        doubleClickRow(2);
+        doubleClickRow(0);
         QCOMPARE(goTo.count(), 1);
-        QCOMPARE(goTo.first().first().value<qint32>(), rowTexts(2).at(2).toInt());
+        QCOMPARE(goTo.first().first().value<qint32>(), rowTexts(0).at(2).toInt());
     }
 
     void escapeReleasedAsksToHide()
