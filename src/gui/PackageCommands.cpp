@@ -283,12 +283,14 @@ bool PackageCommands::saveTo(const QString& path, bool asNewName)
     const qint32 focusedId = focused ? focused->ItemID : -1;
 
     SaveOutcome outcome;
+    QString compactionProblem;
     {
         WaitCursor wait;
         ItemNavigator::BusyScope busy(navigator);
         window_.package().setOptions(window_.packageOptions());
         window_.writeLayoutTo(window_.package().settings());
         const bool untitled = isUntitled();
+        compactionProblem = stageCompactionIfWanted();
         // An untitled package's content members already sit in the placeholder file; Save As
         // carries them over from there.
         outcome =
@@ -315,9 +317,40 @@ bool PackageCommands::saveTo(const QString& path, bool asNewName)
     window_.RefreshStatus();
     BalloonHint::showAtCursor(QStringLiteral("Successfully Saved"),
                               QStringLiteral("Saved: ") + window_.package().path(), 2000);
+    if (!compactionProblem.isEmpty())
+        outcome.warnings
+            << QStringLiteral("The content of the deleted items is still in the package: %1").arg(compactionProblem);
     if (!outcome.warnings.isEmpty())
         Prompts::instance().warning(&window_, title(), outcome.warnings.join(QLatin1Char('\n')));
     return true;
+}
+
+bool PackageCommands::compactsOnSave() const
+{
+    Package& package = window_.package();
+    const int setting = window_.settings().compactOnSave;
+    if (package.deletedItems().empty() || setting == AppSettings::CompactNever)
+        return false;
+    if (setting == AppSettings::CompactAfterDeleting)
+        return true;
+    // Protected content is what must not linger in the file after its item is gone.
+    TXMLNWRootListDef& list = package.mainList();
+    const std::set<qint32>& deleted = package.deletedItems();
+    for (int position = 0; position < list.count(); ++position) {
+        const TXMLNWRootDef record = list.record(position);
+        const std::optional<qint32> id = record.getNwItemID();
+        if (id && deleted.count(*id) && !record.getNwPassword().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QString PackageCommands::stageCompactionIfWanted()
+{
+    if (!compactsOnSave())
+        return {};
+    const CompactOutcome staged = window_.package().stageCompactionForSave();
+    return staged.ok ? QString() : staged.error;
 }
 
 namespace {

@@ -63,6 +63,10 @@ private:
     // another program has the package open.
     bool lockPackage(const QString& path, std::unique_ptr<PackageLock>& taken);
     bool saveTo(const QString& path, bool asNewName);
+    // Whether this save also compacts, as the setting says for the items deleted since the last.
+    bool compactsOnSave() const;
+    // Empty, or why the compaction could not go with the save (which then goes on without it).
+    QString stageCompactionIfWanted();
     void setAsideLeftoverPlaceholder();
     void reopenAfterPurge(qint32 focusedItemId);
     void showReadWarnings();

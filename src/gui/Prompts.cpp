@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
@@ -17,17 +18,27 @@ namespace {
 // manager then cuts a long title down to a few letters.
 QMessageBox::StandardButton showMessage(QMessageBox::Icon icon, QWidget* parent, const QString& title,
                                         const QString& text, QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton)
+                                        QMessageBox::StandardButton defaultButton, const QString& checkText = {},
+                                        bool* checked = nullptr)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
+    if (checked) {
+        // The box takes the check box over.
+        auto* checkBox = new QCheckBox(checkText);
+        checkBox->setChecked(*checked);
+        box.setCheckBox(checkBox);
+    }
     // The title bar's buttons and margins take about as much again as a short word.
     const int titleWidth = box.fontMetrics().horizontalAdvance(title) + 4 * box.fontMetrics().height() + 96;
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
-    return QMessageBox::StandardButton(box.exec());
+    const auto answer = QMessageBox::StandardButton(box.exec());
+    if (checked)
+        *checked = box.checkBox()->isChecked();
+    return answer;
 }
 
 // The real modal points: Qt's own dialogs, which block until the user answers.
@@ -49,6 +60,14 @@ public:
                                          QMessageBox::StandardButton defaultButton) override
     {
         return showMessage(QMessageBox::Question, parent, title, text, buttons, defaultButton);
+    }
+
+    QMessageBox::StandardButton questionWithCheck(QWidget* parent, const QString& title, const QString& text,
+                                                  const QString& checkText, bool& checked,
+                                                  QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton) override
+    {
+        return showMessage(QMessageBox::Question, parent, title, text, buttons, defaultButton, checkText, &checked);
     }
 
     QString openFileName(QWidget* parent, const QString& caption, const QString& path, const QString& filter) override

@@ -28,6 +28,12 @@ public:
     virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton) = 0;
+    // The same with a check box under the text ("Do not ask again"); `checked` gives its state
+    // before and takes it after.
+    virtual QMessageBox::StandardButton questionWithCheck(QWidget* parent, const QString& title, const QString& text,
+                                                          const QString& checkText, bool& checked,
+                                                          QMessageBox::StandardButtons buttons,
+                                                          QMessageBox::StandardButton defaultButton) = 0;
     // Empty when cancelled. Filters in Qt's "Description (*.a *.A);;All Files (*)" form.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& path,
                                  const QString& filter) = 0;

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <unordered_map>
 
@@ -83,6 +84,57 @@ std::set<qint32> subtreeItemIds(TXMLNWRootListDef& list, qint32 rootId)
         }
     }
     return subtree;
+}
+
+struct BelowItem
+{
+    qsizetype shown = 0; // the items below that the tree can show
+    bool hidden = false; // some lie below a locked item
+};
+
+// The items below the root, through Main.xml: every one whose ancestors up to the root open.
+BelowItem itemsBelow(TXMLNWRootListDef& list, qint32 rootId, const std::function<bool(qint32, bool)>& opens)
+{
+    struct Child
+    {
+        qint32 id;
+        bool isProtected;
+    };
+    std::unordered_map<qint32, std::vector<Child>> children;
+    std::optional<bool> rootProtected;
+    for (int position = 0; position < list.count(); ++position) {
+        TXMLNWRootDef record = list.record(position);
+        const std::optional<qint32> id = record.getNwItemID();
+        const std::optional<qint32> parent = record.getNwParentID();
+        const bool isProtected = !record.getNwPassword().isEmpty();
+        if (id && parent)
+            children[*parent].push_back({*id, isProtected});
+        if (id == rootId)
+            rootProtected = isProtected;
+    }
+    BelowItem below;
+    if (rootId == 0)
+        return below;
+    if (!opens(rootId, rootProtected.value_or(false))) {
+        below.hidden = !children[rootId].empty();
+        return below;
+    }
+    std::set<qint32> seen{rootId};
+    std::vector<qint32> pending{rootId};
+    while (!pending.empty()) {
+        const qint32 id = pending.back();
+        pending.pop_back();
+        for (const Child& child : children[id]) {
+            if (!seen.insert(child.id).second)
+                continue;
+            ++below.shown;
+            if (opens(child.id, child.isProtected))
+                pending.push_back(child.id);
+            else if (!children[child.id].empty())
+                below.hidden = true;
+        }
+    }
+    return below;
 }
 
 } // namespace
@@ -224,6 +276,46 @@ bool TreeCommands::isInSubtree(qint32 itemId, qint32 subtreeRootId)
     return false;
 }
 
+QString TreeCommands::deleteQuestion(const TNodeData& item)
+{
+    ItemTreeModel& model = window_.model();
+    // What lies below a locked item is not the user's to see, not even as a number.
+    const BelowItem below =
+        itemsBelow(window_.package().mainList(), item.ItemID, [&model](qint32 id, bool isProtected) {
+            if (!isProtected)
+                return true;
+            const TNodeData* node = model.nodeData(model.indexOfItem(id));
+            return node && !node->isLocked();
+        });
+    QString text = QStringLiteral("Delete \"%1\"").arg(item.Caption);
+    if (below.shown == 1)
+        text += QStringLiteral(" and the item below it");
+    else if (below.shown > 1)
+        text += QStringLiteral(" and the %1 items below it").arg(below.shown);
+    text += QLatin1Char('?');
+    if (below.hidden)
+        text += QStringLiteral("\nWhat lies below a locked item goes too.");
+    text += QStringLiteral("\n\nUntil the package is saved, closing it without saving brings them back.");
+    return text;
+}
+
+bool TreeCommands::confirmDelete(const TNodeData& item)
+{
+    AppSettings& settings = window_.settings();
+    if (!settings.askBeforeDelete)
+        return true;
+    bool dontAsk = false;
+    const QMessageBox::StandardButton answer = Prompts::instance().questionWithCheck(
+        &window_, QStringLiteral("Delete"), deleteQuestion(item), QStringLiteral("Do not ask again"), dontAsk,
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    // Only a confirmed delete turns the question off: No with the box ticked keeps asking.
+    if (dontAsk)
+        settings.askBeforeDelete = false;
+    return true;
+}
+
 void TreeCommands::deleteFocused()
 {
     const QModelIndex focused = window_.tree().currentIndex();
@@ -231,6 +323,8 @@ void TreeCommands::deleteFocused()
     if (!data)
         return;
     const qint32 rootId = data->ItemID;
+    if (!confirmDelete(*data))
+        return;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ItemNavigator::BusyScope busy(window_.navigator());

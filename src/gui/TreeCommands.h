@@ -58,6 +58,9 @@ private:
     // The properties dialog's "Update": an error text, or empty when the item was rewritten.
     QString applyProperties(const TNodeData& original, const TNodeData& updated);
     bool isInSubtree(qint32 itemId, qint32 subtreeRootId);
+    // Asks before deleting, unless the user said not to ask again; true to go on.
+    bool confirmDelete(const TNodeData& item);
+    QString deleteQuestion(const TNodeData& item);
 
     MainWindow& window_;
     NewItemDialog* newItemDialog_ = nullptr;

@@ -85,6 +85,10 @@ private slots:
     void quickInsertStartsRenaming();
     void renameWithEnterAndEscape();
     void deleteThenSaveThenReopen();
+    void deletingAsksFirstNamingWhatGoes_data();
+    void deletingAsksFirstNamingWhatGoes();
+    void savingAfterADeleteCompactsAsTheSettingSays_data();
+    void savingAfterADeleteCompactsAsTheSettingSays();
     void saveKeepsTheTreeOpenAndADropShowsTheItem();
     void craftedTreeShowsEveryItemOnce();
     void bookmarksSurviveSaving();
@@ -335,6 +339,7 @@ void TestMainWindow::craftedTreeShowsEveryItemOnce()
 
     // Item 0 has no children of its own: deleting it takes nothing else with it.
     session.select(QStringLiteral("Zero"));
+    session.prompts.questionAnswers.push_back(QMessageBox::Yes);
     session.trigger("mnuDelete");
     QCOMPARE(session.window->package().deletedItems(), (std::set<qint32>{0}));
     QVERIFY(session.find(QStringLiteral("Top")).isValid());
@@ -346,6 +351,7 @@ void TestMainWindow::deleteThenSaveThenReopen()
     session.build(standardTree);
     session.start();
     session.select(QStringLiteral("Folder"));
+    session.prompts.questionAnswers.push_back(QMessageBox::Yes);
     session.trigger("mnuDelete");
     QVERIFY(!session.find(QStringLiteral("Folder")).isValid());
     QCOMPARE(session.status(3), QStringLiteral("Modified"));
@@ -368,6 +374,119 @@ void TestMainWindow::deleteThenSaveThenReopen()
     QVERIFY(QFile::exists(backup));
 }
 
+void TestMainWindow::deletingAsksFirstNamingWhatGoes_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<QString>("question"); // empty: nothing is asked
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("asksNextTime");
+
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const QString back = QStringLiteral("\n\nUntil the package is saved, closing it without saving brings them back.");
+    QTest::newRow("an item alone") << "Notes"
+                                   << "" << yes << false << "Delete \"Notes\"?" + back << true << true;
+    QTest::newRow("an item with one below")
+        << "Folder"
+        << "" << yes << false << "Delete \"Folder\" and the item below it?" + back << true << true;
+    QTest::newRow("answered No") << "Folder"
+                                 << "" << no << false << "Delete \"Folder\" and the item below it?" + back << false
+                                 << true;
+    // What a locked item hides is not counted, nor named.
+    QTest::newRow("a locked item") << "Safe"
+                                   << "" << yes << false
+                                   << "Delete \"Safe\"?\nWhat lies below a locked item goes too." + back << true
+                                   << true;
+    QTest::newRow("not to be asked again") << "Notes"
+                                           << "" << yes << true << "Delete \"Notes\"?" + back << true << false;
+    QTest::newRow("ticked, but No") << "Notes"
+                                    << "" << no << true << "Delete \"Notes\"?" + back << false << true;
+    QTest::newRow("the question turned off") << "Folder"
+                                             << "AskBeforeDelete=0\n"
+                                             << no << false << "" << true << false;
+}
+
+void TestMainWindow::deletingAsksFirstNamingWhatGoes()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, settings);
+    QFETCH(int, answer);
+    QFETCH(bool, tick);
+    QFETCH(QString, question);
+    QFETCH(bool, deleted);
+    QFETCH(bool, asksNextTime);
+    Session session;
+    session.build(standardTree);
+    session.start(settings);
+    session.select(caption);
+    session.prompts.questionAnswers.push_back(QMessageBox::StandardButton(answer));
+    session.prompts.checkAnswers.push_back(tick);
+    session.trigger("mnuDelete");
+
+    if (question.isEmpty()) {
+        QVERIFY(session.prompts.messages.isEmpty());
+        session.prompts.questionAnswers.clear();
+    } else {
+        QCOMPARE(session.prompts.messages.size(), 1);
+        QCOMPARE(session.prompts.messages.last().kind, QStringLiteral("question"));
+        QCOMPARE(session.prompts.messages.last().text, question + QStringLiteral("\n[Do not ask again]"));
+    }
+    QCOMPARE(!session.find(caption).isValid(), deleted);
+    QCOMPARE(session.window->package().isModified(), deleted);
+    QCOMPARE(session.window->settings().askBeforeDelete, asksNextTime);
+    // The choice outlives the run.
+    session.window->writeAppSettings();
+    QCOMPARE(loadAppSettings(session.program.path()).askBeforeDelete, asksNextTime);
+}
+
+void TestMainWindow::savingAfterADeleteCompactsAsTheSettingSays_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("gone");
+
+    // Notes (3) has no password; Secret child (5) lies below Safe, which has one.
+    QTest::newRow("protected, by default") << ""
+                                           << "Safe"
+                                           << "Rich/rch5.Mzx" << true;
+    QTest::newRow("unprotected, by default") << ""
+                                             << "Notes"
+                                             << "Rich/rch3.Mzx" << false;
+    QTest::newRow("unprotected, after every delete") << "CompactOnSave=2\n"
+                                                     << "Notes"
+                                                     << "Rich/rch3.Mzx" << true;
+    QTest::newRow("protected, never") << "CompactOnSave=0\n"
+                                      << "Safe"
+                                      << "Rich/rch5.Mzx" << false;
+}
+
+void TestMainWindow::savingAfterADeleteCompactsAsTheSettingSays()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, caption);
+    QFETCH(QString, member);
+    QFETCH(bool, gone);
+    Session session;
+    session.build(standardTree);
+    nw::test::writeMembers(session.packagePath, {{QStringLiteral("Rich/rch3.Mzx"), "{\\rtf1 notes}"},
+                                                 {QStringLiteral("Rich/rch5.Mzx"), "enciphered secret"},
+                                                 {QStringLiteral("Rich/rch2.Mzx"), "{\\rtf1 inside}"}});
+    session.start(QStringLiteral("AskBeforeDelete=0\n") + setting);
+    session.select(caption);
+    session.trigger("mnuDelete");
+    QVERIFY(!session.member(member).isEmpty()); // until the save
+    session.trigger("mnuSave");
+    QCOMPARE(BalloonHint::lastShown().header, QStringLiteral("Successfully Saved"));
+    QCOMPARE(session.member(member).isEmpty(), gone);
+    // Nothing of the items kept goes.
+    QCOMPARE(session.member(QStringLiteral("Rich/rch2.Mzx")), QByteArray("{\\rtf1 inside}"));
+    QVERIFY(session.prompts.messages.isEmpty());
+}
+
 // The save after a delete builds the tree anew: it comes back opened as it was. A drop onto a
 // closed folder opens it and shows the dropped item there.
 void TestMainWindow::saveKeepsTheTreeOpenAndADropShowsTheItem()
@@ -385,6 +504,7 @@ void TestMainWindow::saveKeepsTheTreeOpenAndADropShowsTheItem()
     QTRY_VERIFY(session.find(QStringLiteral("Inside")).isValid());
     session.select(QStringLiteral("Inside"));
     session.select(QStringLiteral("Spare"));
+    session.prompts.questionAnswers.push_back(QMessageBox::Yes);
     session.trigger("mnuDelete");
     session.select(QStringLiteral("Safe"));
     session.trigger("mnuSave");
@@ -581,6 +701,7 @@ void TestMainWindow::parentChangedInPropertiesMovesTheNode()
     QVERIFY(!session.find(QStringLiteral("Inside")).isValid());
 
     session.select(QStringLiteral("Folder"));
+    session.prompts.questionAnswers.push_back(QMessageBox::Yes);
     session.trigger("mnuDelete");
     QVERIFY(!session.find(QStringLiteral("Notes")).isValid());
     QCOMPARE(session.window->package().deletedItems(), (std::set<qint32>{1, 3}));
@@ -724,6 +845,7 @@ void TestMainWindow::failedSaveKeepsTheChanges()
     session.start();
     const QByteArray before = nw::test::fileBytes(session.packagePath);
     session.select(QStringLiteral("Notes"));
+    session.prompts.questionAnswers.push_back(QMessageBox::Yes);
     session.trigger("mnuDelete");
     PackageArchive::failWritesAfterForTesting(0);
     session.trigger("mnuSave");
@@ -797,6 +919,7 @@ void TestMainWindow::closingAsksToSaveAModifiedPackage()
     session.build(standardTree);
     session.start();
     session.select(QStringLiteral("Notes"));
+    session.prompts.questionAnswers.push_back(QMessageBox::Yes);
     session.trigger("mnuDelete");
 
     session.prompts.questionAnswers.push_back(QMessageBox::Cancel);
@@ -925,6 +1048,7 @@ void TestMainWindow::treeShortcuts()
     session.select(QStringLiteral("Notes"));
     session.tree().setFocus();
     QTRY_VERIFY(session.tree().hasFocus());
+    session.prompts.questionAnswers.push_back(QMessageBox::Yes); // a delete asks first
     QTest::keyClick(&session.tree(), Qt::Key(key), modifiers);
     if (effect == QLatin1String("dialog"))
         QCOMPARE(session.prompts.dialogsRun, 1);

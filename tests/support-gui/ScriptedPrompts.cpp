@@ -34,6 +34,20 @@ QMessageBox::StandardButton ScriptedPrompts::question(QWidget*, const QString& t
     return QMessageBox::NoButton;
 }
 
+QMessageBox::StandardButton ScriptedPrompts::questionWithCheck(QWidget* parent, const QString& title,
+                                                               const QString& text, const QString& checkText,
+                                                               bool& checked, QMessageBox::StandardButtons buttons,
+                                                               QMessageBox::StandardButton defaultButton)
+{
+    const QMessageBox::StandardButton answer =
+        question(parent, title, text + QLatin1String("\n[") + checkText + QLatin1Char(']'), buttons, defaultButton);
+    if (!checkAnswers.empty()) {
+        checked = checkAnswers.front();
+        checkAnswers.pop_front();
+    }
+    return answer;
+}
+
 QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QString& path, const QString& filter)
 {
     fileCaptions << caption;

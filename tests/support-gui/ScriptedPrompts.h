@@ -27,6 +27,9 @@ public:
     };
 
     std::deque<QMessageBox::StandardButton> questionAnswers;
+    // The check box of a question that has one, ticked or not when it is answered; left as it was
+    // when none is queued.
+    std::deque<bool> checkAnswers;
     std::deque<QString> fileAnswers; // open, save and folder choosers, in call order
     std::deque<QFont> fontAnswers;
     std::deque<QColor> colorAnswers;
@@ -52,6 +55,10 @@ public:
     QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton defaultButton) override;
+    QMessageBox::StandardButton questionWithCheck(QWidget*, const QString& title, const QString& text,
+                                                  const QString& checkText, bool& checked,
+                                                  QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton) override;
     QString openFileName(QWidget*, const QString& caption, const QString& path, const QString& filter) override;
     // One queued answer, the paths separated by line feeds.
     QStringList openFileNames(QWidget*, const QString& caption, const QString& path, const QString& filter) override;

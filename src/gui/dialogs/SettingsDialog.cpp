@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace nw::gui {
@@ -65,6 +66,13 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QString programFolder, QWi
     btnBackupDir->setText(QStringLiteral("..."));
     cbSortType = named(new QComboBox(general), "cbSortType");
     cbSortType->addItems({QStringLiteral("A..Z"), QStringLiteral("Type")});
+    chkAskDelete = named(new QCheckBox(QStringLiteral("Ask before deleting items"), general), "chkAskDelete");
+    cbCompactOnSave = named(new QComboBox(general), "cbCompactOnSave");
+    // In the order of the setting's values.
+    cbCompactOnSave->addItems({QStringLiteral("Never"), QStringLiteral("After deleting protected items"),
+                               QStringLiteral("After deleting any item")});
+    cbCompactOnSave->setToolTip(QStringLiteral("A deleted item's content stays in the package file until it is "
+                                               "compacted; compacting with the save removes it at once."));
 
     auto* fonts = named(new QGroupBox(QStringLiteral("Fonts"), general), "GroupBox1");
     btnTreeMain = named(new QPushButton(QStringLiteral("Set Tree Font"), fonts), "btnTreeMain");
@@ -87,6 +95,8 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QString programFolder, QWi
     generalLayout->addRow(cbLastNode);
     generalLayout->addRow(QStringLiteral("Backup Dir:"), withButton(general, edtBackupDir, btnBackupDir));
     generalLayout->addRow(QStringLiteral("Sort Method:"), cbSortType);
+    generalLayout->addRow(chkAskDelete);
+    generalLayout->addRow(QStringLiteral("Compact on save:"), cbCompactOnSave);
     generalLayout->addRow(fonts);
     pages_->addTab(general, QStringLiteral("General"));
 
@@ -160,6 +170,8 @@ void SettingsDialog::loadControls()
     edtBackupDir->setText(settings_.backupDir);
     cbSortType->setCurrentIndex(settings_.sortType == QStringLiteral("Type") ? 1 : 0);
     cbLastNode->setChecked(settings_.loadLast);
+    chkAskDelete->setChecked(settings_.askBeforeDelete);
+    cbCompactOnSave->setCurrentIndex(std::clamp(settings_.compactOnSave, 0, cbCompactOnSave->count() - 1));
     loading_ = wasLoading;
 }
 
@@ -179,6 +191,8 @@ void SettingsDialog::save()
     settings_.backupDir = stored(edtBackupDir->text());
     settings_.sortType = cbSortType->currentText();
     settings_.loadLast = cbLastNode->isChecked();
+    settings_.askBeforeDelete = chkAskDelete->isChecked();
+    settings_.compactOnSave = cbCompactOnSave->currentIndex();
     emit settingsSaved();
     accept();
 }

@@ -62,6 +62,8 @@ private:
     QLineEdit* edtBackupDir;
     QToolButton* btnBackupDir;
     QComboBox* cbSortType;
+    QCheckBox* chkAskDelete;
+    QComboBox* cbCompactOnSave;
     QPushButton* btnTreeMain;
     QPushButton* btnHighFont;
     QPushButton* btnSynFont;

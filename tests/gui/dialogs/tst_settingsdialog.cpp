@@ -48,6 +48,8 @@ AppSettings unusualSettings()
     settings.language = 1;
     settings.dictionary = QStringLiteral("./rich.dic");
     settings.globalDictFile = QStringLiteral(".\\words.dic");
+    settings.askBeforeDelete = false;
+    settings.compactOnSave = AppSettings::CompactAfterDeleting;
     return settings;
 }
 
@@ -102,6 +104,8 @@ private slots:
         QCOMPARE(child<QLineEdit>("edtSynDictionary")->text(), QStringLiteral(".\\words.dic"));
         QVERIFY(!child<QCheckBox>("chkUnicode")->isChecked());
         QVERIFY(child<QCheckBox>("chkUnicode")->isHidden());
+        QVERIFY(!child<QCheckBox>("chkAskDelete")->isChecked());
+        QCOMPARE(child<QComboBox>("cbCompactOnSave")->currentText(), QStringLiteral("After deleting any item"));
 
         auto* pages = dialog_->findChild<QTabWidget*>();
         QStringList captions;
@@ -136,6 +140,8 @@ private slots:
         child<QComboBox>("cbLanguage")->setCurrentIndex(1);
         child<QLineEdit>("edtRchDictionary")->setText(QStringLiteral("/usr/share/dict/rich.dic"));
         child<QLineEdit>("edtSynDictionary")->setText(inProgramFolder(QStringLiteral("syn.dic")));
+        child<QCheckBox>("chkAskDelete")->setChecked(false);
+        child<QComboBox>("cbCompactOnSave")->setCurrentIndex(0);
 
         child<QPushButton>("btnSave")->click();
 
@@ -147,6 +153,8 @@ private slots:
         QCOMPARE(settings_.language, 1);
         QCOMPARE(settings_.dictionary, QStringLiteral("/usr/share/dict/rich.dic"));
         QCOMPARE(settings_.globalDictFile, QStringLiteral("./syn.dic"));
+        QVERIFY(!settings_.askBeforeDelete);
+        QCOMPARE(settings_.compactOnSave, int(AppSettings::CompactNever));
         QVERIFY(!dialog_->isVisible());
     }
 
