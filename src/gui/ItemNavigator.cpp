@@ -25,6 +25,8 @@ void ItemNavigator::showNoItem(const QString& message)
 {
     noItemPage_->setMessage(message);
     pages_.setCurrentWidget(noItemPage_);
+    // The IDs of an item left behind would be taken for those of what is focused now.
+    window_.clearItemStatus();
 }
 
 QString ItemNavigator::noItemMessage() const

@@ -364,6 +364,10 @@ void MainWindow::RefreshStatus()
 {
     statusPanels_[3]->setText(package_->isModified() ? QStringLiteral("Modified") : QString());
     statusPanels_[4]->setText(packageCommands_->isUntitled() ? QString() : package_->path());
+    // The title names the package that is open now, whatever opened, saved or compacted it.
+    const QString packageName =
+        packageCommands_->isUntitled() ? QStringLiteral("Untitled") : QFileInfo(package_->path()).fileName();
+    setWindowTitle(QStringLiteral("%1 - %2").arg(packageName, QString::fromLatin1(caption)));
     const auto misplaced = qsizetype(package_->itemIndex().unreachableRows().size());
     treeNote_->setText(misplaced == 0 ? QString() : QStringLiteral("%1 items moved to the top level").arg(misplaced));
     // The path gives up room to the note rather than run under it in a narrow window.
@@ -390,6 +394,14 @@ void MainWindow::showItemStatus(qint32 itemId, qint32 parentId, qint32 xmlId)
     statusPanels_[3]->setText(package_->isModified() ? QStringLiteral("Modified") : QString());
 }
 
+void MainWindow::clearItemStatus()
+{
+    for (int panel = 0; panel < 3; ++panel) {
+        if (statusPanels_[panel])
+            statusPanels_[panel]->clear();
+    }
+}
+
 void MainWindow::showFrameStatus(const QStringList& texts)
 {
     // The package path keeps its panel.
@@ -404,9 +416,11 @@ void MainWindow::openStartPackage()
         path =
             QDir(programFolder_)
                 .filePath(QFileInfo(QApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".zxx"));
+    // Nothing to open: an untitled package, named at its first save, so that the first thing the
+    // user meets is the window and not a file chooser.
     const auto started = [this](bool opened) {
         if (!opened)
-            packageCommands_->newPackage();
+            packageCommands_->startUntitled();
         package_->setModified(false);
         RefreshStatus();
     };

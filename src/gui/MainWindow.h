@@ -63,6 +63,8 @@ public:
     void RefreshStatus();
     void setModified(bool modified);
     void showItemStatus(qint32 itemId, qint32 parentId, qint32 xmlId);
+    // No item is shown: its ID, parent and position leave the panels.
+    void clearItemStatus();
     // A frame's texts about its own focus, in the panels from the first on.
     void showFrameStatus(const QStringList& texts);
     // Package options follow the settings (text-encoding mode, backup folder, secrets).

@@ -209,6 +209,12 @@ void PackageCommands::newPackage()
 {
     if (!confirmLeavingPackage())
         return;
+    startUntitled();
+    save();
+}
+
+void PackageCommands::startUntitled()
+{
     setAsideLeftoverPlaceholder();
     {
         ItemNavigator::BusyScope busy(window_.navigator());
@@ -223,7 +229,6 @@ void PackageCommands::newPackage()
     }
     window_.setModified(false);
     window_.RefreshStatus();
-    save();
 }
 
 void PackageCommands::setAsideLeftoverPlaceholder()
@@ -411,7 +416,6 @@ void PackageCommands::compact()
 {
     WaitCursor wait;
     window_.navigator().StoreCurrentItem();
-    window_.setWindowTitle(QFileInfo(window_.package().path()).fileName());
     const CompactOutcome outcome = window_.package().CompactPackage();
     window_.RefreshStatus();
     if (outcome.ok)

@@ -45,6 +45,9 @@ public:
     static void setBackgroundReadBytes(qint64 bytes) { backgroundReadBytes_ = bytes; }
 
     void newPackage();
+    // An empty package without a name, in place of the open one (which must have been left
+    // already); the first save asks for the name.
+    void startUntitled();
     void open();
     bool save();
     bool saveAs();

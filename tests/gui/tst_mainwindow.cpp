@@ -89,6 +89,12 @@ private slots:
     void deletingAsksFirstNamingWhatGoes();
     void savingAfterADeleteCompactsAsTheSettingSays_data();
     void savingAfterADeleteCompactsAsTheSettingSays();
+    void windowTitleNamesTheOpenPackage_data();
+    void windowTitleNamesTheOpenPackage();
+    void itemStatusLeavesWithTheItem_data();
+    void itemStatusLeavesWithTheItem();
+    void firstStartAsksNothingBeforeTheWindow_data();
+    void firstStartAsksNothingBeforeTheWindow();
     void saveKeepsTheTreeOpenAndADropShowsTheItem();
     void craftedTreeShowsEveryItemOnce();
     void bookmarksSurviveSaving();
@@ -487,6 +493,112 @@ void TestMainWindow::savingAfterADeleteCompactsAsTheSettingSays()
     QVERIFY(session.prompts.messages.isEmpty());
 }
 
+void TestMainWindow::windowTitleNamesTheOpenPackage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("as started") << ""
+                                << "notes.zxx - Nodewright V 0.991";
+    QTest::newRow("after Compact Data") << "mnuCompact"
+                                        << "notes.zxx - Nodewright V 0.991";
+    QTest::newRow("after opening another") << "mnuOpen"
+                                           << "other.zxx - Nodewright V 0.991";
+    QTest::newRow("after Save As") << "mnuSaveAs"
+                                   << "renamed.zxx - Nodewright V 0.991";
+    QTest::newRow("after New, not yet named") << "mnuNew"
+                                              << "Untitled - Nodewright V 0.991";
+}
+
+void TestMainWindow::windowTitleNamesTheOpenPackage()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    Session session;
+    session.build(standardTree);
+    const QString other = session.work.filePath(QStringLiteral("other.zxx"));
+    QVERIFY(QFile::copy(session.packagePath, other));
+    session.start();
+    if (command == QLatin1String("mnuOpen"))
+        session.prompts.fileAnswers.push_back(other);
+    else if (command == QLatin1String("mnuSaveAs"))
+        session.prompts.fileAnswers.push_back(session.work.filePath(QStringLiteral("renamed.zxx")));
+    // Compact Data first, so that a title it set would be seen after every other command too.
+    session.trigger("mnuCompact");
+    session.prompts.questionAnswers.push_back(QMessageBox::No); // not saved before another is opened
+    if (!command.isEmpty())
+        session.trigger(command.toLatin1().constData());
+    QCOMPARE(session.window->windowTitle(), title);
+}
+
+void TestMainWindow::itemStatusLeavesWithTheItem_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("itemStatus"); // panel 0 afterwards
+    QTest::newRow("File > New") << "mnuNew"
+                                << "";
+    // The package opened again focuses its last top-level item, which is locked: nothing shown.
+    QTest::newRow("another package opened") << "mnuOpen"
+                                            << "";
+    // The item focused next, Safe, is locked and shows nothing.
+    QTest::newRow("the shown item deleted") << "mnuDelete"
+                                            << "";
+}
+
+void TestMainWindow::itemStatusLeavesWithTheItem()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, itemStatus);
+    Session session;
+    session.build(standardTree);
+    session.start(QStringLiteral("AskBeforeDelete=0\n"));
+    session.select(QStringLiteral("Notes"));
+    QCOMPARE(session.status(0), QStringLiteral("Item ID: 3"));
+    if (command == QLatin1String("mnuOpen"))
+        session.prompts.fileAnswers.push_back(session.packagePath);
+    session.trigger(command.toLatin1().constData());
+    QCOMPARE(session.status(0), itemStatus);
+    if (itemStatus.isEmpty()) {
+        QVERIFY(session.status(1).isEmpty());
+        QVERIFY(session.status(2).isEmpty());
+    }
+}
+
+void TestMainWindow::firstStartAsksNothingBeforeTheWindow_data()
+{
+    QTest::addColumn<QString>("lastFile");
+    QTest::newRow("the very first start") << "";
+    QTest::newRow("the last package is gone") << "/nowhere/gone.zxx";
+}
+
+// Without a package to open, the program starts with an untitled one; its name is asked at the
+// first save.
+void TestMainWindow::firstStartAsksNothingBeforeTheWindow()
+{
+    QFETCH(QString, lastFile);
+    nw::test::ProgramFolderScope program;
+    if (!lastFile.isEmpty())
+        QVERIFY(program.writeSettings(QStringLiteral("[General]\nLastFile=%1\n").arg(lastFile)));
+    gui::test::ScriptedPrompts prompts;
+    MainWindow window(program.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.packageCommands().isUntitled() && !window.package().path().isEmpty());
+    QApplication::processEvents();
+    QVERIFY(prompts.fileCaptions.isEmpty());
+    QVERIFY(prompts.messages.isEmpty());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Untitled - Nodewright V 0.991"));
+
+    // The first item, then the save: now the name is asked, in the program's folder.
+    prompts.dialogAnswers.push_back(fillNewItem(QStringLiteral("First"), 1));
+    window.treeCommands().addItem();
+    const QString named = QDir(program.path()).filePath(QStringLiteral("mine.zxx"));
+    prompts.fileAnswers.push_back(named);
+    QVERIFY(window.packageCommands().save());
+    QCOMPARE(prompts.fileCaptions, QStringList{QStringLiteral("Save As")});
+    QCOMPARE(window.package().path(), named);
+    QCOMPARE(window.model().rowCount(), 1);
+}
+
 // The save after a delete builds the tree anew: it comes back opened as it was. A drop onto a
 // closed folder opens it and shows the dropped item there.
 void TestMainWindow::saveKeepsTheTreeOpenAndADropShowsTheItem()
@@ -604,7 +716,8 @@ void TestMainWindow::lockedItemAsksOnceAndChildrenStayLocked()
     session.start();
     session.select(QStringLiteral("Notes"));
     session.select(QStringLiteral("Safe"));
-    QCOMPARE(session.status(0), QStringLiteral("Item ID: 3")); // the locked item is not shown
+    // The locked item is not shown, and the IDs of the one left are gone from the status bar.
+    QVERIFY(session.status(0).isEmpty());
     // Its page says so, and how to unlock it; the document page is gone with Notes.
     QVERIFY(session.window->navigator().noItemMessage().contains(QLatin1String("Double-click it in the tree")));
     QCOMPARE(session.window->findChild<QStackedWidget*>(QStringLiteral("pg"))->currentWidget()->objectName(),
@@ -622,7 +735,7 @@ void TestMainWindow::lockedItemAsksOnceAndChildrenStayLocked()
     QTest::keyClick(&session.tree(), Qt::Key_Return);
     QCOMPARE(session.prompts.lastMessageText(), QStringLiteral("Password Incorrect"));
     QVERIFY(session.model().nodeData(session.tree().currentIndex())->isLocked());
-    QCOMPARE(session.status(0), QStringLiteral("Item ID: 3"));
+    QVERIFY(session.status(0).isEmpty());
 
     session.prompts.dialogAnswers.push_back(typePassword(QStringLiteral("pw")));
     QTest::keyClick(&session.tree(), Qt::Key_Return);

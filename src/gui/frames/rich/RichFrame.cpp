@@ -356,13 +356,17 @@ void RichFrame::setModified(bool modified)
 
 void RichFrame::contentChanged()
 {
-    if (updating_ || storeBlocked())
+    if (updating_)
         return;
-    search_->clearGrepMarks();
-    setChanged(editor_->document()->isModified());
-    btnUndo_->setEnabled(editor_->document()->isUndoAvailable());
-    btnRedo_->setEnabled(editor_->document()->isRedoAvailable());
-    linkTimer_->start();
+    if (!storeBlocked()) {
+        search_->clearGrepMarks();
+        setChanged(editor_->document()->isModified());
+        btnUndo_->setEnabled(editor_->document()->isUndoAvailable());
+        btnRedo_->setEnabled(editor_->document()->isRedoAvailable());
+        linkTimer_->start();
+    }
+    // The counts follow every change, not only a new line.
+    RefreshStatus();
 }
 
 // ---- editing commands --------------------------------------------------------------------------
@@ -498,10 +502,6 @@ bool RichFrame::keyReleased(QKeyEvent* event)
     if (event->isAutoRepeat())
         return false;
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        RefreshStatus();
-        return false;
     case Qt::Key_F7:
         search_->openFindDialog();
         return true;

@@ -323,6 +323,9 @@ void SyntaxFrame::ClearEditor()
     forgetShownItem();
     setStoreBlocked(false);
     setChanged(false);
+    // A search's outcome belongs to the item it searched.
+    statusPanels_[1]->clear();
+    statusPanels_[2]->clear();
 }
 
 void SyntaxFrame::defaultFontChosen(const QFont& font)

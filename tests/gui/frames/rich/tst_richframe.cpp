@@ -168,6 +168,8 @@ private slots:
     void groupedNumbers_data();
     void groupedNumbers();
     void statusBarCountsWithGroups();
+    void statusBarFollowsEveryChange_data();
+    void statusBarFollowsEveryChange();
     void exportsWriteTheFiles();
     void protectedTextRefusesTyping();
     void spellingCheckEndsWhenTheItemIsLeft();
@@ -669,14 +671,68 @@ void TestRichFrame::statusBarCountsWithGroups()
     QCOMPARE(session.frame->statusBar().panelText(0), QStringLiteral("Line Count: 1,000"));
     QCOMPARE(session.frame->statusBar().panelText(1), QStringLiteral("Character Count: 4,999"));
 
-    // Typing shows in the status bar at the next Enter.
     session.caretTo(0, 0);
     QTest::keyClick(&session.editor(), Qt::Key_X);
-    QCOMPARE(session.frame->statusBar().panelText(2), QString());
     QTest::keyClick(&session.editor(), Qt::Key_Return);
     QCOMPARE(session.frame->statusBar().panelText(0), QStringLiteral("Line Count: 1,001"));
     QCOMPARE(session.frame->statusBar().panelText(1), QStringLiteral("Character Count: 5,001"));
     QCOMPARE(session.frame->statusBar().panelText(2), QStringLiteral("Modified"));
+}
+
+void TestRichFrame::statusBarFollowsEveryChange_data()
+{
+    QTest::addColumn<QString>("keys"); // typed at the end of the first line; "^" is Backspace, "<" undo
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("characters");
+    QTest::addColumn<QString>("modified");
+
+    // The document: "abcd", a break and "efgh": 9 characters on 2 lines.
+    QTest::newRow("a letter") << "x"
+                              << "Line Count: 2"
+                              << "Character Count: 10"
+                              << "Modified";
+    QTest::newRow("a word") << "xyz"
+                            << "Line Count: 2"
+                            << "Character Count: 12"
+                            << "Modified";
+    QTest::newRow("a deletion") << "^"
+                                << "Line Count: 2"
+                                << "Character Count: 8"
+                                << "Modified";
+    QTest::newRow("undone") << "x<"
+                            << "Line Count: 2"
+                            << "Character Count: 9"
+                            << "";
+    QTest::newRow("a new line") << "\n"
+                                << "Line Count: 3"
+                                << "Character Count: 10"
+                                << "Modified";
+}
+
+void TestRichFrame::statusBarFollowsEveryChange()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, lines);
+    QFETCH(QString, characters);
+    QFETCH(QString, modified);
+    Session session;
+    session.build(QStringLiteral("abcd\nefgh"), 0, 0);
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.caretTo(0, 4);
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('^'))
+            QTest::keyClick(&session.editor(), Qt::Key_Backspace);
+        else if (key == QLatin1Char('<'))
+            QTest::keyClick(&session.editor(), Qt::Key_Z, Qt::ControlModifier);
+        else if (key == QLatin1Char('\n'))
+            QTest::keyPress(&session.editor(), Qt::Key_Return); // the press alone: no release needed
+        else
+            QTest::keyClicks(&session.editor(), QString(key));
+    }
+    QCOMPARE(session.frame->statusBar().panelText(0), lines);
+    QCOMPARE(session.frame->statusBar().panelText(1), characters);
+    QCOMPARE(session.frame->statusBar().panelText(2), modified);
 }
 
 void TestRichFrame::exportsWriteTheFiles()

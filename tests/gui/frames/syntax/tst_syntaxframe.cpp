@@ -97,6 +97,8 @@ private slots:
     void regularReplaceReplacesEveryMatchOnce();
     void selectedTextOnlyNeverReachesBeyondASelection();
     void packageSaveStoresTheTextEvenWithSaveUnticked();
+    void searchOutcomeLeavesWithTheItem_data();
+    void searchOutcomeLeavesWithTheItem();
     void autoCorrect();
     void autoCorrectTakesPunctuationAndTheMouse();
     void endAndTabKeys();
@@ -347,6 +349,29 @@ std::function<int(QDialog&)> answerSearch(const QString& text, const QString& re
 }
 
 } // namespace
+
+void TestSyntaxFrame::searchOutcomeLeavesWithTheItem_data()
+{
+    QTest::addColumn<QString>("leaveFor");
+    QTest::newRow("another item") << "Elsewhere";
+    QTest::newRow("a new package") << "";
+}
+
+void TestSyntaxFrame::searchOutcomeLeavesWithTheItem()
+{
+    QFETCH(QString, leaveFor);
+    Session session;
+    session.prompts.dialogAnswers.push_back(answerSearch(QStringLiteral("delta")));
+    session.frame->runSearch(false);
+    QCOMPARE(session.frame->statusText(2), QStringLiteral("Text not found"));
+    if (leaveFor.isEmpty()) {
+        session.trigger("mnuNew"); // the name it asks for is not given: the new package stays untitled
+    } else {
+        session.select(leaveFor);
+        session.select(QStringLiteral("Code"));
+    }
+    QVERIFY(session.frame->statusText(2).isEmpty());
+}
 
 void TestSyntaxFrame::searchAndReplace()
 {
