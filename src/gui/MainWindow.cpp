@@ -305,8 +305,6 @@ void MainWindow::buildStatusBar()
 
 void MainWindow::buildTray()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
     tray_ = new QSystemTrayIcon(IconLibrary::programIcon(), this);
     tray_->setToolTip(QStringLiteral("Nodewright"));
     auto* menu = new QMenu(this);
@@ -318,7 +316,14 @@ void MainWindow::buildTray()
         if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
             restoreFromTray();
     });
-    tray_->show();
+    // Without a tray to show it in, the icon stays hidden and the window is never hidden to it.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        tray_->show();
+}
+
+bool MainWindow::trayIconShown() const
+{
+    return tray_->isVisible();
 }
 
 void MainWindow::applySettings()
@@ -446,8 +451,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     writeAppSettings();
-    if (tray_)
-        tray_->hide();
+    tray_->hide();
     event->accept();
 }
 
@@ -466,16 +470,15 @@ void MainWindow::placeFilterBox()
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_)
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && trayIconShown())
         QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
 }
 
 void MainWindow::hideToTray()
 {
-    if (tray_)
+    // Without an icon to come back through, a hidden window would seem to be gone.
+    if (trayIconShown())
         hide();
-    else
-        showMinimized();
 }
 
 void MainWindow::restoreFromTray()

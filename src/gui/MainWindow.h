@@ -77,8 +77,11 @@ public:
     void writeLayoutTo(PackageSettings& settings) const;
     void applyTreeWidth(int width);
 
+    // Escape's hiding: only while the tray icon is shown; otherwise the window stays as it is.
     void hideToTray();
     void restoreFromTray();
+    bool trayIconShown() const;
+    QSystemTrayIcon& trayIcon() const { return *tray_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

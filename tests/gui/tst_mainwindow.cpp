@@ -34,6 +34,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTest>
 
@@ -833,8 +834,12 @@ void TestMainWindow::parentChangedInPropertiesMovesTheNode()
 void TestMainWindow::escapeThatClosesADialogKeepsTheWindow_data()
 {
     QTest::addColumn<bool>("onTree");
-    QTest::newRow("tree") << true;
-    QTest::newRow("document editor") << false;
+    QTest::addColumn<bool>("trayShown");
+    QTest::newRow("tree, tray icon shown") << true << true;
+    QTest::newRow("document editor, tray icon shown") << false << true;
+    // Without an icon to come back through, Escape leaves the window alone.
+    QTest::newRow("tree, no tray") << true << false;
+    QTest::newRow("document editor, no tray") << false << false;
 }
 
 // The Escape that closes a dialog is pressed there and released where the focus went back: that
@@ -842,9 +847,12 @@ void TestMainWindow::escapeThatClosesADialogKeepsTheWindow_data()
 void TestMainWindow::escapeThatClosesADialogKeepsTheWindow()
 {
     QFETCH(bool, onTree);
+    QFETCH(bool, trayShown);
     Session session;
     session.build(standardTree);
     session.start();
+    session.window->trayIcon().setVisible(trayShown);
+    QCOMPARE(session.window->trayIconShown(), trayShown);
     session.select(QStringLiteral("Notes"));
     QWidget* focus = onTree ? static_cast<QWidget*>(&session.tree())
                             : &session.window->findChild<RichFrame*>(QStringLiteral("TFrame1"))->editor();
@@ -860,7 +868,8 @@ void TestMainWindow::escapeThatClosesADialogKeepsTheWindow()
     QVERIFY(session.window->isVisible() && !session.window->isMinimized());
 
     QTest::keyClick(focus, Qt::Key_Escape);
-    QVERIFY(!session.window->isVisible() || session.window->isMinimized());
+    QCOMPARE(session.window->isVisible(), !trayShown);
+    QVERIFY(!session.window->isMinimized());
 }
 
 void TestMainWindow::settingsDialogRoundTrip()
