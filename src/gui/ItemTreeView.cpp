@@ -5,6 +5,9 @@
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace nw::gui {
 
@@ -23,6 +26,43 @@ ItemTreeView::ItemTreeView(QWidget* parent) : QTreeView(parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
     connect(this, &QTreeView::expanded, this, &ItemTreeView::refuseLockedExpand);
+}
+
+void ItemTreeView::setTypeAheadBox(QWidget* box)
+{
+    typeAheadBox_ = box;
+    box->installEventFilter(this);
+    placeTypeAheadBox();
+}
+
+void ItemTreeView::keyboardSearch(const QString&) {}
+
+bool ItemTreeView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == typeAheadBox_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placeTypeAheadBox();
+    return QTreeView::eventFilter(watched, event);
+}
+
+void ItemTreeView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    placeTypeAheadBox();
+}
+
+void ItemTreeView::placeTypeAheadBox()
+{
+    if (!typeAheadBox_)
+        return;
+    constexpr int gap = 2;
+    const int height = typeAheadBox_->sizeHint().height();
+    setViewportMargins(0, 0, 0, typeAheadBox_->isVisibleTo(this) ? height + 2 * gap : 0);
+    const QRect rows = viewport()->geometry();
+    typeAheadBox_->setGeometry(rows.left() + gap, rows.bottom() + 1 + gap, std::max(40, rows.width() - 2 * gap),
+                               height);
+    // The current row stays in sight when the rows give up their room.
+    if (typeAheadBox_->isVisibleTo(this) && currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
 void ItemTreeView::refuseLockedExpand(const QModelIndex& index)

@@ -136,6 +136,7 @@ void MainWindow::buildLayout()
     edtTreeFilter_ = new QLineEdit(tree_);
     edtTreeFilter_->setObjectName(QStringLiteral("edtTreeFilter"));
     edtTreeFilter_->hide();
+    tree_->setTypeAheadBox(edtTreeFilter_);
     edtUniCode_ = new QLineEdit(tree_);
     edtUniCode_->setObjectName(QStringLiteral("edtUniCode"));
     edtUniCode_->hide();
@@ -453,18 +454,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     writeAppSettings();
     tray_->hide();
     event->accept();
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    placeFilterBox();
-}
-
-void MainWindow::placeFilterBox()
-{
-    edtTreeFilter_->setGeometry(2, tree_->height() - 40, std::max(40, tree_->width() - 22),
-                                edtTreeFilter_->sizeHint().height());
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -86,7 +86,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -98,7 +97,6 @@ private:
     void buildTray();
     void showAbout();
     void showDocumentation();
-    void placeFilterBox();
 
     QString programFolder_;
     AppSettings settings_;

@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTest>
 
@@ -100,6 +101,10 @@ private slots:
     void craftedTreeShowsEveryItemOnce();
     void bookmarksSurviveSaving();
     void typingShowsTheFilterBox();
+    void typingHighlightsAndNeverJumps_data();
+    void typingHighlightsAndNeverJumps();
+    void theFilterBoxCoversNoItem_data();
+    void theFilterBoxCoversNoItem();
     void lockedItemAsksOnceAndChildrenStayLocked();
     void propertiesStayBoundToTheirItem();
     void parentChangedInPropertiesMovesTheNode();
@@ -708,6 +713,92 @@ void TestMainWindow::typingShowsTheFilterBox()
     QTest::keyClick(&filter, Qt::Key_Escape);
     QVERIFY(!filter.isVisible());
     QVERIFY(filter.text().isEmpty());
+}
+
+void TestMainWindow::typingHighlightsAndNeverJumps_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("a") << int(Qt::Key_A) << Qt::KeyboardModifiers() << "A";
+    QTest::newRow("Shift+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "A";
+    // "S" is left to the menu's shortcuts: no box, and no jump to "Summary" either.
+    QTest::newRow("s") << int(Qt::Key_S) << Qt::KeyboardModifiers() << "";
+    QTest::newRow("a digit") << int(Qt::Key_4) << Qt::KeyboardModifiers() << "4";
+}
+
+void TestMainWindow::typingHighlightsAndNeverJumps()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, filter);
+    Session session;
+    session.build([](Package& package) {
+        standardTree(package);
+        nw::test::addItem(package, QStringLiteral("Summary"));
+        nw::test::addItem(package, QStringLiteral("Agenda"));
+        nw::test::addItem(package, QStringLiteral("4 weeks"));
+    });
+    session.start();
+    session.select(QStringLiteral("Notes"));
+    session.tree().setFocus();
+    QTRY_VERIFY(session.tree().hasFocus());
+    QTest::keyClick(&session.tree(), Qt::Key(key), modifiers);
+    QCOMPARE(session.window->filterBox().text(), filter);
+    QCOMPARE(session.window->filterBox().isVisible(), !filter.isEmpty());
+    // The item stays focused and shown.
+    QCOMPARE(session.current(), QStringLiteral("Notes"));
+    QCOMPARE(session.window->navigator().shownItem()->Caption, QStringLiteral("Notes"));
+}
+
+void TestMainWindow::theFilterBoxCoversNoItem_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("as the window opened") << "";
+    QTest::newRow("tree made narrower") << "narrower";
+    QTest::newRow("window made smaller") << "smaller";
+    QTest::newRow("window made larger") << "larger";
+}
+
+void TestMainWindow::theFilterBoxCoversNoItem()
+{
+    QFETCH(QString, change);
+    Session session;
+    session.build([](Package& package) {
+        for (int item = 0; item < 40; ++item)
+            nw::test::addItem(package, QStringLiteral("Item %1").arg(item, 2, 10, QLatin1Char('0')));
+    });
+    session.start();
+    if (change == QLatin1String("narrower"))
+        session.window->applyTreeWidth(120);
+    else if (change == QLatin1String("smaller"))
+        session.window->resize(500, 300);
+    else if (change == QLatin1String("larger"))
+        session.window->resize(1000, 900);
+    QApplication::processEvents();
+    session.select(QStringLiteral("Item 00"));
+    session.tree().setFocus();
+    QTest::keyClick(&session.tree(), Qt::Key_I, Qt::NoModifier);
+    QLineEdit& filter = session.window->filterBox();
+    QVERIFY(filter.isVisible());
+
+    ItemTreeView& tree = session.tree();
+    QVERIFY(tree.rect().contains(filter.geometry()));
+    QCOMPARE(filter.width() > tree.width() / 2, true);
+    QVERIFY(filter.geometry().top() > tree.height() / 2);
+    int rowsInSight = 0;
+    for (int row = 0; row < session.model().rowCount(); ++row) {
+        // What of the row is drawn: the viewport clips the rest.
+        const QRect shown = tree.visualRect(session.model().index(row, 0)) & tree.viewport()->rect();
+        if (shown.isEmpty())
+            continue;
+        const QRect inTree(tree.viewport()->mapTo(&tree, shown.topLeft()), shown.size());
+        ++rowsInSight;
+        QVERIFY2(!inTree.intersects(filter.geometry()), qPrintable(QStringLiteral("row %1").arg(row)));
+    }
+    QVERIFY(rowsInSight > 0);
+    // The focused item stays in sight.
+    QVERIFY(tree.viewport()->rect().intersects(tree.visualRect(tree.currentIndex())));
 }
 
 void TestMainWindow::lockedItemAsksOnceAndChildrenStayLocked()
