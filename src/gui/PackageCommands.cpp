@@ -104,7 +104,7 @@ bool PackageCommands::confirmLeavingPackage()
     if (!window_.package().isModified())
         return true;
     const QMessageBox::StandardButton answer = Prompts::instance().question(
-        &window_, title(), QStringLiteral("Changes have been made\n\rWould you like to save"),
+        &window_, title(), QStringLiteral("Changes have been made\n\rWould you like to save?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Cancel)
         return false;

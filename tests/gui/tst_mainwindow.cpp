@@ -21,21 +21,24 @@
 #include "types/rich/RichStorage.h"
 #include "types/rich/RtfReader.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
-#include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -97,6 +100,8 @@ private slots:
     void itemStatusLeavesWithTheItem();
     void firstStartAsksNothingBeforeTheWindow_data();
     void firstStartAsksNothingBeforeTheWindow();
+    void textsUsersReadAreSpeltRight_data();
+    void textsUsersReadAreSpeltRight();
     void saveKeepsTheTreeOpenAndADropShowsTheItem();
     void craftedTreeShowsEveryItemOnce();
     void bookmarksSurviveSaving();
@@ -603,6 +608,58 @@ void TestMainWindow::firstStartAsksNothingBeforeTheWindow()
     QCOMPARE(prompts.fileCaptions, QStringList{QStringLiteral("Save As")});
     QCOMPARE(window.package().path(), named);
     QCOMPARE(window.model().rowCount(), 1);
+}
+
+void TestMainWindow::textsUsersReadAreSpeltRight_data()
+{
+    QTest::addColumn<QString>("wrong");
+    for (const char* word :
+         {"Physial", "completly", "effected", "a longer load times", "Calender", "Calander", "Carefull", "allready"})
+        QTest::newRow(word) << QString::fromLatin1(word);
+    // Names of the program's insides are no captions.
+    for (const char* name : {"frmSetup", "tabRich", "tabSyntax"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindow::textsUsersReadAreSpeltRight()
+{
+    QFETCH(QString, wrong);
+    Session session;
+    session.build([](Package& package) {
+        for (const ItemKind& kind : itemKinds())
+            nw::test::addItem(package, QStringLiteral("Item %1").arg(kind.type), QString::fromLatin1(kind.name));
+    });
+    session.start();
+    // Every page made, every dialog of the window opened once.
+    for (const ItemKind& kind : itemKinds())
+        session.select(QStringLiteral("Item %1").arg(kind.type));
+    for (const char* command : {"mnuConfiguration", "mnuProperties", "mnuSearch"})
+        session.trigger(command);
+
+    QStringList texts{NewItemDialog::passwordWarningText(), NewItemDialog::helpText()};
+    for (QWidget* widget : session.window->findChildren<QWidget*>()) {
+        texts << widget->windowTitle() << widget->toolTip();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            texts << group->title();
+        if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                texts << tabs->tabText(tab);
+        }
+        if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            for (int row = 0; row < list->count(); ++row)
+                texts << list->itemText(row);
+        }
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+            texts << edit->toPlainText();
+        for (const QAction* action : widget->actions())
+            texts << action->text();
+    }
+    for (const QString& text : texts)
+        QVERIFY2(!text.contains(wrong), qPrintable(text));
 }
 
 // The save after a delete builds the tree anew: it comes back opened as it was. A drop onto a
@@ -1137,7 +1194,7 @@ void TestMainWindow::closingAsksToSaveAModifiedPackage()
 
     session.prompts.questionAnswers.push_back(QMessageBox::Cancel);
     QVERIFY(!session.window->close());
-    QCOMPARE(session.prompts.messages.last().text, QStringLiteral("Changes have been made\n\rWould you like to save"));
+    QCOMPARE(session.prompts.messages.last().text, QStringLiteral("Changes have been made\n\rWould you like to save?"));
 
     session.prompts.questionAnswers.push_back(QMessageBox::No);
     QVERIFY(session.window->close());

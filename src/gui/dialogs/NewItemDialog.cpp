@@ -260,8 +260,8 @@ bool NewItemDialog::eventFilter(QObject* watched, QEvent* event)
 QString NewItemDialog::passwordWarningText()
 {
     return QStringLiteral("NB!! Remember that there is no way of recovering a forgotten password. Nodes with "
-                          "passwords can have a longer load times. Document type Nodes are completly encrypted This "
-                          "is not Hereditary! Only the selected node will be effected");
+                          "passwords can take longer to load. Document type Nodes are completely encrypted. This "
+                          "is not Hereditary! Only the selected node will be affected");
 }
 
 QString NewItemDialog::helpText()

@@ -49,7 +49,7 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QString programFolder, QWi
     : QDialog(parent), settings_(settings), programFolder_(std::move(programFolder))
 {
     setObjectName(QStringLiteral("TformSetup"));
-    setWindowTitle(QStringLiteral("frmSetup"));
+    setWindowTitle(QStringLiteral("Configuration"));
     setModal(false);
 
     pages_ = named(new QTabWidget(this), "PageControl1");
@@ -107,7 +107,7 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QString programFolder, QWi
     btnRchDicOpn->setText(QStringLiteral("..."));
     auto* richLayout = new QFormLayout(rich);
     richLayout->addRow(QStringLiteral("Dictionary:"), withButton(rich, edtRchDictionary, btnRchDicOpn));
-    pages_->addTab(rich, QStringLiteral("tabRich"));
+    pages_->addTab(rich, QStringLiteral("Documents"));
 
     // Syntax
     auto* syntax = named(new QWidget(pages_), "tabSyntax");
@@ -116,7 +116,7 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QString programFolder, QWi
     btnSynDicOpn->setText(QStringLiteral("..."));
     auto* syntaxLayout = new QFormLayout(syntax);
     syntaxLayout->addRow(QStringLiteral("Dictionary:"), withButton(syntax, edtSynDictionary, btnSynDicOpn));
-    pages_->addTab(syntax, QStringLiteral("tabSyntax"));
+    pages_->addTab(syntax, QStringLiteral("Syntax Highlighters"));
 
     btnSave = named(new QPushButton(QStringLiteral("&Save"), this), "btnSave");
     btnSave->setDefault(true);
@@ -251,7 +251,7 @@ QString SettingsDialog::dictionaryFilter()
 QString SettingsDialog::languageWarningText()
 {
     return QStringLiteral("NB!! Changing between languages can have garbled unreadable text and loss of data on "
-                          "certain frames. IE Calander and Catalog\n\rChoose a language and stick with it. If you "
+                          "certain frames. IE Calendar and Catalog\n\rChoose a language and stick with it. If you "
                           "plan on using more than one language choose \"Non English\"");
 }
 

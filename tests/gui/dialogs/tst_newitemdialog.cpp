@@ -228,9 +228,9 @@ private slots:
     void keyUpInAPasswordFieldWarns()
     {
         const QString warning = QStringLiteral(
-            "NB!! Remember that there is no way of recovering a forgotten password. Nodes with passwords can have a "
-            "longer load times. Document type Nodes are completly encrypted This is not Hereditary! Only the "
-            "selected node will be effected");
+            "NB!! Remember that there is no way of recovering a forgotten password. Nodes with passwords can take "
+            "longer to load. Document type Nodes are completely encrypted. This is not Hereditary! Only the "
+            "selected node will be affected");
         dialog_->applyTypeChoice(2);
         QTest::keyPress(edit("edtNEnc2"), Qt::Key_A);
         QVERIFY(child<QPlainTextEdit>("memInfo")->toPlainText() != warning);

@@ -93,7 +93,7 @@ private slots:
         settings_ = unusualSettings();
         makeDialog();
         QCOMPARE(dialog_->objectName(), QStringLiteral("TformSetup"));
-        QCOMPARE(dialog_->windowTitle(), QStringLiteral("frmSetup"));
+        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Configuration"));
         QCOMPARE(child<QSpinBox>("spinHint")->value(), 2500);
         QVERIFY(!child<QCheckBox>("CheckBox1")->isChecked());
         QVERIFY(child<QCheckBox>("cbLastNode")->isChecked());
@@ -111,7 +111,7 @@ private slots:
         QStringList captions;
         for (int page = 0; page < pages->count(); ++page)
             captions << pages->tabText(page);
-        QCOMPARE(captions, QStringList({"General", "tabRich", "tabSyntax"}));
+        QCOMPARE(captions, QStringList({"General", "Documents", "Syntax Highlighters"}));
         // Loading is not the user's change: no warning, no balloon.
         QVERIFY(prompts_->messages.isEmpty());
         QVERIFY(BalloonHint::lastShown().header.isEmpty());
@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(prompts_->messages.size(), 1);
         QCOMPARE(prompts_->lastMessageText(),
                  QStringLiteral("NB!! Changing between languages can have garbled unreadable text and loss of data "
-                                "on certain frames. IE Calander and Catalog\n\rChoose a language and stick with it. "
+                                "on certain frames. IE Calendar and Catalog\n\rChoose a language and stick with it. "
                                 "If you plan on using more than one language choose \"Non English\""));
     }
 

@@ -194,7 +194,7 @@ QWidget* ContactFrame::buildLocationTab()
     auto* group = new QGroupBox(QStringLiteral("Location"));
     group->setObjectName(QStringLiteral("GroupBox3"));
     auto* layout = new QVBoxLayout(group);
-    layout->addWidget(new QLabel(QStringLiteral("Physial Address:"), group));
+    layout->addWidget(new QLabel(QStringLiteral("Physical Address:"), group));
     reAddress = new QTextEdit(group);
     reAddress->setObjectName(QStringLiteral("reAddress"));
     reAddress->setAcceptRichText(true);
