@@ -44,8 +44,8 @@ zip_source_t* AtomicZipSource::create(zip_error_t* error)
 zip_int64_t AtomicZipSource::callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto* self = static_cast<AtomicZipSource*>(userdata);
-    return guardedZipSourceCall([&] { return self->handle(data, length, command); },
-                                [&](int zipError, const QString& problem) { return self->fail(zipError, problem); });
+    return guardedZipCallback([&] { return self->handle(data, length, command); },
+                              [&](int zipError, const QString& problem) { return self->fail(zipError, problem); });
 }
 
 zip_int64_t AtomicZipSource::handle(void* data, zip_uint64_t length, zip_source_cmd_t command)

@@ -2,6 +2,7 @@
 
 #include "IdAllocation.h"
 #include "ItemKinds.h"
+#include "MemberKey.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -361,16 +362,6 @@ private:
 };
 
 } // namespace
-
-QString memberKeyOf(const QString& name)
-{
-    QString key = name;
-    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    qsizetype leading = 0;
-    while (leading < key.size() && key.at(leading) == QLatin1Char('/'))
-        ++leading;
-    return key.mid(leading);
-}
 
 BranchCopy copyBranch(const BranchSource& source, const BranchTarget& target)
 {

@@ -61,7 +61,4 @@ struct BranchCopy : Outcome
 // own counters, and the members named after the item, its entries and nested records.
 BranchCopy copyBranch(const BranchSource& source, const BranchTarget& target);
 
-// A member name as stored and compared: "/" between folders, no leading separator.
-QString memberKeyOf(const QString& name);
-
 } // namespace nw

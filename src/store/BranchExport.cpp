@@ -3,6 +3,7 @@
 #include "BranchCopy.h"
 #include "ItemAccess.h"
 #include "ItemKinds.h"
+#include "MemberKey.h"
 #include "Package.h"
 #include "TransferControl.h"
 

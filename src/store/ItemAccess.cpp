@@ -5,6 +5,7 @@
 #include "ItemKinds.h"
 #include "ItemRecords.h"
 #include "MainList.h"
+#include "MemberKey.h"
 #include "Package.h"
 #include "Passwords.h"
 

@@ -1,13 +1,15 @@
 #include "MemberReadSession.h"
 
 #include "CodePage.h"
+#include "MemberKey.h"
 #include "PkwareCipher.h"
+#include "ZipMemberReader.h"
+#include "ZipProblem.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <zip.h>
-#include <zlib.h>
 
 #include <limits>
 #include <optional>
@@ -15,67 +17,6 @@
 #include <vector>
 
 namespace nw {
-
-namespace {
-
-// The name as members are compared: either separator, no leading one.
-QString memberKey(QString name)
-{
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    qsizetype leading = 0;
-    while (leading < name.size() && name.at(leading) == QLatin1Char('/'))
-        ++leading;
-    return name.mid(leading);
-}
-
-QString zipProblem(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
-// The member's bytes from its deciphered raw form, or nullopt when anything does not come out
-// exactly as stated (size, checksum): the reader then takes libzip's way, which names the problem.
-std::optional<QByteArray> inflateDeciphered(const QByteArray& raw, bool deflated, qsizetype size, quint32 crc)
-{
-    const auto* body = reinterpret_cast<const uchar*>(raw.constData()) + PkwareCipher::headerSize;
-    const qsizetype bodySize = raw.size() - PkwareCipher::headerSize;
-    QByteArray bytes;
-    if (!deflated) {
-        if (bodySize != size)
-            return std::nullopt;
-        bytes = QByteArray(reinterpret_cast<const char*>(body), bodySize);
-    } else {
-        bytes = QByteArray(size, Qt::Uninitialized);
-        z_stream stream{};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-            return std::nullopt;
-        // Room for one byte more than stated shows a member that holds more.
-        char extra = 0;
-        stream.next_in = const_cast<uchar*>(body);
-        stream.avail_in = uInt(std::min<qsizetype>(bodySize, std::numeric_limits<uInt>::max()));
-        stream.next_out = reinterpret_cast<uchar*>(size > 0 ? bytes.data() : &extra);
-        stream.avail_out = uInt(size > 0 ? size : 1);
-        int result = inflate(&stream, Z_FINISH);
-        if (result == Z_BUF_ERROR && stream.total_out == uLong(size) && size > 0) {
-            stream.next_out = reinterpret_cast<uchar*>(&extra);
-            stream.avail_out = 1;
-            result = inflate(&stream, Z_FINISH);
-        }
-        const uLong produced = stream.total_out;
-        inflateEnd(&stream);
-        if (result != Z_STREAM_END || produced != uLong(size) || bodySize > qsizetype(std::numeric_limits<uInt>::max()))
-            return std::nullopt;
-    }
-    if (quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()))) != crc)
-        return std::nullopt;
-    return bytes;
-}
-
-} // namespace
 
 MemberReadSession::MemberReadSession(const QString& filePath, const QString& password, qint64 memberSizeLimit)
     : filePath_(filePath), password_(toCodePage(password)), memberSizeLimit_(memberSizeLimit)
@@ -119,7 +60,7 @@ void MemberReadSession::openArchive()
         za_ = zip_open(QFile::encodeName(filePath).constData(), ZIP_RDONLY, &code);
     }
     if (!za_) {
-        opened_ = Outcome::failure(QStringLiteral("%1: %2").arg(filePath, zipProblem(code)));
+        opened_ = Outcome::failure(QStringLiteral("%1: %2").arg(filePath, zipProblem(code, filePath)));
         return;
     }
     const zip_int64_t count = zip_get_num_entries(za_, 0);
@@ -129,7 +70,7 @@ void MemberReadSession::openArchive()
         if (!raw)
             continue;
         // The first of several members that compare equal is the one the package reads.
-        const QString key = memberKey(QString::fromUtf8(raw));
+        const QString key = memberKeyOf(QString::fromUtf8(raw));
         if (!indexByKey_.contains(key))
             indexByKey_.insert(key, zip_uint64_t(i));
     }
@@ -146,7 +87,10 @@ MemberRead MemberReadSession::failure(const QString& member, const QString& prob
 {
     MemberRead read;
     read.ok = false;
-    read.error = QStringLiteral("%1: member %2 %3").arg(filePath_, member, problem);
+    // A read names its member also where the problem is the package's own (a wrong password).
+    read.error = problem.contains(member)
+                     ? QStringLiteral("%1: %2").arg(filePath_, problem)
+                     : QStringLiteral("%1: member %2 cannot be read: %3").arg(filePath_, member, problem);
     return read;
 }
 
@@ -164,26 +108,23 @@ MemberRead MemberReadSession::readMember(const QString& name)
         static_cast<Outcome&>(read) = opened_;
         return read;
     }
-    const QString key = memberKey(name);
-    const std::optional<zip_uint64_t> found = indexOf(key);
+    const std::optional<zip_uint64_t> found = indexOf(memberKeyOf(name));
     if (!found)
         return {};
-    const zip_uint64_t index = *found;
     std::unique_lock<std::mutex> lock(mutex_);
-    zip_stat_t st;
-    if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        return failure(key, QStringLiteral("cannot be read: %1").arg(QString::fromUtf8(zip_strerror(za_))));
+    ZipMemberReader reader(za_, *found, password_, filePath_);
+    if (!reader.stated())
+        return failure(reader.member(), reader.problem());
+    const zip_stat_t& st = reader.stat();
     if (qint64(st.size) > memberSizeLimit_ || st.size > zip_uint64_t(std::numeric_limits<qsizetype>::max() / 2))
-        return failure(key, QStringLiteral("states %1 MB, more than the %2 MB a member may have")
-                                .arg(qint64(st.size >> 20))
-                                .arg(memberSizeLimit_ >> 20));
-    if (std::optional<QByteArray> quick = readDirectly(index, st, lock)) {
+        return failure(reader.member(), memberTooLargeProblem(reader.member(), qint64(st.size), memberSizeLimit_));
+    if (std::optional<QByteArray> quick = readDirectly(*found, st, lock)) {
         MemberRead read;
         read.bytes = std::move(quick);
         return read;
     }
     lock.lock();
-    return readThroughLibzip(key, index, st);
+    return readThroughReader(reader);
 }
 
 std::optional<zip_uint64_t> MemberReadSession::indexOf(const QString& key) const
@@ -196,12 +137,7 @@ std::optional<zip_uint64_t> MemberReadSession::indexOf(const QString& key) const
 
 std::optional<QByteArray> MemberReadSession::rawBytes(zip_uint64_t index, const zip_stat_t& st)
 {
-    constexpr zip_uint64_t needed =
-        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
-    if ((st.valid & needed) != needed || st.encryption_method != ZIP_EM_TRAD_PKWARE || password_.isEmpty() ||
-        (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE) ||
-        st.comp_size < zip_uint64_t(PkwareCipher::headerSize) ||
-        st.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max() / 2))
+    if (password_.isEmpty() || !ZipMemberReader::readsDeciphered(st))
         return std::nullopt;
     zip_file_t* file = zip_fopen_index(za_, index, ZIP_FL_ENCRYPTED);
     if (!file)
@@ -229,7 +165,7 @@ std::optional<QByteArray> MemberReadSession::readDirectly(zip_uint64_t index, co
             return std::nullopt;
         PkwareCipher(password_).decipher(raw->data(), raw->size());
     }
-    return inflateDeciphered(*raw, st.comp_method == ZIP_CM_DEFLATE, qsizetype(st.size), quint32(st.crc));
+    return ZipMemberReader::fromDeciphered(*raw, st);
 }
 
 void MemberReadSession::decipherAhead(const QStringList& names)
@@ -241,7 +177,7 @@ void MemberReadSession::decipherAhead(const QStringList& names)
     raws.reserve(std::size_t(names.size()));
     std::unique_lock<std::mutex> lock(mutex_);
     for (const QString& name : names) {
-        const std::optional<zip_uint64_t> index = indexOf(memberKey(name));
+        const std::optional<zip_uint64_t> index = indexOf(memberKeyOf(name));
         zip_stat_t st;
         // What readMember() would refuse is left to it, to tell why.
         if (!index || zip_stat_index(za_, *index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
@@ -262,41 +198,22 @@ void MemberReadSession::decipherAhead(const QStringList& names)
         deciphered_.insert(index, std::move(raw));
 }
 
-MemberRead MemberReadSession::readThroughLibzip(const QString& key, zip_uint64_t index, const zip_stat_t& st)
+// The slower way, which names what is wrong with a member the quick one could not read.
+MemberRead MemberReadSession::readThroughReader(ZipMemberReader& reader)
 {
-    zip_file_t* file = zip_fopen_index_encrypted(za_, index, 0, password_.isEmpty() ? nullptr : password_.constData());
-    if (!file)
-        return failure(key, QStringLiteral("cannot be read: %1").arg(QString::fromUtf8(zip_strerror(za_))));
-    MemberRead read;
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    if (!reader.open())
+        return failure(reader.member(), reader.problem());
+    QByteArray bytes(qsizetype(reader.size()), Qt::Uninitialized);
     qint64 got = 0;
-    bool tooLong = false;
     for (;;) {
-        // One byte beyond the stated size is asked for at the end, to see whether there is more.
-        char extra = 0;
-        char* into = got < bytes.size() ? bytes.data() + got : &extra;
-        const zip_uint64_t wanted = got < bytes.size() ? zip_uint64_t(bytes.size() - got) : 1;
-        const zip_int64_t n = zip_fread(file, into, wanted);
-        if (n < 0) {
-            const QString problem = QString::fromUtf8(zip_file_strerror(file));
-            zip_fclose(file);
-            return failure(key, QStringLiteral("is damaged or the package password is wrong (%1)").arg(problem));
-        }
-        if (n == 0)
+        const qint64 read = reader.read(bytes.data() + got, bytes.size() - got);
+        if (read < 0)
+            return failure(reader.member(), reader.problem());
+        if (read == 0)
             break;
-        if (got >= bytes.size()) {
-            tooLong = true;
-            break;
-        }
-        got += n;
+        got += read;
     }
-    const int closed = zip_fclose(file);
-    if (tooLong)
-        return failure(key, QStringLiteral("holds more than its stated size"));
-    if (closed != 0)
-        return failure(key, QStringLiteral("is damaged or the package password is wrong (%1)").arg(zipProblem(closed)));
-    if (got < bytes.size())
-        return failure(key, QStringLiteral("is truncated or damaged"));
+    MemberRead read;
     read.bytes = std::move(bytes);
     return read;
 }

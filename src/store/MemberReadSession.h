@@ -19,6 +19,8 @@ struct zip_stat;
 
 namespace nw {
 
+class ZipMemberReader;
+
 // Many members of one package file read through a single opening of it. Work that reads a member
 // of every item (a search over all documents) would otherwise read the archive's directory again
 // for each member, which grows with the square of the package.
@@ -63,7 +65,7 @@ private:
     // The member's raw (enciphered) bytes when it can be read directly; nullopt otherwise.
     std::optional<QByteArray> rawBytes(std::uint64_t index, const zip_stat& st);
     std::optional<std::uint64_t> indexOf(const QString& key) const;
-    MemberRead readThroughLibzip(const QString& key, std::uint64_t index, const zip_stat& st);
+    MemberRead readThroughReader(ZipMemberReader& reader);
 
     QString filePath_;
     QByteArray password_;

@@ -3,6 +3,7 @@
 #include "BranchCopy.h"
 #include "ContentMembers.h"
 #include "ItemKinds.h"
+#include "MemberKey.h"
 
 #include <QHash>
 #include <QRegularExpression>

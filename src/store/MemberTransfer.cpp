@@ -2,9 +2,11 @@
 
 #include "AtomicZipSource.h"
 #include "CodePage.h"
+#include "MemberKey.h"
 #include "PackageArchive.h"
 #include "PackageCopySource.h"
 #include "TransferControl.h"
+#include "ZipProblem.h"
 
 #include <QSet>
 
@@ -35,7 +37,7 @@ public:
                 zip_source_free(source);
             const int code = zip_error_code_zip(&error);
             zip_error_fini(&error);
-            throw ArchiveError(path, file_.problem().isEmpty() ? zipOpenProblem(code) : file_.problem());
+            throw ArchiveError(path, zipProblem(code, path, {}, file_.problem()));
         }
         zip_error_fini(&error);
         const zip_int64_t count = zip_get_num_entries(za_, 0);
@@ -108,7 +110,7 @@ public:
     [[noreturn]] void raise() const
     {
         const int code = zip_error_code_zip(zip_get_error(za_));
-        throw ArchiveError(path_, file_.problem().isEmpty() ? zipErrorText(code) : file_.problem());
+        throw ArchiveError(path_, zipProblem(code, path_, {}, file_.problem()));
     }
 
 private:

@@ -3,10 +3,12 @@
 #include "AtomicZipSource.h"
 #include "CodePage.h"
 #include "DurableFile.h"
+#include "MemberKey.h"
 #include "PackageCopySource.h"
 #include "PkwareFileSource.h"
-#include "PkwareMemberReader.h"
 #include "TransferControl.h"
+#include "ZipMemberReader.h"
+#include "ZipProblem.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,17 +31,6 @@ constexpr qint64 readChunk = qint64(1) << 20;
 const QLatin1Char slash('/');
 const QLatin1Char backslash('\\');
 
-// A content member name as it is stored and compared: "/" between folders, no leading separator.
-QString memberKey(const QString& name)
-{
-    QString key = name;
-    key.replace(backslash, slash);
-    qsizetype leading = 0;
-    while (leading < key.size() && key.at(leading) == slash)
-        ++leading;
-    return key.mid(leading);
-}
-
 QString nameAt(zip_t* za, zip_uint64_t index)
 {
     const char* raw = zip_get_name(za, index, ZIP_FL_ENC_GUESS);
@@ -49,13 +40,13 @@ QString nameAt(zip_t* za, zip_uint64_t index)
 // The first member whose name, with either separator, is the given one.
 zip_int64_t findMember(zip_t* za, const QString& givenName)
 {
-    const QString key = memberKey(givenName);
+    const QString key = memberKeyOf(givenName);
     if (key.isEmpty())
         return -1;
     const zip_int64_t count = zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString name = nameAt(za, zip_uint64_t(i));
-        if (!name.isNull() && memberKey(name) == key)
+        if (!name.isNull() && memberKeyOf(name) == key)
             return i;
     }
     return -1;
@@ -64,7 +55,7 @@ zip_int64_t findMember(zip_t* za, const QString& givenName)
 // The first member stored exactly under the normalised name, or under its "\" form.
 zip_int64_t findStoredMember(zip_t* za, const QString& givenName)
 {
-    const QString key = memberKey(givenName);
+    const QString key = memberKeyOf(givenName);
     if (key.isEmpty())
         return -1;
     QString oldForm = key;
@@ -77,92 +68,6 @@ zip_int64_t findStoredMember(zip_t* za, const QString& givenName)
     }
     return -1;
 }
-
-// A cut-off package still starts with a local header; anything else never was a ZIP archive.
-bool startsLikeZip(const QString& filePath)
-{
-    QFile file(filePath);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("PK\x03\x04");
-}
-
-QString problemFor(int code, const AtomicZipSource& source, const QString& filePath, const QString& member)
-{
-    const QString memberText = QStringLiteral("member %1").arg(member.isEmpty() ? QStringLiteral("?") : member);
-    switch (code) {
-    case ZIP_ER_NOENT:
-        return QStringLiteral("no such file");
-    case ZIP_ER_NOZIP:
-    case ZIP_ER_INCONS:
-        return startsLikeZip(filePath) ? QStringLiteral("truncated or damaged archive")
-                                       : QStringLiteral("not a ZIP archive");
-    case ZIP_ER_EOF:
-        return member.isEmpty() ? QStringLiteral("truncated or damaged archive")
-                                : QStringLiteral("%1 is truncated or damaged").arg(memberText);
-    case ZIP_ER_WRONGPASSWD:
-    case ZIP_ER_NOPASSWD:
-        return QStringLiteral("wrong package password");
-    // Traditional PKWARE encryption lets one wrong password in 256 past its check byte; the
-    // member then fails its CRC or does not inflate.
-    case ZIP_ER_CRC:
-    case ZIP_ER_ZLIB:
-    case ZIP_ER_COMPRESSED_DATA:
-        return QStringLiteral("%1 is corrupt or the package password is wrong").arg(memberText);
-    case ZIP_ER_COMPNOTSUPP:
-        return QStringLiteral("%1 is compressed with a method this program cannot read").arg(memberText);
-    case ZIP_ER_ENCRNOTSUPP:
-        return QStringLiteral("%1 is encrypted with a method this program cannot read").arg(memberText);
-    case ZIP_ER_MULTIDISK:
-        return QStringLiteral("damaged or split archive");
-    case ZIP_ER_MEMORY:
-        return QStringLiteral("out of memory");
-    case ZIP_ER_OPEN:
-    case ZIP_ER_READ:
-    case ZIP_ER_WRITE:
-    case ZIP_ER_SEEK:
-    case ZIP_ER_TELL:
-    case ZIP_ER_TMPOPEN:
-    case ZIP_ER_RENAME:
-    case ZIP_ER_CLOSE:
-    case ZIP_ER_REMOVE:
-        if (!source.problem().isEmpty())
-            return source.problem();
-        break;
-    default:
-        break;
-    }
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
-// A member as libzip reads it (deciphered by libzip when enciphered), with the calls of
-// PkwareMemberReader.
-class LibzipMemberFile
-{
-public:
-    explicit LibzipMemberFile(zip_file_t* file) : file_(file) {}
-    ~LibzipMemberFile()
-    {
-        if (file_)
-            zip_fclose(file_);
-    }
-    LibzipMemberFile(const LibzipMemberFile&) = delete;
-    LibzipMemberFile& operator=(const LibzipMemberFile&) = delete;
-
-    qint64 read(char* into, qint64 wanted) { return zip_fread(file_, into, zip_uint64_t(wanted)); }
-    int error() const { return zip_error_code_zip(zip_file_get_error(file_)); }
-    int finish()
-    {
-        const int code = zip_fclose(file_);
-        file_ = nullptr;
-        return code;
-    }
-
-private:
-    zip_file_t* file_;
-};
 
 // One zip_open ... zip_close cycle on a package through the atomic source. Anything but a
 // successful close discards every change.
@@ -181,7 +86,7 @@ public:
                 zip_source_free(source);
             const int code = zip_error_code_zip(&error);
             zip_error_fini(&error);
-            throw ArchiveError(filePath_, problemFor(code, source_, filePath_, {}));
+            throw ArchiveError(filePath_, zipProblem(code, filePath_, {}, source_.problem()));
         }
         zip_error_fini(&error);
     }
@@ -199,7 +104,8 @@ public:
 
     [[noreturn]] void raise(const QString& member = {}) const
     {
-        throw ArchiveError(filePath_, problemFor(zip_error_code_zip(zip_get_error(za_)), source_, filePath_, member));
+        throw ArchiveError(filePath_,
+                           zipProblem(zip_error_code_zip(zip_get_error(za_)), filePath_, member, source_.problem()));
     }
 
     [[noreturn]] void raiseProblem(const QString& problem) const { throw ArchiveError(filePath_, problem); }
@@ -261,14 +167,14 @@ public:
     // when the control asked to stop (the file is then dropped).
     bool copy(zip_uint64_t index, const QByteArray& password, DurableFile& into, TransferControl* control) const
     {
-        const QString member = memberKey(nameAt(za_, index));
-        const qint64 size = statedSize(index, member);
+        ZipMemberReader reader = readerOf(index, password);
+        const qint64 size = statedSize(reader);
         if (control && control->cancelled())
             return false;
         QByteArray buffer(qsizetype(readChunk), Qt::Uninitialized);
         bool writeFailed = false;
         const bool whole = readChunks(
-            index, password, member, size, [&](qint64) { return buffer.data(); },
+            reader, [&](qint64) { return buffer.data(); },
             [&](qint64 read, qint64 got) {
                 if (!into.write(QByteArrayView(buffer.constData(), read))) {
                     writeFailed = true;
@@ -287,11 +193,11 @@ public:
     // encryption header, the checksum, the stated size) run whatever its size.
     void checkWhole(zip_uint64_t index, const QByteArray& password) const
     {
-        const QString member = memberKey(nameAt(za_, index));
-        const qint64 size = statedSize(index, member);
+        ZipMemberReader reader = readerOf(index, password);
+        const qint64 size = statedSize(reader);
         QByteArray buffer(qsizetype(std::min(size, readChunk)), Qt::Uninitialized);
         readChunks(
-            index, password, member, size, [&](qint64) { return buffer.data(); }, [](qint64, qint64) { return true; });
+            reader, [&](qint64) { return buffer.data(); }, [](qint64, qint64) { return true; });
     }
 
     void close()
@@ -303,21 +209,21 @@ public:
 
     QByteArray read(zip_uint64_t index, const QByteArray& password, qint64 sizeLimit) const
     {
-        const QString member = memberKey(nameAt(za_, index));
-        const qint64 size = statedSize(index, member);
-        if (size > sizeLimit) {
-            throw ArchiveError(filePath_, QStringLiteral("member %1 states %2 MB, more than the %3 MB a member may "
-                                                         "have (setting MemberMB in nwConfig.ini)")
-                                              .arg(member)
-                                              .arg(size >> 20)
-                                              .arg(sizeLimit >> 20));
-        }
+        ZipMemberReader reader = readerOf(index, password);
+        const qint64 size = statedSize(reader);
+        if (size > sizeLimit)
+            throw ArchiveError(filePath_, memberTooLargeProblem(reader.member(), size, sizeLimit));
         try {
-            return readStated(index, password, member, size);
+            // Never more than the member states: a damaged member that inflates beyond its size
+            // is refused instead of filling the memory.
+            QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+            readChunks(
+                reader, [&](qint64 got) { return bytes.data() + got; }, [](qint64, qint64) { return true; });
+            return bytes;
         } catch (const std::bad_alloc&) {
-            throw ArchiveError(
-                filePath_,
-                QStringLiteral("there is not enough memory to read member %1 (%2 MB)").arg(member).arg(size >> 20));
+            throw ArchiveError(filePath_, QStringLiteral("there is not enough memory to read member %1 (%2 MB)")
+                                              .arg(reader.member())
+                                              .arg(size >> 20));
         }
     }
 
@@ -349,123 +255,39 @@ private:
         return zip_uint64_t(index);
     }
 
-    // A member's encryption header holds a check byte of the password. When it does not match
-    // but another member opens with the same password, the password is right and this member is
-    // damaged. (A wrong password passes one check in 256, so two members are asked when there
-    // are two.)
-    bool passwordOpensAnother(zip_uint64_t damaged, const char* key) const
+    ZipMemberReader readerOf(zip_uint64_t index, const QByteArray& password) const
     {
-        int opened = 0;
-        int tried = 0;
-        const zip_int64_t count = zip_get_num_entries(za_, 0);
-        for (zip_int64_t i = 0; i < count && tried < 2; ++i) {
-            zip_stat_t st;
-            if (zip_uint64_t(i) == damaged || zip_stat_index(za_, zip_uint64_t(i), 0, &st) != 0 ||
-                !(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE)
-                continue;
-            ++tried;
-            if (zip_file_t* other = zip_fopen_index_encrypted(za_, zip_uint64_t(i), 0, key)) {
-                zip_fclose(other);
-                ++opened;
-            }
-        }
-        return tried > 0 && opened == tried;
+        return ZipMemberReader(za_, index, password, filePath_, &source_.problem());
     }
 
-    // A failed check (the encryption header's check byte, the checksum, the inflation) means
-    // damage when the password opens the other members; otherwise the password is the likelier
-    // cause, and the message says both.
-    [[noreturn]] void raiseReadProblem(int code, zip_uint64_t index, const char* key, const QString& member) const
+    qint64 statedSize(ZipMemberReader& reader) const
     {
-        const bool checkFailed =
-            code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA;
-        if (checkFailed && passwordOpensAnother(index, key)) {
-            throw ArchiveError(filePath_, QStringLiteral("member %1 is damaged (%2; the package password opens the "
-                                                         "other members)")
-                                              .arg(member, code == ZIP_ER_WRONGPASSWD
-                                                               ? QStringLiteral("its encryption header does not match")
-                                                               : QStringLiteral("it fails its checksum")));
-        }
-        throw ArchiveError(filePath_, problemFor(code, source_, filePath_, member));
+        if (!reader.stated())
+            throw ArchiveError(filePath_, reader.problem());
+        return reader.size();
     }
 
-    zip_stat_t statOf(zip_uint64_t index, const QString& member) const
-    {
-        zip_stat_t st;
-        if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            raise(member);
-        return st;
-    }
-
-    qint64 statedSize(zip_uint64_t index, const QString& member) const { return qint64(statOf(index, member).size); }
-
-    // The member's bytes, never more than it states: a damaged member that inflates beyond its
-    // size is refused instead of filling the memory.
-    QByteArray readStated(zip_uint64_t index, const QByteArray& password, const QString& member, qint64 size) const
-    {
-        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-        readChunks(
-            index, password, member, size, [&](qint64 got) { return bytes.data() + got; },
-            [](qint64, qint64) { return true; });
-        return bytes;
-    }
-
-    // Reads the member to its end, a chunk at a time and never more than it states, so a damaged
-    // member that inflates beyond its size is refused instead of filling the memory or the disk.
-    // placeAt(got) gives room for a chunk that starts at byte got; took(read, got) is told of each
-    // chunk once read and returns false to stop, leaving the rest unchecked. False when stopped;
-    // throws ArchiveError naming the member when it cannot be read whole.
+    // Reads the member to its end, a chunk at a time. placeAt(got) gives room for a chunk that
+    // starts at byte got; took(read, got) is told of each chunk once read and returns false to
+    // stop, leaving the rest unchecked. False when stopped; throws ArchiveError naming the member
+    // when it cannot be read whole.
     template <typename PlaceAt, typename Took>
-    bool readChunks(zip_uint64_t index, const QByteArray& password, const QString& member, qint64 size, PlaceAt placeAt,
-                    Took took) const
+    bool readChunks(ZipMemberReader& reader, PlaceAt placeAt, Took took) const
     {
-        const char* key = password.isEmpty() ? nullptr : password.constData();
-        const zip_stat_t st = statOf(index, member);
-        // Enciphered members are read raw and deciphered here, several times faster than by
-        // libzip; others go through libzip.
-        if (key && PkwareMemberReader::reads(st)) {
-            zip_file_t* raw = zip_fopen_index(za_, index, ZIP_FL_ENCRYPTED);
-            if (!raw)
-                raiseReadProblem(zip_error_code_zip(zip_get_error(za_)), index, key, member);
-            PkwareMemberReader file(raw, st, password);
-            if (!file.open())
-                raiseReadProblem(file.error(), index, key, member);
-            return readStream(file, index, key, member, size, placeAt, took);
-        }
-        zip_file_t* opened = zip_fopen_index_encrypted(za_, index, 0, key);
-        if (!opened)
-            raiseReadProblem(zip_error_code_zip(zip_get_error(za_)), index, key, member);
-        LibzipMemberFile file(opened);
-        return readStream(file, index, key, member, size, placeAt, took);
-    }
-
-    template <typename File, typename PlaceAt, typename Took>
-    bool readStream(File& file, zip_uint64_t index, const char* key, const QString& member, qint64 size,
-                    PlaceAt placeAt, Took took) const
-    {
+        if (!reader.open())
+            throw ArchiveError(filePath_, reader.problem());
+        const qint64 size = reader.size();
         qint64 got = 0;
         for (;;) {
-            // One byte more than stated is asked for at the end, to see whether there is more.
-            char extra = 0;
-            char* into = got < size ? placeAt(got) : &extra;
-            const qint64 wanted = got < size ? std::min(size - got, readChunk) : 1;
-            const qint64 read = file.read(into, wanted);
+            const qint64 read = reader.read(placeAt(got), std::min(size - got, readChunk));
             if (read < 0)
-                raiseReadProblem(file.error(), index, key, member);
+                throw ArchiveError(filePath_, reader.problem());
             if (read == 0)
-                break;
-            if (got >= size)
-                throw ArchiveError(filePath_, QStringLiteral("member %1 holds more than its stated size").arg(member));
+                return true;
             got += read;
             if (!took(read, got))
                 return false;
         }
-        const int code = file.finish();
-        if (code != 0)
-            raiseReadProblem(code, index, key, member);
-        if (got < size)
-            throw ArchiveError(filePath_, QStringLiteral("member %1 is truncated or damaged").arg(member));
-        return true;
     }
 
     QString filePath_;
@@ -527,7 +349,7 @@ public:
     {
         for (size_t i = 0; i < changes_.copies.size(); ++i) {
             for (const MemberCopy& copy : changes_.copies[i].members) {
-                const QString name = memberKey(copy.to);
+                const QString name = memberKeyOf(copy.to);
                 if (name.isEmpty() || name.endsWith(slash) || findMember(zip.get(), name) >= 0) {
                     zip.raiseProblem(name.isEmpty() || name.endsWith(slash)
                                          ? QStringLiteral("invalid member name \"%1\"").arg(copy.to)
@@ -621,7 +443,7 @@ void PackageArchive::failWritesAfterForTesting(qint64 bytes, int passingWrites)
 
 QString PackageArchive::storedName(const QString& givenName) const
 {
-    const QString key = memberKey(givenName);
+    const QString key = memberKeyOf(givenName);
     if (mode_ == ZipMode::Members)
         return key;
     return key.mid(key.lastIndexOf(slash) + 1);
@@ -638,7 +460,7 @@ QList<MemberInfo> PackageArchive::members() const
         zip_stat_t st;
         zip.check(zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st));
         MemberInfo info;
-        info.name = memberKey(QString::fromUtf8(st.name));
+        info.name = memberKeyOf(QString::fromUtf8(st.name));
         info.size = qint64(st.size);
         info.compressedSize = qint64(st.comp_size);
         info.modified = QDateTime::fromSecsSinceEpoch(qint64(st.mtime));
@@ -724,7 +546,7 @@ void PackageArchive::commit(const PackageChanges& changes, TransferControl* cont
     for (const QString& deletion : changes.deletions) {
         const zip_int64_t index = findStoredMember(za, deletion);
         if (index >= 0)
-            zip.check(zip_delete(za, zip_uint64_t(index)), memberKey(deletion));
+            zip.check(zip_delete(za, zip_uint64_t(index)), memberKeyOf(deletion));
     }
     const time_t now = std::time(nullptr);
     for (size_t i = 0; i < changes.writes.size(); ++i) {
@@ -828,7 +650,7 @@ bool isStoredUncompressed(const QString& memberName)
         QStringLiteral("7Z"),  QStringLiteral("MP3"), QStringLiteral("WMV"), QStringLiteral("WMA"),
         QStringLiteral("DVR"), QStringLiteral("AVI"),
     };
-    const QString fileName = memberKey(memberName).section(slash, -1);
+    const QString fileName = memberKeyOf(memberName).section(slash, -1);
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return false;

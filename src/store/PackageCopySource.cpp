@@ -1,66 +1,24 @@
 #include "PackageCopySource.h"
 
 #include "ArchiveError.h"
-#include "BranchCopy.h"
+#include "MemberKey.h"
 #include "TransferControl.h"
+#include "ZipMemberReader.h"
+#include "ZipProblem.h"
 #include "ZipSourceCall.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <new>
 
 namespace nw {
 
-QString zipErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
-QString zipOpenProblem(int code)
-{
-    switch (code) {
-    case ZIP_ER_NOENT:
-        return QStringLiteral("no such file");
-    case ZIP_ER_NOZIP:
-        return QStringLiteral("not a ZIP archive");
-    case ZIP_ER_INCONS:
-    case ZIP_ER_EOF:
-        return QStringLiteral("truncated or damaged archive");
-    default:
-        return zipErrorText(code);
-    }
-}
-
 namespace {
 
 std::atomic<bool> throwOnNextCopyRead{false};
-
-QString readProblem(int code, const QString& member)
-{
-    switch (code) {
-    case ZIP_ER_WRONGPASSWD:
-    case ZIP_ER_NOPASSWD:
-        return QStringLiteral("member %1 cannot be opened with the package password").arg(member);
-    case ZIP_ER_CRC:
-    case ZIP_ER_ZLIB:
-    case ZIP_ER_COMPRESSED_DATA:
-        return QStringLiteral("member %1 is corrupt or the package password is wrong").arg(member);
-    case ZIP_ER_COMPNOTSUPP:
-        return QStringLiteral("member %1 is compressed with a method this program cannot read").arg(member);
-    case ZIP_ER_ENCRNOTSUPP:
-        return QStringLiteral("member %1 is encrypted with a method this program cannot read").arg(member);
-    case ZIP_ER_EOF:
-    case ZIP_ER_INCONS:
-        return QStringLiteral("member %1 is truncated or damaged").arg(member);
-    default:
-        return QStringLiteral("member %1 cannot be read: %2").arg(member, zipErrorText(code));
-    }
-}
 
 } // namespace
 
@@ -74,31 +32,28 @@ void throwInNextMemberCopyForTesting(bool armed)
 class PackageCopySource::Reader
 {
 public:
-    Reader(zip_t* source, zip_uint64_t index, const QByteArray& password, QString member, qint64 size, time_t modified,
+    Reader(zip_t* source, zip_uint64_t index, const QByteArray& password, QString path, qint64 size, time_t modified,
            TransferControl* control, QString& failure)
-        : source_(source), index_(index), password_(password), member_(std::move(member)), size_(size),
-          modified_(modified), control_(control), failure_(failure)
+        : source_(source), index_(index), password_(password), path_(std::move(path)), size_(size), modified_(modified),
+          control_(control), failure_(failure)
     {
         zip_error_init(&error_);
     }
-    ~Reader()
-    {
-        if (file_)
-            zip_fclose(file_);
-        zip_error_fini(&error_);
-    }
+    ~Reader() { zip_error_fini(&error_); }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
     static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
     {
         auto* reader = static_cast<Reader*>(state);
-        if (command == ZIP_SOURCE_FREE) {
-            delete reader;
-            return 0;
-        }
-        return guardedZipSourceCall([&] { return reader->handle(data, length, command); },
-                                    [&](int code, const QString& problem) { return reader->failWith(problem, code); });
+        return guardedZipCallback(
+            [&]() -> zip_int64_t {
+                if (command != ZIP_SOURCE_FREE)
+                    return reader->handle(data, length, command);
+                delete reader;
+                return 0;
+            },
+            [&](int code, const QString& problem) { return reader->failWith(code, problem); });
     }
 
 private:
@@ -106,25 +61,18 @@ private:
     {
         switch (command) {
         case ZIP_SOURCE_OPEN:
-            got_ = 0;
-            file_ =
-                zip_fopen_index_encrypted(source_, index_, 0, password_.isEmpty() ? nullptr : password_.constData());
-            if (!file_)
-                return fail(zip_error_code_zip(zip_get_error(source_)));
+            member_ = std::make_unique<ZipMemberReader>(source_, index_, password_, path_);
+            if (!member_->open())
+                return failWith(member_->error(), member_->problem());
             return 0;
         case ZIP_SOURCE_READ:
             return read(data, length);
         case ZIP_SOURCE_CLOSE:
-            if (file_) {
-                const int code = zip_fclose(file_);
-                file_ = nullptr;
-                if (code != 0)
-                    return fail(code);
-            }
+            member_.reset();
             return 0;
         case ZIP_SOURCE_STAT: {
             if (length < sizeof(zip_stat_t))
-                return fail(ZIP_ER_INVAL);
+                return failWith(ZIP_ER_INVAL, QStringLiteral("internal error: no room for the member's figures"));
             auto* st = static_cast<zip_stat_t*>(data);
             zip_stat_init(st);
             st->size = zip_uint64_t(size_);
@@ -132,14 +80,8 @@ private:
             st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
             return sizeof(zip_stat_t);
         }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&error_, data, length);
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
         default:
-            zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
+            return readSourceAnswer(command, data, length, error_);
         }
     }
 
@@ -151,24 +93,15 @@ private:
             zip_error_set(&error_, ZIP_ER_CANCELLED, 0);
             return -1;
         }
-        if (!file_)
-            return fail(ZIP_ER_INTERNAL);
-        // One byte more than stated is asked for at the end, to see whether there is more.
-        const zip_uint64_t left = got_ < size_ ? zip_uint64_t(size_ - got_) : 1;
-        const zip_int64_t read = zip_fread(file_, data, std::min(length, left));
+        if (!member_)
+            return failWith(ZIP_ER_INTERNAL, QStringLiteral("internal error: read without an open"));
+        const qint64 read = member_->read(static_cast<char*>(data), qint64(std::min<zip_uint64_t>(length, 1u << 30)));
         if (read < 0)
-            return fail(zip_error_code_zip(zip_file_get_error(file_)));
-        if (read > 0 && got_ >= size_)
-            return failWith(QStringLiteral("member %1 holds more than its stated size").arg(member_));
-        if (read == 0 && got_ < size_)
-            return failWith(QStringLiteral("member %1 is truncated or damaged").arg(member_));
-        got_ += read;
+            return failWith(member_->error(), member_->problem());
         return read;
     }
 
-    zip_int64_t fail(int code) { return failWith(readProblem(code, member_), code); }
-
-    zip_int64_t failWith(const QString& problem, int code = ZIP_ER_INCONS)
+    zip_int64_t failWith(int code, const QString& problem)
     {
         if (failure_.isEmpty())
             failure_ = problem;
@@ -179,13 +112,12 @@ private:
     zip_t* source_;
     zip_uint64_t index_;
     QByteArray password_;
-    QString member_;
+    QString path_;
     qint64 size_;
     time_t modified_;
     TransferControl* control_;
     QString& failure_;
-    zip_file_t* file_ = nullptr;
-    qint64 got_ = 0;
+    std::unique_ptr<ZipMemberReader> member_;
     zip_error_t error_;
 };
 
@@ -195,7 +127,7 @@ PackageCopySource::PackageCopySource(QString path, QByteArray password)
     int code = 0;
     za_ = zip_open(QFile::encodeName(path_).constData(), ZIP_RDONLY, &code);
     if (!za_)
-        throw ArchiveError(path_, zipOpenProblem(code));
+        throw ArchiveError(path_, zipProblem(code, path_));
     // The first member of a name (in either separator) is the one every reader finds.
     const zip_int64_t count = zip_get_num_entries(za_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -221,7 +153,7 @@ PackageCopySource::Member PackageCopySource::open(zip_t* target, const QString& 
     const zip_uint64_t index = found.value();
     zip_stat_t st;
     if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        throw ArchiveError(path_, readProblem(zip_error_code_zip(zip_get_error(za_)), member));
+        throw ArchiveError(path_, zipProblem(zip_error_code_zip(zip_get_error(za_)), path_, member));
     // Copies keep the time their member had. One its writer left uncompressed (a stored file,
     // or data deflate could not shrink) stays so: deflating a large file again would take long
     // and win nothing.
@@ -229,11 +161,11 @@ PackageCopySource::Member PackageCopySource::open(zip_t* target, const QString& 
     copy.modified = (st.valid & ZIP_STAT_MTIME) ? st.mtime : std::time(nullptr);
     copy.keepStored = (st.valid & ZIP_STAT_COMP_METHOD) &&
                       (st.comp_method == ZIP_CM_STORE || ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size >= st.size));
-    auto* reader = new Reader(za_, index, password_, member, qint64(st.size), copy.modified, control, problem_);
+    auto* reader = new Reader(za_, index, password_, path_, qint64(st.size), copy.modified, control, problem_);
     copy.data = zip_source_function(target, &Reader::callback, reader);
     if (!copy.data) {
         delete reader;
-        throw ArchiveError(path_, zipErrorText(zip_error_code_zip(zip_get_error(target))));
+        throw ArchiveError(path_, zipProblem(zip_error_code_zip(zip_get_error(target)), path_));
     }
     return copy;
 }

@@ -55,11 +55,6 @@ private:
     QString problem_;
 };
 
-// libzip's text for an error code, and our words for the codes of a file that cannot be opened
-// as a package.
-QString zipErrorText(int code);
-QString zipOpenProblem(int code);
-
 // Test seam: the next read of a copied member throws std::bad_alloc, as a failed allocation
 // would, inside libzip's call of the copy's source; false disarms.
 void throwInNextMemberCopyForTesting(bool armed);

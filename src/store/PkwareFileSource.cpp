@@ -82,8 +82,8 @@ qint64 PkwareFileSource::blockCount() const
 zip_int64_t PkwareFileSource::callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto* self = static_cast<PkwareFileSource*>(userdata);
-    return guardedZipSourceCall([&] { return self->handle(data, length, command); },
-                                [&](int zipError, const QString& problem) { return self->fail(zipError, problem); });
+    return guardedZipCallback([&] { return self->handle(data, length, command); },
+                              [&](int zipError, const QString& problem) { return self->fail(zipError, problem); });
 }
 
 zip_int64_t PkwareFileSource::handle(void* data, zip_uint64_t length, zip_source_cmd_t command)
@@ -98,16 +98,8 @@ zip_int64_t PkwareFileSource::handle(void* data, zip_uint64_t length, zip_source
         return 0;
     case ZIP_SOURCE_STAT:
         return stat(data, length);
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&error_, data, length);
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
     default:
-        zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
+        return readSourceAnswer(command, data, length, error_);
     }
 }
 
