@@ -382,6 +382,14 @@ XmlPart& Package::LoadTypePart(qint32 itemType)
 
 namespace {
 
+CompactOutcome failedCompaction(QString problem)
+{
+    CompactOutcome outcome;
+    outcome.ok = false;
+    outcome.error = std::move(problem);
+    return outcome;
+}
+
 void removeRecordsOf(TXMLNWRootListDef& list, const std::set<qint32>& itemIds)
 {
     for (int position = list.count() - 1; position >= 0; --position) {
@@ -577,12 +585,9 @@ QString Package::unreadableItemListProblem() const
 
 CompactOutcome Package::CompactPackage()
 {
+    if (mainList_.isDamaged())
+        return failedCompaction(unreadableItemListProblem());
     CompactOutcome outcome;
-    if (mainList_.isDamaged()) {
-        outcome.ok = false;
-        outcome.error = unreadableItemListProblem();
-        return outcome;
-    }
     try {
         PackageArchive target = archive();
         const QStringList memberNames = target.exists() ? target.memberNames() : QStringList();
@@ -602,12 +607,9 @@ CompactOutcome Package::CompactPackage()
 
 CompactOutcome Package::stageCompactionForSave()
 {
+    if (mainList_.isDamaged())
+        return failedCompaction(unreadableItemListProblem());
     CompactOutcome outcome;
-    if (mainList_.isDamaged()) {
-        outcome.ok = false;
-        outcome.error = unreadableItemListProblem();
-        return outcome;
-    }
     try {
         PackageArchive source = archive();
         source.SelectZipMode(ZipMode::Members);

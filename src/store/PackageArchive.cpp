@@ -6,9 +6,11 @@
 #include "MemberKey.h"
 #include "PackageCopySource.h"
 #include "PkwareFileSource.h"
+#include "TransferCancelled.h"
 #include "TransferControl.h"
 #include "ZipMemberReader.h"
 #include "ZipProblem.h"
+#include "ZipSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <array>
 #include <ctime>
 #include <mutex>
 
@@ -25,276 +26,102 @@ namespace nw {
 
 namespace {
 
-constexpr zip_uint32_t deflateLevel = 6;
 constexpr qint64 readChunk = qint64(1) << 20;
 
 const QLatin1Char slash('/');
-const QLatin1Char backslash('\\');
 
-QString nameAt(zip_t* za, zip_uint64_t index)
+ZipMemberReader readerOf(const ZipSession& zip, zip_uint64_t index, const QByteArray& password)
 {
-    const char* raw = zip_get_name(za, index, ZIP_FL_ENC_GUESS);
-    return raw ? QString::fromUtf8(raw) : QString();
+    return ZipMemberReader(zip.get(), index, password, zip.filePath(), &zip.sourceProblem());
 }
 
-// The first member whose name, with either separator, is the given one.
-zip_int64_t findMember(zip_t* za, const QString& givenName)
+qint64 statedSize(const ZipSession& zip, ZipMemberReader& reader)
 {
-    const QString key = memberKeyOf(givenName);
-    if (key.isEmpty())
-        return -1;
-    const zip_int64_t count = zip_get_num_entries(za, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const QString name = nameAt(za, zip_uint64_t(i));
-        if (!name.isNull() && memberKeyOf(name) == key)
-            return i;
-    }
-    return -1;
+    if (!reader.stated())
+        zip.raiseProblem(reader.problem());
+    return reader.size();
 }
 
-// The first member stored exactly under the normalised name, or under its "\" form.
-zip_int64_t findStoredMember(zip_t* za, const QString& givenName)
+// Reads the member to its end, a chunk at a time. placeAt(got) gives room for a chunk that starts
+// at byte got; took(read, got) is told of each chunk once read and returns false to stop, leaving
+// the rest unchecked. False when stopped; throws ArchiveError naming the member when it cannot be
+// read whole.
+template <typename PlaceAt, typename Took>
+bool readChunks(const ZipSession& zip, ZipMemberReader& reader, PlaceAt placeAt, Took took)
 {
-    const QString key = memberKeyOf(givenName);
-    if (key.isEmpty())
-        return -1;
-    QString oldForm = key;
-    oldForm.replace(slash, backslash);
-    const zip_int64_t count = zip_get_num_entries(za, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const QString name = nameAt(za, zip_uint64_t(i));
-        if (!name.isNull() && (name == key || name == oldForm))
-            return i;
-    }
-    return -1;
-}
-
-// One zip_open ... zip_close cycle on a package through the atomic source. Anything but a
-// successful close discards every change.
-class ZipSession
-{
-public:
-    ZipSession(const QString& filePath, int flags) : filePath_(filePath), source_(filePath)
-    {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = source_.create(&error);
-        if (source)
-            za_ = zip_open_from_source(source, flags, &error);
-        if (!za_) {
-            if (source)
-                zip_source_free(source);
-            const int code = zip_error_code_zip(&error);
-            zip_error_fini(&error);
-            throw ArchiveError(filePath_, zipProblem(code, filePath_, {}, source_.problem()));
-        }
-        zip_error_fini(&error);
-    }
-
-    ~ZipSession()
-    {
-        if (za_)
-            zip_discard(za_);
-    }
-
-    ZipSession(const ZipSession&) = delete;
-    ZipSession& operator=(const ZipSession&) = delete;
-
-    zip_t* get() const { return za_; }
-
-    [[noreturn]] void raise(const QString& member = {}) const
-    {
-        throw ArchiveError(filePath_,
-                           zipProblem(zip_error_code_zip(zip_get_error(za_)), filePath_, member, source_.problem()));
-    }
-
-    [[noreturn]] void raiseProblem(const QString& problem) const { throw ArchiveError(filePath_, problem); }
-
-    void check(zip_int64_t result, const QString& member = {}) const
-    {
-        if (result < 0)
-            raise(member);
-    }
-
-    // Adds the source under the name, replacing a member of that name, with the package's
-    // compression, time stamp and encryption. Takes the source over.
-    void add(const QString& name, zip_source_t* data, zip_int32_t method, time_t modified, const QByteArray& password)
-    {
-        const zip_uint64_t at = insert(name, data);
-        // libzip takes 0 as its default level, which is 9: several times slower than Info-ZIP's 6
-        // for a few per cent of size.
-        check(zip_set_file_compression(za_, at, method, method == ZIP_CM_STORE ? 0 : deflateLevel), name);
-        // The time first: the encryption header's check byte is derived from it.
-        check(zip_file_set_mtime(za_, at, modified, 0), name);
-        if (!password.isEmpty())
-            check(zip_file_set_encryption(za_, at, ZIP_EM_TRAD_PKWARE, password.constData()), name);
-    }
-
-    // Adds the file, enciphered by the source, under the name, replacing a member of that name.
-    // The encryption method is set without a password, so libzip copies the bytes as they are;
-    // the compression is left unset, so libzip takes the source's (deflate with nothing
-    // compressed) and does not deflate them again.
-    void addEnciphered(const QString& name, PkwareFileSource& file)
-    {
-        zip_source_t* data = file.create(za_);
-        if (!data)
-            raise(name);
-        const zip_uint64_t at = insert(name, data);
-        check(zip_file_set_mtime(za_, at, file.modified(), 0), name);
-        check(zip_file_set_encryption(za_, at, ZIP_EM_TRAD_PKWARE, nullptr), name);
-    }
-
-    // Progress and cancel of the commit, asked by libzip while it writes the new file; its
-    // progress is told as the part of the whole from the given share on.
-    void follow(TransferControl* control, double doneBefore = 0.0)
-    {
-        if (!control)
-            return;
-        progress_ = {control, doneBefore};
-        zip_register_progress_callback_with_state(
-            za_, 0.001,
-            [](zip_t*, double done, void* state) {
-                const auto* progress = static_cast<const Progress*>(state);
-                progress->control->report(progress->doneBefore + done * (1.0 - progress->doneBefore));
-            },
-            nullptr, &progress_);
-        zip_register_cancel_callback_with_state(
-            za_, [](zip_t*, void* state) { return static_cast<TransferControl*>(state)->cancelled() ? 1 : 0; }, nullptr,
-            control);
-    }
-
-    // Copies the member into the file, never more than it states, reporting progress; false
-    // when the control asked to stop (the file is then dropped).
-    bool copy(zip_uint64_t index, const QByteArray& password, DurableFile& into, TransferControl* control) const
-    {
-        ZipMemberReader reader = readerOf(index, password);
-        const qint64 size = statedSize(reader);
-        if (control && control->cancelled())
+    if (!reader.open())
+        zip.raiseProblem(reader.problem());
+    const qint64 size = reader.size();
+    qint64 got = 0;
+    for (;;) {
+        const qint64 read = reader.read(placeAt(got), std::min(size - got, readChunk));
+        if (read < 0)
+            zip.raiseProblem(reader.problem());
+        if (read == 0)
+            return true;
+        got += read;
+        if (!took(read, got))
             return false;
-        QByteArray buffer(qsizetype(readChunk), Qt::Uninitialized);
-        bool writeFailed = false;
-        const bool whole = readChunks(
-            reader, [&](qint64) { return buffer.data(); },
-            [&](qint64 read, qint64 got) {
-                if (!into.write(QByteArrayView(buffer.constData(), read))) {
-                    writeFailed = true;
-                    return false;
-                }
-                if (control && size > 0)
-                    control->report(double(got) / double(size));
-                return !(control && control->cancelled());
-            });
-        if (writeFailed)
-            throw ArchiveError(into.path(), QStringLiteral("cannot be written: %1").arg(into.problem()));
-        return whole;
     }
+}
 
-    // Reads the member to its end through one chunk of memory, so that its checks (the
-    // encryption header, the checksum, the stated size) run whatever its size.
-    void checkWhole(zip_uint64_t index, const QByteArray& password) const
-    {
-        ZipMemberReader reader = readerOf(index, password);
-        const qint64 size = statedSize(reader);
-        QByteArray buffer(qsizetype(std::min(size, readChunk)), Qt::Uninitialized);
-        readChunks(
-            reader, [&](qint64) { return buffer.data(); }, [](qint64, qint64) { return true; });
-    }
-
-    void close()
-    {
-        if (zip_close(za_) < 0)
-            raise(); // the destructor discards
-        za_ = nullptr;
-    }
-
-    QByteArray read(zip_uint64_t index, const QByteArray& password, qint64 sizeLimit) const
-    {
-        ZipMemberReader reader = readerOf(index, password);
-        const qint64 size = statedSize(reader);
-        if (size > sizeLimit)
-            throw ArchiveError(filePath_, memberTooLargeProblem(reader.member(), size, sizeLimit));
-        try {
-            // Never more than the member states: a damaged member that inflates beyond its size
-            // is refused instead of filling the memory.
-            QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-            readChunks(
-                reader, [&](qint64 got) { return bytes.data() + got; }, [](qint64, qint64) { return true; });
-            return bytes;
-        } catch (const std::bad_alloc&) {
-            throw ArchiveError(filePath_, QStringLiteral("there is not enough memory to read member %1 (%2 MB)")
-                                              .arg(reader.member())
-                                              .arg(size >> 20));
-        }
-    }
-
-private:
-    struct Progress
-    {
-        TransferControl* control = nullptr;
-        double doneBefore = 0.0;
-    };
-
-    // Adds the source as a new member of the name, deleting one of that name first; gives its
-    // index. Takes the source over.
-    zip_uint64_t insert(const QString& name, zip_source_t* data)
-    {
-        // The old member is deleted and a new one added rather than overwritten: libzip 1.7 drops
-        // the compression level of an overwritten member whose method stays the same, and
-        // deflates it at level 9. A member an older writer stored with "\" goes the same way.
-        const zip_int64_t existing = findMember(za_, name);
-        if (existing >= 0 && zip_delete(za_, zip_uint64_t(existing)) < 0) {
-            zip_source_free(data);
-            raise(name);
-        }
-        const zip_int64_t index =
-            zip_file_add(za_, name.toUtf8().constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(data);
-            raise(name);
-        }
-        return zip_uint64_t(index);
-    }
-
-    ZipMemberReader readerOf(zip_uint64_t index, const QByteArray& password) const
-    {
-        return ZipMemberReader(za_, index, password, filePath_, &source_.problem());
-    }
-
-    qint64 statedSize(ZipMemberReader& reader) const
-    {
-        if (!reader.stated())
-            throw ArchiveError(filePath_, reader.problem());
-        return reader.size();
-    }
-
-    // Reads the member to its end, a chunk at a time. placeAt(got) gives room for a chunk that
-    // starts at byte got; took(read, got) is told of each chunk once read and returns false to
-    // stop, leaving the rest unchecked. False when stopped; throws ArchiveError naming the member
-    // when it cannot be read whole.
-    template <typename PlaceAt, typename Took>
-    bool readChunks(ZipMemberReader& reader, PlaceAt placeAt, Took took) const
-    {
-        if (!reader.open())
-            throw ArchiveError(filePath_, reader.problem());
-        const qint64 size = reader.size();
-        qint64 got = 0;
-        for (;;) {
-            const qint64 read = reader.read(placeAt(got), std::min(size - got, readChunk));
-            if (read < 0)
-                throw ArchiveError(filePath_, reader.problem());
-            if (read == 0)
-                return true;
-            got += read;
-            if (!took(read, got))
+// Copies the member into the file, never more than it states, reporting progress; false when the
+// control asked to stop (the file is then dropped).
+bool copyMember(const ZipSession& zip, zip_uint64_t index, const QByteArray& password, DurableFile& into,
+                TransferControl* control)
+{
+    ZipMemberReader reader = readerOf(zip, index, password);
+    const qint64 size = statedSize(zip, reader);
+    if (control && control->cancelled())
+        return false;
+    QByteArray buffer(qsizetype(readChunk), Qt::Uninitialized);
+    bool writeFailed = false;
+    const bool whole = readChunks(
+        zip, reader, [&](qint64) { return buffer.data(); },
+        [&](qint64 read, qint64 got) {
+            if (!into.write(QByteArrayView(buffer.constData(), read))) {
+                writeFailed = true;
                 return false;
-        }
-    }
+            }
+            if (control && size > 0)
+                control->report(double(got) / double(size));
+            return !(control && control->cancelled());
+        });
+    if (writeFailed)
+        throw ArchiveError(into.path(), QStringLiteral("cannot be written: %1").arg(into.problem()));
+    return whole;
+}
 
-    QString filePath_;
-    AtomicZipSource source_;
-    zip_t* za_ = nullptr;
-    Progress progress_;
-};
+// Reads the member to its end through one chunk of memory, so that its checks (the encryption
+// header, the checksum, the stated size) run whatever its size.
+void checkWhole(const ZipSession& zip, zip_uint64_t index, const QByteArray& password)
+{
+    ZipMemberReader reader = readerOf(zip, index, password);
+    const qint64 size = statedSize(zip, reader);
+    QByteArray buffer(qsizetype(std::min(size, readChunk)), Qt::Uninitialized);
+    readChunks(
+        zip, reader, [&](qint64) { return buffer.data(); }, [](qint64, qint64) { return true; });
+}
+
+QByteArray readWhole(const ZipSession& zip, zip_uint64_t index, const QByteArray& password, qint64 sizeLimit)
+{
+    ZipMemberReader reader = readerOf(zip, index, password);
+    const qint64 size = statedSize(zip, reader);
+    if (size > sizeLimit)
+        zip.raiseProblem(memberTooLargeProblem(reader.member(), size, sizeLimit));
+    try {
+        // Never more than the member states: a damaged member that inflates beyond its size is
+        // refused instead of filling the memory.
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        readChunks(
+            zip, reader, [&](qint64 got) { return bytes.data() + got; }, [](qint64, qint64) { return true; });
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        zip.raiseProblem(QStringLiteral("there is not enough memory to read member %1 (%2 MB)")
+                             .arg(reader.member())
+                             .arg(size >> 20));
+    }
+}
 
 QByteArray passwordBytes(const QString& password)
 {
@@ -350,7 +177,7 @@ public:
         for (size_t i = 0; i < changes_.copies.size(); ++i) {
             for (const MemberCopy& copy : changes_.copies[i].members) {
                 const QString name = memberKeyOf(copy.to);
-                if (name.isEmpty() || name.endsWith(slash) || findMember(zip.get(), name) >= 0) {
+                if (name.isEmpty() || name.endsWith(slash) || zip.find(name) >= 0) {
                     zip.raiseProblem(name.isEmpty() || name.endsWith(slash)
                                          ? QStringLiteral("invalid member name \"%1\"").arg(copy.to)
                                          : QStringLiteral("member %1 is there already").arg(name));
@@ -366,8 +193,7 @@ public:
     void raiseTheirProblem(const QString& packagePath, const TransferControl* control) const
     {
         if (control && control->cancelled()) {
-            throw ArchiveError(changes_.files.size() == 1 ? changes_.files.front().filePath : packagePath,
-                               PackageArchive::cancelledProblem());
+            throw TransferCancelled(changes_.files.size() == 1 ? changes_.files.front().filePath : packagePath);
         }
         for (size_t i = 0; i < changes_.files.size(); ++i) {
             const QString& path = changes_.files[i].filePath;
@@ -413,9 +239,10 @@ private:
             control->report((double(position) + done) / files * measuredShare_);
             return !control->cancelled();
         });
+        if (!measured && control && control->cancelled())
+            throw TransferCancelled(path);
         if (!measured)
-            throw ArchiveError(path,
-                               control && control->cancelled() ? PackageArchive::cancelledProblem() : file->problem());
+            throw ArchiveError(path, file->problem());
         return file;
     }
 
@@ -482,7 +309,7 @@ bool PackageArchive::hasMember(const QString& name) const
     if (!exists())
         return false;
     ZipSession zip(filePath_, ZIP_RDONLY);
-    return findMember(zip.get(), name) >= 0;
+    return zip.find(name) >= 0;
 }
 
 bool PackageArchive::checkMember(const QString& name) const
@@ -490,10 +317,10 @@ bool PackageArchive::checkMember(const QString& name) const
     if (!exists())
         return false;
     ZipSession zip(filePath_, ZIP_RDONLY);
-    const zip_int64_t index = findMember(zip.get(), name);
+    const zip_int64_t index = zip.find(name);
     if (index < 0)
         return false;
-    zip.checkWhole(zip_uint64_t(index), passwordBytes(password_));
+    checkWhole(zip, zip_uint64_t(index), passwordBytes(password_));
     return true;
 }
 
@@ -502,10 +329,10 @@ std::optional<QByteArray> PackageArchive::readMember(const QString& name) const
     if (!exists())
         return std::nullopt;
     ZipSession zip(filePath_, ZIP_RDONLY);
-    const zip_int64_t index = findMember(zip.get(), name);
+    const zip_int64_t index = zip.find(name);
     if (index < 0)
         return std::nullopt;
-    return zip.read(zip_uint64_t(index), passwordBytes(password_), memberSizeLimit_);
+    return readWhole(zip, zip_uint64_t(index), passwordBytes(password_), memberSizeLimit_);
 }
 
 void PackageArchive::writeMembers(const std::vector<MemberWrite>& writes, const QStringList& deletions)
@@ -540,30 +367,22 @@ void PackageArchive::commit(const PackageChanges& changes, TransferControl* cont
     // Declared before the session: libzip reads them until the session ends.
     CommitSources sources(changes, password, control);
 
-    const std::lock_guard<std::mutex> turn(packageWriteLock());
     ZipSession zip(filePath_, ZIP_CREATE);
-    zip_t* za = zip.get();
     for (const QString& deletion : changes.deletions) {
-        const zip_int64_t index = findStoredMember(za, deletion);
+        const zip_int64_t index = zip.findStored(deletion);
         if (index >= 0)
-            zip.check(zip_delete(za, zip_uint64_t(index)), memberKeyOf(deletion));
+            zip.check(zip_delete(zip.get(), zip_uint64_t(index)), memberKeyOf(deletion));
     }
     const time_t now = std::time(nullptr);
-    for (size_t i = 0; i < changes.writes.size(); ++i) {
-        const QString& name = writeNames[i];
-        const QByteArray& bytes = changes.writes[i].bytes;
-        // libzip reads the buffer only at zip_close, while the caller's bytes are still alive.
-        zip_source_t* data = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!data)
-            zip.raise(name);
-        zip.add(name, data, isStoredUncompressed(name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, now, password);
-    }
+    // libzip reads the buffers only at the commit, while the caller's bytes are still alive.
+    for (size_t i = 0; i < changes.writes.size(); ++i)
+        zip.addBytes(writeNames[i], changes.writes[i].bytes, now, password);
     for (size_t i = 0; i < changes.files.size(); ++i)
         sources.addFile(zip, i, fileNames[i], password);
     sources.addCopies(zip, password, control);
     zip.follow(control, sources.measuredShare());
     try {
-        zip.close();
+        zip.commit();
     } catch (const ArchiveError&) {
         sources.raiseTheirProblem(filePath_, control);
         throw;
@@ -581,15 +400,15 @@ bool PackageArchive::extractMemberToFile(const QString& memberName, const QStrin
     if (!exists())
         return false;
     ZipSession zip(filePath_, ZIP_RDONLY);
-    const zip_int64_t index = findMember(zip.get(), memberName);
+    const zip_int64_t index = zip.find(memberName);
     if (index < 0)
         return false;
     DurableFile target(filePath);
     if (!target.open())
         throw ArchiveError(filePath, QStringLiteral("cannot be written: %1").arg(target.problem()));
-    if (!zip.copy(zip_uint64_t(index), passwordBytes(password_), target, control)) {
+    if (!copyMember(zip, zip_uint64_t(index), passwordBytes(password_), target, control)) {
         target.cancel();
-        throw ArchiveError(filePath, cancelledProblem());
+        throw TransferCancelled(filePath);
     }
     if ((fileTime.isValid() && !target.setModificationTime(fileTime)) || !target.commit())
         throw ArchiveError(filePath, QStringLiteral("cannot be written: %1").arg(target.problem()));

@@ -2,17 +2,20 @@
 
 #include "store/Package.h"
 #include "store/PackageArchive.h"
+#include "store/TransferCancelled.h"
 #include "store/TransferControl.h"
 
 namespace nw {
 
 namespace {
 
-ArchiveFiles::Copied failed(const ArchiveError& error, const TransferControl* control)
+// A cancel is told apart by its type: the copy stopped because the user asked, and the caller
+// says nothing more of it.
+ArchiveFiles::Copied failed(const ArchiveError& error, bool cancelled = false)
 {
     ArchiveFiles::Copied copied;
     copied.ok = false;
-    copied.cancelled = control && control->cancelled() && error.problem() == PackageArchive::cancelledProblem();
+    copied.cancelled = cancelled;
     copied.error = error.message();
     return copied;
 }
@@ -37,8 +40,10 @@ ArchiveFiles::Copied ArchiveFiles::storeFile(const QString& filePath, qint32 ent
         PackageArchive target(packagePath_, password_);
         target.SelectZipMode(ZipMode::Members);
         target.storeFileAsMember(filePath, memberName(entryId), control);
+    } catch (const TransferCancelled& cancel) {
+        return failed(cancel, true);
     } catch (const ArchiveError& error) {
-        return failed(error, control);
+        return failed(error);
     }
     return {};
 }
@@ -54,8 +59,10 @@ ArchiveFiles::Copied ArchiveFiles::extractFile(qint32 entryId, const QString& fi
                                 .arg(packagePath_)
                                 .arg(entryId)}};
         }
+    } catch (const TransferCancelled& cancel) {
+        return failed(cancel, true);
     } catch (const ArchiveError& error) {
-        return failed(error, control);
+        return failed(error);
     }
     return {};
 }
