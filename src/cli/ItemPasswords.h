@@ -35,6 +35,8 @@ public:
     ItemAccess access(const QString& passPhrase) const { return ItemAccess(passwords_, passPhrase); }
     Access accessTo(const TNodeData& item, const QString& passPhrase) const { return access(passPhrase).stateOf(item); }
     static bool mayRead(Access access) { return ItemAccess::opens(access); }
+    // The password given for the item; empty when none was.
+    QString passwordOf(qint32 itemId) const { return passwords_.value(itemId); }
 
 private:
     QHash<qint32, QString> passwords_;

@@ -6,6 +6,7 @@
 #include "ImportCommand.h"
 #include "MemberCommands.h"
 #include "NewCommand.h"
+#include "ProtectCommand.h"
 #include "SearchCommand.h"
 #include "ShowCommand.h"
 #include "TreeCommand.h"
@@ -40,6 +41,7 @@ std::vector<std::unique_ptr<Command>> nwtoolCommands()
     commands.push_back(std::make_unique<ShowCommand>());
     commands.push_back(std::make_unique<ExportCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
+    commands.push_back(std::make_unique<ProtectCommand>());
     commands.push_back(std::make_unique<SearchCommand>());
     commands.push_back(std::make_unique<ExtractCommand>());
     commands.push_back(std::make_unique<LsCommand>());
