@@ -16,6 +16,7 @@
 #include "store/ItemCreation.h"
 #include "store/ItemMarkers.h"
 #include "store/ItemRecords.h"
+#include "types/common/ItemPasswordChange.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,6 +151,10 @@ TreeCommands::TreeCommands(MainWindow& window)
             [this](int position) { window_.settings().quickInsertType = position; });
     propertiesDialog_->setUpdateHandler(
         [this](const TNodeData& original, const TNodeData& updated) { return applyProperties(original, updated); });
+    propertiesDialog_->setPasswordHandler(
+        [this](const TNodeData& item, const QString& current, const QString& newPassword, QString& stored) {
+            return changePassword(item, current, newPassword, stored);
+        });
     connect(&window_.filterBox(), &QLineEdit::textChanged, this,
             [this](const QString& text) { window_.model().setFilterText(text); });
 }
@@ -393,6 +398,42 @@ QString TreeCommands::applyProperties(const TNodeData& original, const TNodeData
     }
     window_.navigator().setKeyboardNavigation(false);
     window_.setModified(true);
+    window_.RefreshStatus();
+    return {};
+}
+
+QString TreeCommands::changePassword(const TNodeData& item, const QString& currentPassword, const QString& newPassword,
+                                     QString& storedPassword)
+{
+    ItemTreeModel& model = window_.model();
+    if (!model.nodeData(model.indexOfItem(item.ItemID)) || window_.package().deletedItems().count(item.ItemID))
+        return QStringLiteral("The item \"%1\" is no longer in the tree.").arg(item.Caption);
+    // The editor shows the content under the password it was shown with: it is stored and left
+    // first, and shown again under the new one.
+    ItemNavigator& navigator = window_.navigator();
+    if (!navigator.leaveShownItem())
+        return QStringLiteral("The password was not changed: the shown item could not be stored.");
+    const PasswordChange change = changeItemPassword(window_.package(), item.ItemID, currentPassword, newPassword);
+    if (!change.ok) {
+        navigator.focusChanged();
+        return change.error;
+    }
+    window_.setModified(true);
+    if (!window_.packageCommands().save()) {
+        undoPasswordChange(window_.package(), change);
+        navigator.focusChanged();
+        return QStringLiteral("The password was not changed, as the package was not saved.");
+    }
+    // A save that purged deleted items builds the tree anew: the node is looked up again.
+    const QModelIndex index = model.indexOfItem(item.ItemID);
+    if (TNodeData* node = model.nodeData(index)) {
+        node->Password = change.item.Password;
+        // Whoever set the password knows it.
+        node->AccessMark = node->isProtected() ? TNodeData::dontAskMark() : QString();
+        model.itemChanged(index);
+    }
+    storedPassword = change.item.Password;
+    navigator.focusChanged();
     window_.RefreshStatus();
     return {};
 }

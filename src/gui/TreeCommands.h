@@ -57,6 +57,10 @@ private:
     void finishRename(bool apply);
     // The properties dialog's "Update": an error text, or empty when the item was rewritten.
     QString applyProperties(const TNodeData& original, const TNodeData& updated);
+    // The change and the re-enciphered content go into the package with one save; when that save
+    // is not made the change is undone.
+    QString changePassword(const TNodeData& item, const QString& currentPassword, const QString& newPassword,
+                           QString& storedPassword);
     bool isInSubtree(qint32 itemId, qint32 subtreeRootId);
     // Asks before deleting, unless the user said not to ask again; true to go on.
     bool confirmDelete(const TNodeData& item);

@@ -1,5 +1,7 @@
 #include "NewItemDialog.h"
 
+#include "ItemPasswordDialog.h"
+
 #include "gui/IconLibrary.h"
 #include "gui/Prompts.h"
 #include "store/ItemKinds.h"
@@ -89,7 +91,7 @@ NewItemDialog::NewItemDialog(QWidget* parent) : QDialog(parent)
     fields->addWidget(btnSetDefault, 1, 2);
     fields->addWidget(new QLabel(QStringLiteral("Icon:"), this), 2, 0);
     fields->addWidget(cbIcons, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Password Encrypted:"), this), 3, 0);
+    fields->addWidget(new QLabel(QStringLiteral("Password:"), this), 3, 0);
     fields->addWidget(edtNEnc1, 3, 1, 1, 2);
     fields->addWidget(edtNEnc2, 4, 1, 1, 2);
 
@@ -259,9 +261,7 @@ bool NewItemDialog::eventFilter(QObject* watched, QEvent* event)
 
 QString NewItemDialog::passwordWarningText()
 {
-    return QStringLiteral("NB!! Remember that there is no way of recovering a forgotten password. Nodes with "
-                          "passwords can take longer to load. Document type Nodes are completely encrypted. This "
-                          "is not Hereditary! Only the selected node will be affected");
+    return ItemPasswordDialog::protectionText();
 }
 
 QString NewItemDialog::helpText()

@@ -1,5 +1,6 @@
 #include "PropertiesDialog.h"
 
+#include "ItemPasswordDialog.h"
 #include "gui/BalloonHint.h"
 #include "gui/IconLibrary.h"
 #include "gui/Prompts.h"
@@ -120,6 +121,12 @@ PropertiesDialog::PropertiesDialog(QWidget* parent) : QDialog(parent)
     edtXmlID->setReadOnly(true);
     edtPPassword = named(new QLineEdit(this), "edtPPassword");
     edtPPassword->setReadOnly(true);
+    edtPPassword->setToolTip(ItemPasswordDialog::protectionText());
+    btnPassword = named(new QPushButton(QStringLiteral("Change &Password..."), this), "btnPassword");
+    btnPassword->setAutoDefault(false);
+    auto* passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(edtPPassword, 1);
+    passwordRow->addWidget(btnPassword);
 
     cbLanguage = named(new QComboBox(this), "cbLanguage");
     cbLanguage->addItem(QStringLiteral("English"));
@@ -141,7 +148,7 @@ PropertiesDialog::PropertiesDialog(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Item Modified on:"), edtPDateModify);
     form->addRow(QStringLiteral("Foreign ID:"), edtPForeign);
     form->addRow(QStringLiteral("xmlID:"), edtXmlID);
-    form->addRow(QStringLiteral("Item Password:"), edtPPassword);
+    form->addRow(QStringLiteral("Item Password:"), passwordRow);
     form->addRow(QStringLiteral("Language Type:"), cbLanguage);
 
     auto* buttons = new QHBoxLayout;
@@ -153,6 +160,7 @@ PropertiesDialog::PropertiesDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(group);
     layout->addLayout(buttons);
 
+    connect(btnPassword, &QPushButton::clicked, this, &PropertiesDialog::changePassword);
     connect(btnUpdate, &QPushButton::clicked, this, &PropertiesDialog::update);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -190,7 +198,9 @@ void PropertiesDialog::fill(const TNodeData& item)
 
 void PropertiesDialog::showPasswordState(bool isProtected)
 {
-    edtPPassword->setText(isProtected ? QStringLiteral("Password encrypted") : QStringLiteral("No Password"));
+    // The password is not kept safe from other copies of the program; the text says what it does.
+    edtPPassword->setText(isProtected ? QStringLiteral("Protected from other users of this program")
+                                      : QStringLiteral("No Password"));
     QPalette palette = edtPPassword->palette();
     palette.setColor(QPalette::Text, isProtected ? QColor(Qt::red) : QColor(Qt::black));
     edtPPassword->setPalette(palette);
@@ -267,6 +277,28 @@ void PropertiesDialog::update()
     }
     original_ = updated;
     accept();
+}
+
+void PropertiesDialog::changePassword()
+{
+    if (!original_ || !passwordHandler_)
+        return;
+    ItemPasswordDialog dialog(original_->isProtected(), this);
+    if (Prompts::instance().execDialog(dialog) != QDialog::Accepted)
+        return;
+    QString stored;
+    const QString error = passwordHandler_(*original_, dialog.currentPassword(), dialog.newPassword(), stored);
+    if (!error.isEmpty()) {
+        Prompts::instance().warning(this, windowTitle(), error);
+        return;
+    }
+    original_->Password = stored;
+    showPasswordState(original_->isProtected());
+    BalloonHint::showAtCursor(windowTitle(),
+                              original_->isProtected()
+                                  ? QStringLiteral("The password was set and the package saved.")
+                                  : QStringLiteral("The password was removed and the package saved."),
+                              3000);
 }
 
 QString PropertiesDialog::shownDate(const QString& stored)

@@ -24,6 +24,10 @@ public:
     // Writes the changed item (the record and the tree node); gives an error text, empty on
     // success. The original is the data the dialog was filled from.
     using UpdateHandler = std::function<QString(const TNodeData& original, const TNodeData& updated)>;
+    // Sets, changes or removes the item's password (an empty new one removes it) and saves the
+    // change; gives an error text, empty on success, and then the item's new stored password.
+    using PasswordHandler = std::function<QString(const TNodeData& item, const QString& currentPassword,
+                                                  const QString& newPassword, QString& storedPassword)>;
 
     explicit PropertiesDialog(QWidget* parent = nullptr);
 
@@ -31,6 +35,11 @@ public:
     void showFor(const TNodeData& item);
     std::optional<qint32> boundItemId() const;
     void setUpdateHandler(UpdateHandler handler) { updateHandler_ = std::move(handler); }
+    void setPasswordHandler(PasswordHandler handler) { passwordHandler_ = std::move(handler); }
+
+    // "Change Password...": asks for the current password and the new one (or its removal) and
+    // hands them on at once; the item's other fields wait for "Update".
+    void changePassword();
 
     // The "Update" button: every number is read before anything is handed on; a bad one is
     // reported by its field name and nothing changes.
@@ -63,11 +72,13 @@ private:
     QLineEdit* edtXmlID;
     QLineEdit* edtPPassword;
     QComboBox* cbLanguage;
+    QPushButton* btnPassword;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
 
     std::optional<TNodeData> original_;
     UpdateHandler updateHandler_;
+    PasswordHandler passwordHandler_;
 };
 
 } // namespace nw::gui

@@ -227,10 +227,8 @@ private slots:
 
     void keyUpInAPasswordFieldWarns()
     {
-        const QString warning = QStringLiteral(
-            "NB!! Remember that there is no way of recovering a forgotten password. Nodes with passwords can take "
-            "longer to load. Document type Nodes are completely encrypted. This is not Hereditary! Only the "
-            "selected node will be affected");
+        const QString warning = NewItemDialog::passwordWarningText();
+        QVERIFY(warning.contains(QLatin1String("does not protect the package file")));
         dialog_->applyTypeChoice(2);
         QTest::keyPress(edit("edtNEnc2"), Qt::Key_A);
         QVERIFY(child<QPlainTextEdit>("memInfo")->toPlainText() != warning);
