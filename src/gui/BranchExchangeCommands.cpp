@@ -11,6 +11,7 @@
 
 #include "store/BranchExport.h"
 #include "store/BranchImport.h"
+#include "store/ItemAccess.h"
 
 #include <QFileInfo>
 #include <QPersistentModelIndex>
@@ -58,6 +59,14 @@ void BranchExchangeCommands::exportBranch()
         return;
     const qint32 rootId = root->ItemID;
     const QString rootCaption = root->Caption;
+    // The file leaves this program's care: what is locked here stays behind. Not every kind is
+    // enciphered, so a locked item's records would travel in the clear.
+    if (root->isLocked()) {
+        Prompts::instance().warning(
+            &window_, title,
+            QStringLiteral("\"%1\" is protected; open it with its password before exporting it.").arg(rootCaption));
+        return;
+    }
     // The shown item's changes belong in the file: the export reads the package, not the editor.
     if (!window_.navigator().StoreCurrentItem())
         return;
@@ -69,7 +78,12 @@ void BranchExchangeCommands::exportBranch()
     auto plan = std::make_shared<BranchExportPlan>();
     {
         WaitCursor wait;
-        *plan = planBranchExport(window_.package(), rootId, path);
+        const ItemTreeModel& model = window_.model();
+        const ItemAccess unlocked([&model](qint32 itemId) {
+            const TNodeData* node = model.nodeData(model.indexOfItem(itemId));
+            return node && !node->isLocked();
+        });
+        *plan = planBranchExport(window_.package(), rootId, path, &unlocked);
     }
     if (!plan->ok) {
         report(*plan, {}, {});
@@ -78,7 +92,15 @@ void BranchExchangeCommands::exportBranch()
     runInBackground(
         QStringLiteral("Exporting to %1").arg(path),
         [plan](TransferControl* control) { return writeBranchExport(*plan, control); },
-        [this, path](const Outcome& outcome) {
+        [this, path, leftOut = plan->lockedLeftOut](const Outcome& outcome) {
+            if (outcome.ok && leftOut > 0) {
+                Prompts::instance().information(
+                    &window_, title,
+                    QStringLiteral("Saved: %1\n%2 left out with everything below; open them with their "
+                                   "passwords to export them.")
+                        .arg(path, leftOut == 1 ? QStringLiteral("1 protected item")
+                                                : QStringLiteral("%1 protected items").arg(leftOut)));
+            }
             report(outcome, QStringLiteral("Successfully Exported"), QStringLiteral("Saved: ") + path);
         });
 }

@@ -19,11 +19,13 @@ ItemAccess::ItemAccess(QHash<qint32, QString> givenPasswords, QString passPhrase
 {
 }
 
+ItemAccess::ItemAccess(UnlockedInRun unlockedInRun) : unlockedInRun_(std::move(unlockedInRun)) {}
+
 ItemAccess::State ItemAccess::stateOf(const TNodeData& item) const
 {
     if (!item.isProtected())
         return State::Open;
-    if (!item.isLocked())
+    if (!item.isLocked() || (unlockedInRun_ && unlockedInRun_(item.ItemID)))
         return State::Unlocked;
     const auto given = givenPasswords_.find(item.ItemID);
     if (given == givenPasswords_.end())

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     ItemAccess() = default;
     // Passwords given by item ID, compared with the stored ones under the pass phrase.
     ItemAccess(QHash<qint32, QString> givenPasswords, QString passPhrase);
+    // The desktop program for records read from the item list, which carry no AccessMark: an
+    // item opens when this says it was unlocked in this run (its tree node's mark).
+    using UnlockedInRun = std::function<bool(qint32 itemId)>;
+    explicit ItemAccess(UnlockedInRun unlockedInRun);
 
     // The item alone, for walks that stop at a locked item themselves (listings, searches).
     State stateOf(const TNodeData& item) const;
@@ -61,6 +66,7 @@ public:
 private:
     QHash<qint32, QString> givenPasswords_;
     QString passPhrase_;
+    UnlockedInRun unlockedInRun_;
 };
 
 // The items a package member holds the content or records of: Main.xml all of them, a kind's

@@ -66,6 +66,7 @@ class TestBranchExchangeCommands : public QObject
 private slots:
     void exportAndImportThroughTheTreeMenu();
     void aFileThatIsNotAPackageIsRefused();
+    void lockedItemsStayBehind();
 };
 
 // The shown document's unsaved edit goes into the export; an imported folder appears under the
@@ -139,6 +140,54 @@ void TestBranchExchangeCommands::aFileThatIsNotAPackageIsRefused()
     QVERIFY2(session.prompts.lastMessageText().contains(path), qPrintable(session.prompts.lastMessageText()));
     QCOMPARE(session.childCount(QStringLiteral("Inbox")), 0);
     QVERIFY(!session.window->package().isModified());
+}
+
+// Only what was opened in this run leaves the package: a locked item stays behind with
+// everything below it, and a locked item is not exported at all.
+void TestBranchExchangeCommands::lockedItemsStayBehind()
+{
+    gui::test::GuiSession session;
+    session.build([&](Package& package) {
+        const TNodeData shelf = nw::test::addItem(package, QStringLiteral("Shelf"), QStringLiteral("Folder/Directory"));
+        nw::test::addItem(package, QStringLiteral("Open note"), QStringLiteral("Document"), shelf.ItemID);
+        nw::test::addItem(package, QStringLiteral("Diary"), QStringLiteral("Contact"), shelf.ItemID,
+                          QStringLiteral("pw"));
+        const TNodeData vault = nw::test::addItem(package, QStringLiteral("Vault"), QStringLiteral("Folder/Directory"),
+                                                  shelf.ItemID, QStringLiteral("pw"));
+        nw::test::addItem(package, QStringLiteral("Inside"), QStringLiteral("Contact"), vault.ItemID);
+        nw::test::addItem(package, QStringLiteral("Safe"), QStringLiteral("Contact"), 0, QStringLiteral("pw"));
+    });
+    session.start();
+    session.tree().expand(session.find(QStringLiteral("Shelf")));
+    // Diary was opened with its password in this run; Vault was not.
+    session.model().nodeData(session.find(QStringLiteral("Diary")))->AccessMark = TNodeData::dontAskMark();
+    BranchExchangeCommands& commands = *session.window->findChild<BranchExchangeCommands*>();
+
+    const QString target = session.work.filePath(QStringLiteral("shelf.zxx"));
+    session.select(QStringLiteral("Shelf"));
+    session.prompts.fileAnswers.push_back(target);
+    QSignalSpy finished(&commands, &BranchExchangeCommands::finished);
+    session.trigger("mnuExportContainer");
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.first().first().toBool());
+    QCOMPARE(session.prompts.messages.size(), 1);
+    QVERIFY2(session.prompts.lastMessageText().contains(QLatin1String("1 protected item left out")),
+             qPrintable(session.prompts.lastMessageText()));
+
+    Package exported(nw::test::packageOptions());
+    QVERIFY(exported.OpenPackage(target).ok);
+    QStringList captions;
+    for (int position = 0; position < exported.mainList().count(); ++position)
+        captions << ReadItemRecord(position, exported.mainList())->Caption;
+    QCOMPARE(captions, QStringList({"Shelf", "Open note", "Diary"}));
+
+    session.prompts.messages.clear();
+    session.select(QStringLiteral("Safe"));
+    session.prompts.fileAnswers.push_back(session.work.filePath(QStringLiteral("safe.zxx")));
+    session.trigger("mnuExportContainer");
+    QCOMPARE(session.prompts.messages.size(), 1);
+    QVERIFY(session.prompts.lastMessageText().contains(QLatin1String("\"Safe\" is protected")));
+    QVERIFY(!QFile::exists(session.work.filePath(QStringLiteral("safe.zxx"))));
 }
 
 QTEST_MAIN(TestBranchExchangeCommands)
