@@ -9,11 +9,18 @@ namespace nw::gui {
 
 namespace {
 
+constexpr int maximumRedirects = 5;
+
 bool isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(bytes / (qint64(1024) * 1024));
 }
 
 } // namespace
@@ -37,9 +44,10 @@ ICalDownload::~ICalDownload()
 
 void ICalDownload::start(const QString& address)
 {
-    cancel();
+    stop();
     bytes_.clear();
     problem_.clear();
+    cancelled_ = false;
     address_ = QUrl::fromUserInput(address.trimmed());
     if (!isWebAddress(QUrl(address.trimmed()))) {
         address_ = QUrl(address.trimmed());
@@ -47,24 +55,46 @@ void ICalDownload::start(const QString& address)
         return;
     }
     QNetworkRequest request(address_);
-    // Redirects are followed only where they stay on the web: never to a file: address.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
+    // Every redirect is looked at here (redirected() below) before it is followed: only web
+    // addresses are, never a file: one, and an https address never hands over to plain http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maximumRedirects);
+    // A compressed answer is checked as it unpacks, against the same limit as a plain one.
+    request.setDecompressedSafetyCheckThreshold(sizeLimit_);
     reply_ = network_->get(request);
     connect(reply_, &QNetworkReply::readyRead, this, [this] {
         bytes_ += reply_->readAll();
         if (bytes_.size() > sizeLimit_)
-            fail(QStringLiteral("the file is larger than %1 MB").arg(sizeLimit_ / (qint64(1024) * 1024)));
+            fail(QStringLiteral("the file is larger than %1 MB").arg(megabytes(sizeLimit_)));
     });
     connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& target) {
-        if (!isWebAddress(target))
-            fail(QStringLiteral("it sends us on to %1, which is not a web address").arg(target.toString()));
+        const QUrl from = reply_->url();
+        if (!isWebAddress(target)) {
+            fail(QStringLiteral("the server sends the download on to %1, which is not a web address; only http "
+                                "and https addresses are fetched")
+                     .arg(target.toDisplayString()));
+        } else if (from.scheme().toLower() == QLatin1String("https") &&
+                   target.scheme().toLower() != QLatin1String("https")) {
+            fail(QStringLiteral("the server sends the download on from a secure address to %1, which is not "
+                                "secure; such a redirect is not followed")
+                     .arg(target.toDisplayString()));
+        } else {
+            emit reply_->redirectAllowed();
+        }
     });
     connect(reply_, &QNetworkReply::finished, this, &ICalDownload::replyFinished);
     timer_->start(timeoutMs_);
 }
 
 void ICalDownload::cancel()
+{
+    if (!reply_)
+        return;
+    cancelled_ = true;
+    fail(QStringLiteral("the download was cancelled"));
+}
+
+void ICalDownload::stop()
 {
     timer_->stop();
     if (!reply_)
@@ -78,10 +108,49 @@ void ICalDownload::cancel()
 
 void ICalDownload::fail(const QString& why)
 {
-    cancel();
+    stop();
     bytes_.clear();
     problem_ = QStringLiteral("%1 cannot be downloaded: %2").arg(address_.toDisplayString(), why);
     emit finished(false);
+}
+
+QString ICalDownload::reasonOf(const QNetworkReply& reply) const
+{
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (reply.error()) {
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("the server sends the download on more than %1 times; it was stopped")
+            .arg(maximumRedirects);
+    case QNetworkReply::ProtocolUnknownError:
+        // Redirects to other schemes end here before we are asked about them.
+        if (status >= 300 && status < 400) {
+            const QUrl target = reply.url().resolved(QUrl::fromEncoded(reply.rawHeader("Location")));
+            return QStringLiteral("the server sends the download on to %1, which is not a web address; only http "
+                                  "and https addresses are fetched")
+                .arg(target.toDisplayString());
+        }
+        break;
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("the server sends the download on to an address that is not secure; such a redirect "
+                              "is not followed");
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolFailure:
+        // A compressed answer that unpacks to far more than it holds, or one that cannot be
+        // unpacked: the status (200) says nothing about that.
+        if (status < 400)
+            return QStringLiteral("the server's compressed answer was refused, as it unpacks to more than %1 MB or "
+                                  "cannot be unpacked (%2)")
+                .arg(megabytes(sizeLimit_), reply.errorString());
+        break;
+    default:
+        break;
+    }
+    if (status >= 400)
+        return QStringLiteral("the server answered %1 %2")
+            .arg(status)
+            .arg(reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+            .trimmed();
+    return reply.errorString();
 }
 
 void ICalDownload::replyFinished()
@@ -93,17 +162,22 @@ void ICalDownload::replyFinished()
     reply_ = nullptr;
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        problem_ = QStringLiteral("%1 cannot be downloaded: %2")
-                       .arg(address_.toDisplayString(),
-                            status != 0 ? QStringLiteral("the server answered %1").arg(status) : reply->errorString());
+        problem_ = QStringLiteral("%1 cannot be downloaded: %2").arg(address_.toDisplayString(), reasonOf(*reply));
         bytes_.clear();
         emit finished(false);
         return;
     }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status >= 300) {
+        // Only a success carries the calendar; a redirect that was not followed does not.
+        fail(status >= 300 && status < 400
+                 ? QStringLiteral("the server answered %1 without an address to go on to").arg(status)
+                 : QStringLiteral("the server answered %1 instead of sending the file").arg(status));
+        return;
+    }
     bytes_ += reply->readAll();
     if (bytes_.size() > sizeLimit_) {
-        fail(QStringLiteral("the file is larger than %1 MB").arg(sizeLimit_ / (qint64(1024) * 1024)));
+        fail(QStringLiteral("the file is larger than %1 MB").arg(megabytes(sizeLimit_)));
         return;
     }
     emit finished(true);

@@ -12,9 +12,11 @@ class QTimer;
 namespace nw::gui {
 
 // Fetches an internet calendar's file into memory, so that nothing half-downloaded ever reaches
-// the package. Only http and https addresses are fetched (redirects too stay on them); a download
-// that takes longer than the timeout or grows past the size limit is stopped. The event loop
-// keeps running meanwhile: the caller shows that work is going on and waits for finished().
+// the package. Only http and https addresses are fetched (redirects too stay on them, and never
+// leave https for http); a download that takes longer than the timeout or grows past the size
+// limit, also as a compressed answer unpacks, is stopped. The problem says what was refused and
+// why. The event loop keeps running meanwhile: the caller shows that work is going on, offers
+// to cancel it and waits for finished().
 class ICalDownload : public QObject
 {
     Q_OBJECT
@@ -31,8 +33,10 @@ public:
 
     // Starts the download; an address that is not http or https finishes at once with a problem.
     void start(const QString& address);
+    // The user's cancel: a running download stops and finishes (false) at once, telling so.
     void cancel();
     bool isRunning() const { return reply_ != nullptr; }
+    bool wasCancelled() const { return cancelled_; }
 
     // After finished(): the file's bytes, or the problem for the user (naming the address).
     const QByteArray& bytes() const { return bytes_; }
@@ -42,8 +46,11 @@ signals:
     void finished(bool ok);
 
 private:
+    void stop();
     void fail(const QString& why);
     void replyFinished();
+    // What the user reads when the reply ended with an error.
+    QString reasonOf(const QNetworkReply& reply) const;
 
     QNetworkAccessManager* network_;
     QNetworkReply* reply_ = nullptr;
@@ -53,6 +60,7 @@ private:
     QString problem_;
     int timeoutMs_ = defaultTimeoutMs;
     qint64 sizeLimit_ = defaultSizeLimit;
+    bool cancelled_ = false;
 };
 
 } // namespace nw::gui

@@ -4,7 +4,6 @@
 
 #include "gui/BalloonHint.h"
 #include "gui/Prompts.h"
-#include "gui/WaitCursor.h"
 #include "types/calendar/ICalendarFile.h"
 #include "types/common/DelphiColor.h"
 #include "types/common/ExchangeFile.h"
@@ -21,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -159,13 +159,26 @@ std::optional<QByteArray> ICalListingDialog::fetch(int type, const QString& wher
     QString problem;
     QByteArray bytes;
     if (type == 1) {
+        // A download may take long: the user sees what is fetched and may cancel it.
+        QProgressDialog progress(QStringLiteral("Downloading %1").arg(where), QStringLiteral("Cancel"), 0, 0, this);
+        progress.setObjectName(QStringLiteral("DownloadProgress"));
+        progress.setWindowTitle(QStringLiteral("iCal Download"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
         QEventLoop waiting;
         connect(download_, &ICalDownload::finished, &waiting, &QEventLoop::quit);
-        WaitCursor wait;
+        connect(&progress, &QProgressDialog::canceled, download_, &ICalDownload::cancel);
         download_->start(where);
+        progress.show();
         waiting.exec();
+        progress.hide();
         bytes = download_->bytes();
         problem = download_->problem();
+        // The user knows why nothing came.
+        if (download_->wasCancelled())
+            return std::nullopt;
     } else {
         QFile file(where);
         if (!file.open(QIODevice::ReadOnly))
@@ -250,6 +263,8 @@ int ICalListingDialog::updateAll()
     int updated = 0;
     for (const ICalSource& source : sources_.sources(itemId_)) {
         const std::optional<QByteArray> bytes = fetch(source.Type, source.Source);
+        if (!bytes && source.Type == 1 && download_->wasCancelled())
+            break; // the user's cancel stops the whole update
         if (!bytes)
             continue;
         if (const Outcome written = sources_.replaceFile(itemId_, source.SourceID, *bytes); !written.ok) {

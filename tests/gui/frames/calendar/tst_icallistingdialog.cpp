@@ -10,9 +10,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace nw;
 using namespace nw::gui;
@@ -32,6 +36,7 @@ class TestICalListingDialog : public QObject
 private slots:
     void addSaveUpdateAndDeleteALocalFile();
     void aFileThatIsNoCalendarIsNotAdded();
+    void aSlowDownloadCanBeCancelled();
 };
 
 void TestICalListingDialog::addSaveUpdateAndDeleteALocalFile()
@@ -94,6 +99,55 @@ void TestICalListingDialog::aFileThatIsNoCalendarIsNotAdded()
     listing.addSource();
     QCOMPARE(prompts.messages.last().kind, QStringLiteral("warning"));
     QVERIFY(prompts.lastMessageText().contains(QLatin1String("notes.ics")));
+    QVERIFY(CalendarSources(package).sources(item.ItemID).empty());
+    QVERIFY(!listing.changedSources());
+}
+
+// The server announces the calendar and then sends nothing more; the download's window offers
+// Cancel, which ends it without a message and without a source.
+void TestICalListingDialog::aSlowDownloadCanBeCancelled()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                if (socket->readAll().contains("\r\n\r\n"))
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nBEGIN:VCALENDAR\r\n");
+            });
+        }
+    });
+    QTemporaryDir dir;
+    Package package(nw::test::packageOptions());
+    const QString path = dir.filePath(QStringLiteral("diary.zxx"));
+    package.OpenPackage(path);
+    const TNodeData item = nw::test::addItem(package, QStringLiteral("Diary"), QStringLiteral("Calendar"));
+    QVERIFY(package.SavePackage(withoutExtension(path)).ok);
+    CalendarStorage(package).findOrCreateRecord(item.ItemID);
+
+    gui::test::ScriptedPrompts prompts;
+    ICalListingDialog listing(package, item.ItemID);
+    listing.findChild<QComboBox*>(QStringLiteral("cbType"))->setCurrentIndex(1);
+    listing.findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("Club"));
+    listing.findChild<QLineEdit*>(QStringLiteral("edtSource"))
+        ->setText(QStringLiteral("http://127.0.0.1:%1/club.ics").arg(server.serverPort()));
+    QString shownText;
+    bool cancelShown = false;
+    QTimer::singleShot(300, &listing, [&] {
+        auto* progress = listing.findChild<QProgressDialog*>(QStringLiteral("DownloadProgress"));
+        QVERIFY(progress && progress->isVisible());
+        shownText = progress->labelText();
+        for (QPushButton* button : progress->findChildren<QPushButton*>()) {
+            if (button->text() == QLatin1String("Cancel")) {
+                cancelShown = true;
+                button->click();
+            }
+        }
+    });
+    listing.addSource();
+    QVERIFY(cancelShown);
+    QVERIFY2(shownText.contains(QLatin1String("/club.ics")), qPrintable(shownText));
+    QVERIFY(prompts.messages.isEmpty());
     QVERIFY(CalendarSources(package).sources(item.ItemID).empty());
     QVERIFY(!listing.changedSources());
 }
