@@ -18,9 +18,13 @@ bool isWebAddress(const QUrl& url)
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-QString megabytes(qint64 bytes)
+// The limit as the user reads it: whole megabytes, or kilobytes below one.
+QString sizeText(qint64 bytes)
 {
-    return QString::number(bytes / (qint64(1024) * 1024));
+    constexpr qint64 megabyte = qint64(1024) * 1024;
+    if (bytes >= megabyte)
+        return QStringLiteral("%1 MB").arg(bytes / megabyte);
+    return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
 }
 
 } // namespace
@@ -65,7 +69,7 @@ void ICalDownload::start(const QString& address)
     connect(reply_, &QNetworkReply::readyRead, this, [this] {
         bytes_ += reply_->readAll();
         if (bytes_.size() > sizeLimit_)
-            fail(QStringLiteral("the file is larger than %1 MB").arg(megabytes(sizeLimit_)));
+            fail(QStringLiteral("the file is larger than %1").arg(sizeText(sizeLimit_)));
     });
     connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& target) {
         const QUrl from = reply_->url();
@@ -138,9 +142,9 @@ QString ICalDownload::reasonOf(const QNetworkReply& reply) const
         // A compressed answer that unpacks to far more than it holds, or one that cannot be
         // unpacked: the status (200) says nothing about that.
         if (status < 400)
-            return QStringLiteral("the server's compressed answer was refused, as it unpacks to more than %1 MB or "
-                                  "cannot be unpacked (%2)")
-                .arg(megabytes(sizeLimit_), reply.errorString());
+            return QStringLiteral("the server's compressed answer was refused: it unpacks to more than %1, or "
+                                  "cannot be unpacked at all")
+                .arg(sizeText(sizeLimit_));
         break;
     default:
         break;
@@ -177,7 +181,7 @@ void ICalDownload::replyFinished()
     }
     bytes_ += reply->readAll();
     if (bytes_.size() > sizeLimit_) {
-        fail(QStringLiteral("the file is larger than %1 MB").arg(megabytes(sizeLimit_)));
+        fail(QStringLiteral("the file is larger than %1").arg(sizeText(sizeLimit_)));
         return;
     }
     emit finished(true);

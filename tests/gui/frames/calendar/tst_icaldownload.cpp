@@ -88,7 +88,7 @@ void TestICalDownload::downloads_data()
                                       << true << QString() << megabyte;
     QTest::newRow("not found") << answer("404 Not Found", "gone") << false << "answered 404 Not Found" << megabyte;
     QTest::newRow("no answer") << QByteArray() << false << "no answer" << megabyte;
-    QTest::newRow("too large") << answer("200 OK", QByteArray(5000, 'x')) << false << "larger than 0 MB"
+    QTest::newRow("too large") << answer("200 OK", QByteArray(5000, 'x')) << false << "larger than 1 KB"
                                << qint64(1000);
     QTest::newRow("sent on to a file") << redirectTo("file:///etc/passwd") << false
                                        << "sends the download on to file:///etc/passwd, which is not a web address"
