@@ -65,7 +65,9 @@ NewItemDialog::NewItemDialog(QWidget* parent) : QDialog(parent)
     memInfo->setReadOnly(true);
     memInfo->setFrameShape(QFrame::NoFrame);
     memInfo->setFocusPolicy(Qt::NoFocus);
-    memInfo->setMaximumHeight(memInfo->fontMetrics().lineSpacing() * 5);
+    // Room for what a password gives and does not give, read whole without scrolling.
+    memInfo->setMaximumHeight(memInfo->fontMetrics().lineSpacing() * 7);
+    memInfo->setMinimumWidth(memInfo->fontMetrics().averageCharWidth() * 56);
 
     btnHelp = named(new QToolButton(this), "btnHelp");
     // The style's help picture is blank or tiny in several desktop themes; a bold "?" never is.

@@ -198,9 +198,9 @@ void PropertiesDialog::fill(const TNodeData& item)
 
 void PropertiesDialog::showPasswordState(bool isProtected)
 {
-    // The password is not kept safe from other copies of the program; the text says what it does.
-    edtPPassword->setText(isProtected ? QStringLiteral("Protected from other users of this program")
-                                      : QStringLiteral("No Password"));
+    // "Set", not "encrypted": the password is not kept safe from other copies of the program.
+    // What it gives is in the field's tip.
+    edtPPassword->setText(isProtected ? QStringLiteral("Password set") : QStringLiteral("No Password"));
     QPalette palette = edtPPassword->palette();
     palette.setColor(QPalette::Text, isProtected ? QColor(Qt::red) : QColor(Qt::black));
     edtPPassword->setPalette(palette);
@@ -286,6 +286,7 @@ void PropertiesDialog::changePassword()
     ItemPasswordDialog dialog(original_->isProtected(), this);
     if (Prompts::instance().execDialog(dialog) != QDialog::Accepted)
         return;
+    const bool hadPassword = original_->isProtected();
     QString stored;
     const QString error = passwordHandler_(*original_, dialog.currentPassword(), dialog.newPassword(), stored);
     if (!error.isEmpty()) {
@@ -294,11 +295,10 @@ void PropertiesDialog::changePassword()
     }
     original_->Password = stored;
     showPasswordState(original_->isProtected());
-    BalloonHint::showAtCursor(windowTitle(),
-                              original_->isProtected()
-                                  ? QStringLiteral("The password was set and the package saved.")
-                                  : QStringLiteral("The password was removed and the package saved."),
-                              3000);
+    const QString done = !original_->isProtected() ? QStringLiteral("The password was removed")
+                         : hadPassword             ? QStringLiteral("The password was changed")
+                                                   : QStringLiteral("The password was set");
+    BalloonHint::showAtCursor(windowTitle(), done + QStringLiteral(" and the package saved."), 3000);
 }
 
 QString PropertiesDialog::shownDate(const QString& stored)

@@ -2,6 +2,7 @@
 #include "ScriptedPrompts.h"
 #include "TestPackages.h"
 
+#include "gui/BalloonHint.h"
 #include "gui/ItemTreeModel.h"
 #include "gui/ItemTreeView.h"
 #include "gui/MainWindow.h"
@@ -181,8 +182,12 @@ void TestItemPasswordDialog::propertiesChangeThePasswordAndSave()
     QVERIFY2(session.prompts.messages.isEmpty(), qPrintable(session.prompts.lastMessageText()));
     QVERIFY(!session.window->package().isModified());
     QCOMPARE(child<QLineEdit>(*properties, "edtPPassword")->text(),
-             newPassword.isEmpty() ? QStringLiteral("No Password")
-                                   : QStringLiteral("Protected from other users of this program"));
+             newPassword.isEmpty() ? QStringLiteral("No Password") : QStringLiteral("Password set"));
+    const QString done = newPassword.isEmpty()   ? QStringLiteral("removed")
+                         : oldPassword.isEmpty() ? QStringLiteral("set")
+                                                 : QStringLiteral("changed");
+    QCOMPARE(gui::BalloonHint::lastShown().text,
+             QStringLiteral("The password was %1 and the package saved.").arg(done));
     const TNodeData* node = session.model().nodeData(session.find(QStringLiteral("Kept")));
     QVERIFY(node && !node->isLocked());
 
@@ -211,8 +216,7 @@ void TestItemPasswordDialog::wrongCurrentPasswordChangesNothing()
     QCOMPARE(session.prompts.lastMessageText(), QStringLiteral("Password Incorrect"));
     QCOMPARE(test::fileBytes(session.packagePath), before);
     QVERIFY(session.model().nodeData(session.find(QStringLiteral("Kept")))->isLocked());
-    QCOMPARE(child<QLineEdit>(*properties, "edtPPassword")->text(),
-             QStringLiteral("Protected from other users of this program"));
+    QCOMPARE(child<QLineEdit>(*properties, "edtPPassword")->text(), QStringLiteral("Password set"));
 }
 
 QTEST_MAIN(TestItemPasswordDialog)

@@ -118,7 +118,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");
         // clang-format off
-        QTest::newRow("protected") << "c3RvcmVk" << "Protected from other users of this program" << QColor(Qt::red);
+        QTest::newRow("protected") << "c3RvcmVk" << "Password set" << QColor(Qt::red);
         QTest::newRow("unprotected") << "" << "No Password" << QColor(Qt::black);
         // clang-format on
     }
