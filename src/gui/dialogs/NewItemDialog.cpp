@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,7 +67,8 @@ NewItemDialog::NewItemDialog(QWidget* parent) : QDialog(parent)
     memInfo->setFrameShape(QFrame::NoFrame);
     memInfo->setFocusPolicy(Qt::NoFocus);
     // Room for what a password gives and does not give, read whole without scrolling.
-    memInfo->setMaximumHeight(memInfo->fontMetrics().lineSpacing() * 7);
+    memInfo->setMaximumHeight(memInfo->fontMetrics().lineSpacing() * 8 +
+                              2 * int(memInfo->document()->documentMargin()));
     memInfo->setMinimumWidth(memInfo->fontMetrics().averageCharWidth() * 56);
 
     btnHelp = named(new QToolButton(this), "btnHelp");
