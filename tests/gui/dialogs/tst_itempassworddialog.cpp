@@ -6,6 +6,7 @@
 #include "gui/ItemTreeModel.h"
 #include "gui/ItemTreeView.h"
 #include "gui/MainWindow.h"
+#include "gui/PackageCommands.h"
 #include "gui/dialogs/ItemPasswordDialog.h"
 #include "gui/dialogs/NewItemDialog.h"
 #include "store/ItemKinds.h"
@@ -33,6 +34,18 @@ namespace {
 
 const QString documentText = QStringLiteral("Meet at the old mill");
 const QString sourceText = QStringLiteral("int answer = 42;");
+
+// The properties of the item "Kept", through the tree's own command: the archive editor has one
+// of the same name for its entries.
+QDialog* showProperties(GuiSession& session)
+{
+    session.select(QStringLiteral("Kept"));
+    for (QAction* action : session.tree().actions()) {
+        if (action->objectName() == QLatin1String("mnuProperties"))
+            action->trigger();
+    }
+    return session.window->findChild<QDialog*>(QStringLiteral("TfrmProperties"));
+}
 
 template <typename Widget> Widget* child(QWidget& parent, const char* name)
 {
@@ -76,6 +89,7 @@ private slots:
     void propertiesChangeThePasswordAndSave_data();
     void propertiesChangeThePasswordAndSave();
     void wrongCurrentPasswordChangesNothing();
+    void changeWithoutASaveIsUndone();
 
 private:
     // A package with one item of the kind (with content where the kind is enciphered), opened in
@@ -143,13 +157,7 @@ QDialog* TestItemPasswordDialog::openProperties(GuiSession& session, const QStri
             SyntaxStorage(package).storeItemWithNextSave(item, sourceText);
     });
     session.start();
-    session.select(QStringLiteral("Kept"));
-    // The tree's own command: the archive editor has one of the same name for its entries.
-    for (QAction* action : session.tree().actions()) {
-        if (action->objectName() == QLatin1String("mnuProperties"))
-            action->trigger();
-    }
-    return session.window->findChild<QDialog*>(QStringLiteral("TfrmProperties"));
+    return showProperties(session);
 }
 
 void TestItemPasswordDialog::propertiesChangeThePasswordAndSave_data()
@@ -216,6 +224,35 @@ void TestItemPasswordDialog::wrongCurrentPasswordChangesNothing()
     QCOMPARE(session.prompts.lastMessageText(), QStringLiteral("Password Incorrect"));
     QCOMPARE(test::fileBytes(session.packagePath), before);
     QVERIFY(session.model().nodeData(session.find(QStringLiteral("Kept")))->isLocked());
+    QCOMPARE(child<QLineEdit>(*properties, "edtPPassword")->text(), QStringLiteral("Password set"));
+}
+
+// Without its save the change does not stand: a Save As of an untitled package that is
+// cancelled undoes it, and the old password still opens the content.
+void TestItemPasswordDialog::changeWithoutASaveIsUndone()
+{
+    GuiSession session;
+    session.build([](Package&) {});
+    session.start();
+    session.window->packageCommands().newPackage();
+    QVERIFY(session.window->packageCommands().isUntitled());
+    Package& package = session.window->package();
+    const TNodeData item =
+        test::addItem(package, QStringLiteral("Kept"), QStringLiteral("Document"), 0, QStringLiteral("old"));
+    RichStorage(package).storeItemWithNextSave(
+        item, RtfWriter::writePlainText(documentText, QTextDocument().defaultFont()), 0, 0);
+    session.model().addItemNode(item, QModelIndex());
+    QDialog* properties = showProperties(session);
+    QVERIFY(properties && properties->isVisible());
+
+    session.prompts.dialogAnswers.push_back(typed(QStringLiteral("old"), QStringLiteral("n3w"), false));
+    child<QPushButton>(*properties, "btnPassword")->click();
+    QCOMPARE(session.prompts.lastMessageText(),
+             QStringLiteral("The password was not changed, as the package was not saved."));
+    const std::optional<TNodeData> record = ReadItemRecordById(item.ItemID, package.mainList());
+    QCOMPARE(record->Password, item.Password);
+    QCOMPARE(contentOf(package, *record), documentText);
+    QCOMPARE(session.model().nodeData(session.find(QStringLiteral("Kept")))->Password, item.Password);
     QCOMPARE(child<QLineEdit>(*properties, "edtPPassword")->text(), QStringLiteral("Password set"));
 }
 

@@ -57,6 +57,7 @@ private slots:
     void wrongCurrentPasswordChangesNothing_data();
     void wrongCurrentPasswordChangesNothing();
     void unreadableContentChangesNothing();
+    void unstorableNewPasswordIsRefused();
     void undoneChangeLeavesTheOldPassword();
 
 private:
@@ -183,6 +184,19 @@ void TestItemPasswordChange::unreadableContentChangesNothing()
         changeItemPassword(*package_, item.ItemID, QStringLiteral("old"), QStringLiteral("n3w"));
     QVERIFY(!change.ok);
     QVERIFY(change.error.contains(QLatin1String("not changed")));
+    QVERIFY(!package_->hasStagedMembers());
+    QCOMPARE(ReadItemRecordById(item.ItemID, package_->mainList())->Password, item.Password);
+}
+
+// A password the stored form cannot hold would lock the item under something else than was typed.
+void TestItemPasswordChange::unstorableNewPasswordIsRefused()
+{
+    const TNodeData item = makeItem(QStringLiteral("Document"), QStringLiteral("old"));
+    QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
+    const PasswordChange change =
+        changeItemPassword(*package_, item.ItemID, QStringLiteral("old"), QString::fromUtf8("\u5bc6\u7801"));
+    QVERIFY(!change.ok);
+    QVERIFY(change.error.contains(QLatin1String("cannot be stored")));
     QVERIFY(!package_->hasStagedMembers());
     QCOMPARE(ReadItemRecordById(item.ItemID, package_->mainList())->Password, item.Password);
 }
