@@ -5,9 +5,8 @@
 #include "TransferControl.h"
 #include "ZipMemberReader.h"
 #include "ZipProblem.h"
+#include "ZipSession.h"
 #include "ZipSourceCall.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -32,8 +31,8 @@ void throwInNextMemberCopyForTesting(bool armed)
 class PackageCopySource::Reader
 {
 public:
-    Reader(zip_t* source, zip_uint64_t index, const QByteArray& password, QString path, qint64 size, time_t modified,
-           TransferControl* control, QString& failure)
+    Reader(const ZipSession& source, zip_uint64_t index, const QByteArray& password, QString path, qint64 size,
+           time_t modified, TransferControl* control, QString& failure)
         : source_(source), index_(index), password_(password), path_(std::move(path)), size_(size), modified_(modified),
           control_(control), failure_(failure)
     {
@@ -61,7 +60,8 @@ private:
     {
         switch (command) {
         case ZIP_SOURCE_OPEN:
-            member_ = std::make_unique<ZipMemberReader>(source_, index_, password_, path_);
+            member_ =
+                std::make_unique<ZipMemberReader>(source_.get(), index_, password_, path_, &source_.sourceProblem());
             if (!member_->open())
                 return failWith(member_->error(), member_->problem());
             return 0;
@@ -109,7 +109,7 @@ private:
         return -1;
     }
 
-    zip_t* source_;
+    const ZipSession& source_;
     zip_uint64_t index_;
     QByteArray password_;
     QString path_;
@@ -124,25 +124,19 @@ private:
 PackageCopySource::PackageCopySource(QString path, QByteArray password)
     : path_(std::move(path)), password_(std::move(password))
 {
-    int code = 0;
-    za_ = zip_open(QFile::encodeName(path_).constData(), ZIP_RDONLY, &code);
-    if (!za_)
-        throw ArchiveError(path_, zipProblem(code, path_));
+    archive_ = std::make_unique<ZipSession>(path_, ZIP_RDONLY);
     // The first member of a name (in either separator) is the one every reader finds.
-    const zip_int64_t count = zip_get_num_entries(za_, 0);
+    zip_t* za = archive_->get();
+    const zip_int64_t count = zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(za_, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char* name = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString key = name ? memberKeyOf(QString::fromUtf8(name)) : QString();
         if (!key.isEmpty() && !indexes_.contains(key))
             indexes_.insert(key, zip_uint64_t(i));
     }
 }
 
-PackageCopySource::~PackageCopySource()
-{
-    if (za_)
-        zip_discard(za_);
-}
+PackageCopySource::~PackageCopySource() = default;
 
 PackageCopySource::Member PackageCopySource::open(zip_t* target, const QString& storedName, TransferControl* control)
 {
@@ -152,8 +146,8 @@ PackageCopySource::Member PackageCopySource::open(zip_t* target, const QString& 
         throw ArchiveError(path_, QStringLiteral("member %1 is missing").arg(member));
     const zip_uint64_t index = found.value();
     zip_stat_t st;
-    if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        throw ArchiveError(path_, zipProblem(zip_error_code_zip(zip_get_error(za_)), path_, member));
+    if (zip_stat_index(archive_->get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        archive_->raise(member);
     // Copies keep the time their member had. One its writer left uncompressed (a stored file,
     // or data deflate could not shrink) stays so: deflating a large file again would take long
     // and win nothing.
@@ -161,7 +155,7 @@ PackageCopySource::Member PackageCopySource::open(zip_t* target, const QString& 
     copy.modified = (st.valid & ZIP_STAT_MTIME) ? st.mtime : std::time(nullptr);
     copy.keepStored = (st.valid & ZIP_STAT_COMP_METHOD) &&
                       (st.comp_method == ZIP_CM_STORE || ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size >= st.size));
-    auto* reader = new Reader(za_, index, password_, path_, qint64(st.size), copy.modified, control, problem_);
+    auto* reader = new Reader(*archive_, index, password_, path_, qint64(st.size), copy.modified, control, problem_);
     copy.data = zip_source_function(target, &Reader::callback, reader);
     if (!copy.data) {
         delete reader;

@@ -7,10 +7,12 @@
 #include <zip.h>
 
 #include <ctime>
+#include <memory>
 
 namespace nw {
 
 struct TransferControl;
+class ZipSession;
 
 // Another package file whose members are copied into the package being written, as they are
 // stored there: each is read while the target's commit writes it, never beyond the size it
@@ -50,7 +52,7 @@ private:
 
     QString path_;
     QByteArray password_;
-    zip_t* za_ = nullptr;
+    std::unique_ptr<ZipSession> archive_;
     QHash<QString, zip_uint64_t> indexes_;
     QString problem_;
 };
