@@ -1,5 +1,7 @@
 #include "ICalendarLibSupport.h"
 
+#include "ICalendarZones.h"
+
 #include <algorithm>
 
 namespace nw::icallib::detail {
@@ -76,22 +78,39 @@ QTimeZone olsonZoneIn(const QString& tzid)
     return {};
 }
 
-} // namespace
-
-Zone zoneOf(icalproperty* property, icalcomponent* calendar)
+// The zone of a TZID, given the VTIMEZONE the calendar defines for it (nullptr: none).
+Zone zoneNamed(const QString& tzid, icaltimezone* defined)
 {
     Zone zone;
-    const QString tzid = tzidOf(property);
-    if (tzid.isEmpty())
-        return zone;
-    if (calendar)
-        zone.vtimezone = icalcomponent_get_timezone(calendar, tzid.toUtf8().constData());
-    if (zone.vtimezone)
+    zone.vtimezone = defined;
+    if (tzid.isEmpty() || zone.vtimezone)
         return zone;
     zone.olson = olsonZoneIn(tzid);
     if (!zone.olson.isValid())
         zone.unknown = tzid;
     return zone;
+}
+
+} // namespace
+
+Zone zoneOf(icalproperty* property, icalcomponent* calendar)
+{
+    const QString tzid = tzidOf(property);
+    if (tzid.isEmpty() || !calendar)
+        return zoneNamed(tzid, nullptr);
+    return zoneNamed(tzid, icalcomponent_get_timezone(calendar, tzid.toUtf8().constData()));
+}
+
+Zone zoneOf(icalproperty* property, const RuleParts& parts)
+{
+    const QString tzid = tzidOf(property);
+    if (tzid.isEmpty())
+        return zoneNamed(tzid, nullptr);
+    for (const auto& [name, shared] : parts.zones) {
+        if (name == tzid)
+            return zoneNamed(tzid, shared);
+    }
+    return zoneOf(property, parts.calendar);
 }
 
 QString zoneNameOf(icalproperty* property, icalcomponent* calendar)
@@ -229,6 +248,18 @@ RuleParts ruleParts(const QString& rule)
             parts.overrides.push_back(event);
         else if (!parts.master)
             parts.master = event;
+    }
+    // Each rule carries the VTIMEZONEs it names; the calendar's own zone is the one libical
+    // would take for the TZID, should the rule define one twice.
+    for (icalcomponent* definition : children(parts.calendar, ICAL_VTIMEZONE_COMPONENT)) {
+        icalproperty* named = icalcomponent_get_first_property(definition, ICAL_TZID_PROPERTY);
+        const QString tzid = named ? text(icalproperty_get_tzid(named)) : QString();
+        if (tzid.isEmpty() ||
+            std::any_of(parts.zones.begin(), parts.zones.end(), [&](const auto& known) { return known.first == tzid; }))
+            continue;
+        icaltimezone* own = icalcomponent_get_timezone(parts.calendar, tzid.toUtf8().constData());
+        if (icaltimezone* shared = own ? sharedZone(icaltimezone_get_component(own)) : nullptr)
+            parts.zones.emplace_back(tzid, shared);
     }
     return parts;
 }

@@ -2,6 +2,8 @@
 
 // What the files that call libical share; no other file includes libical's headers.
 
+#include "ICalendarFile.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace nw::icallib::detail {
@@ -75,7 +78,15 @@ struct RuleParts
     icalcomponent* calendar = nullptr;
     icalcomponent* master = nullptr;
     std::vector<icalcomponent*> overrides;
+    // The zones its VTIMEZONEs define by TZID, as sharedZone gives them.
+    std::vector<std::pair<QString, icaltimezone*>> zones;
 };
 RuleParts ruleParts(const QString& rule);
+// zoneOf for a property of the rule's calendar.
+Zone zoneOf(icalproperty* property, const RuleParts& parts);
+
+// expandRule of a rule already read.
+std::vector<Occurrence> expandRuleParts(const RuleParts& parts, const QDate& first, const QDate& last, int limit,
+                                        ExpansionBudget& budget);
 
 } // namespace nw::icallib::detail

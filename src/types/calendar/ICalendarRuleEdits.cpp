@@ -75,7 +75,7 @@ std::optional<RuleShape> ruleShape(const QString& rule)
     const std::optional<icaltimetype> start = timeValue(startProperty);
     if (!start)
         return std::nullopt;
-    const Zone zone = zoneOf(startProperty, parts.calendar);
+    const Zone zone = zoneOf(startProperty, parts);
     RuleShape shape;
     shape.start = toLocal(*start, zone);
     shape.allDay = start->is_date != 0;
@@ -99,7 +99,7 @@ std::optional<RuleShape> ruleShape(const QString& rule)
     if (shape.bounded) {
         ExpansionBudget budget;
         const std::vector<Occurrence> all =
-            expandRule(rule, shape.start.date(), QDate(9999, 12, 31), repeatDatesLimit * 10, budget);
+            expandRuleParts(parts, shape.start.date(), QDate(9999, 12, 31), repeatDatesLimit * 10, budget);
         if (!all.empty())
             shape.lastDate = all.back().start.date();
     }

@@ -107,7 +107,7 @@ struct Length
     }
 };
 
-Length lengthOf(icalcomponent* event, icalcomponent* calendar, const icaltimetype& start, const QDateTime& localStart)
+Length lengthOf(icalcomponent* event, const RuleParts& parts, const icaltimetype& start, const QDateTime& localStart)
 {
     Length length;
     length.days = start.is_date != 0;
@@ -115,7 +115,7 @@ Length lengthOf(icalcomponent* event, icalcomponent* calendar, const icaltimetyp
     if (!end)
         end = icalcomponent_get_first_property(event, ICAL_DUE_PROPERTY);
     if (const std::optional<icaltimetype> endTime = timeValue(end)) {
-        const QDateTime localEnd = toLocal(*endTime, zoneOf(end, calendar));
+        const QDateTime localEnd = toLocal(*endTime, zoneOf(end, parts));
         length.amount = length.days ? localStart.daysTo(localEnd) : localStart.secsTo(localEnd);
     } else if (icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
         const icaldurationtype value = icalproperty_get_duration(duration);
@@ -145,7 +145,7 @@ std::optional<QString> ownText(icalcomponent* component, icalproperty_kind kind)
 }
 
 // An override in its own place, unless it is cancelled or starts outside the range.
-std::optional<Occurrence> overrideOccurrence(icalcomponent* override, icalcomponent* calendar, const Length& length,
+std::optional<Occurrence> overrideOccurrence(icalcomponent* override, const RuleParts& parts, const Length& length,
                                              const QDate& first, const QDate& last, const QDateTime& slot)
 {
     Occurrence occurrence;
@@ -157,13 +157,13 @@ std::optional<Occurrence> overrideOccurrence(icalcomponent* override, icalcompon
         return std::nullopt;
     icalproperty* startProperty = icalcomponent_get_first_property(override, ICAL_DTSTART_PROPERTY);
     const std::optional<icaltimetype> start = timeValue(startProperty);
-    occurrence.start = start ? toLocal(*start, zoneOf(startProperty, calendar)) : slot;
+    occurrence.start = start ? toLocal(*start, zoneOf(startProperty, parts)) : slot;
     if (!occurrence.start.isValid() || occurrence.start.date() < first || occurrence.start.date() > last)
         return std::nullopt;
     const bool ownEnd = icalcomponent_get_first_property(override, ICAL_DTEND_PROPERTY) ||
                         icalcomponent_get_first_property(override, ICAL_DUE_PROPERTY) ||
                         icalcomponent_get_first_property(override, ICAL_DURATION_PROPERTY);
-    occurrence.end = ownEnd && start ? lengthOf(override, calendar, *start, occurrence.start).endFrom(occurrence.start)
+    occurrence.end = ownEnd && start ? lengthOf(override, parts, *start, occurrence.start).endFrom(occurrence.start)
                                      : length.endFrom(occurrence.start);
     occurrence.end = std::max(occurrence.end, occurrence.start);
     occurrence.summary = ownText(override, ICAL_SUMMARY_PROPERTY);
@@ -177,15 +177,20 @@ std::optional<Occurrence> overrideOccurrence(icalcomponent* override, icalcompon
 std::vector<Occurrence> expandRule(const QString& rule, const QDate& first, const QDate& last, int limit,
                                    ExpansionBudget& budget)
 {
-    const RuleParts parts = ruleParts(rule);
+    return expandRuleParts(ruleParts(rule), first, last, limit, budget);
+}
+
+std::vector<Occurrence> detail::expandRuleParts(const RuleParts& parts, const QDate& first, const QDate& last,
+                                                int limit, ExpansionBudget& budget)
+{
     icalproperty* startProperty =
         parts.master ? icalcomponent_get_first_property(parts.master, ICAL_DTSTART_PROPERTY) : nullptr;
     const std::optional<icaltimetype> start = timeValue(startProperty);
     if (!start)
         return {};
-    const Zone zone = zoneOf(startProperty, parts.calendar);
+    const Zone zone = zoneOf(startProperty, parts);
     const QDateTime localStart = toLocal(*start, zone);
-    const Length length = lengthOf(parts.master, parts.calendar, *start, localStart);
+    const Length length = lengthOf(parts.master, parts, *start, localStart);
 
     Starts starts{first, last, limit, {}};
     starts.add(localStart); // the start is always the first occurrence
@@ -193,7 +198,7 @@ std::vector<Occurrence> expandRule(const QString& rule, const QDate& first, cons
         addRuleStarts(icalproperty_get_rrule(each), *start, zone, starts, budget);
     for (icalproperty* date : properties(parts.master, ICAL_RDATE_PROPERTY)) {
         --budget.steps;
-        starts.add(toLocal(rdateTime(date), zoneOf(date, parts.calendar)));
+        starts.add(toLocal(rdateTime(date), zoneOf(date, parts)));
     }
     std::vector<QDateTime>& ruleSlots = starts.found;
     std::sort(ruleSlots.begin(), ruleSlots.end());
@@ -201,17 +206,17 @@ std::vector<Occurrence> expandRule(const QString& rule, const QDate& first, cons
 
     Taken taken;
     for (icalproperty* exception : properties(parts.master, ICAL_EXDATE_PROPERTY))
-        taken.add(icalproperty_get_exdate(exception), zoneOf(exception, parts.calendar));
+        taken.add(icalproperty_get_exdate(exception), zoneOf(exception, parts));
     std::vector<Occurrence> occurrences;
     for (icalcomponent* override : parts.overrides) {
         icalproperty* id = icalcomponent_get_first_property(override, ICAL_RECURRENCEID_PROPERTY);
         const std::optional<icaltimetype> slot = timeValue(id);
         if (!slot)
             continue;
-        const Zone slotZone = zoneOf(id, parts.calendar);
+        const Zone slotZone = zoneOf(id, parts);
         taken.add(*slot, slotZone);
         if (std::optional<Occurrence> moved =
-                overrideOccurrence(override, parts.calendar, length, first, last, toLocal(*slot, slotZone)))
+                overrideOccurrence(override, parts, length, first, last, toLocal(*slot, slotZone)))
             occurrences.push_back(std::move(*moved));
     }
     for (const QDateTime& slot : ruleSlots) {

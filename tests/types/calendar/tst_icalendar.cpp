@@ -128,6 +128,7 @@ private slots:
     void occurrences_data();
     void occurrences();
     void occurrencesStopAtTheLimit();
+    void zonesOfOneNameDefinedApart();
     void writerLines();
     void writerRules_data();
     void writerRules();
@@ -381,6 +382,32 @@ void TestICalendar::occurrencesStopAtTheLimit()
     const std::vector<QDateTime> starts = occurrenceStarts(read.events.front(), QDate(2000, 1, 1), QDate(2099, 12, 31));
     QCOMPARE(starts.size(), std::size_t(repeatDatesLimit));
     QCOMPARE(starts.front(), local("2000-01-01T09:00:00"));
+}
+
+void TestICalendar::zonesOfOneNameDefinedApart()
+{
+    // Two calendars name their own zones "Office", an hour east of UTC and five hours west.
+    const auto office = [](const char* offset) {
+        const QByteArray zone = "BEGIN:VTIMEZONE\r\nTZID:Office\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                                "TZOFFSETFROM:" +
+                                QByteArray(offset) + "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE";
+        return readICalendar(calendar(
+            {zone, vevent({"DTSTART;TZID=Office:20240115T090000", "DURATION:PT1H", "RRULE:FREQ=WEEKLY;COUNT=2"})}));
+    };
+    const ICalRead east = office("+0100");
+    const ICalRead west = office("-0500");
+    QCOMPARE(east.events.size(), std::size_t(1));
+    QCOMPARE(west.events.size(), std::size_t(1));
+    const QDate first(2024, 1, 1);
+    const QDate last(2024, 1, 31);
+    const QList<QDateTime> eastStarts = moments({"2024-01-15T09:00:00", "2024-01-22T09:00:00"});
+    const QList<QDateTime> westStarts = moments({"2024-01-15T15:00:00", "2024-01-22T15:00:00"});
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<QDateTime> eastRead = occurrenceStarts(east.events.front(), first, last);
+        const std::vector<QDateTime> westRead = occurrenceStarts(west.events.front(), first, last);
+        QCOMPARE(QList<QDateTime>(eastRead.begin(), eastRead.end()), eastStarts);
+        QCOMPARE(QList<QDateTime>(westRead.begin(), westRead.end()), westStarts);
+    }
 }
 
 void TestICalendar::writerLines()
