@@ -7,41 +7,63 @@ namespace nw::icalscan {
 namespace {
 
 // The value of a content line: what follows the first colon outside a quoted parameter.
-std::optional<QByteArray> valueOf(const QByteArray& line)
+std::optional<QByteArrayView> valueOf(QByteArrayView line)
 {
     bool quoted = false;
     for (qsizetype at = 0; at < line.size(); ++at) {
         if (line[at] == '"')
             quoted = !quoted;
         else if (line[at] == ':' && !quoted)
-            return line.mid(at + 1);
+            return line.sliced(at + 1);
     }
     return std::nullopt;
 }
 
-QByteArray nameOf(const QByteArray& line)
+// The property name of a content line, blanks around it left out; its case is the writer's.
+QByteArrayView nameOf(QByteArrayView line)
 {
     qsizetype end = 0;
     while (end < line.size() && line[end] != ';' && line[end] != ':')
         ++end;
-    return line.left(end).trimmed().toUpper();
+    return line.first(end).trimmed();
+}
+
+bool named(QByteArrayView name, const char* expected)
+{
+    return qstrnicmp(name.data(), name.size(), expected) == 0;
+}
+
+QString unescaped(QByteArrayView value)
+{
+    QByteArray plain(value.size(), Qt::Uninitialized);
+    char* out = plain.data();
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        const char c = value[at];
+        if (c != '\\' || at + 1 == value.size()) {
+            *out++ = c;
+            continue;
+        }
+        const char next = value[++at];
+        *out++ = next == 'n' || next == 'N' ? '\n' : next;
+    }
+    return QString::fromUtf8(plain.constData(), out - plain.constData());
 }
 
 class Scanner
 {
 public:
-    void logicalLine(const QByteArray& line, int number)
+    void logicalLine(QByteArrayView line, int number)
     {
         if (!scan_.refusal.isEmpty())
             return;
-        const QByteArray name = nameOf(line);
-        if (name == "END") {
+        const QByteArrayView name = nameOf(line);
+        if (named(name, "END")) {
             if (!open_.isEmpty())
                 open_.removeLast();
             return;
         }
-        if (name == "BEGIN") {
-            begin(valueOf(line).value_or(QByteArray()).trimmed().toUpper(), number);
+        if (named(name, "BEGIN")) {
+            begin(valueOf(line).value_or(QByteArrayView()).trimmed().toByteArray().toUpper(), number);
             return;
         }
         // A property of a VEVENT or VTODO itself, not of its alarms.
@@ -75,23 +97,57 @@ private:
         open_.append(kind);
     }
 
-    void keepText(const QByteArray& name, const QByteArray& line)
+    void keepText(QByteArrayView name, QByteArrayView line)
     {
         Component& component = scan_.components.back();
-        std::optional<QString>* kept = name == "SUMMARY"       ? &component.summary
-                                       : name == "DESCRIPTION" ? &component.description
-                                       : name == "LOCATION"    ? &component.location
-                                                               : nullptr;
+        std::optional<QString>* kept = named(name, "SUMMARY")       ? &component.summary
+                                       : named(name, "DESCRIPTION") ? &component.description
+                                       : named(name, "LOCATION")    ? &component.location
+                                                                    : nullptr;
         if (!kept || kept->has_value())
             return;
-        if (const std::optional<QByteArray> value = valueOf(line))
-            *kept = unescapedText(*value);
+        if (const std::optional<QByteArrayView> value = valueOf(line))
+            *kept = unescaped(*value);
     }
 
     QList<QByteArray> open_;
     Scan scan_;
     int begun_ = 0;
     bool inComponent_ = false;
+};
+
+// Hands the scanner each logical line, its folded continuations joined, with the number of its
+// first line. Lines that are not folded are handed as they lie in the text.
+class Unfolder
+{
+public:
+    explicit Unfolder(Scanner& scanner) : scanner_(scanner) {}
+
+    void physicalLine(QByteArrayView line, int number)
+    {
+        if (number > 1 && (line.startsWith(' ') || line.startsWith('\t'))) {
+            if (!joined_)
+                folded_ = pending_.toByteArray();
+            joined_ = true;
+            folded_ += line.sliced(1);
+            return;
+        }
+        finish();
+        pending_ = line;
+        start_ = number;
+    }
+    void finish()
+    {
+        scanner_.logicalLine(joined_ ? QByteArrayView(folded_) : pending_, start_);
+        joined_ = false;
+    }
+
+private:
+    Scanner& scanner_;
+    QByteArrayView pending_;
+    QByteArray folded_;
+    bool joined_ = false;
+    int start_ = 1;
 };
 
 } // namespace
@@ -104,45 +160,27 @@ Scan scanICalendar(const QByteArray& text)
         scan.refusal = QStringLiteral("the file is larger than %1 MB; it is not read").arg(byteLimit / (1024 * 1024));
         return scan;
     }
-    QByteArray logical;
-    int start = 1;
+    Unfolder unfolder(scanner);
+    const QByteArrayView all(text);
     int number = 0;
     qsizetype from = 0;
-    while (from <= text.size()) {
-        qsizetype end = text.indexOf('\n', from);
+    while (from <= all.size()) {
+        qsizetype end = all.indexOf('\n', from);
         if (end < 0)
-            end = text.size();
-        QByteArray line = text.mid(from, end - from);
+            end = all.size();
+        QByteArrayView line = all.sliced(from, end - from);
         from = end + 1;
-        ++number;
         if (line.endsWith('\r'))
             line.chop(1);
-        if (number > 1 && (line.startsWith(' ') || line.startsWith('\t'))) {
-            logical += line.mid(1);
-            continue;
-        }
-        scanner.logicalLine(logical, start);
-        logical = line;
-        start = number;
+        unfolder.physicalLine(line, ++number);
     }
-    scanner.logicalLine(logical, start);
+    unfolder.finish();
     return scanner.take();
 }
 
 QString unescapedText(const QByteArray& value)
 {
-    QByteArray plain;
-    plain.reserve(value.size());
-    for (qsizetype at = 0; at < value.size(); ++at) {
-        const char c = value[at];
-        if (c != '\\' || at + 1 == value.size()) {
-            plain += c;
-            continue;
-        }
-        const char next = value[++at];
-        plain += next == 'n' || next == 'N' ? '\n' : next;
-    }
-    return QString::fromUtf8(plain);
+    return unescaped(value);
 }
 
 } // namespace nw::icalscan
