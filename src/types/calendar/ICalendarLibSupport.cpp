@@ -106,9 +106,10 @@ Zone zoneOf(icalproperty* property, const RuleParts& parts)
     const QString tzid = tzidOf(property);
     if (tzid.isEmpty())
         return zoneNamed(tzid, nullptr);
-    for (const auto& [name, shared] : parts.zones) {
-        if (name == tzid)
-            return zoneNamed(tzid, shared);
+    const QByteArray name = tzid.toUtf8();
+    for (const auto& [defined, zone] : parts.zones) {
+        if (defined == name)
+            return zoneNamed(tzid, zone);
     }
     return zoneOf(property, parts.calendar);
 }
@@ -232,10 +233,18 @@ icalproperty* timePropertyLike(icalproperty* (*make)(icaltimetype), icalproperty
     return property;
 }
 
-RuleParts ruleParts(const QString& rule)
+RuleParts ruleParts(const QString& rule, RuleUse use)
 {
     RuleParts parts;
-    parts.root = parse(rule.toUtf8());
+    QByteArray text = rule.toUtf8();
+    if (use == RuleUse::Following) {
+        if (std::optional<ZonesCut> cut = cutZones(text)) {
+            text = std::move(cut->rest);
+            for (const DefinedZone& defined : cut->zones)
+                parts.zones.emplace_back(defined.tzid, defined.zone);
+        }
+    }
+    parts.root = parse(text);
     const std::vector<icalcomponent*> calendars = calendarsOf(parts.root.get());
     if (calendars.empty())
         return parts;
@@ -248,18 +257,6 @@ RuleParts ruleParts(const QString& rule)
             parts.overrides.push_back(event);
         else if (!parts.master)
             parts.master = event;
-    }
-    // Each rule carries the VTIMEZONEs it names; the calendar's own zone is the one libical
-    // would take for the TZID, should the rule define one twice.
-    for (icalcomponent* definition : children(parts.calendar, ICAL_VTIMEZONE_COMPONENT)) {
-        icalproperty* named = icalcomponent_get_first_property(definition, ICAL_TZID_PROPERTY);
-        const QString tzid = named ? text(icalproperty_get_tzid(named)) : QString();
-        if (tzid.isEmpty() ||
-            std::any_of(parts.zones.begin(), parts.zones.end(), [&](const auto& known) { return known.first == tzid; }))
-            continue;
-        icaltimezone* own = icalcomponent_get_timezone(parts.calendar, tzid.toUtf8().constData());
-        if (icaltimezone* shared = own ? sharedZone(icaltimezone_get_component(own)) : nullptr)
-            parts.zones.emplace_back(tzid, shared);
     }
     return parts;
 }

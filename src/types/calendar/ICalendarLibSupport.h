@@ -78,10 +78,19 @@ struct RuleParts
     icalcomponent* calendar = nullptr;
     icalcomponent* master = nullptr;
     std::vector<icalcomponent*> overrides;
-    // The zones its VTIMEZONEs define by TZID, as sharedZone gives them.
-    std::vector<std::pair<QString, icaltimezone*>> zones;
+    // The zones its VTIMEZONEs define, shared with every rule that defines them alike, when they
+    // were taken out of the calendar (see RuleUse).
+    std::vector<std::pair<QByteArray, icaltimezone*>> zones;
 };
-RuleParts ruleParts(const QString& rule);
+// What a rule is read for: to be followed or described, its VTIMEZONEs are taken out and their
+// zones shared, which spares parsing them and working out their changes at each expansion; to be
+// changed and written again, the calendar keeps them.
+enum class RuleUse
+{
+    Following,
+    Editing
+};
+RuleParts ruleParts(const QString& rule, RuleUse use);
 // zoneOf for a property of the rule's calendar.
 Zone zoneOf(icalproperty* property, const RuleParts& parts);
 

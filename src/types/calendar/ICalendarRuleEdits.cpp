@@ -69,7 +69,7 @@ void describeRule(icalproperty* property, const Zone& zone, RuleShape& shape)
 
 std::optional<RuleShape> ruleShape(const QString& rule)
 {
-    const RuleParts parts = ruleParts(rule);
+    const RuleParts parts = ruleParts(rule, RuleUse::Following);
     icalproperty* startProperty =
         parts.master ? icalcomponent_get_first_property(parts.master, ICAL_DTSTART_PROPERTY) : nullptr;
     const std::optional<icaltimetype> start = timeValue(startProperty);
@@ -183,7 +183,7 @@ void replaceProperty(icalcomponent* component, icalproperty_kind kind, icalprope
 
 QString shiftRule(const QString& rule, qint64 startSeconds, qint64 endSeconds)
 {
-    RuleParts parts = ruleParts(rule);
+    RuleParts parts = ruleParts(rule, RuleUse::Editing);
     if (!parts.master || (startSeconds == 0 && endSeconds == 0))
         return rule;
     shiftTimes(parts.master, ICAL_DTSTART_PROPERTY, startSeconds);
@@ -203,7 +203,7 @@ QString shiftRule(const QString& rule, qint64 startSeconds, qint64 endSeconds)
 
 QString moveOccurrence(const QString& rule, const QDateTime& slot, const QDateTime& start, const QDateTime& end)
 {
-    RuleParts parts = ruleParts(rule);
+    RuleParts parts = ruleParts(rule, RuleUse::Editing);
     icalproperty* masterStart =
         parts.master ? icalcomponent_get_first_property(parts.master, ICAL_DTSTART_PROPERTY) : nullptr;
     if (!timeValue(masterStart))
@@ -237,7 +237,7 @@ QString moveOccurrence(const QString& rule, const QDateTime& slot, const QDateTi
 QStringList overrideTexts(const QString& rule)
 {
     QStringList texts;
-    const RuleParts parts = ruleParts(rule);
+    const RuleParts parts = ruleParts(rule, RuleUse::Following);
     for (icalcomponent* override : parts.overrides) {
         for (icalproperty_kind kind : {ICAL_SUMMARY_PROPERTY, ICAL_LOCATION_PROPERTY, ICAL_DESCRIPTION_PROPERTY}) {
             icalproperty* property = icalcomponent_get_first_property(override, kind);

@@ -177,7 +177,7 @@ std::optional<Occurrence> overrideOccurrence(icalcomponent* override, const Rule
 std::vector<Occurrence> expandRule(const QString& rule, const QDate& first, const QDate& last, int limit,
                                    ExpansionBudget& budget)
 {
-    return expandRuleParts(ruleParts(rule), first, last, limit, budget);
+    return expandRuleParts(ruleParts(rule, RuleUse::Following), first, last, limit, budget);
 }
 
 std::vector<Occurrence> detail::expandRuleParts(const RuleParts& parts, const QDate& first, const QDate& last,

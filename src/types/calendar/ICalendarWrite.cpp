@@ -125,7 +125,7 @@ void addSimpleSchedule(icalcomponent* component, const WriteComponent& written)
 void addFullSchedule(icalcomponent* component, const WriteComponent& written, std::vector<icalcomponent*>& overrides,
                      QMap<QString, icalcomponent*>& zones)
 {
-    const RuleParts parts = ruleParts(written.fullRule);
+    const RuleParts parts = ruleParts(written.fullRule, RuleUse::Editing);
     icalproperty* start =
         parts.master ? icalcomponent_get_first_property(parts.master, ICAL_DTSTART_PROPERTY) : nullptr;
     if (!timeValue(start))

@@ -1,16 +1,33 @@
 #pragma once
 
-// Time zones worked out once for all the calendars that define them alike.
+// Time zones worked out once for all the rules that define them alike: libical expands a zone's
+// changes over decades on its first conversion, and every repeating event carries the
+// definitions of its zones in its own rule text.
+
+#include <QByteArray>
 
 #include <libical/ical.h>
 
+#include <optional>
+#include <vector>
+
 namespace nw::icallib::detail {
 
-// A zone defined exactly like `vtimezone`, shared by every calendar that defines it alike, so
-// that libical works out its changes once: it expands them over decades on a zone's first
-// conversion, and every repeating event carries its zone's definition in its own rule. nullptr
-// when the component defines no zone, or when so many different ones were met that no more are
-// kept; the caller then uses the calendar's own.
-icaltimezone* sharedZone(icalcomponent* vtimezone);
+struct DefinedZone
+{
+    QByteArray tzid;
+    icaltimezone* zone = nullptr; // shared, never freed by the caller
+};
+
+// A rule text without the VTIMEZONEs directly inside its VCALENDAR, and the zones they define.
+struct ZonesCut
+{
+    QByteArray rest;
+    std::vector<DefinedZone> zones;
+};
+
+// nullopt when the text is not laid out as libical writes it, defines a zone twice or a zone
+// that cannot be shared; it is then read whole.
+std::optional<ZonesCut> cutZones(const QByteArray& text);
 
 } // namespace nw::icallib::detail
