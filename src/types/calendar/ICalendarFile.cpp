@@ -40,7 +40,7 @@ ICalRead readICalendar(const QByteArray& bytes)
     const icalscan::Scan scan = icalscan::scanICalendar(text);
     if (!scan.refusal.isEmpty())
         return refused(scan.refusal);
-    const icallib::ReadCalendar calendar = icallib::readCalendar(text);
+    icallib::ReadCalendar calendar = icallib::readCalendar(text);
     if (!calendar.isCalendar) {
         ICalRead read;
         read.problems << QStringLiteral("it is not an iCalendar file");
@@ -52,7 +52,7 @@ ICalRead readICalendar(const QByteArray& bytes)
     for (const QString& problem : calendar.problems)
         read.problems << atLine(scan.calendarLine, problem);
     for (std::size_t index = 0; index < calendar.components.size(); ++index) {
-        icallib::ReadComponent component = calendar.components[index];
+        icallib::ReadComponent& component = calendar.components[index];
         const bool scanned = index < scan.components.size();
         component.event.line = scanned ? scan.components[index].line : 0;
         for (const QString& problem : component.problems)

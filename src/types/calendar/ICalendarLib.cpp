@@ -85,25 +85,54 @@ QDateTime endOf(icalcomponent* component, icalcomponent* calendar, const ICalEve
     return event.allDay ? QDateTime(moment.date(), QTime(0, 0)) : moment;
 }
 
-void addZonesNamed(icalcomponent* within, icalcomponent* calendar, icalcomponent* into, QStringList& added)
+// What the events of one calendar share, worked out once per TZID.
+struct SharedByEvents
 {
-    for (icalproperty* property = icalcomponent_get_first_property(within, ICAL_ANY_PROPERTY); property;
-         property = icalcomponent_get_next_property(within, ICAL_ANY_PROPERTY)) {
-        const QString tzid = tzidOf(property);
-        if (tzid.isEmpty() || added.contains(tzid))
-            continue;
-        added << tzid;
-        icaltimezone* zone = icalcomponent_get_timezone(calendar, tzid.toUtf8().constData());
-        icalcomponent* definition = zone ? icaltimezone_get_component(zone) : nullptr;
-        if (definition)
-            icalcomponent_add_component(into, icalcomponent_new_clone(definition));
+    icalcomponent* calendar = nullptr;
+    QHash<QString, QString> zoneNames;          // see zoneNameOf
+    QHash<QString, QByteArray> zoneDefinitions; // the VTIMEZONE as written, empty when none
+};
+
+QByteArray zoneDefinition(const QString& tzid, SharedByEvents& shared)
+{
+    auto found = shared.zoneDefinitions.constFind(tzid);
+    if (found != shared.zoneDefinitions.cend())
+        return *found;
+    QByteArray written;
+    icaltimezone* zone = icalcomponent_get_timezone(shared.calendar, tzid.toUtf8().constData());
+    if (icalcomponent* definition = zone ? icaltimezone_get_component(zone) : nullptr) {
+        const ComponentPtr copy(icalcomponent_new_clone(definition));
+        char* text = icalcomponent_as_ical_string_r(copy.get());
+        written = text;
+        icalmemory_free_buffer(text);
     }
+    return *shared.zoneDefinitions.insert(tzid, written);
+}
+
+// The VTIMEZONEs of the zones the components name, each once, as libical writes them when they
+// are added in the order they are named: it puts each one it is given before the others.
+QByteArray zonesNamed(const std::vector<icalcomponent*>& within, SharedByEvents& shared)
+{
+    QStringList added;
+    QByteArray zones;
+    for (icalcomponent* component : within) {
+        for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
+             property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
+            const QString tzid = tzidOf(property);
+            if (tzid.isEmpty() || added.contains(tzid))
+                continue;
+            added << tzid;
+            zones.prepend(zoneDefinition(tzid, shared));
+        }
+    }
+    return zones;
 }
 
 // The master's start, length and repeat, and its overrides whole, in a calendar of their own with
 // the VTIMEZONEs they name, so that the occurrences can be worked out later exactly as the
-// events were read.
-QString recurrenceOf(icalcomponent* component, icalcomponent* calendar, icalproperty* start, const ICalEvent& event,
+// events were read. The calendar has no properties of its own: its zones are written right after
+// its first line, as libical writes the components it holds.
+QString recurrenceOf(icalcomponent* component, SharedByEvents& shared, icalproperty* start, const ICalEvent& event,
                      const std::vector<icalcomponent*>& overrides)
 {
     const bool repeats = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) ||
@@ -128,19 +157,23 @@ QString recurrenceOf(icalcomponent* component, icalcomponent* calendar, icalprop
         for (icalproperty* property : properties(component, kind))
             icalcomponent_add_property(master, icalproperty_new_clone(property));
     }
-    QStringList zones;
-    addZonesNamed(master, calendar, own.get(), zones);
-    for (icalcomponent* each : overrides)
-        addZonesNamed(each, calendar, own.get(), zones);
+    std::vector<icalcomponent*> naming{master};
+    naming.insert(naming.end(), overrides.begin(), overrides.end());
+    const QByteArray zones = zonesNamed(naming, shared);
     icalcomponent_add_component(own.get(), master);
     for (icalcomponent* each : overrides)
         icalcomponent_add_component(own.get(), icalcomponent_new_clone(each));
-    return takeText(icalcomponent_as_ical_string_r(own.get()));
+    char* written = icalcomponent_as_ical_string_r(own.get());
+    QByteArray text(written);
+    icalmemory_free_buffer(written);
+    text.insert(text.indexOf('\n') + 1, zones);
+    return QString::fromUtf8(text);
 }
 
-ReadComponent readComponent(icalcomponent* component, icalcomponent* calendar,
+ReadComponent readComponent(icalcomponent* component, SharedByEvents& shared,
                             const std::vector<icalcomponent*>& overrides)
 {
+    icalcomponent* calendar = shared.calendar;
     ReadComponent read;
     ICalEvent& event = read.event;
     event.isTask = icalcomponent_isa(component) == ICAL_VTODO_COMPONENT;
@@ -176,13 +209,13 @@ ReadComponent readComponent(icalcomponent* component, icalcomponent* calendar,
         read.usable = false;
         return read;
     }
-    event.zone = zoneNameOf(start, calendar);
+    event.zone = zoneNameOf(start, calendar, &shared.zoneNames);
     event.end = endOf(component, calendar, event, read.problems);
     // An end before the start is a mistake of the writer; taking the start for it keeps every
     // caller from having to mend a negative length.
     if (event.end < event.start)
         event.end = event.start;
-    event.recurrence = recurrenceOf(component, calendar, start, event, overrides);
+    event.recurrence = recurrenceOf(component, shared, start, event, overrides);
     return read;
 }
 
@@ -279,6 +312,8 @@ void readEvents(icalcomponent* calendar, ReadCalendar& read)
         if (masterOf[index] >= 0)
             overrides[std::size_t(masterOf[index])].push_back(components[index]);
     }
+    SharedByEvents shared;
+    shared.calendar = calendar;
     for (std::size_t index = 0; index < components.size(); ++index) {
         if (masterOf[index] >= 0) {
             ReadComponent attached;
@@ -288,7 +323,7 @@ void readEvents(icalcomponent* calendar, ReadCalendar& read)
             read.components.push_back(std::move(attached));
             continue;
         }
-        read.components.push_back(readComponent(components[index], calendar, overrides[index]));
+        read.components.push_back(readComponent(components[index], shared, overrides[index]));
     }
 }
 

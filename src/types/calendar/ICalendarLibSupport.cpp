@@ -114,16 +114,10 @@ Zone zoneOf(icalproperty* property, const RuleParts& parts)
     return zoneOf(property, parts.calendar);
 }
 
-QString zoneNameOf(icalproperty* property, icalcomponent* calendar)
+namespace {
+
+QString ianaNameOf(const QString& tzid, icalcomponent* calendar)
 {
-    const std::optional<icaltimetype> time = timeValue(property);
-    if (!time || time->is_date)
-        return {};
-    if (icaltime_is_utc(*time))
-        return QStringLiteral("UTC");
-    const QString tzid = tzidOf(property);
-    if (tzid.isEmpty())
-        return QStringLiteral("floating");
     if (const QTimeZone olson = olsonZoneIn(tzid); olson.isValid())
         return QString::fromUtf8(olson.id());
     // Mail clients name zones as Windows does ("W. Europe Standard Time").
@@ -135,6 +129,26 @@ QString zoneNameOf(icalproperty* property, icalcomponent* calendar)
             return QString::fromUtf8(location);
     }
     return {};
+}
+
+} // namespace
+
+QString zoneNameOf(icalproperty* property, icalcomponent* calendar, QHash<QString, QString>* known)
+{
+    const std::optional<icaltimetype> time = timeValue(property);
+    if (!time || time->is_date)
+        return {};
+    if (icaltime_is_utc(*time))
+        return QStringLiteral("UTC");
+    const QString tzid = tzidOf(property);
+    if (tzid.isEmpty())
+        return QStringLiteral("floating");
+    if (!known)
+        return ianaNameOf(tzid, calendar);
+    auto found = known->constFind(tzid);
+    if (found == known->cend())
+        found = known->insert(tzid, ianaNameOf(tzid, calendar));
+    return *found;
 }
 
 icaltimetype icalTime(const QDateTime& moment, bool date)

@@ -5,6 +5,7 @@
 #include "ICalendarFile.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
@@ -50,8 +51,9 @@ struct Zone
 Zone zoneOf(icalproperty* property, icalcomponent* calendar);
 // The IANA name of the zone a property's times are in, for writing them in it again: "UTC" for
 // UTC times, "floating" for times without a zone, empty for dates and for a zone that has no IANA
-// name (its times are then converted to the system's zone).
-QString zoneNameOf(icalproperty* property, icalcomponent* calendar);
+// name (its times are then converted to the system's zone). `known` keeps the names of the TZIDs
+// looked up, for the many properties of one calendar.
+QString zoneNameOf(icalproperty* property, icalcomponent* calendar, QHash<QString, QString>* known = nullptr);
 
 icaltimetype icalTime(const QDateTime& moment, bool date);
 QDateTime plainMoment(const icaltimetype& time, Qt::TimeSpec timeSpec);
