@@ -1,5 +1,6 @@
 #include "ToolPackage.h"
 
+#include "store/DatedBackup.h"
 #include "store/ProgramPaths.h"
 
 #include <QFileInfo>
@@ -22,7 +23,9 @@ PackageOptions toolPackageOptions(const AppSettings& settings)
     options.packagePassword = settings.packagePassword;
     options.passPhrase = settings.passPhrase;
     options.language = settings.language;
-    options.backupFolder = expandProgramFolder(settings.backupDir, programFolder());
+    const BackupFolder backups = backupFolderFor(settings.backupDir, programFolder());
+    options.backupFolder = backups.path;
+    options.makeBackupFolder = backups.ownFolder;
     options.memberSizeLimit = qint64(settings.memberMB) << 20;
     return options;
 }

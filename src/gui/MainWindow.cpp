@@ -18,6 +18,7 @@
 #include "frames/FrameFactory.h"
 #include "frames/calendar/CalendarFrame.h"
 
+#include "store/DatedBackup.h"
 #include "store/ItemKinds.h"
 
 #include <QAction>
@@ -102,7 +103,9 @@ PackageOptions MainWindow::packageOptions() const
     options.packagePassword = settings_.packagePassword;
     options.passPhrase = settings_.passPhrase;
     options.language = settings_.language;
-    options.backupFolder = expandProgramFolder(settings_.backupDir, programFolder_);
+    const BackupFolder backups = backupFolderFor(settings_.backupDir, programFolder_);
+    options.backupFolder = backups.path;
+    options.makeBackupFolder = backups.ownFolder;
     options.memberSizeLimit = qint64(settings_.memberMB) << 20;
     return options;
 }

@@ -19,8 +19,8 @@ const char emptyArchive[22] = {'P', 'K', 5, 6};
 
 } // namespace
 
-AtomicZipSource::AtomicZipSource(QString filePath, WhenEmptied whenEmptied)
-    : filePath_(std::move(filePath)), whenEmptied_(whenEmptied)
+AtomicZipSource::AtomicZipSource(QString filePath, WhenEmptied whenEmptied, DurableFile::LinkAtTarget links)
+    : filePath_(std::move(filePath)), whenEmptied_(whenEmptied), links_(links)
 {
     zip_error_init(&error_);
 }
@@ -154,7 +154,7 @@ zip_int64_t AtomicZipSource::stat(void* data, zip_uint64_t length)
 
 zip_int64_t AtomicZipSource::beginWrite()
 {
-    writer_ = std::make_unique<DurableFile>(filePath_);
+    writer_ = std::make_unique<DurableFile>(filePath_, links_);
     if (!writer_->open()) {
         const QString reason = writer_->problem();
         writer_.reset();
@@ -227,6 +227,9 @@ zip_int64_t AtomicZipSource::fail(int zipError, const QString& problem, int syst
 
 QString AtomicZipSource::cannotWrite(const QString& reason) const
 {
+    // Most failures are the folder's (a full disk, no permission); a refused link is the file's.
+    if (reason == DurableFile::linkRefusal())
+        return QStringLiteral("cannot write %1: %2").arg(filePath_, reason);
     return QStringLiteral("cannot write %1: %2").arg(DurableFile::folderOf(filePath_), reason);
 }
 

@@ -27,7 +27,10 @@ public:
         KeepEmptyArchive
     };
 
-    explicit AtomicZipSource(QString filePath, WhenEmptied whenEmptied = WhenEmptied::KeepEmptyArchive);
+    // A package is written through a link only when it is the user's own link to a package
+    // file; new files (exports) are never written through one.
+    explicit AtomicZipSource(QString filePath, WhenEmptied whenEmptied = WhenEmptied::KeepEmptyArchive,
+                             DurableFile::LinkAtTarget links = DurableFile::LinkAtTarget::FollowOwnLinkToFile);
     ~AtomicZipSource();
 
     AtomicZipSource(const AtomicZipSource&) = delete;
@@ -66,6 +69,7 @@ private:
 
     QString filePath_;
     WhenEmptied whenEmptied_;
+    DurableFile::LinkAtTarget links_;
     QFile reader_;
     std::unique_ptr<DurableFile> writer_;
     zip_error_t error_;

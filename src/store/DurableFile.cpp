@@ -28,9 +28,15 @@ QString DurableFile::writeWholeFile(const QString& path, QByteArrayView bytes)
     return file.problem();
 }
 
+QString DurableFile::linkRefusal()
+{
+    return QStringLiteral("it is a symbolic link, and nothing is written through one");
+}
+
 QString DurableFile::folderOf(const QString& path)
 {
-    // QSaveFile writes beside the target of a link, so that is the folder whose entry changes.
+    // A followed link is replaced beside what it points to, so that is the folder whose entry
+    // changes.
     const QFileInfo info(path);
     if (info.isSymLink())
         return QFileInfo(info.symLinkTarget()).absolutePath();
@@ -49,29 +55,65 @@ void DurableFile::syncFolderOf(const QString& path)
     ::close(fd);
 }
 
-DurableFile::DurableFile(QString path) : path_(std::move(path)) {}
+DurableFile::DurableFile(QString path, LinkAtTarget links) : path_(std::move(path)), links_(links) {}
 
 DurableFile::~DurableFile()
 {
     cancel();
 }
 
+bool DurableFile::chooseTarget(mode_t& mode)
+{
+    target_ = QFileInfo(path_).absoluteFilePath();
+    struct stat status;
+    if (::lstat(QFile::encodeName(target_).constData(), &status) != 0) {
+        if (errno != ENOENT)
+            return fail(systemReason(errno));
+        mode = S_IRUSR | S_IWUSR;
+        return true;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        const bool own = links_ == LinkAtTarget::FollowOwnLinkToFile && status.st_uid == ::getuid();
+        const QString resolved = QFileInfo(target_).canonicalFilePath();
+        if (!own || resolved.isEmpty() || ::stat(QFile::encodeName(resolved).constData(), &status) != 0)
+            return fail(linkRefusal());
+        target_ = resolved;
+    }
+    if (!S_ISREG(status.st_mode))
+        return fail(QStringLiteral("it is not a regular file"));
+    // Replacing a file needs only the folder's permission; a file the user made read-only is
+    // left alone all the same.
+    if (::access(QFile::encodeName(target_).constData(), W_OK) != 0)
+        return fail(systemReason(errno));
+    mode = status.st_mode & 07777;
+    return true;
+}
+
 bool DurableFile::open()
 {
     problem_.clear();
-    file_ = std::make_unique<QSaveFile>(path_);
-    // Never fall back to writing the file in place: that is exactly the half-written file this
-    // class exists to prevent.
-    file_->setDirectWriteFallback(false);
+    cancel();
+    mode_t mode = 0;
+    if (!chooseTarget(mode))
+        return false;
+    // A fresh, unguessable name beside the target, created by us alone (O_EXCL) and private
+    // from the start; the rename at the end needs it on the same file system.
+    QByteArray name = QFile::encodeName(QFileInfo(target_).absolutePath() + QStringLiteral("/.") +
+                                        QFileInfo(target_).fileName().left(40) + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(systemReason(errno));
+    temporary_ = QFile::decodeName(name);
+    file_ = std::make_unique<QFile>();
     // Unbuffered: Qt's buffer writes a full disk's short write as a failure of its own, without
     // the reason, and the small writes of the ZIP writer all pass through that buffer. Written
     // straight through, the short write is taken as done and the next write gets the reason.
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!file_->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         const QString reason = file_->errorString();
-        file_.reset();
+        ::close(fd);
         return fail(reason);
     }
-    return true;
+    return setMode(mode);
 }
 
 bool DurableFile::setMode(mode_t mode)
@@ -109,11 +151,16 @@ bool DurableFile::setModificationTime(const QDateTime& time)
 {
     if (!file_)
         return fail(QStringLiteral("not open"));
-    // Bytes still in Qt's buffer would be written after the time is set and move it again.
     if (!file_->flush())
         return failWithDeviceError(systemReason(EIO));
-    if (!file_->setFileTime(time, QFileDevice::FileModificationTime))
-        return failWithDeviceError(systemReason(EIO));
+    const qint64 msecs = time.toMSecsSinceEpoch();
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0));
+    times[1].tv_nsec = long(((msecs % 1000) + 1000) % 1000) * 1000000L;
+    if (::futimens(file_->handle(), times) != 0)
+        return fail(systemReason(errno));
     return true;
 }
 
@@ -123,20 +170,19 @@ bool DurableFile::commit()
         return fail(QStringLiteral("not open"));
     if (faultBudget_ >= 0)
         return fail(systemReason(ENOSPC));
-    // Data still in Qt's buffer may meet the full disk only now.
     if (!file_->flush())
         return failWithDeviceError(systemReason(EIO));
-    // QSaveFile syncs before its rename but ignores a failed sync; a file whose data never
-    // reached the disk must not replace the old one.
+    // A file whose data never reached the disk must not replace the old one.
     if (::fsync(file_->handle()) != 0)
         return fail(systemReason(errno));
-    if (!file_->commit()) {
-        const QString reason = file_->errorString();
-        file_.reset();
-        return fail(reason);
-    }
+    file_->close();
+    // rename() replaces whatever the path names now, a link planted meanwhile included, and
+    // never writes through it.
+    if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
+        return fail(systemReason(errno));
     file_.reset();
-    syncFolderOf(path_);
+    temporary_.clear();
+    syncFolderOf(target_);
     return true;
 }
 
@@ -144,8 +190,11 @@ void DurableFile::cancel()
 {
     if (!file_)
         return;
-    file_->cancelWriting();
-    file_.reset(); // QSaveFile removes its uncommitted temporary file
+    file_->close();
+    file_.reset();
+    if (!temporary_.isEmpty())
+        ::unlink(QFile::encodeName(temporary_).constData());
+    temporary_.clear();
 }
 
 bool DurableFile::fail(const QString& problem)

@@ -2,7 +2,7 @@
 
 #include <QByteArrayView>
 #include <QDateTime>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 
 #include <sys/types.h>
@@ -19,10 +19,23 @@ namespace nw {
 // A full disk first shows as a short write and only the next write says why, so a short write
 // is never taken for the end: the rest is written until it is done or the system gives a
 // reason. On any failure the temporary file goes and the old file stays as it was.
+//
+// A new file is private to the user (mode 0600); a file that is replaced keeps its mode. A
+// symbolic link at the path is never written through: someone who can write the folder could
+// have planted it to have us write elsewhere. Only the package the user opened through a link
+// of their own follows it (see LinkAtTarget). Should a link appear at the path after the file
+// was opened, the rename replaces the link itself, never what it points to.
 class DurableFile
 {
 public:
-    explicit DurableFile(QString path);
+    enum class LinkAtTarget
+    {
+        Refuse,
+        // Follows a link that belongs to the user and leads to an existing regular file.
+        FollowOwnLinkToFile,
+    };
+
+    explicit DurableFile(QString path, LinkAtTarget links = LinkAtTarget::Refuse);
     ~DurableFile();
 
     DurableFile(const DurableFile&) = delete;
@@ -30,7 +43,8 @@ public:
 
     // Each step gives false on failure, with the reason in problem().
     bool open();
-    // The file gets exactly these permission bits (an existing file's are kept otherwise).
+    // The file gets exactly these permission bits (otherwise an existing file's are kept and a
+    // new file is 0600).
     bool setMode(mode_t mode);
     bool write(QByteArrayView bytes);
     // The file's last-write time once committed; call it after the last write.
@@ -51,8 +65,11 @@ public:
     // system's reason.
     static QString writeWholeFile(const QString& path, QByteArrayView bytes);
 
-    // The folder whose entry a replacement changes (beside the target of a link), and a sync of
-    // that entry, for writers that remove a file instead.
+    // The reason given when the path is a symbolic link that is not followed.
+    static QString linkRefusal();
+
+    // The folder whose entry a replacement changes (beside the target of a link that is
+    // followed), and a sync of that entry, for writers that remove a file instead.
     static QString folderOf(const QString& path);
     static void syncFolderOf(const QString& path);
 
@@ -65,9 +82,14 @@ public:
 private:
     bool fail(const QString& problem);
     bool failWithDeviceError(const QString& fallback);
+    // Where the bytes go and with which mode; false with the problem set when not allowed.
+    bool chooseTarget(mode_t& mode);
 
     QString path_;
-    std::unique_ptr<QSaveFile> file_;
+    LinkAtTarget links_;
+    QString target_;    // path_, or where the followed link leads
+    QString temporary_; // beside target_ while open
+    std::unique_ptr<QFile> file_;
     qint64 faultBudget_ = -1; // the test seam's bytes left for this write, -1 when disarmed
     QString problem_;
 };

@@ -23,7 +23,7 @@ void failNextCopyAfterForTesting(qint64 bytes)
     armedCopyFault = bytes;
 }
 
-QString copyFileDurably(const QString& sourcePath, const QString& targetPath)
+QString copyFileDurably(const QString& sourcePath, const QString& targetPath, CopiedMode mode)
 {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
@@ -33,7 +33,10 @@ QString copyFileDurably(const QString& sourcePath, const QString& targetPath)
         return QStringLiteral("%1: %2").arg(sourcePath, QString::fromLocal8Bit(std::strerror(errno)));
 
     DurableFile copy(targetPath);
-    if (!copy.open() || !copy.setMode(sourceStatus.st_mode))
+    const mode_t ownerOnly = S_IRWXU;
+    const bool keepsMode = mode == CopiedMode::OfTarget;
+    if (!copy.open() ||
+        (!keepsMode && !copy.setMode(sourceStatus.st_mode & (mode == CopiedMode::Source ? 07777 : ownerOnly))))
         return QStringLiteral("%1: %2").arg(targetPath, copy.problem());
     copy.simulateFullDiskAfter(armedCopyFault.exchange(-1));
     while (!source.atEnd()) {

@@ -154,7 +154,9 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save(const QString& path, Access access) const
 {
-    DurableFile file(path);
+    // The settings file is the program's own; a user who keeps it elsewhere through a link of
+    // their own has it written there.
+    DurableFile file(path, DurableFile::LinkAtTarget::FollowOwnLinkToFile);
     if (!file.open())
         return false;
     if (access == Access::OwnerOnly && !file.setMode(S_IRUSR | S_IWUSR))

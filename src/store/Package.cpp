@@ -450,7 +450,8 @@ QByteArray Package::mainListTextToSave() const
 QStringList Package::WriteParts(const QString& file)
 {
     QStringList warnings;
-    const BackupResult backup = makeDatedBackup(options_.backupFolder, file, QDate::currentDate());
+    const BackupResult backup =
+        makeDatedBackup(options_.backupFolder, file, QDate::currentDate(), options_.makeBackupFolder);
     if (!backup.problem.isEmpty())
         warnings << QStringLiteral("No backup was made: %1").arg(backup.problem);
 
@@ -493,7 +494,7 @@ SaveOutcome Package::SavePackage(const QString& pathWithoutExtension)
     // Saved under another name, the package is carried whole to it first, so its content members
     // are not left behind in the old file.
     if (!path_.isEmpty() && QFileInfo::exists(path_) && !sameFile(path_, file)) {
-        const QString problem = copyFileDurably(path_, file);
+        const QString problem = copyFileDurably(path_, file, CopiedMode::OfTarget);
         if (!problem.isEmpty()) {
             outcome.ok = false;
             outcome.error = problem;
@@ -519,7 +520,7 @@ SaveOutcome Package::savePackageAs(const QString& newPath)
     // and asked before replacing the file of that name, and no other.
     const QString target = QFileInfo(newPath).absoluteFilePath();
     if (!path_.isEmpty() && QFileInfo::exists(path_) && !sameFile(path_, target)) {
-        const QString problem = copyFileDurably(path_, target);
+        const QString problem = copyFileDurably(path_, target, CopiedMode::OfTarget);
         if (!problem.isEmpty()) {
             SaveOutcome outcome;
             outcome.ok = false;

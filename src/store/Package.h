@@ -26,7 +26,8 @@ struct PackageOptions
     QString packagePassword;
     QString passPhrase;
     int language = 0;
-    QString backupFolder; // absolute; a folder that does not exist means no backups
+    QString backupFolder;          // absolute; a folder that does not exist means no backups
+    bool makeBackupFolder = false; // the program's own backup folder: made, private, when missing
     qint64 memberSizeLimit = PackageArchive::defaultMemberSizeLimit;
 };
 

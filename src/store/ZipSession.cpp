@@ -24,7 +24,12 @@ QString nameAt(zip_t* za, zip_uint64_t index)
 
 } // namespace
 
-ZipSession::ZipSession(const QString& filePath, int flags) : filePath_(filePath), source_(filePath)
+// A file made anew (an export to a name the user gave) is never written through a link there;
+// the package itself follows the user's own link to it.
+ZipSession::ZipSession(const QString& filePath, int flags)
+    : filePath_(filePath), source_(filePath, AtomicZipSource::WhenEmptied::KeepEmptyArchive,
+                                   (flags & ZIP_TRUNCATE) != 0 ? DurableFile::LinkAtTarget::Refuse
+                                                               : DurableFile::LinkAtTarget::FollowOwnLinkToFile)
 {
     // A write opens the package, builds the new file and renames it over the old one; two at once
     // would each start from the same old file, and the later rename would drop the other's change.

@@ -1023,7 +1023,8 @@ void TestNwtool::addRefusal()
             argument = workFile(argument);
     }
     const auto packageBefore = test::folderSnapshot(work_->path());
-    const auto programBefore = test::folderSnapshot(program_->path()); // today's backup among them
+    const auto programBefore = test::folderSnapshot(program_->path());
+    const auto backupsBefore = test::folderSnapshot(program_->path() + QStringLiteral("/backup")); // today's among them
 
     const ToolRun run = nwtool(QStringList{QStringLiteral("add"), package} + arguments);
     QCOMPARE(run.exitCode, 2);
@@ -1033,6 +1034,7 @@ void TestNwtool::addRefusal()
         QVERIFY2(run.err.contains(QFile::encodeName(package)), run.err.constData());
     QVERIFY(test::folderSnapshot(work_->path()) == packageBefore);
     QVERIFY(test::folderSnapshot(program_->path()) == programBefore);
+    QVERIFY(test::folderSnapshot(program_->path() + QStringLiteral("/backup")) == backupsBefore);
 }
 
 void TestNwtool::listMembers()
@@ -1373,6 +1375,7 @@ void TestNwtool::unreadablePackage()
     }
     const auto workBefore = test::folderSnapshot(work_->path());
     const auto programBefore = test::folderSnapshot(program_->path());
+    const auto backupsBefore = test::folderSnapshot(program_->path() + QStringLiteral("/backup"));
 
     const ToolRun run = nwtool(arguments);
     QCOMPARE(run.exitCode, 2);
@@ -1383,7 +1386,8 @@ void TestNwtool::unreadablePackage()
     // A save that fails at its write has already backed up the intact package; any other
     // failure happens before a backup.
     if (fixture != Fixture::FailingWrite)
-        QVERIFY(test::folderSnapshot(program_->path()) == programBefore);
+        QVERIFY(test::folderSnapshot(program_->path() + QStringLiteral("/backup")) == backupsBefore);
+    QVERIFY(test::folderSnapshot(program_->path()) == programBefore);
 }
 
 void TestNwtool::addKeepsAnUnreadableConfig()
@@ -1957,7 +1961,8 @@ void TestNwtool::changingCommandsAreOneCommit()
         disk->fill(QStringLiteral("filler"), disk->freeBytes() - 24 * 1024);
     const QByteArray before = test::fileBytes(package);
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    const QMap<QString, QByteArray> backupsBefore = test::folderSnapshot(program_->path());
+    const QString backupFolder = program_->path() + QStringLiteral("/backup");
+    const QMap<QString, QByteArray> backupsBefore = test::folderSnapshot(backupFolder);
 
     if (passingWrites >= 0)
         PackageArchive::failWritesAfterForTesting(0, passingWrites);
@@ -1974,7 +1979,8 @@ void TestNwtool::changingCommandsAreOneCommit()
     QVERIFY2(run.err.contains("No space left on device"), run.err.constData());
     QCOMPARE(test::fileBytes(package), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
-    const QMap<QString, QByteArray> backups = test::folderSnapshot(program_->path());
+    const QMap<QString, QByteArray> backups = test::folderSnapshot(backupFolder);
+    QVERIFY(!backups.isEmpty());
     for (auto backup = backups.cbegin(); backup != backups.cend(); ++backup) {
         if (backup.key().endsWith(QLatin1String(".bak")))
             QVERIFY2(backup.value() == before || backup.value() == backupsBefore.value(backup.key()),
@@ -2084,8 +2090,9 @@ void TestNwtool::realProgramReadsPasswordDescriptor()
     const std::optional<TNodeData> vault = storedRecord(package, 1);
     QVERIFY(vault);
     QVERIFY(passwordMatches(vault->Password, QStringLiteral("pipe-word"), AppSettings::defaultPassPhrase()));
-    // Its backup went to the program's folder it runs from, not to the build tree.
-    QVERIFY(!QDir(program_->path()).entryList({QStringLiteral("real*.bak")}).isEmpty());
+    // Its backup went to the backup folder of the program's folder it runs from, not to the
+    // build tree.
+    QVERIFY(!QDir(program_->path() + QStringLiteral("/backup")).entryList({QStringLiteral("real*.bak")}).isEmpty());
 
     const QStringList tree{QStringLiteral("tree"), package, QStringLiteral("--tsv"), QStringLiteral("--password-fd"),
                            QStringLiteral("0")};

@@ -387,7 +387,7 @@ void TestMainWindow::deleteThenSaveThenReopen()
     QCOMPARE(top.size(), size_t(2));
     const QString backup =
         session.program.path() +
-        QStringLiteral("/notes%1.bak").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        QStringLiteral("/backup/notes%1.bak").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     QVERIFY(QFile::exists(backup));
 }
 

@@ -5,6 +5,7 @@
 #include "gui/widgets/DateTimeField.h"
 #include "types/common/ExchangeFile.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -21,7 +22,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -458,26 +458,26 @@ bool CalendarReportWindow::exportCsv(const QString& path)
 
 bool CalendarReportWindow::exportPdf(const QString& path)
 {
-    // QSaveFile writes beside the target and renames over it on commit, so a failed export
-    // leaves an older file of that name as it was.
-    QSaveFile file(path);
-    QString problem;
-    if (!file.open(QIODevice::WriteOnly)) {
-        problem = file.errorString();
-    } else {
-        QPdfWriter writer(&file);
+    // Drawn in memory, then written as any export is: a failed export leaves an older file of
+    // that name as it was, and a link planted at the name is not written through.
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    bool drawn = false;
+    {
+        QPdfWriter writer(&bytes);
         writer.setTitle(title());
         writer.setCreator(QStringLiteral("Nodewright"));
         setUpPage(writer);
-        if (render(writer).count == 0)
-            problem = QStringLiteral("the pages could not be drawn");
+        drawn = render(writer).count != 0;
     }
-    if (problem.isEmpty() && !file.commit())
-        problem = file.errorString();
-    if (problem.isEmpty())
+    std::optional<QString> failed;
+    if (!drawn)
+        failed = writeProblem(path, QStringLiteral("the pages could not be drawn"));
+    else
+        failed = writeExchangeFile(path, bytes.data());
+    if (!failed)
         return true;
-    file.cancelWriting();
-    Prompts::instance().warning(this, messageTitle, writeProblem(path, problem));
+    Prompts::instance().warning(this, messageTitle, *failed);
     return false;
 }
 
