@@ -3,10 +3,15 @@
 #include "gui/Prompts.h"
 #include "gui/SingleInstance.h"
 
+#include "store/ProcessProtection.h"
 #include "store/ProgramPaths.h"
+#include "store/TerminationSignals.h"
+#include "store/WorkFolder.h"
 
 int main(int argc, char* argv[])
 {
+    // Before anything is read: unlocked items must never reach a core file.
+    nw::disableCoreDumps();
     nw::gui::Application app(argc, argv);
     // The title names the program to the desktop; it is no display name, which Qt appends to
     // every window's title and which cut dialog titles down to a few letters.
@@ -21,5 +26,10 @@ int main(int argc, char* argv[])
                                                  QStringLiteral("Application is already running"));
     }
     window.show();
+    // What a killed or crashed run left is removed; this run's folder is made now, so that it
+    // names its owner from the start. A signal to end is a normal exit, which removes it.
+    nw::sweepStaleWorkFolders();
+    nw::privateWorkFolder();
+    const nw::TerminationSignals endOnSignals;
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "Nwtool.h"
 
+#include "store/ProcessProtection.h"
 #include "store/ProgramPaths.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Deciphered items and passwords must never reach a core file.
+    nw::disableCoreDumps();
     // Documents and pictures go through QtGui; nwtool never shows a window, so it needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -11,6 +11,7 @@
 #include "KeyNoteImportCommand.h"
 #include "PackageCommands.h"
 #include "Prompts.h"
+#include "ProtectedClipboard.h"
 #include "ToolTipDuration.h"
 #include "TreeCommands.h"
 #include "dialogs/SearchDialog.h"
@@ -19,6 +20,7 @@
 #include "frames/calendar/CalendarFrame.h"
 
 #include "store/DatedBackup.h"
+#include "store/ItemAccess.h"
 #include "store/ItemKinds.h"
 
 #include <QAction>
@@ -64,6 +66,12 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     buildStatusBar();
     buildTray();
     applySettings();
+    protectedClipboard_ = new ProtectedClipboard(
+        [this] {
+            const std::optional<TNodeData> shown = navigator_->shownItem();
+            return shown && isUnderProtection(*shown, package_->mainList());
+        },
+        this);
     if (appSettingsExist(programFolder_)) {
         resize(settings_.width, settings_.height);
         move(settings_.left, settings_.top);
@@ -79,6 +87,8 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // While the clipboard can still be reached, and before what it asks goes.
+    delete protectedClipboard_;
     ExportPlace::bind(nullptr);
 }
 

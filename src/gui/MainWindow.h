@@ -22,6 +22,7 @@ class ItemNavigator;
 class ItemTreeModel;
 class ItemTreeView;
 class PackageCommands;
+class ProtectedClipboard;
 class SettingsDialog;
 class ToolTipDuration;
 class TreeCommands;
@@ -116,6 +117,7 @@ private:
     std::unique_ptr<PackageCommands> packageCommands_;
     std::unique_ptr<TreeCommands> treeCommands_;
     ContactFileCommands* contactFiles_ = nullptr;
+    ProtectedClipboard* protectedClipboard_ = nullptr;
     bool firstShowDone_ = false;
 };
 

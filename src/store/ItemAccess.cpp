@@ -48,6 +48,18 @@ ItemAccess::Verdict ItemAccess::reach(const TNodeData& item, TXMLNWRootListDef& 
     return Verdict{};
 }
 
+bool isUnderProtection(const TNodeData& item, TXMLNWRootListDef& list)
+{
+    std::set<qint32> asked;
+    std::optional<TNodeData> current = item;
+    while (current && asked.insert(current->ItemID).second) {
+        if (current->isProtected())
+            return true;
+        current = current->ParentID == 0 ? std::nullopt : ReadItemRecordById(current->ParentID, list);
+    }
+    return false;
+}
+
 std::optional<ItemAccess::Verdict> ItemAccess::reach(qint32 itemId, TXMLNWRootListDef& list) const
 {
     const std::optional<TNodeData> item = ReadItemRecordById(itemId, list);

@@ -69,6 +69,10 @@ private:
     UnlockedInRun unlockedInRun_;
 };
 
+// True when the item or one above it has a password, unlocked or not: what it shows is meant
+// for its password's holder alone.
+bool isUnderProtection(const TNodeData& item, TXMLNWRootListDef& list);
+
 // The items a package member holds the content or records of: Main.xml all of them, a kind's
 // part its records' items, a content or entry member its item. Loads the type part it needs; an
 // unknown member (a leftover) belongs to no item.

@@ -227,8 +227,11 @@ void ArchiveFrame::ClearEditor()
 {
     // Copies still running end first: their outcomes land before the questions below.
     transfers_->waitForIdle();
-    if (const std::optional<TNodeData> shown = shownItem())
+    if (const std::optional<TNodeData> shown = shownItem()) {
         resolveChangedCopies(shown->ItemID, false);
+        // Copies of the item left stay on disk only while the user still works on them.
+        workCopies_->discardLeftBehind(shown->ItemID);
+    }
     forgetShownItem();
     rows_->clear();
     edtFilter_->clear();
@@ -360,8 +363,11 @@ void ArchiveFrame::openEntry()
         if (!copied.ok)
             return problemOf(copied);
         workCopies_->watch(opened.TreeID, opened.ItemID, path);
-        if (!openWithDesktop(QUrl::fromLocalFile(path)))
+        if (!openWithDesktop(QUrl::fromLocalFile(path))) {
+            // The user is sent to the copy: it stays when the item is left.
+            workCopies_->keep(path);
             return QStringLiteral("No program is set up to open %1. A copy is at %2.").arg(opened.FileName, path);
+        }
         return QString();
     };
     transfers_->run(storage_.files(), {job});
@@ -538,7 +544,7 @@ void ArchiveFrame::storeBackOffered()
     const std::optional<rArchive> entry = storage_.findEntry(copy.entryId);
     if (!entry) {
         // The entry was deleted meanwhile; the copy stays for the user to keep elsewhere.
-        workCopies_->settle(copy.path);
+        workCopies_->keep(copy.path);
         return offerStoreBack();
     }
     ArchiveJob job = reloadJob(*entry, copy.path);
@@ -556,7 +562,7 @@ void ArchiveFrame::keepOfferedCopy()
 {
     const std::vector<WorkCopies::Copy> changed = workCopies_->changed(shownId());
     if (!changed.empty())
-        workCopies_->settle(changed.front().path);
+        workCopies_->keep(changed.front().path);
     offerStoreBack();
 }
 
@@ -593,7 +599,7 @@ bool ArchiveFrame::resolveChangedCopies(qint32 treeId, bool withCancel)
         else if (withCancel)
             workCopies_->discard(copy.path);
         else
-            workCopies_->settle(copy.path);
+            workCopies_->keep(copy.path);
     }
     return true;
 }

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
+#include <sys/stat.h>
+
 namespace nw::gui {
 
 WorkCopies::WorkCopies(QObject* parent) : QObject(parent), watcher_(new QFileSystemWatcher(this))
@@ -25,7 +27,8 @@ WorkCopies::WorkCopies(QObject* parent) : QObject(parent), watcher_(new QFileSys
 QString WorkCopies::pathFor(qint32 entryId, const QString& fileName)
 {
     const QString folder = QDir(privateWorkFolder()).filePath(QStringLiteral("entry%1").arg(entryId));
-    QDir().mkpath(folder);
+    // The work folder is private already; its own folders are made so too, not by the umask.
+    ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU);
     return QDir(folder).filePath(safeFileName(fileName));
 }
 
@@ -35,7 +38,7 @@ void WorkCopies::watch(qint32 treeId, qint32 entryId, const QString& path)
         known->treeId = treeId;
         known->entryId = entryId;
     } else {
-        copies_.push_back(Copy{treeId, entryId, path, {}, 0});
+        copies_.push_back(Copy{treeId, entryId, path, {}, 0, false});
         watcher_->addPath(QFileInfo(path).absolutePath());
     }
     settle(path);
@@ -49,7 +52,15 @@ void WorkCopies::settle(const QString& path)
         const QFileInfo info(path);
         copy->lastWrite = info.lastModified();
         copy->size = info.size();
+        copy->kept = false;
     }
+}
+
+void WorkCopies::keep(const QString& path)
+{
+    settle(path);
+    if (Copy* copy = find(path))
+        copy->kept = true;
 }
 
 bool WorkCopies::isChanged(const Copy& copy) const
@@ -82,6 +93,14 @@ void WorkCopies::discardUnchanged()
 {
     for (const Copy& copy : std::vector<Copy>(copies_)) {
         if (!isChanged(copy))
+            discard(copy.path);
+    }
+}
+
+void WorkCopies::discardLeftBehind(qint32 treeId)
+{
+    for (const Copy& copy : std::vector<Copy>(copies_)) {
+        if (copy.treeId == treeId && !copy.kept && !isChanged(copy))
             discard(copy.path);
     }
 }

@@ -10,9 +10,11 @@ class QFileSystemWatcher;
 
 namespace nw::gui {
 
-// Archive entries opened with their programs: each is a work copy in the private work folder,
-// watched for changes. A changed copy is offered for storing back and never deleted without the
-// user's answer; unchanged copies are removed when the package is left.
+// Archive entries opened with their programs: each is a work copy in the private work folder
+// (folders 0700, files 0600), watched for changes. A changed copy is offered for storing back
+// and never deleted without the user's answer. Copies go when their item is left, except one
+// the user chose to keep working on, which stays until it is stored back or the package is
+// left; whatever is left goes with the work folder when the program ends.
 class WorkCopies : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
         QString path;
         QDateTime lastWrite; // as it was last extracted or stored
         qint64 size = 0;
+        bool kept = false; // the user keeps working on it: it outlives leaving its item
     };
 
     explicit WorkCopies(QObject* parent = nullptr);
@@ -34,9 +37,11 @@ public:
 
     // The copy was just written; from now on its changes count.
     void watch(qint32 treeId, qint32 entryId, const QString& path);
-    // The copy's current state is what the entry holds now (stored back, or the user chose to
-    // keep it as it is).
+    // The copy's current state is what the entry holds now (stored back, or extracted anew).
     void settle(const QString& path);
+    // The user chose not to store the copy's changes now: they count as settled, and the copy
+    // stays when its item is left.
+    void keep(const QString& path);
     bool isChanged(const Copy& copy) const;
     std::vector<Copy> changed(qint32 treeId = 0) const; // 0: of every item
     const std::vector<Copy>& copies() const { return copies_; }
@@ -44,6 +49,8 @@ public:
     void discard(const QString& path);
     // Removes every copy that has not changed; changed ones stay with their files.
     void discardUnchanged();
+    // Removes the item's copies that have neither changed nor are kept.
+    void discardLeftBehind(qint32 treeId);
 
 signals:
     // A watched copy was written to (it may be written again; each write tells).

@@ -1,3 +1,4 @@
+#include "CliTestSupport.h"
 #include "GuiSession.h"
 #include "TestPackages.h"
 
@@ -26,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace nw;
 using namespace nw::gui;
@@ -115,6 +118,8 @@ private slots:
     void leavingMarksOnlyTheChangedItem();
     void openedCopyIsOfferedBackWhenChanged();
     void changedCopyIsAskedForWhenThePackageIsLeft();
+    void copiesArePrivateAndGoWithTheirItem_data();
+    void copiesArePrivateAndGoWithTheirItem();
     void extractStopsAtAMissingFolder();
     void extractNewerOnly_data();
     void extractNewerOnly();
@@ -246,6 +251,53 @@ void TestArchiveFrame::changedCopyIsAskedForWhenThePackageIsLeft()
     session.select(QStringLiteral("Elsewhere"));
     QCOMPARE(nw::test::fileBytes(copy), QByteArray("changed again"));
     QCOMPARE(session.member(QStringLiteral("Arc/arc1")), QByteArray("changed"));
+}
+
+void TestArchiveFrame::copiesArePrivateAndGoWithTheirItem_data()
+{
+    QTest::addColumn<QByteArray>("changedTo"); // empty: the copy is not changed
+    QTest::addColumn<int>("answerOnLeaving");  // to "store it?"; 0: not asked
+    QTest::addColumn<bool>("staysAfterLeaving");
+
+    QTest::newRow("unchanged") << QByteArray() << 0 << false;
+    QTest::newRow("changed and stored on leaving") << QByteArray("changed") << int(QMessageBox::Yes) << false;
+    QTest::newRow("changed and kept on leaving") << QByteArray("changed") << int(QMessageBox::No) << true;
+}
+
+// A copy of a stored file is for the user alone, and it does not outlive the user's work on it.
+void TestArchiveFrame::copiesArePrivateAndGoWithTheirItem()
+{
+    QFETCH(QByteArray, changedTo);
+    QFETCH(int, answerOnLeaving);
+    QFETCH(bool, staysAfterLeaving);
+
+    const mode_t usualMask = ::umask(022);
+    ArchiveSession session;
+    writeFile(session.file("notes.txt"), "first", QDateTime(QDate(2020, 5, 5), QTime(5, 5, 5)));
+    session.add({"notes.txt"});
+    session.focusRow(0);
+    session.frame().openEntry();
+    ::umask(usualMask);
+    QCOMPARE(session.opened.size(), 1);
+    const QString copy = session.opened.front();
+    const QString folder = QFileInfo(copy).absolutePath();
+    QCOMPARE(nw::test::fileMode(copy), 0600);
+    QCOMPARE(nw::test::fileMode(folder), 0700);
+
+    if (!changedTo.isEmpty())
+        writeFile(copy, changedTo);
+    if (answerOnLeaving != 0)
+        session.prompts.questionAnswers.push_back(QMessageBox::StandardButton(answerOnLeaving));
+    session.select(QStringLiteral("Elsewhere"));
+    QVERIFY(session.prompts.questionAnswers.empty());
+    QCOMPARE(QFileInfo::exists(copy), staysAfterLeaving);
+    QCOMPARE(QFileInfo::exists(folder), staysAfterLeaving);
+    if (staysAfterLeaving) {
+        QCOMPARE(nw::test::fileBytes(copy), changedTo);
+        // Kept while the user works on it, the copy goes with the package.
+        QVERIFY(session.window->navigator().leavingPackage());
+        QVERIFY(!QFileInfo::exists(copy));
+    }
 }
 
 void TestArchiveFrame::extractStopsAtAMissingFolder()
