@@ -15,8 +15,10 @@ namespace nw::icallib::detail {
 
 namespace {
 
-// More than any user's calendars define; rules with others are read whole.
+// More than any user's calendars define, and far longer definitions than real zones have (a few
+// kilobytes): the zones are kept while the program runs, and rules with others are read whole.
 constexpr qsizetype sharedZonesLimit = 256;
+constexpr qsizetype sharedDefinitionLimit = 64 * 1024;
 
 class ZoneRegistry
 {
@@ -30,6 +32,8 @@ public:
     // The zone a VTIMEZONE's text defines; nullopt when it defines none.
     std::optional<DefinedZone> zoneFor(QByteArrayView definition)
     {
+        if (definition.size() > sharedDefinitionLimit)
+            return std::nullopt;
         const QByteArray key = definition.toByteArray();
         const QMutexLocker lock(&mutex_);
         if (const auto known = zones_.constFind(key); known != zones_.cend())
