@@ -20,6 +20,10 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("nodewright"));
 
     nw::gui::MainWindow window(nw::programFolder());
+    // The desktop names a double-clicked package as the one argument.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        window.setStartPackage(arguments.at(1));
     const nw::gui::SingleInstance instance;
     if (instance.anotherIsRunning()) {
         nw::gui::Prompts::instance().information(&window, QStringLiteral("Nodewright"),

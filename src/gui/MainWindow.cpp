@@ -430,11 +430,6 @@ void MainWindow::showFrameStatus(const QStringList& texts)
 
 void MainWindow::openStartPackage()
 {
-    QString path = expandProgramFolder(settings_.lastFile, programFolder_);
-    if (path.isEmpty())
-        path =
-            QDir(programFolder_)
-                .filePath(QFileInfo(QApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".zxx"));
     // Nothing to open: an untitled package, named at its first save, so that the first thing the
     // user meets is the window and not a file chooser.
     const auto started = [this](bool opened) {
@@ -443,6 +438,17 @@ void MainWindow::openStartPackage()
         package_->setModified(false);
         RefreshStatus();
     };
+    // A package named at start that is no file yet becomes a new package of that name, as Open
+    // makes one.
+    if (!startPackage_.isEmpty()) {
+        packageCommands_->openPackage(QFileInfo(startPackage_).absoluteFilePath(), started);
+        return;
+    }
+    QString path = expandProgramFolder(settings_.lastFile, programFolder_);
+    if (path.isEmpty())
+        path =
+            QDir(programFolder_)
+                .filePath(QFileInfo(QApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".zxx"));
     if (QFileInfo::exists(path))
         packageCommands_->openPackage(path, started);
     else

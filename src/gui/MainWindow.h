@@ -56,9 +56,12 @@ public:
     QLineEdit& filterBox() { return *edtTreeFilter_; }
     QLineEdit& nameEditor() { return *edtUniCode_; }
 
-    // The first show: opens the last package, or the package named like the program, or
-    // starts a new one.
+    // The first show: opens the package named at start, else the last package, or the package
+    // named like the program, or starts a new one.
     void openStartPackage();
+    // A package named on the command line (as the desktop passes a double-clicked file): opened
+    // at the first show in place of the last one.
+    void setStartPackage(const QString& path) { startPackage_ = path; }
 
     // "Modified" panel, the tree's order and the package path.
     void RefreshStatus();
@@ -119,6 +122,7 @@ private:
     ContactFileCommands* contactFiles_ = nullptr;
     ProtectedClipboard* protectedClipboard_ = nullptr;
     bool firstShowDone_ = false;
+    QString startPackage_;
 };
 
 } // namespace nw::gui

@@ -126,6 +126,8 @@ private slots:
     void packageNamedOtherwiseIsSavedWhereItWasOpened();
     void untitledPackageCarriesItsContentThroughSaveAs();
     void leftoverUntitledPackageIsKeptAside();
+    void packageNamedAtStartIsOpenedInsteadOfTheLast_data();
+    void packageNamedAtStartIsOpenedInsteadOfTheLast();
     void treeShortcuts_data();
     void treeShortcuts();
     void firstStartOpensAWindowLargeEnough();
@@ -608,6 +610,44 @@ void TestMainWindow::firstStartAsksNothingBeforeTheWindow()
     QCOMPARE(prompts.fileCaptions, QStringList{QStringLiteral("Save As")});
     QCOMPARE(window.package().path(), named);
     QCOMPARE(window.model().rowCount(), 1);
+}
+
+void TestMainWindow::packageNamedAtStartIsOpenedInsteadOfTheLast_data()
+{
+    QTest::addColumn<bool>("namedExists");
+    QTest::newRow("a package double-clicked on the desktop") << true;
+    QTest::newRow("a name that is no file yet") << false;
+}
+
+// The desktop starts the program with the package the user double-clicked; that package, not the
+// last one, is what the user expects to see.
+void TestMainWindow::packageNamedAtStartIsOpenedInsteadOfTheLast()
+{
+    QFETCH(bool, namedExists);
+    Session last(QStringLiteral("last.zxx"));
+    last.build([](Package& package) {
+        nw::test::addItem(package, QStringLiteral("From the last"), QStringLiteral("Document"));
+    });
+    Session named(QStringLiteral("named.zxx"));
+    if (namedExists)
+        named.build([](Package& package) {
+            nw::test::addItem(package, QStringLiteral("Double-clicked"), QStringLiteral("Document"));
+        });
+    QVERIFY(last.program.writeSettings(QStringLiteral("[General]\nLastFile=%1\n").arg(last.packagePath)));
+    gui::test::ScriptedPrompts prompts;
+
+    MainWindow window(last.program.path());
+    window.setStartPackage(named.packagePath);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A name that is no file yet is a new package of that name, as Open makes one.
+    QTRY_COMPARE(window.package().path(), named.packagePath);
+    QVERIFY(!window.packageCommands().isUntitled());
+    QCOMPARE(window.model().rowCount(), namedExists ? 1 : 0);
+    if (namedExists)
+        QCOMPARE(window.model().index(0, 0).data().toString(), QStringLiteral("Double-clicked"));
+    QVERIFY(prompts.messages.isEmpty());
+    QCOMPARE(window.windowTitle(), QStringLiteral("named.zxx - Nodewright V 0.991"));
 }
 
 void TestMainWindow::textsUsersReadAreSpeltRight_data()
