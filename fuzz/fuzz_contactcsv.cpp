@@ -7,6 +7,7 @@
 #include "store/CodePage.h"
 #include "types/common/CsvTable.h"
 #include "types/contacts/ContactAddress.h"
+#include "types/contacts/ContactCaption.h"
 #include "types/contacts/ContactCsv.h"
 
 #include <algorithm>
@@ -17,10 +18,23 @@ namespace {
 // What the written columns hold of a contact; the e-mail list and the photo are not written.
 QStringList carried(const nw::Contact& contact)
 {
-    return {contact.name,     contact.surname,  contact.dateOfBirth, contact.email,
-            contact.cell,     contact.landLine, contact.fax,         contact.icq,
-            contact.msn,      contact.skype,    contact.pager,       contact.country,
-            contact.province, contact.city,     contact.postCode,    nw::addressText(contact)};
+    return {nw::formattedName(contact),
+            contact.name,
+            contact.surname,
+            contact.dateOfBirth,
+            contact.email,
+            contact.cell,
+            contact.landLine,
+            contact.fax,
+            contact.icq,
+            contact.msn,
+            contact.skype,
+            contact.pager,
+            contact.country,
+            contact.province,
+            contact.city,
+            contact.postCode,
+            nw::addressText(contact)};
 }
 
 // A contact empty in every written column writes a row of empty fields, which reads as no row.
@@ -62,7 +76,12 @@ void checkContacts(const QString& text)
         !std::all_of(rows.begin(), rows.end(), [](const QStringList& row) { return row.size() == 33; }))
         std::abort();
     const nw::ContactFileRead again = nw::readContactsCsv(writtenText);
-    if (!again.ok() || carriedRows(again.contacts) != carriedRows(read.contacts))
+    // The written whole names order the contacts read again.
+    std::vector<nw::Contact> ordered = read.contacts;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const nw::Contact& a, const nw::Contact& b) {
+        return QString::compare(nw::formattedName(a), nw::formattedName(b), Qt::CaseInsensitive) > 0;
+    });
+    if (!again.ok() || carriedRows(again.contacts) != carriedRows(ordered))
         std::abort();
 }
 

@@ -2231,6 +2231,14 @@ void TestNwtool::contactImportRefusal_data()
     QTest::newRow("missing file") << "gone.csv" << QByteArray() << "cannot be read";
     QTest::newRow("header of no address book") << "sheet.csv" << QByteArray("a,b\r\n1,2\r\n") << "First Name";
     QTest::newRow("no card") << "empty.vcf" << QByteArray("hello\r\n") << "vCard";
+    QTest::newRow("a card without END") << "cut.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\n")
+                                        << "line 1 has no END:VCARD";
+    QTest::newRow("binary bytes around BEGIN:VCARD")
+        << "binary.vcf" << QByteArray("\0\x01\xff\r\nBEGIN:VCARD\r\n\x89PNG\0\0", 24) << "line 2 has no END:VCARD";
+    QTest::newRow("an empty card") << "blank.vcf" << QByteArray("BEGIN:VCARD\r\nEND:VCARD\r\n") << "no card with";
+    QTest::newRow("a CSV quote left open")
+        << "open.csv" << QByteArray("First Name,Last Name,E-mail Address\r\nAnn,\"Lee,a@example.org\r\nBo,Ng,b\r\n")
+        << "line 2 has no closing quote";
     QTest::newRow("neither CSV nor vCard") << "book.txt" << QByteArray("x") << ".csv, .vcf, .ics, .knt or .zxx";
     QTest::newRow("missing package file") << "gone.zxx" << QByteArray() << "gone.zxx";
     QTest::newRow("package file that is no archive") << "notes.zxx" << QByteArray("plain text") << "notes.zxx";

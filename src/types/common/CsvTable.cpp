@@ -13,52 +13,66 @@ bool isLineEnd(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
-// Past one line end at the position (CR LF counts as one); false when none is there.
-bool skipLineEnd(QStringView text, qsizetype& at)
+// Where the reading stands, and on which line of the text, counted from 1.
+struct Cursor
 {
-    if (at >= text.size() || !isLineEnd(text[at]))
+    QStringView text;
+    qsizetype at = 0;
+    qsizetype line = 1;
+    qsizetype openQuoteLine = 0;
+
+    bool atEnd() const { return at >= text.size(); }
+};
+
+// Past one line end at the position (CR LF counts as one); false when none is there.
+bool skipLineEnd(Cursor& cursor)
+{
+    if (cursor.atEnd() || !isLineEnd(cursor.text[cursor.at]))
         return false;
-    if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
-        ++at;
-    ++at;
+    if (cursor.text[cursor.at] == u'\r' && cursor.at + 1 < cursor.text.size() && cursor.text[cursor.at + 1] == u'\n')
+        ++cursor.at;
+    ++cursor.at;
+    ++cursor.line;
     return true;
 }
 
 // The quoted part of a field, from just past its opening quote to just past its closing one.
-void readQuoted(QStringView text, qsizetype& at, QString& field)
+void readQuoted(Cursor& cursor, QString& field)
 {
-    while (at < text.size()) {
-        const QChar c = text[at];
+    const qsizetype opened = cursor.line;
+    while (!cursor.atEnd()) {
+        const QChar c = cursor.text[cursor.at];
         if (c == u'"') {
-            ++at;
-            if (at < text.size() && text[at] == u'"') {
+            ++cursor.at;
+            if (!cursor.atEnd() && cursor.text[cursor.at] == u'"') {
                 field += c;
-                ++at;
+                ++cursor.at;
                 continue;
             }
             return;
         }
-        if (skipLineEnd(text, at)) {
+        if (skipLineEnd(cursor)) {
             field += u'\n';
             continue;
         }
         field += c;
-        ++at;
+        ++cursor.at;
     }
+    cursor.openQuoteLine = opened;
 }
 
 // One field; stops at the "," or line end after it, or at the end of the text.
-QString readField(QStringView text, qsizetype& at)
+QString readField(Cursor& cursor)
 {
     QString field;
-    if (at < text.size() && text[at] == u'"') {
-        ++at;
-        readQuoted(text, at, field);
+    if (!cursor.atEnd() && cursor.text[cursor.at] == u'"') {
+        ++cursor.at;
+        readQuoted(cursor, field);
     }
-    const qsizetype start = at;
-    while (at < text.size() && text[at] != u',' && !isLineEnd(text[at]))
-        ++at;
-    field += text.sliced(start, at - start);
+    const qsizetype start = cursor.at;
+    while (!cursor.atEnd() && cursor.text[cursor.at] != u',' && !isLineEnd(cursor.text[cursor.at]))
+        ++cursor.at;
+    field += cursor.text.sliced(start, cursor.at - start);
     return field;
 }
 
@@ -73,22 +87,28 @@ bool needsQuotes(const QString& field)
 
 } // namespace
 
+CsvRead readCsvTable(QStringView text)
+{
+    CsvRead read;
+    Cursor cursor{text, text.startsWith(QChar(byteOrderMark)) ? 1 : 0};
+    while (!cursor.atEnd()) {
+        if (skipLineEnd(cursor))
+            continue;
+        QStringList row{readField(cursor)};
+        while (!cursor.atEnd() && cursor.text[cursor.at] == u',') {
+            ++cursor.at;
+            row << readField(cursor);
+        }
+        skipLineEnd(cursor);
+        read.rows.push_back(std::move(row));
+    }
+    read.openQuoteLine = cursor.openQuoteLine;
+    return read;
+}
+
 std::vector<QStringList> readCsvRows(QStringView text)
 {
-    std::vector<QStringList> rows;
-    qsizetype at = text.startsWith(QChar(byteOrderMark)) ? 1 : 0;
-    while (at < text.size()) {
-        if (skipLineEnd(text, at))
-            continue;
-        QStringList row{readField(text, at)};
-        while (at < text.size() && text[at] == u',') {
-            ++at;
-            row << readField(text, at);
-        }
-        skipLineEnd(text, at);
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return readCsvTable(text).rows;
 }
 
 QString writeCsvRows(const std::vector<QStringList>& rows)

@@ -20,6 +20,16 @@ namespace nw {
 // the rows it reads as.
 std::vector<QStringList> readCsvRows(QStringView text);
 
+struct CsvRead
+{
+    std::vector<QStringList> rows;
+    // The line, counted from 1, on which a quote opens that never closes; 0 when none does.
+    qsizetype openQuoteLine = 0;
+};
+// The rows as above, and where a quote was left open, which a reader that must not take half a
+// file into one field refuses.
+CsvRead readCsvTable(QStringView text);
+
 // The rows as CSV, each ended by CR LF. A field is quoted when it holds ",", a quote, CR or LF,
 // starts or ends with a blank or a tab (which other readers trim), or starts with a byte order
 // mark; a row of one empty field is written as "" so that it stays a row. A row without fields

@@ -2,6 +2,7 @@
 
 #include "BirthDate.h"
 #include "ContactAddress.h"
+#include "ContactCaption.h"
 
 #include "store/CodePage.h"
 #include "types/common/CsvTable.h"
@@ -91,15 +92,16 @@ QString firstOfList(const QString& value)
     return end < 0 ? value : value.left(end);
 }
 
-// A name column the header set has, when the first and last name give none.
-void useWholeName(const Row& row, const QString& column, Contact& contact)
+// The whole name is the caption; it never fills an empty first name, since which of its words
+// are the surname nobody can tell.
+void readWholeName(const Row& row, const QString& column, Contact& contact)
 {
-    if (contact.name.isEmpty() && contact.surname.isEmpty())
-        contact.name = row.value(column);
+    contact.caption = row.value(column);
 }
 
 void readMailProgramRest(const Row& row, Contact& contact)
 {
+    readWholeName(row, "Name", contact);
     setAddressText(contact, valuesOf(row, {"Home Street", "Home Street 2", "Home Street 3"}).join(u'\n'));
     contact.emails = valuesOf(row, {"E-mail 2 Address", "E-mail 3 Address"});
     QDate date = birthDateFromText(row.value("DOB"));
@@ -114,7 +116,7 @@ void readMailProgramRest(const Row& row, Contact& contact)
 
 void readMailClientRest(const Row& row, Contact& contact)
 {
-    useWholeName(row, "Display Name", contact);
+    readWholeName(row, "Display Name", contact);
     setAddressText(contact, valuesOf(row, {"Home Address", "Home Address 2"}).join(u'\n'));
     contact.emails = valuesOf(row, {"Secondary Email"});
     contact.dateOfBirth =
@@ -161,7 +163,7 @@ void readWebEmails(const Row& row, Contact& contact)
 
 void readWebRest(const Row& row, Contact& contact)
 {
-    useWholeName(row, "Name", contact);
+    readWholeName(row, "Name", contact);
     setAddressText(contact, row.value(row.has("Address 1 - Street") ? "Address 1 - Street" : "Address 1 - Formatted"));
     readWebEmails(row, contact);
     readWebPhones(row, contact);
@@ -279,7 +281,14 @@ bool isEmptyRow(const QStringList& fields)
 
 ContactFileRead readContactsCsv(const QString& text)
 {
-    const std::vector<QStringList> rows = readCsvRows(text);
+    const CsvRead table = readCsvTable(text);
+    if (table.openQuoteLine > 0)
+        return {
+            {},
+            QStringLiteral("the quoted field that starts on line %1 has no closing quote: it would take in the rest of "
+                           "the file")
+                .arg(table.openQuoteLine)};
+    const std::vector<QStringList>& rows = table.rows;
     if (rows.empty())
         return {{}, QStringLiteral("it is empty: an address book starts with a header row")};
     const QHash<QString, qsizetype> header = headerIndex(rows.front());
@@ -315,6 +324,7 @@ QByteArray writeContactsCsv(const std::vector<Contact>& contacts)
         QStringList fields(header.size());
         for (const TextColumn& column : mailProgramTexts)
             fields[index.value(columnKey(column.name))] = contact.*column.field;
+        fields[index.value(columnKey("NAME"))] = formattedName(contact);
         fields[index.value(columnKey("HOME STREET"))] = addressText(contact);
         fields[index.value(columnKey("DOB"))] = contact.dateOfBirth;
         rows.push_back(fields);

@@ -21,9 +21,11 @@ namespace nw {
 //   the web address book's:          "Given Name" and "Family Name", or "E-mail 1 - Value", or
 //                                    "Phone 1 - Value".
 // Any other column of the export may be missing and then gives empty fields. A header of none of
-// them, or an empty text, is refused with the problem and no contacts. Otherwise every row with a
+// them, an empty text, or a quoted field that never closes (its line named) is refused with the
+// problem and no contacts. Otherwise every row with a
 // field that is not empty gives one contact (short rows read as if padded with empty fields);
-// texts are kept as they stand, line breaks in them as "\n", the address as its plain text. A
+// texts are kept as they stand, line breaks in them as "\n", the address as its plain text; a
+// whole-name column ("Name", "Display Name") gives the caption and never the first name. A
 // date of birth that does not read as a day of the years 1 to 9999 is left empty. When the header
 // has a "Name" column, the contacts come sorted by it, descending and without regard to case,
 // ties in file order, as the program has always imported them; without one, in file order.
@@ -31,10 +33,11 @@ ContactFileRead readContactsCsv(const QString& text);
 
 // The contacts as the e-mail program's export: UTF-8 behind its byte order mark, rows ended by
 // CR LF, the header of that program's 33 columns and one row of 33 fields per contact. Only the
-// name, surname, e-mail, phones, messenger names, pager, address (as plain text) and its parts,
-// and the date of birth (as stored, "yyyy\MM\dd") are written; the other columns stay empty.
-// Read back, the contacts are the same in those fields, except that a contact empty in all of
-// them gives no row and line breaks come back as "\n".
+// whole name ("Name", as a vCard's FN), name, surname, e-mail, phones, messenger names, pager,
+// address (as plain text) and its parts, and the date of birth (as stored, "yyyy\MM\dd") are
+// written; the other columns stay empty. Read back, the contacts are the same in those fields, the
+// whole name as the caption, except that a contact empty in all of them gives no row, line breaks
+// come back as "\n" and the contacts come in the order of their whole names.
 QByteArray writeContactsCsv(const std::vector<Contact>& contacts);
 
 } // namespace nw

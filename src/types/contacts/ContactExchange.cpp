@@ -80,7 +80,7 @@ ImportedContacts importContacts(Package& package, qint32 parentId, const std::ve
     ContactStorage storage(package);
     for (const Contact& contact : contacts) {
         NewItemRequest request;
-        request.caption = contactItemName(contact);
+        request.caption = contact.caption.trimmed().isEmpty() ? contactItemName(contact) : contact.caption;
         request.typeName = itemTypeName(ContactItem);
         request.parentId = parentId;
         CreatedItem created = createItem(package, request);

@@ -28,7 +28,7 @@ struct BranchContacts
 
 // The contact items of the branch rooted at the item (the root itself included), in the order
 // the tree shows them under the sort type; deleted items and what lies below a locked item are
-// left out. An item without a record gives a contact of its name alone.
+// left out. An item without a record gives a contact of its caption alone.
 BranchContacts contactsOfBranch(Package& package, qint32 rootId, const QString& sortType, const ItemReadable& readable);
 
 // The name a contact's new item gets: "Ann Lee", "Lee" without a first name, the e-mail address
@@ -40,7 +40,8 @@ struct ImportedContacts : Outcome
     std::vector<TNodeData> items; // the new items, in the contacts' order; also after a failure
 };
 
-// One new contact item per contact under the parent (0: the top level), stored for the next
+// One new contact item per contact under the parent (0: the top level), named by its caption or,
+// without one, as above, stored for the next
 // package save. Stops at the first item that cannot be created; the ones before it stay.
 ImportedContacts importContacts(Package& package, qint32 parentId, const std::vector<Contact>& contacts);
 

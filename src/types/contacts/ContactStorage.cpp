@@ -142,8 +142,7 @@ ContactStorage::Shown ContactStorage::shown(pugi::xml_node record, const TNodeDa
         contact.image = base64Bytes(childText(record, "nwImage"));
         contact.emails = emailListOf(childText(record, "Eml"));
     }
-    if (shown.contact.name.isEmpty())
-        shown.contact.name = item.Caption;
+    shown.contact.caption = item.Caption;
     return shown;
 }
 

@@ -40,6 +40,9 @@ struct Contact
     QString imageType = QStringLiteral(".jpg");
     QByteArray image; // the picture file's bytes, empty without a photo
     QStringList emails;
+    // The name the item goes by in the tree (a card's formatted name), kept apart from the name
+    // fields so that neither fills the other; the record does not hold it.
+    QString caption;
 
     friend bool operator==(const Contact&, const Contact&) = default;
 };
@@ -89,8 +92,8 @@ public:
         Contact contact;
         bool found = false;
     };
-    // The item's record, decoded with the item's marker; without a record nothing is found. An
-    // empty name shows as the item's caption; a photo type that is empty reads as ".jpg".
+    // The item's record, decoded with the item's marker; without a record nothing is found. The
+    // caption is the item's; an empty name stays empty; a photo type that is empty reads as ".jpg".
     Shown ShowItem(const TNodeData& item);
     // The same for many items at once, in their order, with one pass over the records.
     std::vector<Shown> ShowItems(const std::vector<TNodeData>& items);

@@ -46,6 +46,10 @@ QString plainValue(const VCardProperty& property)
 void readName(const Card& card, Contact& contact)
 {
     for (const VCardProperty& property : card) {
+        if (property.name == "FN" && contact.caption.isEmpty())
+            contact.caption = plainValue(property).simplified();
+    }
+    for (const VCardProperty& property : card) {
         if (property.name != "N")
             continue;
         const QStringList components = vCardComponents(vCardText(property));
@@ -53,19 +57,6 @@ void readName(const Card& card, Contact& contact)
         contact.name = components.value(1);
         if (!contact.surname.isEmpty() || !contact.name.isEmpty())
             return;
-    }
-    // Formatted names come in every order and with titles; the last word as the surname is right
-    // for most of them and simple to correct by hand.
-    for (const VCardProperty& property : card) {
-        if (property.name != "FN")
-            continue;
-        QStringList words = plainValue(property).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            continue;
-        if (words.size() > 1)
-            contact.surname = words.takeLast();
-        contact.name = words.join(QLatin1Char(' '));
-        return;
     }
 }
 
@@ -341,31 +332,64 @@ Contact cardContact(const Card& card)
     return contact;
 }
 
+// A photo of a few megabytes is a few lines of this; a longer line is no card's.
+constexpr qsizetype maxVCardLineBytes = 16 * 1024 * 1024;
+// 2.1 nests a card as a property's value; nobody nests these more than a level or two.
+constexpr int maxNestedCards = 8;
+
+ContactFileRead refused(const QString& problem)
+{
+    return {{}, problem};
+}
+
+// VERSION alone says nothing of anybody.
+bool hasContent(const Card& card)
+{
+    return std::any_of(card.begin(), card.end(), [](const VCardProperty& p) { return p.name != "VERSION"; });
+}
+
 } // namespace
 
 ContactFileRead readVCards(const QByteArray& bytes)
 {
     ContactFileRead read;
     std::optional<Card> card;
-    for (const QByteArray& line : vCardLines(cardBytes(bytes))) {
-        std::optional<VCardProperty> property = parseVCardLine(line);
+    qsizetype cardStart = 0;
+    int nested = 0; // cards open inside the card (2.1's AGENT): not this contact's lines
+    for (const VCardLine& line : vCardLines(cardBytes(bytes))) {
+        if (line.text.size() > maxVCardLineBytes)
+            return refused(QStringLiteral("line %1 is longer than %2 MB, more than a card holds")
+                               .arg(line.number)
+                               .arg(maxVCardLineBytes / (1024 * 1024)));
+        std::optional<VCardProperty> property = parseVCardLine(line.text);
         if (!property)
             continue;
         if (isCardBoundary(*property, "BEGIN")) {
-            if (card)
-                read.contacts.push_back(cardContact(*card));
-            card.emplace();
+            if (!card) {
+                card.emplace();
+                cardStart = line.number;
+            } else if (++nested > maxNestedCards) {
+                return refused(QStringLiteral("the card that starts on line %1 holds cards nested more than %2 deep")
+                                   .arg(cardStart)
+                                   .arg(maxNestedCards));
+            }
         } else if (card && isCardBoundary(*property, "END")) {
-            read.contacts.push_back(cardContact(*card));
+            if (nested > 0) {
+                --nested;
+                continue;
+            }
+            if (hasContent(*card))
+                read.contacts.push_back(cardContact(*card));
             card.reset();
-        } else if (card) {
+        } else if (card && nested == 0) {
             card->push_back(std::move(*property));
         }
     }
     if (card)
-        read.contacts.push_back(cardContact(*card));
+        return refused(QStringLiteral("the card that starts on line %1 has no END:VCARD line").arg(cardStart));
     if (read.contacts.empty())
-        read.problem = QStringLiteral("it holds no vCard (no BEGIN:VCARD line)");
+        read.problem = cardStart == 0 ? QStringLiteral("it holds no vCard (no BEGIN:VCARD line)")
+                                      : QStringLiteral("it holds no card with anything in it");
     return read;
 }
 

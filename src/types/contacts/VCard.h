@@ -10,14 +10,16 @@ namespace nw {
 
 // vCard files, the address-book exchange format of phones, mail clients and other organisers.
 
-// Every card of the bytes (versions 2.1, 3.0 and 4.0) as one contact, in file order, also a card
-// with no name and the last card when END:VCARD is missing; a BEGIN:VCARD inside a card ends that
-// card. Bytes that follow no rule are read as far as they make sense, never refused; only bytes
-// that hold no BEGIN:VCARD line at all are, with a problem and no contacts.
+// Every card of the bytes (versions 2.1, 3.0 and 4.0) with anything in it besides VERSION as one
+// contact, in file order, also a card with no name; a card nested in a card (2.1 gives an agent
+// so) is passed over with its lines. Values that follow no rule are read as far as they make
+// sense. Refused, with a problem that names the line and no contacts: a card without END:VCARD,
+// cards nested more than 8 deep, a logical line over 16 MB; and bytes with no card in them.
 //
 // What a contact has one of is taken from the first card line that gives it, with these choices:
-// - N gives surname and name; when it has neither, FN does: its last word the surname, the words
-//   before it the name, a single word the name alone.
+// - FN is the caption; N gives surname and name. Neither fills the other: a formatted name says
+//   nothing sure of which words are the surname, and a card of an e-mail address alone has that
+//   address as its formatted name.
 // - EMAIL: the most preferred (TYPE=PREF, or the lowest PREF=n) is the e-mail, the others follow
 //   in the list in file order.
 // - TEL goes to cell (CELL), fax (FAX), pager (PAGER) or else the land line; a number whose field
@@ -31,9 +33,9 @@ namespace nw {
 ContactFileRead readVCards(const QByteArray& bytes);
 
 // Version 3.0 cards in UTF-8 without a byte order mark, as the reader above reads them back to the
-// same contacts. Except for what the format cannot carry: with no photo the photo type, and an
-// e-mail list without a first e-mail (the first of the list reads back as the e-mail). Messenger
-// names go as X-SKYPE, X-MSN and X-ICQ only: programs that read IMPP too would show each twice.
+// same contacts. FN is the caption, or without one the name and surname. Except for what the format cannot carry: with
+// no photo the photo type, and an e-mail list without a first e-mail (the first of the list reads back as the e-mail).
+// Messenger names go as X-SKYPE, X-MSN and X-ICQ only: programs that read IMPP too would show each twice.
 QByteArray writeVCards(const std::vector<Contact>& contacts);
 
 } // namespace nw

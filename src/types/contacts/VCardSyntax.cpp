@@ -150,27 +150,29 @@ bool VCardProperty::hasParameterValue(QByteArrayView parameter, QByteArrayView v
     return false;
 }
 
-QList<QByteArray> vCardLines(QByteArrayView bytes)
+QList<VCardLine> vCardLines(QByteArrayView bytes)
 {
-    QList<QByteArray> logical;
-    QByteArray current;
+    QList<VCardLine> logical;
+    VCardLine current;
     bool quotedPrintable = false;
+    qsizetype number = 0;
     for (const QByteArrayView line : physicalLines(bytes)) {
+        ++number;
         // A soft break comes first: after it a leading blank belongs to the encoded text.
-        if (quotedPrintable && current.endsWith('=') && !isEndLine(line)) {
-            current.chop(1);
-            current.append(line);
-        } else if (!line.isEmpty() && isBlank(line.front()) && !current.isEmpty()) {
-            current.append(line.sliced(1));
+        if (quotedPrintable && current.text.endsWith('=') && !isEndLine(line)) {
+            current.text.chop(1);
+            current.text.append(line);
+        } else if (!line.isEmpty() && isBlank(line.front()) && !current.text.isEmpty()) {
+            current.text.append(line.sliced(1));
         } else {
-            if (!current.isEmpty())
-                logical.append(current);
-            current = line.toByteArray();
-            quotedPrintable = isQuotedPrintable(current);
+            if (!current.text.isEmpty())
+                logical.append(std::move(current));
+            current = {line.toByteArray(), number};
+            quotedPrintable = isQuotedPrintable(current.text);
         }
     }
-    if (!current.isEmpty())
-        logical.append(current);
+    if (!current.text.isEmpty())
+        logical.append(std::move(current));
     return logical;
 }
 

@@ -30,11 +30,18 @@ struct VCardProperty
     bool hasType(QByteArrayView type) const { return hasParameterValue("TYPE", type); }
 };
 
+// A logical line and the number of the physical line it starts on, counted from 1.
+struct VCardLine
+{
+    QByteArray text;
+    qsizetype number = 0;
+};
+
 // The logical lines of a file: physical lines end at CR LF, LF or CR; a line that starts with a
 // space or tab continues the one before (that one blank dropped); a quoted-printable line that
 // ends in "=" continues on the next line (the "=" dropped), unless that line is END:VCARD, which
 // writers that end a value with "=" by mistake would otherwise swallow. Empty lines are dropped.
-QList<QByteArray> vCardLines(QByteArrayView bytes);
+QList<VCardLine> vCardLines(QByteArrayView bytes);
 
 // The property of a logical line; nullopt for a line with no ":" or no name.
 std::optional<VCardProperty> parseVCardLine(const QByteArray& line);

@@ -2,6 +2,7 @@
 
 #include "BirthDate.h"
 #include "ContactAddress.h"
+#include "ContactCaption.h"
 #include "VCardSyntax.h"
 
 #include <QDate>
@@ -29,13 +30,6 @@ void appendText(QByteArray& out, QByteArrayView nameAndParameters, const QString
 {
     if (!text.isEmpty())
         appendProperty(out, nameAndParameters, vCardEscaped(text));
-}
-
-QString formattedName(const Contact& contact)
-{
-    if (contact.name.isEmpty() || contact.surname.isEmpty())
-        return contact.name + contact.surname;
-    return contact.name + QLatin1Char(' ') + contact.surname;
 }
 
 // "yyyy-MM-dd" of a stored date of birth, or empty for one that is no date.

@@ -15,6 +15,8 @@ class TestCsvTable : public QObject
 private slots:
     void rowsAreRead_data();
     void rowsAreRead();
+    void quoteLeftOpenIsFound_data();
+    void quoteLeftOpenIsFound();
     void rowsAreWritten_data();
     void rowsAreWritten();
     void writtenRowsReadBack_data();
@@ -57,6 +59,26 @@ void TestCsvTable::rowsAreRead()
     QFETCH(QString, text);
     QFETCH(Rows, rows);
     QCOMPARE(readCsvRows(text), rows);
+}
+
+void TestCsvTable::quoteLeftOpenIsFound_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("line");
+    QTest::newRow("every quote closes") << "\"a\r\nb\",c\r\n\"\"\"\"\r\n" << qsizetype(0);
+    QTest::newRow("open on the first line") << "\"a,b\r\nc" << qsizetype(1);
+    QTest::newRow("lines in CR, LF and quoted CR LF before it") << "a\rb\n\"x\r\ny\",z\r\nq,\"open" << qsizetype(5);
+    QTest::newRow("lone quote at the end") << "a\r\n\"" << qsizetype(2);
+    QTest::newRow("quote inside an unquoted field opens nothing") << "5'11\",x\r\n" << qsizetype(0);
+}
+
+void TestCsvTable::quoteLeftOpenIsFound()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, line);
+    const CsvRead read = readCsvTable(text);
+    QCOMPARE(read.openQuoteLine, line);
+    QCOMPARE(read.rows, readCsvRows(text));
 }
 
 void TestCsvTable::rowsAreWritten_data()

@@ -1,6 +1,7 @@
 #include "ContactFields.h"
 
 #include "types/contacts/ContactAddress.h"
+#include "types/contacts/ContactCaption.h"
 #include "types/contacts/ContactCsv.h"
 
 #include "store/CodePage.h"
@@ -70,8 +71,12 @@ private slots:
     void datesOfBirthAreRead();
     void unknownHeadersAreRefused_data();
     void unknownHeadersAreRefused();
+    void quoteLeftOpenIsRefusedWithItsLine_data();
+    void quoteLeftOpenIsRefusedWithItsLine();
     void writtenFileHasTheColumnsOfTheMailProgram();
     void writtenContactsReadBack();
+    void wholeNameIsTheCaption_data();
+    void wholeNameIsTheCaption();
     void encodingsAreReadThroughTheExchangeFile_data();
     void encodingsAreReadThroughTheExchangeFile();
 };
@@ -119,7 +124,7 @@ void TestContactCsv::filesAreRead_data()
                                "cell=07700 3", "landLine=0113 2", "fax=0113 1", "pager=555", "country=England",
                                "province=W Yorks", "city=Leeds", "postCode=LS1 4AP", "address=1 High St\nFlat 2",
                                "emails=ann@work.example"},
-                              {"name=Acme Plumbing"}};
+                              {}};
 
     QTest::newRow("web address book: typed phones, lists, ordered by Name descending")
         << QString::fromUtf8(QByteArray(webHeader) +
@@ -130,7 +135,7 @@ void TestContactCsv::filesAreRead_data()
                              "Cy,,,,,,,,,,,Work Fax,0113 5,,,,,,,,,,,\r\n"
                              "Ann,Ann,,Ng,,,,,,,,,,,,,,,,,,,,\r\n")
         << QList<QStringList>{
-               {"name=Cy", "fax=0113 5"},
+               {"fax=0113 5"},
                {"name=Bo", "surname=Ray", "email=bo@example.org", "cell=07700 1", "landLine=0113 2", "fax=0113 1",
                 "country=UK", "city=Leeds", "postCode=LS2", "address=1 Low St\nLeeds",
                 "emails=bo@home.example|bo@work.example"},
@@ -231,6 +236,30 @@ void TestContactCsv::unknownHeadersAreRefused()
     QVERIFY(read.contacts.empty());
 }
 
+void TestContactCsv::quoteLeftOpenIsRefusedWithItsLine_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("line");
+    const QString header = QStringLiteral("First Name,Last Name,E-mail Address\r\n");
+    QTest::newRow("in the last row") << header + "Ann,Lee,ann@example.org\r\nBo,\"Smith,bo@example.org\r\n"
+                                     << "line 3";
+    // The quoted address spans lines 2 and 3 and closes; the next quote opens on line 4.
+    QTest::newRow("after a quoted line break") << header + "Ann,Lee,\"a\r\nb\"\r\n\"Cy,Ng,cy@example.org\r\nDi,Ek,d\r\n"
+                                               << "line 4";
+    QTest::newRow("in the header") << "\"First Name,Last Name,E-mail Address\r\nAnn,Lee,a\r\n"
+                                   << "line 1";
+}
+
+// Taking the rest of the file into one field would import a contact holding every row after it.
+void TestContactCsv::quoteLeftOpenIsRefusedWithItsLine()
+{
+    QFETCH(QString, csv);
+    QFETCH(QString, line);
+    const ContactFileRead read = readContactsCsv(csv);
+    QVERIFY(read.contacts.empty());
+    QVERIFY2(read.problem.contains(line + QStringLiteral(" has no closing quote")), qPrintable(read.problem));
+}
+
 void TestContactCsv::writtenFileHasTheColumnsOfTheMailProgram()
 {
     Contact bare;
@@ -247,11 +276,11 @@ void TestContactCsv::writtenFileHasTheColumnsOfTheMailProgram()
                             "PERSONAL WEB PAGE,BUSINESS STREET,BUSINESS CITY,BUSINESS POSTAL CODE,BUSINESS STATE,"
                             "BUSINESS COUNTRY/REGION,BUSINESS WEB PAGE,BUSINESS PHONE,BUSINESS FAX,PAGER,COMPANY,"
                             "JOB TITLE,DEPARTMENT,OFFICE LOCATION,NOTES,Home ICQ,Home Msn,Home Skype,DOB"));
-    QCOMPARE(lines[1], QStringLiteral("Zo\u00eb,\"O'Neil, Jr.\",,,,zoe@example.org,"
+    QCOMPARE(lines[1], QStringLiteral("Zo\u00eb,\"O'Neil, Jr.\",,\"Zo\u00eb O'Neil, Jr.\",,zoe@example.org,"
                                       "\"Flat 2\n1 High Street, Headingley\",Leeds,LS1 4AP,West Yorkshire,England,"
                                       "0113 496 0000,0113 496 0001,07700 900123,,,,,,,,,,555,,,,,,12345,"
                                       "zoe@msn.example,\"zoe \"\"z\"\" oneil\",1970\\05\\01"));
-    QCOMPARE(lines[2], QStringLiteral(",Lee") + QString(31, u','));
+    QCOMPARE(lines[2], QStringLiteral(",Lee,,Lee") + QString(29, u','));
     QVERIFY(lines[3].isEmpty());
     QVERIFY(!text.contains(QRegularExpression(QStringLiteral("\r(?!\n)"))));
     for (const QStringList& row : readCsvRows(text))
@@ -278,6 +307,44 @@ void TestContactCsv::writtenContactsReadBack()
     QCOMPARE(filled(read.contacts), (QList<QStringList>{filled(carried), filled(blanks)}));
     QCOMPARE(read.contacts.front().addressRtf, carried.addressRtf);
     QCOMPARE(QDate::fromString(read.contacts.front().dateOfBirth, QStringLiteral("yyyy\\MM\\dd")), QDate(1970, 5, 1));
+}
+
+void TestContactCsv::wholeNameIsTheCaption_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("mail program") << "First Name,Last Name,Name,E-mail Address\r\n,Lee,Lee Family,\r\nAnn,Lee,,\r\n"
+                                  << QStringList{"Lee Family", ""} << QStringList{"", "Ann"};
+    QTest::newRow("mail client") << QString::fromUtf8(QByteArray(mailClientHeader) +
+                                                      ",,Acme Plumbing,,,,,,,,,,,,,,,,,,,,,\r\n")
+                                 << QStringList{"Acme Plumbing"} << QStringList{""};
+    QTest::newRow("web address book") << "Name,Given Name,Family Name,Phone 1 - Value\r\nCy Ng,,,555\r\n"
+                                      << QStringList{"Cy Ng"} << QStringList{""};
+}
+
+// The whole name names the item; written into the first name it would come back as one.
+void TestContactCsv::wholeNameIsTheCaption()
+{
+    QFETCH(QString, csv);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, names);
+    const ContactFileRead read = readContactsCsv(csv);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QStringList readCaptions, readNames;
+    for (const Contact& contact : read.contacts) {
+        readCaptions << contact.caption;
+        readNames << contact.name;
+    }
+    QCOMPARE(readCaptions, captions);
+    QCOMPARE(readNames, names);
+
+    // Written and read again, the caption stays the caption (one made of the names without it)
+    // and the names stay as they were.
+    const ContactFileRead again = readContactsCsv(QString::fromUtf8(writeContactsCsv(read.contacts)));
+    QCOMPARE(filled(again.contacts), filled(read.contacts));
+    for (std::size_t i = 0; i < again.contacts.size(); ++i)
+        QCOMPARE(again.contacts[i].caption, formattedName(read.contacts[i]));
 }
 
 void TestContactCsv::encodingsAreReadThroughTheExchangeFile_data()

@@ -21,11 +21,12 @@ Contact named(const QString& name, const QString& surname)
     return contact;
 }
 
+// The first name, or the caption of a contact without one (an item without a record).
 QStringList namesOf(const BranchContacts& branch)
 {
     QStringList names;
     for (const Contact& contact : branch.contacts)
-        names << contact.name;
+        names << (contact.name.isEmpty() ? contact.caption : contact.name);
     return names;
 }
 
@@ -157,9 +158,11 @@ void TestContactExchange::importCreatesStoredContactItems()
     Contact greek = named(QStringLiteral("\u0391\u03bd\u03bd\u03b1"), QStringLiteral("Lee"));
     Contact plain = named(QString(), QStringLiteral("Smith"));
     plain.city = QStringLiteral("Leeds");
-    const ImportedContacts imported = importContacts(*package_, parent.ItemID, {greek, plain});
+    Contact captioned = named(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    captioned.caption = QStringLiteral("Dr. Ann Lee (work)");
+    const ImportedContacts imported = importContacts(*package_, parent.ItemID, {greek, plain, captioned});
     QVERIFY(imported.ok);
-    QCOMPARE(imported.items.size(), size_t(2));
+    QCOMPARE(imported.items.size(), size_t(3));
 
     const TNodeData first = recordOf(*package_, imported.items[0].ItemID);
     QCOMPARE(first.Caption, QStringLiteral("\u0391\u03bd\u03bd\u03b1 Lee"));
@@ -171,6 +174,12 @@ void TestContactExchange::importCreatesStoredContactItems()
     ContactStorage storage(*package_);
     QCOMPARE(storage.ShowItem(first).contact.name, greek.name);
     QCOMPARE(storage.ShowItem(second).contact.city, QStringLiteral("Leeds"));
+    // The caption does not fill an empty first name.
+    QCOMPARE(storage.ShowItem(second).contact.name, QString());
+    QCOMPARE(storage.ShowItem(second).contact.caption, QStringLiteral("Smith"));
+    const TNodeData third = recordOf(*package_, imported.items[2].ItemID);
+    QCOMPARE(third.Caption, captioned.caption);
+    QCOMPARE(storage.ShowItem(third).contact.name, QStringLiteral("Ann"));
     QVERIFY(package_->isModified());
 }
 

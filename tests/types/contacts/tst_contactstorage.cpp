@@ -108,18 +108,21 @@ void TestContactStorage::contactSurvivesStoreAndShow()
     if (!extraEmail.isEmpty())
         contact.emails << extraEmail;
     storage.StoreItem(item, contact, language);
+    contact.caption = caption; // the item's, which the record does not hold
     QCOMPARE(item.Encoded, marker);
     const ContactStorage::Shown shown = storage.ShowItem(item);
     QVERIFY(shown.found);
     QCOMPARE(shown.contact, contact);
-    // Many at once read the same, in the order asked for; an item without a record shows its name.
+    // Many at once read the same, in the order asked for; an item without a record shows its
+    // caption alone.
     TNodeData without = item;
     without.ItemID = 999;
     without.Caption = QStringLiteral("Nobody");
     const std::vector<ContactStorage::Shown> many = storage.ShowItems({without, item});
     QCOMPARE(many.size(), size_t(2));
     QVERIFY(!many[0].found);
-    QCOMPARE(many[0].contact.name, QStringLiteral("Nobody"));
+    QCOMPARE(many[0].contact.name, QString());
+    QCOMPARE(many[0].contact.caption, QStringLiteral("Nobody"));
     QCOMPARE(many[1].contact, contact);
 }
 
@@ -148,7 +151,7 @@ void TestContactStorage::recordIsWrittenInItsOrderAndMovesToTheEnd()
     }
 }
 
-// No record: nothing found, the caption as the name. An empty photo type reads as ".jpg"; an
+// No record: nothing found, the caption as the caption, never as the name. An empty photo type reads as ".jpg"; an
 // empty date stays empty.
 void TestContactStorage::missingParts()
 {
@@ -156,14 +159,16 @@ void TestContactStorage::missingParts()
     ContactStorage storage(*package_);
     ContactStorage::Shown shown = storage.ShowItem(item);
     QVERIFY(!shown.found);
-    QCOMPARE(shown.contact.name, QStringLiteral("Caption"));
+    QCOMPARE(shown.contact.name, QString());
+    QCOMPARE(shown.contact.caption, QStringLiteral("Caption"));
 
     Contact sparse;
     sparse.imageType.clear();
     storage.StoreItem(item, sparse, 2);
     shown = storage.ShowItem(item);
     QVERIFY(shown.found);
-    QCOMPARE(shown.contact.name, QStringLiteral("Caption"));
+    QCOMPARE(shown.contact.name, QString());
+    QCOMPARE(shown.contact.caption, QStringLiteral("Caption"));
     QCOMPARE(shown.contact.imageType, QStringLiteral(".jpg"));
     QCOMPARE(shown.contact.dateOfBirth, QString());
     QVERIFY(shown.contact.image.isEmpty());

@@ -88,6 +88,8 @@ private slots:
     void writtenContactsReadBack();
     void writtenLinesAreFoldedAt75Octets();
     void writtenCardHasTheLinesOtherProgramsRead();
+    void formattedNameIsTheCaption_data();
+    void formattedNameIsTheCaption();
 };
 
 namespace {
@@ -227,7 +229,7 @@ void TestVCard::readsCardsAsOtherProgramsWriteThem_data()
         << QList<QStringList>{{u"name=Zo\u00eb"_s, u"surname=\u0160imek"_s, u"country=Deutschland"_s,
                                u"city=K\u00f6ln"_s, u"postCode=50667"_s, u"address=K\u00f6nigstra\u00dfe 3"_s}};
 
-    QTest::newRow("several cards: CR, LF and CR LF line ends, a card without a name, the last without END")
+    QTest::newRow("several cards: CR, LF and CR LF line ends, a card without a name, an empty card")
         << QByteArray("BEGIN:VCARD\rVERSION:3.0\rN:One;Ann;;;\rEND:VCARD\r\n"
                       "BEGIN:VCARD\n"
                       "VERSION:3.0\n"
@@ -237,9 +239,28 @@ void TestVCard::readsCardsAsOtherProgramsWriteThem_data()
                       "END:VCARD\n"
                       "BEGIN:VCARD\r\n"
                       "VERSION:2.1\r\n"
-                      "N:Three;Cy\r\n")
+                      "END:VCARD\r\n"
+                      "BEGIN:VCARD\r\n"
+                      "VERSION:2.1\r\n"
+                      "N:Three;Cy\r\n"
+                      "END:VCARD\r\n")
         << QList<QStringList>{
                {u"name=Ann"_s, u"surname=One"_s}, {u"landLine=555 0100"_s}, {u"name=Cy"_s, u"surname=Three"_s}};
+
+    // An agent's card inside a card is not the contact's.
+    QTest::newRow("2.1 agent card nested in a card")
+        << QByteArray("BEGIN:VCARD\r\n"
+                      "VERSION:2.1\r\n"
+                      "N:Lee;Ann\r\n"
+                      "AGENT:\r\n"
+                      "BEGIN:VCARD\r\n"
+                      "VERSION:2.1\r\n"
+                      "N:Friday;Fred\r\n"
+                      "TEL;CELL:555 0199\r\n"
+                      "END:VCARD\r\n"
+                      "TEL;CELL:555 0100\r\n"
+                      "END:VCARD\r\n")
+        << QList<QStringList>{{u"name=Ann"_s, u"surname=Lee"_s, u"cell=555 0100"_s}};
 
     QTest::newRow("escaped commas, semicolons, backslashes and line breaks")
         << oneCard("N:O'Neil\\;Smith;Mary\\, Jr.;;;\r\n"
@@ -249,9 +270,11 @@ void TestVCard::readsCardsAsOtherProgramsWriteThem_data()
                                u"city=Bath\\Somerset"_s, u"postCode=BA1 1AA"_s,
                                u"address=Unit 4, 10 High St\nRear entrance"_s}};
 
-    QTest::newRow("byte order mark; FN alone gives the name, its last word the surname")
-        << QByteArray("\xef\xbb\xbf") + oneCard("FN:Ann  Marie Lee\r\n") + oneCard("N:;;;;\r\nFN:Cher\r\n")
-        << QList<QStringList>{{u"name=Ann Marie"_s, u"surname=Lee"_s}, {u"name=Cher"_s}};
+    // The formatted name is the caption; an empty first name stays empty.
+    QTest::newRow("byte order mark; FN alone gives no name")
+        << QByteArray("\xef\xbb\xbf") + oneCard("FN:Ann  Marie Lee\r\n") + oneCard("N:;;;;\r\nFN:Cher\r\n") +
+               oneCard("N:Lee;;;;\r\nFN:Lee\r\n")
+        << QList<QStringList>{{}, {}, {u"surname=Lee"_s}};
 
     // The typed numbers take their fields first; one left over fills a free land line only.
     QTest::newRow("numbers beyond the fields")
@@ -322,17 +345,35 @@ void TestVCard::birthdays()
 void TestVCard::fileWithoutCardIsRefused_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("CSV") << QByteArray("First Name,Last Name\r\nAnn,Lee\r\n");
-    QTest::newRow("properties without BEGIN") << QByteArray("VERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n");
-    QTest::newRow("calendar") << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("empty") << QByteArray() << "no BEGIN:VCARD";
+    QTest::newRow("CSV") << QByteArray("First Name,Last Name\r\nAnn,Lee\r\n") << "no BEGIN:VCARD";
+    QTest::newRow("properties without BEGIN")
+        << QByteArray("VERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n") << "no BEGIN:VCARD";
+    QTest::newRow("calendar") << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n") << "no BEGIN:VCARD";
+    QTest::newRow("binary bytes") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18) << "no BEGIN:VCARD";
+    QTest::newRow("a card without END") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\n")
+                                        << "line 1 has no END:VCARD";
+    // A complete card before it does not make a cut-off one whole.
+    QTest::newRow("the last card without END") << oneCard("N:One;Ann;;;\r\n") + "\r\nBEGIN:VCARD\nN:Two;Bo;;;\n"
+                                               << "line 6 has no END:VCARD";
+    QTest::newRow("a card without a property") << QByteArray("BEGIN:VCARD\r\nEND:VCARD\r\n") << "no card with anything";
+    QTest::newRow("a card with VERSION alone")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nEND:VCARD\r\n") << "no card with anything";
+    QTest::newRow("BEGIN:VCARD lines nested deep") << QByteArray("\r\n") + QByteArray("BEGIN:VCARD\r\n").repeated(1000)
+                                                   << "line 2 holds cards nested more than 8 deep";
+    QTest::newRow("a line beyond 16 MB") << oneCard("N:Lee;Ann;;;\r\nNOTE:" + QByteArray(16 * 1024 * 1024, 'x') +
+                                                    "\r\n")
+                                         << "line 4 is longer than 16 MB";
 }
 
+// Nothing comes in: a half-read file would add contacts that are not in it, or lose some that are.
 void TestVCard::fileWithoutCardIsRefused()
 {
     QFETCH(QByteArray, file);
+    QFETCH(QString, said);
     const ContactFileRead read = readVCards(file);
-    QVERIFY(!read.ok());
+    QVERIFY2(read.problem.contains(said), qPrintable(read.problem));
     QVERIFY(read.contacts.empty());
 }
 
@@ -431,6 +472,47 @@ void TestVCard::writtenCardHasTheLinesOtherProgramsRead()
             withCr << line + '\r';
         return withCr;
     }());
+}
+
+void TestVCard::formattedNameIsTheCaption_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QByteArray>("nameLines"); // as written
+    QTest::newRow("caption beside the names") << "Dr. Ann Lee (work)"
+                                              << "Ann"
+                                              << "Lee" << QByteArray("N:Lee;Ann;;;\r\nFN:Dr. Ann Lee (work)\r\n");
+    QTest::newRow("surname only, no caption") << ""
+                                              << ""
+                                              << "Lee" << QByteArray("N:Lee;;;;\r\nFN:Lee\r\n");
+    QTest::newRow("surname and caption") << "Lee"
+                                         << ""
+                                         << "Lee" << QByteArray("N:Lee;;;;\r\nFN:Lee\r\n");
+    QTest::newRow("e-mail address as the caption") << "ann@example.org"
+                                                   << ""
+                                                   << "" << QByteArray("N:;;;;\r\nFN:ann@example.org\r\n");
+}
+
+// A caption written into the first name on the way out would come back as a name nobody gave.
+void TestVCard::formattedNameIsTheCaption()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, name);
+    QFETCH(QString, surname);
+    QFETCH(QByteArray, nameLines);
+    Contact contact;
+    contact.caption = caption;
+    contact.name = name;
+    contact.surname = surname;
+    const QByteArray written = writeVCards({contact});
+    QVERIFY2(written.contains(nameLines), written.constData());
+    const ContactFileRead read = readVCards(written);
+    QCOMPARE(read.contacts.size(), std::size_t(1));
+    const Contact& back = read.contacts.front();
+    QCOMPARE(back.name, name);
+    QCOMPARE(back.surname, surname);
+    QCOMPARE(back.caption, caption.isEmpty() ? QString(nameLines).section(u"FN:"_s, 1).trimmed() : caption);
 }
 
 QTEST_MAIN(TestVCard)
