@@ -128,7 +128,9 @@ void TestContactFileCommands::exportWritesTheBranchWithoutLockedItems()
         readContactFile(session.work.filePath(QStringLiteral("out.vcf")), ContactFileFormat::VCard);
     QVERIFY(read.ok());
     QCOMPARE(read.contacts.size(), size_t(1));
-    QCOMPARE(read.contacts[0].name, QStringLiteral("Bob"));
+    // The caption goes as the whole name; it never fills the first name nobody typed.
+    QCOMPARE(read.contacts[0].caption, QStringLiteral("Bob"));
+    QCOMPARE(read.contacts[0].name, QString());
     QCOMPARE(read.contacts[0].surname, QStringLiteral("Stone"));
 }
 

@@ -100,11 +100,14 @@ public:
             entries << list->item(row)->text();
         return entries;
     }
+    // The record's fields; the caption is the item's and not the editor's.
     Contact inPart(const TNodeData& item) const
     {
-        return ContactStorage(window->package())
-            .ShowItem(FindItemRecord(item.ItemID, window->package().mainList()))
-            .contact;
+        Contact contact = ContactStorage(window->package())
+                              .ShowItem(FindItemRecord(item.ItemID, window->package().mainList()))
+                              .contact;
+        contact.caption.clear();
+        return contact;
     }
 
     TNodeData ann;
@@ -151,14 +154,14 @@ void TestContactFrame::showsEveryFieldUnchanged()
 }
 
 // Leaving a contact empties every control, the e-mail list and the photo among them: a contact
-// without a record shows its name alone and stores nothing of the one before.
+// without a record shows nothing (its caption stays in the tree, not in the first name) and
+// stores nothing of the one before.
 void TestContactFrame::nothingLeaksIntoTheNextContact()
 {
     Session session;
     session.select(QStringLiteral("Bare"));
     QCOMPARE(session.frame->shownItem()->ItemID, session.bare.ItemID);
     Contact expected;
-    expected.name = QStringLiteral("Bare");
     QCOMPARE(session.frame->shownContact(), expected);
     QVERIFY(session.emails().isEmpty());
     QVERIFY(!session.frame->imageFrame().hasPictureBytes());
