@@ -1,5 +1,7 @@
 #include "ContactStorage.h"
 
+#include "ContactKept.h"
+
 #include "store/Base64.h"
 #include "store/CodePage.h"
 #include "store/ItemMarkers.h"
@@ -141,6 +143,7 @@ ContactStorage::Shown ContactStorage::shown(pugi::xml_node record, const TNodeDa
         contact.imageType = type.isEmpty() ? QStringLiteral(".jpg") : type;
         contact.image = base64Bytes(childText(record, "nwImage"));
         contact.emails = emailListOf(childText(record, "Eml"));
+        readContactKept(record, contact);
     }
     shown.contact.caption = item.Caption;
     return shown;
@@ -168,6 +171,7 @@ Outcome ContactStorage::StoreNewItem(TNodeData& item, const Contact& contact, in
     setChildText(record, "ImgType", encoded(contact.imageType));
     setChildText(record, "nwImage", base64TextForm(contact.image));
     setChildText(record, "Eml", contact.emails.isEmpty() ? QString() : emailListForm(contact.emails));
+    writeContactKept(record, contact);
     // Whatever form the texts took, plain ones too: the item's record must say so.
     item.Encoded = marker;
     return markerFollowsTexts(package_, item);
@@ -192,6 +196,7 @@ rContact ContactStorage::ReadContact(qint32 itemId)
         copy.*each.copy = childText(record, each.element);
     copy.ImgType = childText(record, "ImgType");
     copy.Eml = childText(record, "Eml");
+    copy.Kept = KeptBeside::readFrom(record);
     return copy;
 }
 
@@ -211,6 +216,7 @@ void ContactStorage::AppendContact(const rContact& contact)
     setChildText(record, "nwImage", contact.Image);
     if (!contact.Eml.isEmpty())
         setChildText(record, "Eml", contact.Eml);
+    contact.Kept.writeTo(record);
 }
 
 } // namespace nw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/KeptBeside.h"
 #include "store/NodeData.h"
 #include "store/Outcome.h"
 
@@ -17,6 +18,39 @@ namespace nw {
 
 class Package;
 class XmlPart;
+
+// What address books say of a contact beyond the format's record, kept beside it (ContactKept).
+// Types are lower-case comma lists as address books give them ("work,voice"), PREF left out.
+struct ContactMore
+{
+    QString prefix;
+    QString middleName;
+    QString suffix;
+    QString nickname;
+    QString company;
+    QString department;
+    QString jobTitle;
+    QString notes; // plain text
+    QStringList webPages;
+    QString uid;
+    // The types of the numbers in the record's fields, empty for a field's own kind.
+    QString cellType;
+    QString landLineType;
+    QString faxType;
+    QString pagerType;
+    QStringList phones;     // further numbers, "types:number" ("work,fax:+44 113 496 0000")
+    QStringList emailTypes; // of the e-mail, then of each of the list; "" for none
+    QString addressType;    // the types of the record's address when not a home one ("work")
+    QString workStreet;     // lines of the street, extended address and post office box
+    QString workCity;
+    QString workRegion;
+    QString workPostCode;
+    QString workCountry;
+    QStringList verbatim; // vCard properties this program does not model, one logical line each
+
+    bool isEmpty() const { return *this == ContactMore(); }
+    friend bool operator==(const ContactMore&, const ContactMore&) = default;
+};
 
 // One contact as the editor shows it: plain texts, the address as its RTF, the photo's bytes.
 struct Contact
@@ -43,6 +77,7 @@ struct Contact
     // The name the item goes by in the tree (a card's formatted name), kept apart from the name
     // fields so that neither fills the other; the record does not hold it.
     QString caption;
+    ContactMore more;
 
     friend bool operator==(const Contact&, const Contact&) = default;
 };
@@ -72,6 +107,7 @@ struct rContact
     QString PostCode;
     QString ImgType;
     QString Eml;
+    KeptBeside Kept; // what the record keeps beside the format, copied as it is
 };
 
 // The content of contact items: one record per item in Contacts.xml, which reaches the package

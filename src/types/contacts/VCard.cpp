@@ -18,7 +18,13 @@ namespace nw {
 
 namespace {
 
-using Card = std::vector<VCardProperty>;
+// A property, and whether a field took it though its name alone does not say (ADR).
+struct CardProperty : VCardProperty
+{
+    explicit CardProperty(VCardProperty&& property) : VCardProperty(std::move(property)) {}
+    bool taken = false;
+};
+using Card = std::vector<CardProperty>;
 
 // The text of a file that starts with a UTF-16 byte order mark as UTF-8, which the rest reads;
 // a UTF-8 mark dropped.
@@ -55,6 +61,9 @@ void readName(const Card& card, Contact& contact)
         const QStringList components = vCardComponents(vCardText(property));
         contact.surname = components.value(0);
         contact.name = components.value(1);
+        contact.more.middleName = components.value(2);
+        contact.more.prefix = components.value(3);
+        contact.more.suffix = components.value(4);
         if (!contact.surname.isEmpty() || !contact.name.isEmpty())
             return;
     }
@@ -72,15 +81,29 @@ int preference(const VCardProperty& property)
     return rank;
 }
 
+// The types a property gives, lower case, without those that say nothing once read: PREF (the
+// order says it) and the given extra ones.
+QString typesOf(const VCardProperty& property, std::initializer_list<QByteArrayView> dropped = {})
+{
+    QStringList types;
+    for (const QByteArray& type : property.parameterValues("TYPE")) {
+        if (type != "PREF" && std::find(dropped.begin(), dropped.end(), type) == dropped.end())
+            types << QString::fromUtf8(type).toLower();
+    }
+    return types.join(QLatin1Char(','));
+}
+
 void readEmails(const Card& card, Contact& contact)
 {
     QStringList addresses;
+    QStringList types;
     std::vector<int> ranks;
     for (const VCardProperty& property : card) {
         const QString address = property.name == "EMAIL" ? plainValue(property).trimmed() : QString();
         if (address.isEmpty())
             continue;
         addresses.append(address);
+        types.append(typesOf(property, {"INTERNET"}));
         ranks.push_back(preference(property));
     }
     if (addresses.isEmpty())
@@ -88,6 +111,10 @@ void readEmails(const Card& card, Contact& contact)
     const auto first = std::min_element(ranks.begin(), ranks.end()) - ranks.begin();
     contact.email = addresses.takeAt(first);
     contact.emails = addresses;
+    types.prepend(types.takeAt(first));
+    while (!types.isEmpty() && types.last().isEmpty())
+        types.removeLast();
+    contact.more.emailTypes = types;
 }
 
 QString Contact::*phoneField(const VCardProperty& property)
@@ -101,53 +128,154 @@ QString Contact::*phoneField(const VCardProperty& property)
     return &Contact::landLine;
 }
 
+struct PhoneField
+{
+    QString Contact::*number;
+    QString ContactMore::*types;
+    const char* written; // the types the writer gives a number of the field without its own
+};
+
+// clang-format off
+constexpr PhoneField phoneFields[] = {
+    {&Contact::cell, &ContactMore::cellType, "cell"},
+    {&Contact::landLine, &ContactMore::landLineType, "home,voice"},
+    {&Contact::fax, &ContactMore::faxType, "home,fax"},
+    {&Contact::pager, &ContactMore::pagerType, "pager"},
+};
+// clang-format on
+
+const PhoneField& fieldOf(QString Contact::*number)
+{
+    return *std::find_if(std::begin(phoneFields), std::end(phoneFields),
+                         [&](const PhoneField& each) { return each.number == number; });
+}
+
+// Types are kept only where they say more than the field's kind as the writer gives it.
+void placeNumber(Contact& contact, const PhoneField& field, const QString& number, const QString& types)
+{
+    contact.*field.number = number;
+    contact.more.*field.types = types == QLatin1String(field.written) ? QString() : types;
+}
+
+// Home and untyped numbers take the record's fields first, work ones after them: a work number
+// fills a field only when no other number of its kind does. The rest are kept with their types.
 void readPhones(const Card& card, Contact& contact)
 {
     QStringList unplaced;
-    for (const VCardProperty& property : card) {
-        if (property.name != "TEL")
-            continue;
-        QString number = plainValue(property).trimmed();
-        // 4.0 may give the number as a tel: URI.
-        if (property.hasParameterValue("VALUE", "URI") && number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-            number = number.sliced(4).trimmed();
-        if (number.isEmpty())
-            continue;
-        QString& field = contact.*phoneField(property);
-        if (field.isEmpty())
-            field = number;
-        else
-            unplaced.append(number);
+    for (const bool work : {false, true}) {
+        for (const VCardProperty& property : card) {
+            if (property.name != "TEL" || property.hasType("WORK") != work)
+                continue;
+            QString number = plainValue(property).trimmed();
+            // 4.0 may give the number as a tel: URI.
+            if (property.hasParameterValue("VALUE", "URI") &&
+                number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+                number = number.sliced(4).trimmed();
+            if (number.isEmpty())
+                continue;
+            const PhoneField& field = fieldOf(phoneField(property));
+            if ((contact.*field.number).isEmpty())
+                placeNumber(contact, field, number, typesOf(property));
+            else
+                unplaced.append(typesOf(property) + QLatin1Char(':') + number);
+        }
     }
-    if (contact.landLine.isEmpty() && !unplaced.isEmpty())
-        contact.landLine = unplaced.front();
+    // A land line most programs show; the first number left over is better there than nowhere.
+    if (contact.landLine.isEmpty() && !unplaced.isEmpty()) {
+        const QString first = unplaced.takeFirst();
+        const qsizetype colon = first.indexOf(QLatin1Char(':'));
+        contact.landLine = first.sliced(colon + 1);
+        contact.more.landLineType = first.first(colon);
+        if (contact.more.landLineType.isEmpty())
+            contact.more.landLineType = QStringLiteral("voice");
+    }
+    contact.more.phones = unplaced;
 }
 
-void readAddress(const Card& card, Contact& contact)
+// post office box; extended address; street; locality; region; postal code; country
+QStringList addressComponents(const VCardProperty& property)
 {
-    const VCardProperty* chosen = nullptr;
-    for (const VCardProperty& property : card) {
-        if (property.name != "ADR")
-            continue;
-        if (!chosen || property.hasType("HOME"))
-            chosen = &property;
-        if (property.hasType("HOME"))
-            break;
-    }
-    if (!chosen)
-        return;
-    // post office box; extended address; street; locality; region; postal code; country
-    const QStringList components = vCardComponents(vCardText(*chosen));
+    return vCardComponents(vCardText(property));
+}
+
+QString streetLines(const QStringList& components)
+{
     QStringList lines;
     for (const int index : {2, 1, 0}) {
         if (!components.value(index).isEmpty())
             lines.append(components.value(index));
     }
-    setAddressText(contact, lines.join(QLatin1Char('\n')));
-    contact.city = components.value(3);
-    contact.province = components.value(4);
-    contact.postCode = components.value(5);
-    contact.country = components.value(6);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The record's address is the home one, else the first that is not a work one, else the first
+// work one; the first work address it did not take has fields of its own.
+void readAddresses(Card& card, Contact& contact)
+{
+    CardProperty* home = nullptr;
+    CardProperty* work = nullptr;
+    for (CardProperty& property : card) {
+        if (property.name != "ADR")
+            continue;
+        if (property.hasType("WORK") && !property.hasType("HOME")) {
+            if (!work)
+                work = &property;
+        } else if (!home || (property.hasType("HOME") && !home->hasType("HOME"))) {
+            home = &property;
+        }
+    }
+    // Without another, the work address is the record's: most programs show that one.
+    if (!home)
+        std::swap(home, work);
+    for (CardProperty* taken : {home, work}) {
+        if (taken)
+            taken->taken = true;
+    }
+    if (home) {
+        const QStringList components = addressComponents(*home);
+        setAddressText(contact, streetLines(components));
+        contact.city = components.value(3);
+        contact.province = components.value(4);
+        contact.postCode = components.value(5);
+        contact.country = components.value(6);
+        const QString types = typesOf(*home);
+        contact.more.addressType = types == QLatin1String("home") ? QString() : types;
+    }
+    if (work) {
+        const QStringList components = addressComponents(*work);
+        contact.more.workStreet = streetLines(components);
+        contact.more.workCity = components.value(3);
+        contact.more.workRegion = components.value(4);
+        contact.more.workPostCode = components.value(5);
+        contact.more.workCountry = components.value(6);
+    }
+}
+
+// The first property of the name, as plain text; empty without one.
+QString firstText(const Card& card, QByteArrayView name)
+{
+    const auto found = std::find_if(card.begin(), card.end(), [&](const VCardProperty& p) { return p.name == name; });
+    return found == card.end() ? QString() : plainValue(*found);
+}
+
+void readWork(const Card& card, Contact& contact)
+{
+    ContactMore& more = contact.more;
+    more.nickname = firstText(card, "NICKNAME");
+    more.jobTitle = firstText(card, "TITLE");
+    more.notes = firstText(card, "NOTE");
+    more.uid = firstText(card, "UID").trimmed();
+    for (const VCardProperty& property : card) {
+        if (property.name == "ORG" && more.company.isEmpty() && more.department.isEmpty()) {
+            QStringList units = vCardComponents(vCardText(property));
+            more.company = units.takeFirst();
+            more.department = units.join(QLatin1Char(';'));
+        } else if (property.name == "URL") {
+            const QString page = plainValue(property).trimmed();
+            if (!page.isEmpty())
+                more.webPages.append(page);
+        }
+    }
 }
 
 bool isAsciiDigits(QStringView text)
@@ -211,7 +339,9 @@ Picture uriPicture(const QString& uri)
 Picture picture(const VCardProperty& property)
 {
     Picture found;
-    if (property.hasParameterValue("ENCODING", "B") || property.hasParameterValue("ENCODING", "BASE64"))
+    // Some writers mark a data: URI as Base64 too; its own header says what follows.
+    const bool isDataUri = property.value.trimmed().toLower().startsWith("data:");
+    if (!isDataUri && (property.hasParameterValue("ENCODING", "B") || property.hasParameterValue("ENCODING", "BASE64")))
         found.bytes = base64Bytes(QString::fromLatin1(property.value));
     else
         found = uriPicture(plainValue(property).trimmed());
@@ -319,16 +449,40 @@ void readMessengers(const Card& card, Contact& contact)
     }
 }
 
-Contact cardContact(const Card& card)
+// What the card says with these goes into fields; another card's properties go out again as
+// they came. The writer's own marks are not the contact's.
+bool isModelled(const CardProperty& property)
+{
+    static const QByteArrayView names[] = {
+        "VERSION",          "PRODID", "N",     "FN",       "EMAIL", "TEL",   "BDAY", "PHOTO", "X-SKYPE",
+        "X-SKYPE-USERNAME", "X-MSN",  "X-ICQ", "NICKNAME", "ORG",   "TITLE", "NOTE", "URL",   "UID"};
+    if (property.taken || std::find(std::begin(names), std::end(names), property.name) != std::end(names))
+        return true;
+    // An ADR that is neither address; an IMPP of another messenger.
+    return property.name == "IMPP" && messenger(property).field;
+}
+
+void readVerbatim(const Card& card, Contact& contact)
+{
+    for (const CardProperty& property : card) {
+        if (!isModelled(property))
+            contact.more.verbatim.append(isValidUtf8(property.line) ? fromUtf8Exactly(property.line)
+                                                                    : fromCodePage(property.line));
+    }
+}
+
+Contact cardContact(Card& card)
 {
     Contact contact;
     readName(card, contact);
     readEmails(card, contact);
     readPhones(card, contact);
-    readAddress(card, contact);
+    readAddresses(card, contact);
     readBirthday(card, contact);
     readPhoto(card, contact);
     readMessengers(card, contact);
+    readWork(card, contact);
+    readVerbatim(card, contact);
     return contact;
 }
 
@@ -382,7 +536,7 @@ ContactFileRead readVCards(const QByteArray& bytes)
                 read.contacts.push_back(cardContact(*card));
             card.reset();
         } else if (card && nested == 0) {
-            card->push_back(std::move(*property));
+            card->emplace_back(std::move(*property));
         }
     }
     if (card)

@@ -20,22 +20,31 @@ namespace nw {
 // - FN is the caption; N gives surname and name. Neither fills the other: a formatted name says
 //   nothing sure of which words are the surname, and a card of an e-mail address alone has that
 //   address as its formatted name.
+// - N's middle name, prefix and suffix, NICKNAME, ORG (company, then its other units as the
+//   department), TITLE, NOTE, every URL and UID go to the contact's `more`.
 // - EMAIL: the most preferred (TYPE=PREF, or the lowest PREF=n) is the e-mail, the others follow
-//   in the list in file order.
-// - TEL goes to cell (CELL), fax (FAX), pager (PAGER) or else the land line; a number whose field
-//   another took goes to the land line when no TEL claims that, and is dropped otherwise.
-// - ADR: the HOME one, else the first; its street, extended address and post office box become
-//   the lines of the address text.
+//   in the list in file order; their types are kept beside them.
+// - TEL: home and untyped numbers first, then work ones, each to cell (CELL), fax (FAX), pager
+//   (PAGER) or else the land line while that field is free, with its types; the others are kept
+//   as further numbers with theirs, the first of them in the land line when that stays free.
+// - ADR: the HOME one, else the first that is not WORK, else the first WORK one, is the record's
+//   address (its street, extended address and post office box the lines of the address text),
+//   with its types; the first WORK one it did not take is the work address.
 // - BDAY as a full date; one without its year ("--0415") is no date of birth.
 // - PHOTO when its bytes are inline (Base64 or a data: URI); a link to a picture is not fetched.
 //   The type comes from the card (JPEG, PNG, GIF, BMP, TIFF, WEBP), else from the bytes.
 // - IMPP (skype:, msn:, msnim:, icq:) and X-SKYPE, X-SKYPE-USERNAME, X-MSN, X-ICQ.
+// - Every other property (X- ones, further addresses, other messengers, the labels of grouped
+//   properties) is kept as its line came, except VERSION and PRODID, which are the writer's.
 ContactFileRead readVCards(const QByteArray& bytes);
 
 // Version 3.0 cards in UTF-8 without a byte order mark, as the reader above reads them back to the
-// same contacts. FN is the caption, or without one the name and surname. Except for what the format cannot carry: with
-// no photo the photo type, and an e-mail list without a first e-mail (the first of the list reads back as the e-mail).
-// Messenger names go as X-SKYPE, X-MSN and X-ICQ only: programs that read IMPP too would show each twice.
+// same contacts. FN is the caption, or without one the name and surname; numbers, addresses and
+// e-mails carry their kept types (the record's fields without them as home numbers, cell, pager
+// and home address), and the kept properties follow the others as they came. Except for what the
+// format cannot carry: with no photo the photo type, and an e-mail list without a first e-mail
+// (the first of the list reads back as the e-mail). Messenger names go as X-SKYPE, X-MSN and
+// X-ICQ only: programs that read IMPP too would show each twice.
 QByteArray writeVCards(const std::vector<Contact>& contacts);
 
 } // namespace nw

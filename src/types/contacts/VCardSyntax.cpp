@@ -190,6 +190,7 @@ std::optional<VCardProperty> parseVCardLine(const QByteArray& line)
     for (qsizetype i = 1; i < segments.size(); ++i)
         addParameter(property, segments[i]);
     property.value = line.sliced(colon + 1);
+    property.line = line;
     return property;
 }
 

@@ -24,6 +24,7 @@ struct VCardProperty
     // one.
     std::vector<std::pair<QByteArray, QByteArray>> parameters;
     QByteArray value; // as written: still quoted-printable or Base64, still escaped
+    QByteArray line;  // the whole logical line as written
 
     QList<QByteArray> parameterValues(QByteArrayView parameter) const;
     bool hasParameterValue(QByteArrayView parameter, QByteArrayView value) const;

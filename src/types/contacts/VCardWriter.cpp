@@ -39,13 +39,96 @@ QString cardBirthday(const QString& stored)
     return birthDateText(date).isEmpty() ? QString() : date.toString(Qt::ISODate);
 }
 
-void appendAddress(QByteArray& out, const Contact& contact)
+// ";TYPE=WORK,VOICE" of kept types; they come from package data, so only letters, digits, "-"
+// and the commas between them go into the line.
+QByteArray typeParameter(const QString& types)
 {
-    const QStringList components = {QString(),        QString(),        addressText(contact), contact.city,
-                                    contact.province, contact.postCode, contact.country};
+    QByteArray written;
+    for (const QChar c : types) {
+        if (c.isLetterOrNumber() && c.unicode() < 0x80)
+            written.append(char(c.toUpper().unicode()));
+        else if (c == u'-' || c == u',')
+            written.append(char(c.unicode()));
+    }
+    return written.isEmpty() ? QByteArray() : ";TYPE=" + written;
+}
+
+void appendAddress(QByteArray& out, QByteArrayView nameAndType, const QStringList& components)
+{
     if (std::all_of(components.begin(), components.end(), [](const QString& component) { return component.isEmpty(); }))
         return;
-    appendProperty(out, "ADR;TYPE=HOME", structured(components));
+    appendProperty(out, nameAndType, structured(components));
+}
+
+void appendAddresses(QByteArray& out, const Contact& contact)
+{
+    appendAddress(out,
+                  "ADR" + (contact.more.addressType.isEmpty() ? QByteArray(";TYPE=HOME")
+                                                              : typeParameter(contact.more.addressType)),
+                  {QString(), QString(), addressText(contact), contact.city, contact.province, contact.postCode,
+                   contact.country});
+    const ContactMore& more = contact.more;
+    appendAddress(
+        out, "ADR;TYPE=WORK",
+        {QString(), QString(), more.workStreet, more.workCity, more.workRegion, more.workPostCode, more.workCountry});
+}
+
+void appendPhones(QByteArray& out, const Contact& contact)
+{
+    const ContactMore& more = contact.more;
+    const std::pair<const QString&, QByteArray> fields[] = {
+        {contact.cell, more.cellType.isEmpty() ? QByteArray(";TYPE=CELL") : typeParameter(more.cellType)},
+        {contact.landLine,
+         more.landLineType.isEmpty() ? QByteArray(";TYPE=HOME,VOICE") : typeParameter(more.landLineType)},
+        {contact.fax, more.faxType.isEmpty() ? QByteArray(";TYPE=HOME,FAX") : typeParameter(more.faxType)},
+        {contact.pager, more.pagerType.isEmpty() ? QByteArray(";TYPE=PAGER") : typeParameter(more.pagerType)},
+    };
+    for (const auto& [number, types] : fields)
+        appendText(out, "TEL" + types, number);
+    for (const QString& phone : more.phones) {
+        const qsizetype colon = phone.indexOf(QLatin1Char(':'));
+        appendText(out, "TEL" + typeParameter(phone.first(std::max<qsizetype>(colon, 0))), phone.sliced(colon + 1));
+    }
+}
+
+void appendEmails(QByteArray& out, const Contact& contact)
+{
+    const QStringList& types = contact.more.emailTypes;
+    const auto parameters = [&](qsizetype index) {
+        const QByteArray given = typeParameter(types.value(index));
+        return "EMAIL;TYPE=INTERNET" + (given.isEmpty() ? QByteArray() : "," + given.sliced(6));
+    };
+    appendText(out, parameters(0) + ",PREF", contact.email);
+    for (qsizetype i = 0; i < contact.emails.size(); ++i)
+        appendText(out, parameters(contact.email.isEmpty() ? i : i + 1), contact.emails[i]);
+}
+
+void appendWork(QByteArray& out, const ContactMore& more)
+{
+    appendText(out, "NICKNAME", more.nickname);
+    if (!more.company.isEmpty() || !more.department.isEmpty())
+        appendProperty(out, "ORG", structured({more.company, more.department}));
+    appendText(out, "TITLE", more.jobTitle);
+    appendText(out, "NOTE", more.notes);
+    // A URI is written as it is: escapes in it would reach other readers as backslashes.
+    for (const QString& page : more.webPages) {
+        if (!page.contains(QLatin1Char('\n')) && !page.contains(QLatin1Char('\r')))
+            appendProperty(out, "URL", page);
+    }
+    appendText(out, "UID", more.uid);
+}
+
+// Properties of other programs go out as they came in; a line break would end the property
+// early and start one nobody wrote.
+void appendVerbatim(QByteArray& out, const ContactMore& more)
+{
+    for (const QString& line : more.verbatim) {
+        const QString upper = line.toUpper();
+        if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')) || !line.contains(QLatin1Char(':')) ||
+            upper.startsWith(QLatin1String("BEGIN:")) || upper.startsWith(QLatin1String("END:")))
+            continue;
+        appendFoldedLine(out, line.toUtf8());
+    }
 }
 
 // The type other programs know the picture by; the extension comes from package data, so only
@@ -76,21 +159,19 @@ void appendCard(QByteArray& out, const Contact& contact)
 {
     appendFoldedLine(out, "BEGIN:VCARD");
     appendFoldedLine(out, "VERSION:3.0");
-    appendProperty(out, "N", structured({contact.surname, contact.name, QString(), QString(), QString()}));
+    const ContactMore& more = contact.more;
+    appendProperty(out, "N", structured({contact.surname, contact.name, more.middleName, more.prefix, more.suffix}));
     appendProperty(out, "FN", vCardEscaped(formattedName(contact))); // 3.0 requires it, even empty
-    appendText(out, "EMAIL;TYPE=INTERNET,PREF", contact.email);
-    for (const QString& email : contact.emails)
-        appendText(out, "EMAIL;TYPE=INTERNET", email);
-    appendText(out, "TEL;TYPE=CELL", contact.cell);
-    appendText(out, "TEL;TYPE=HOME,VOICE", contact.landLine);
-    appendText(out, "TEL;TYPE=HOME,FAX", contact.fax);
-    appendText(out, "TEL;TYPE=PAGER", contact.pager);
-    appendAddress(out, contact);
+    appendEmails(out, contact);
+    appendPhones(out, contact);
+    appendAddresses(out, contact);
     appendText(out, "BDAY", cardBirthday(contact.dateOfBirth));
     appendText(out, "X-SKYPE", contact.skype);
     appendText(out, "X-MSN", contact.msn);
     appendText(out, "X-ICQ", contact.icq);
     appendPhoto(out, contact);
+    appendWork(out, more);
+    appendVerbatim(out, more);
     appendFoldedLine(out, "END:VCARD");
 }
 

@@ -26,6 +26,42 @@ const ContactField exactFields[] = {
     {"City", &Contact::city},         {"Post code", &Contact::postCode},
 };
 
+struct MoreField
+{
+    const char* label;
+    QString ContactMore::*member;
+};
+
+// Those of the "More" tab that are matched whole, as the fields above.
+const MoreField moreExactFields[] = {
+    {"Prefix", &ContactMore::prefix},
+    {"Middle name", &ContactMore::middleName},
+    {"Suffix", &ContactMore::suffix},
+    {"Nickname", &ContactMore::nickname},
+    {"Company", &ContactMore::company},
+    {"Department", &ContactMore::department},
+    {"Job title", &ContactMore::jobTitle},
+    {"Work city", &ContactMore::workCity},
+    {"Work region", &ContactMore::workRegion},
+    {"Work post code", &ContactMore::workPostCode},
+    {"Work country", &ContactMore::workCountry},
+};
+
+// Field values matched whole: the record's, the kept ones, each web page and further number.
+std::vector<std::pair<QString, QString>> exactValues(const Contact& contact)
+{
+    std::vector<std::pair<QString, QString>> values;
+    for (const ContactField& field : exactFields)
+        values.emplace_back(contact.*field.member, QString::fromLatin1(field.label));
+    for (const MoreField& field : moreExactFields)
+        values.emplace_back(contact.more.*field.member, QString::fromLatin1(field.label));
+    for (const QString& page : contact.more.webPages)
+        values.emplace_back(page, QStringLiteral("Web page"));
+    for (const QString& phone : contact.more.phones)
+        values.emplace_back(phone.section(QLatin1Char(':'), 1), QStringLiteral("Phone"));
+    return values;
+}
+
 } // namespace
 
 ContactSearcher::ContactSearcher(SearchContext& context)
@@ -72,17 +108,27 @@ void ContactSearcher::search(const TNodeData& item, const ContentHits& found)
 {
     const Contact contact = contactOf(item);
     const QString& text = context_.options.text;
-    for (const ContactField& field : exactFields) {
-        const QString& value = contact.*field.member;
-        if (!text.isEmpty() && value == text && !found(ContentHit{value, QString::fromLatin1(field.label), 0}))
+    for (const auto& [value, label] : exactValues(contact)) {
+        if (!text.isEmpty() && value == text && !found(ContentHit{value, label, 0}))
             return;
     }
-    const QString address = plainText(contact.addressRtf);
-    int occurrence = 0;
-    addressMatcher_.forEachMatch(address, [&](qsizetype position) {
-        return found(ContentHit{TextMatcher::contextAround(address, position, addressMatcher_.length()),
-                                QStringLiteral("Address"), occurrence++});
-    });
+    // Texts of several lines are searched within, as documents are.
+    const std::pair<QString, QString> texts[] = {
+        {plainText(contact.addressRtf), QStringLiteral("Address")},
+        {contact.more.workStreet, QStringLiteral("Work address")},
+        {contact.more.notes, QStringLiteral("Notes")},
+    };
+    for (const auto& [within, label] : texts) {
+        int occurrence = 0;
+        bool goOn = true;
+        addressMatcher_.forEachMatch(within, [&](qsizetype position) {
+            goOn = found(ContentHit{TextMatcher::contextAround(within, position, addressMatcher_.length()), label,
+                                    occurrence++});
+            return goOn;
+        });
+        if (!goOn)
+            return;
+    }
 }
 
 } // namespace nw

@@ -35,6 +35,24 @@ Contact fullContact(const QString& name)
     contact.imageType = QStringLiteral(".png");
     contact.image = QByteArray("\x89PNG\r\n\x1a\n\0\x01\x02", 11);
     contact.emails = {QStringLiteral("home@example.org"), QStringLiteral("work@example.org")};
+    ContactMore& more = contact.more;
+    more.prefix = QStringLiteral("Dr.");
+    more.middleName = QStringLiteral("Marie");
+    more.suffix = QStringLiteral("PhD");
+    more.nickname = QStringLiteral("Annie");
+    more.company = QStringLiteral("Acme \u00c9tudes");
+    more.department = QStringLiteral("R&D");
+    more.jobTitle = QStringLiteral("Chemist");
+    more.notes = QStringLiteral("Met at the fair.\nLikes tea. ");
+    more.webPages = {QStringLiteral("https://example.org/ann"), QStringLiteral("https://acme.example")};
+    more.uid = QStringLiteral("urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1");
+    more.landLineType = QStringLiteral("work,voice");
+    more.phones = {QStringLiteral("work,fax:020 7946 0002"), QStringLiteral(":020 7946 0003")};
+    more.emailTypes = {QStringLiteral("home"), QString(), QStringLiteral("work")};
+    more.workStreet = QStringLiteral("1 Acme Way\nUnit 4");
+    more.workCity = QStringLiteral("Leeds");
+    more.workPostCode = QStringLiteral("LS1 4AP");
+    more.verbatim = {QStringLiteral("X-ANNIVERSARY:2010-06-01"), QStringLiteral("item1.X-ABLabel:_$!<Other>!$_")};
     return contact;
 }
 
@@ -50,6 +68,7 @@ private slots:
     void contactSurvivesStoreAndShow();
     void recordIsWrittenInItsOrderAndMovesToTheEnd();
     void missingParts();
+    void keptValuesFollowTheFormatFields();
     void copiesKeepTheStoredTexts();
     void partGoesWithTheSaveAndCompactionDropsLeftovers();
 
@@ -140,6 +159,8 @@ void TestContactStorage::recordIsWrittenInItsOrderAndMovesToTheEnd()
     QVERIFY(stored.indexOf("<nwItemID>2</nwItemID>") < stored.indexOf("<nwItemID>1</nwItemID>"));
     QCOMPARE(stored.count("<NWRoot>"), 2);
     const QByteArray record = stored.mid(stored.indexOf("<NWRoot><nwItemID>1"));
+    // Nothing beyond the format's fields: the record is exactly the format's.
+    QVERIFY(!stored.contains("nwKept"));
     const char* order[] = {"nwItemID", "nwName",     "nwSurname", "nwDateofBirth", "nwEmail", "nwCell",    "nwlandLine",
                            "nwFax",    "nwICQ",      "nwMsn",     "nwSkype",       "nwPager", "nwCountry", "nwProvince",
                            "nwCity",   "nwPostCode", "nwAddress", "ImgType",       "nwImage", "Eml"};
@@ -175,6 +196,26 @@ void TestContactStorage::missingParts()
     QVERIFY(shown.contact.emails.isEmpty());
 }
 
+// Other writers of the format read the record's fields by name; what we keep comes after them
+// and goes when all of it is gone.
+void TestContactStorage::keptValuesFollowTheFormatFields()
+{
+    TNodeData item = test::addItem(*package_, QStringLiteral("Ann"), QStringLiteral("Contact"));
+    ContactStorage storage(*package_);
+    Contact contact = fullContact(QStringLiteral("Ann"));
+    storage.StoreItem(item, contact, 0);
+    QByteArray stored = package_->LoadTypePart(ContactItem).storedForm();
+    QVERIFY(stored.indexOf("<nwKept>") > stored.indexOf("<Eml>"));
+    QVERIFY(stored.contains("<company encoding=\"base64\">"));
+    QVERIFY(stored.contains("<title>Chemist</title>"));
+
+    contact.more = ContactMore();
+    storage.StoreItem(item, contact, 0);
+    stored = package_->LoadTypePart(ContactItem).storedForm();
+    QVERIFY(!stored.contains("nwKept"));
+    QCOMPARE(storage.ShowItem(item).contact.more, ContactMore());
+}
+
 // Export and import copy records as stored: the texts still encoded.
 void TestContactStorage::copiesKeepTheStoredTexts()
 {
@@ -199,6 +240,7 @@ void TestContactStorage::copiesKeepTheStoredTexts()
     QCOMPARE(shown.imageType, QStringLiteral(".png"));
     QCOMPARE(shown.image, fullContact(QString()).image);
     QCOMPARE(shown.emails, fullContact(QString()).emails);
+    QCOMPARE(shown.more, fullContact(QString()).more);
 }
 
 void TestContactStorage::partGoesWithTheSaveAndCompactionDropsLeftovers()

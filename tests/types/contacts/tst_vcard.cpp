@@ -90,6 +90,9 @@ private slots:
     void writtenCardHasTheLinesOtherProgramsRead();
     void formattedNameIsTheCaption_data();
     void formattedNameIsTheCaption();
+    void fieldsBeyondTheRecordAreRead();
+    void cardsSurviveExportAndImport_data();
+    void cardsSurviveExportAndImport();
 };
 
 namespace {
@@ -289,6 +292,10 @@ void TestVCard::readsCardsAsOtherProgramsWriteThem_data()
                oneCard("TEL;TYPE=CELL:111\r\nTEL;TYPE=CELL:222\r\nTEL;TYPE=FAX:333\r\nTEL;TYPE=CELL:444\r\n")
         << QList<QStringList>{{u"cell=111"_s, u"landLine=444"_s, u"pager=333"_s},
                               {u"cell=111"_s, u"landLine=222"_s, u"fax=333"_s}};
+
+    QTest::newRow("a data: URI marked as Base64")
+        << oneCard("PHOTO;ENCODING=b:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ\r\n")
+        << QList<QStringList>{{u"image=.png "_s + pngBytes.toHex()}};
 
     QTest::newRow("a photo by link is passed over; one without type is known by its bytes")
         << oneCard("PHOTO;VALUE=uri:https://example.com/ann.jpg\r\n"
@@ -513,6 +520,157 @@ void TestVCard::formattedNameIsTheCaption()
     QCOMPARE(back.name, name);
     QCOMPARE(back.surname, surname);
     QCOMPARE(back.caption, caption.isEmpty() ? QString(nameLines).section(u"FN:"_s, 1).trimmed() : caption);
+}
+
+namespace {
+
+// A phone's address book: grouped properties with their labels, TYPE lists repeated, a photo as
+// a data: URI; a 2.1 card of a mail program with bare types; a server's 4.0 card with quoted lists.
+const QByteArray phoneCard("BEGIN:VCARD\r\n"
+                           "VERSION:3.0\r\n"
+                           "PRODID:-//Example Phone//Contacts 17.0//EN\r\n"
+                           "N:Lee;Ann;Marie;Dr.;PhD\r\n"
+                           "FN:Dr. Ann Marie Lee PhD\r\n"
+                           "NICKNAME:Annie\r\n"
+                           "ORG:Acme Ltd;Research\\; Labs;Chemistry\r\n"
+                           "TITLE:Chemist\r\n"
+                           "EMAIL;type=INTERNET;type=WORK;type=pref:ann@acme.example\r\n"
+                           "EMAIL;type=INTERNET;type=HOME:ann@example.org\r\n"
+                           "item1.EMAIL;type=INTERNET:ann@club.example\r\n"
+                           "item1.X-ABLabel:Club\r\n"
+                           "TEL;type=WORK;type=VOICE;type=pref:+44 113 496 0000\r\n"
+                           "TEL;type=CELL;type=VOICE:+44 7700 900123\r\n"
+                           "TEL;type=WORK;type=FAX:+44 113 496 0001\r\n"
+                           "TEL;type=CELL:+44 7700 900999\r\n"
+                           "item2.TEL;type=pager:+44 20 7946 0000\r\n"
+                           "item2.X-ABLabel:_$!<Other>!$_\r\n"
+                           "item3.ADR;type=WORK;type=pref:;Unit 4;1 Acme Way;Leeds;W Yorks;LS1 4AP;UK\r\n"
+                           "item3.X-ABADR:gb\r\n"
+                           "ADR;type=HOME:;;10 High St;York;;YO1 7HH;UK\r\n"
+                           "NOTE:Met at the fair.\\nLikes tea\\, not coffee.\r\n"
+                           "URL;type=WORK:https://acme.example/ann\r\n"
+                           "item4.URL:https://example.org/~ann\r\n"
+                           "BDAY:1980-04-23\r\n"
+                           "X-ANNIVERSARY:2010-06-01\r\n"
+                           "IMPP;X-SERVICE-TYPE=Jabber;type=HOME:xmpp:ann@jabber.example\r\n"
+                           "PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ\r\n"
+                           "UID:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1\r\n"
+                           "REV:2024-01-02T10:15:00Z\r\n"
+                           "END:VCARD\r\n");
+
+const QByteArray mailProgramCard("BEGIN:VCARD\r\n"
+                                 "VERSION:2.1\r\n"
+                                 "N;LANGUAGE=en-gb:Ng;Bo\r\n"
+                                 "FN:Bo Ng\r\n"
+                                 "ORG:Example Co\r\n"
+                                 "TITLE:Buyer\r\n"
+                                 "TEL;WORK;VOICE:0113 1\r\n"
+                                 "TEL;WORK;VOICE:0113 2\r\n"
+                                 "TEL;HOME;VOICE:0113 3\r\n"
+                                 "TEL;WORK;FAX:0113 4\r\n"
+                                 "ADR;WORK;PREF:;;2 Market St;Leeds;;LS2 1AA;United Kingdom\r\n"
+                                 "LABEL;WORK;PREF;ENCODING=QUOTED-PRINTABLE:2 Market St=0D=0ALeeds LS2 1AA\r\n"
+                                 "URL;WORK:http://example.co\r\n"
+                                 "EMAIL;PREF;INTERNET:bo@example.co\r\n"
+                                 "X-MS-OL-DEFAULT-POSTAL-ADDRESS:2\r\n"
+                                 "END:VCARD\r\n");
+
+const QByteArray serverCard("BEGIN:VCARD\r\n"
+                            "VERSION:4.0\r\n"
+                            "UID:urn:uuid:0e7f1c4a-6b1e-4b8e-9a51-2d1d7f0e3c11\r\n"
+                            "FN:Cy Ek\r\n"
+                            "N:Ek;Cy;;;\r\n"
+                            "TEL;VALUE=uri;TYPE=\"work,voice\";PREF=1:tel:+1-555-555-0100\r\n"
+                            "TEL;VALUE=uri;TYPE=\"home,voice\":tel:+1-555-555-0101\r\n"
+                            "EMAIL;TYPE=work:cy@work.example\r\n"
+                            "GENDER:F\r\n"
+                            "KIND:individual\r\n"
+                            "END:VCARD\r\n");
+
+} // namespace
+
+void TestVCard::fieldsBeyondTheRecordAreRead()
+{
+    const ContactFileRead read = readVCards(phoneCard + mailProgramCard + serverCard);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(read.contacts.size(), std::size_t(3));
+
+    const Contact& ann = read.contacts[0];
+    const ContactMore& more = ann.more;
+    QCOMPARE(ann.caption, u"Dr. Ann Marie Lee PhD"_s);
+    QCOMPARE(QStringList({more.prefix, more.middleName, more.suffix, more.nickname}),
+             QStringList({"Dr.", "Marie", "PhD", "Annie"}));
+    QCOMPARE(QStringList({more.company, more.department, more.jobTitle}),
+             QStringList({"Acme Ltd", "Research; Labs;Chemistry", "Chemist"}));
+    QCOMPARE(more.notes, u"Met at the fair.\nLikes tea, not coffee."_s);
+    QCOMPARE(more.webPages, QStringList({"https://acme.example/ann", "https://example.org/~ann"}));
+    QCOMPARE(more.uid, u"4fbe8971-0bc3-424c-9c26-36c3e1eff6b1"_s);
+    // The home land line is free: the work number takes it and stays a work number.
+    QCOMPARE(ann.landLine, u"+44 113 496 0000"_s);
+    QCOMPARE(more.landLineType, u"work,voice"_s);
+    QCOMPARE(ann.cell, u"+44 7700 900123"_s);
+    QCOMPARE(more.cellType, u"cell,voice"_s);
+    QCOMPARE(ann.fax, u"+44 113 496 0001"_s);
+    QCOMPARE(more.faxType, u"work,fax"_s);
+    QCOMPARE(more.phones, QStringList({"cell:+44 7700 900999"}));
+    QCOMPARE(ann.pager, u"+44 20 7946 0000"_s);
+    QCOMPARE(more.pagerType, QString()); // as the writer gives a pager
+    QCOMPARE(ann.email, u"ann@acme.example"_s);
+    QCOMPARE(ann.emails, QStringList({"ann@example.org", "ann@club.example"}));
+    QCOMPARE(more.emailTypes, QStringList({"work", "home"}));
+    QCOMPARE(addressText(ann), u"10 High St"_s);
+    QCOMPARE(ann.city, u"York"_s);
+    QCOMPARE(QStringList({more.workStreet, more.workCity, more.workRegion, more.workPostCode, more.workCountry}),
+             QStringList({"1 Acme Way\nUnit 4", "Leeds", "W Yorks", "LS1 4AP", "UK"}));
+    QCOMPARE(more.verbatim,
+             QStringList({"item1.X-ABLabel:Club", "item2.X-ABLabel:_$!<Other>!$_", "item3.X-ABADR:gb",
+                          "X-ANNIVERSARY:2010-06-01", "IMPP;X-SERVICE-TYPE=Jabber;type=HOME:xmpp:ann@jabber.example",
+                          "REV:2024-01-02T10:15:00Z"}));
+
+    // Two work numbers and a home one: the home one is the land line, no number is lost.
+    const Contact& bo = read.contacts[1];
+    QCOMPARE(bo.landLine, u"0113 3"_s);
+    QCOMPARE(bo.more.landLineType, QString()); // as the writer gives a land line
+    QCOMPARE(bo.more.phones, QStringList({"work,voice:0113 1", "work,voice:0113 2"}));
+    QCOMPARE(bo.fax, u"0113 4"_s);
+    QCOMPARE(bo.more.company, u"Example Co"_s);
+    // Its only address is a work one: the record holds it, and it stays a work address.
+    QCOMPARE(bo.city, u"Leeds"_s);
+    QCOMPARE(bo.more.addressType, u"work"_s);
+    QCOMPARE(bo.more.workCity, QString());
+
+    const Contact& cy = read.contacts[2];
+    QCOMPARE(cy.landLine, u"+1-555-555-0101"_s);
+    QCOMPARE(cy.more.phones, QStringList({"work,voice:+1-555-555-0100"}));
+    QCOMPARE(cy.more.uid, u"urn:uuid:0e7f1c4a-6b1e-4b8e-9a51-2d1d7f0e3c11"_s);
+    QCOMPARE(cy.more.verbatim, QStringList({"GENDER:F", "KIND:individual"}));
+}
+
+void TestVCard::cardsSurviveExportAndImport_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("phone") << phoneCard;
+    QTest::newRow("mail program 2.1") << mailProgramCard;
+    QTest::newRow("server 4.0") << serverCard;
+    QTest::newRow("several") << phoneCard + serverCard + mailProgramCard;
+}
+
+// Import, export, import: every field the same, the kept ones and the UID included.
+void TestVCard::cardsSurviveExportAndImport()
+{
+    QFETCH(QByteArray, file);
+    const ContactFileRead first = readVCards(file);
+    QVERIFY2(first.ok(), qPrintable(first.problem));
+    const QByteArray written = writeVCards(first.contacts);
+    const ContactFileRead again = readVCards(written);
+    QVERIFY2(again.ok(), qPrintable(again.problem));
+    QCOMPARE(again.contacts.size(), first.contacts.size());
+    for (std::size_t i = 0; i < first.contacts.size(); ++i) {
+        QCOMPARE(filled(again.contacts[i]), filled(first.contacts[i]));
+        QCOMPARE(again.contacts[i].more, first.contacts[i].more);
+        QCOMPARE(again.contacts[i], first.contacts[i]);
+    }
+    QCOMPARE(writeVCards(again.contacts), written);
 }
 
 QTEST_MAIN(TestVCard)

@@ -123,12 +123,14 @@ void TestItemSearch::initTestCase()
     jean.name = QStringLiteral("Jean");
     jean.city = QStringLiteral("Paris");
     jean.addressRtf = rtfOf(QStringLiteral("12 rue de Rivoli"));
+    jean.more.company = QStringLiteral("Acme");
     TNodeData jeanItem = add(QStringLiteral("Jean"), QStringLiteral("Contact"), people.ItemID);
     contacts.StoreItem(jeanItem, jean, 0);
     Contact marie;
     marie.name = QStringLiteral("Marie");
     marie.city = QStringLiteral("Lyon");
     marie.addressRtf = rtfOf(QStringLiteral("paris office, second floor"));
+    marie.more.notes = QStringLiteral("Worked at ACME\nfor years");
     TNodeData marieItem = add(QStringLiteral("Marie"), QStringLiteral("Contact"), people.ItemID);
     contacts.StoreItem(marieItem, marie, 0);
 
@@ -246,6 +248,13 @@ void TestItemSearch::findNext_data()
     QTest::newRow("contact address in any case") << options("PARIS", all) << "Jean" << false << "Marie"
                                                  << "contact"
                                                  << "Address";
+    // What is kept beside the record is searched the same way: whole fields, texts within.
+    QTest::newRow("kept contact field exactly") << options("Acme", all) << "People" << false << "Jean"
+                                                << "contact"
+                                                << "Company";
+    QTest::newRow("kept contact notes in any case") << options("ACME", all) << "Jean" << false << "Marie"
+                                                    << "contact"
+                                                    << "Notes";
     QTest::newRow("contacts not ticked") << options("Paris", documents) << "People" << false << ""
                                          << ""
                                          << "";
