@@ -89,6 +89,10 @@ MainWindow::~MainWindow()
 {
     // While the clipboard can still be reached, and before what it asks goes.
     delete protectedClipboard_;
+    // A branch copy still running (the program was ended during one) holds the navigator busy and
+    // works on the package: it is cancelled and waited for while both are still here, not later
+    // among the window's children.
+    delete findChild<BranchExchangeCommands*>(QStringLiteral("BranchExchangeCommands"), Qt::FindDirectChildrenOnly);
     ExportPlace::bind(nullptr);
 }
 
