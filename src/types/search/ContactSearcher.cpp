@@ -118,7 +118,10 @@ void ContactSearcher::search(const TNodeData& item, const ContentHits& found)
         {contact.more.workStreet, QStringLiteral("Work address")},
         {contact.more.notes, QStringLiteral("Notes")},
     };
-    for (const auto& [within, label] : texts) {
+    // Not a structured binding: clang before 16 cannot capture one in the lambda below.
+    for (const auto& text : texts) {
+        const QString& within = text.first;
+        const QString& label = text.second;
         int occurrence = 0;
         bool goOn = true;
         addressMatcher_.forEachMatch(within, [&](qsizetype position) {
