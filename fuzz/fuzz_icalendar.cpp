@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const nw::ICalRead read = nw::readICalendar(nw::fuzz::inputBytes(data, size));
     for (const nw::ICalEvent& event : read.events) {
-        if (!event.start.isValid() || event.end < event.start)
-            std::abort(); // every event given has a start and no end before it
+        // A task without dates is given as undated; every other event has a start and no end
+        // before it.
+        if (!event.undated && (!event.start.isValid() || event.end < event.start))
+            std::abort();
     }
     const std::vector<nw::TCalNodeData> entries = nw::entriesFromICalendar(read);
     const QDateTime stamp(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
