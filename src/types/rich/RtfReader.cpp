@@ -314,6 +314,35 @@ QString hyperlinkTarget(const QString& instruction)
     return local && !target.isEmpty() ? QLatin1Char('#') + target : target;
 }
 
+// The character a word such as \emdash stands for; 0 for any other word.
+char16_t typographicCharacter(Kw kw)
+{
+    switch (kw) {
+    case Kw::EmDash:
+        return 0x2014;
+    case Kw::EnDash:
+        return 0x2013;
+    case Kw::Bullet:
+        return 0x2022;
+    case Kw::LQuote:
+        return 0x2018;
+    case Kw::RQuote:
+        return 0x2019;
+    case Kw::LDblQuote:
+        return 0x201C;
+    case Kw::RDblQuote:
+        return 0x201D;
+    case Kw::EmSpace:
+        return 0x2003;
+    case Kw::EnSpace:
+        return 0x2002;
+    case Kw::QmSpace:
+        return 0x2005;
+    default:
+        return 0;
+    }
+}
+
 class Reader
 {
 public:
@@ -337,6 +366,16 @@ public:
 private:
     State& top() { return states_.back(); }
     void handleWord(const RtfTokenizer::Token& token);
+    void handleListDestinationWord(Kw kw, int p, State& state);
+    bool handleDestinationWord(Kw kw, State& state);
+    bool handleEmbeddedWord(Kw kw, State& state);
+    bool handleNumberingWord(Kw kw, int p, State& state);
+    bool handleDocumentWord(Kw kw, const RtfTokenizer::Token& token, State& state);
+    void handlePictWord(Kw kw, int p);
+    bool handleTextWord(Kw kw, State& state);
+    bool handleCharWord(Kw kw, const RtfTokenizer::Token& token, CharState& ch);
+    void handleParaWord(Kw kw, int p, bool on, ParaState& para);
+    bool handleTabWord(Kw kw, int p, ParaState& para);
     void handleSymbol(char symbol);
     void handleText(QByteArrayView text);
     void handleByte(uchar byte);
@@ -359,6 +398,7 @@ private:
     void endRow(const ParaState& para, const CharState& ch, int depth);
     void handleListWord(Kw kw, int p, bool overrides);
     bool handleTableWord(Kw kw, int p, State& state);
+    bool handleBorderWord(Kw kw, int p, RtfRowDef& def);
     void finish(qsizetype end, bool closed);
     const RtfCodePage& codePage();
     QTextCharFormat charFormat(const CharState& state);
@@ -734,139 +774,172 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
     }
     const Kw kw = found->second;
     const int p = token.param;
-    const bool on = !token.hasParam || p != 0;
     pendingLead_ = -1;
     if (kw != Kw::U && kw != Kw::Bin && consumeSkip())
         return;
     if (state.dest == Dest::ListTable || state.dest == Dest::ListOverrides || state.dest == Dest::LevelText) {
-        if (kw == Kw::U && state.dest == Dest::LevelText) {
-            listTable_.appendLevelText(char16_t(p < 0 ? p + 65536 : p));
-            ucSkip_ = state.uc;
-        } else if (kw == Kw::LevelText && state.dest == Dest::ListTable) {
-            state.dest = Dest::LevelText;
-        } else if (kw == Kw::SkipDest) {
-            state.dest = Dest::Skip;
-        } else if (state.dest != Dest::LevelText) {
-            handleListWord(kw, p, state.dest == Dest::ListOverrides);
-        }
+        handleListDestinationWord(kw, p, state);
         return;
     }
+    if (handleDestinationWord(kw, state) || handleEmbeddedWord(kw, state) || handleNumberingWord(kw, p, state) ||
+        handleDocumentWord(kw, token, state))
+        return;
+    if (state.dest == Dest::Pict) {
+        handlePictWord(kw, p);
+        return;
+    }
+    if (state.dest != Dest::Text && state.dest != Dest::FieldInst && state.dest != Dest::DefaultChar)
+        return;
+    if (handleTableWord(kw, p, state) || handleTextWord(kw, state) || handleCharWord(kw, token, state.ch))
+        return;
+    handleParaWord(kw, p, !token.hasParam || p != 0, state.para);
+}
+
+// Inside the list table, the override table or a level's text.
+void Reader::handleListDestinationWord(Kw kw, int p, State& state)
+{
+    if (kw == Kw::U && state.dest == Dest::LevelText) {
+        listTable_.appendLevelText(char16_t(p < 0 ? p + 65536 : p));
+        ucSkip_ = state.uc;
+    } else if (kw == Kw::LevelText && state.dest == Dest::ListTable) {
+        state.dest = Dest::LevelText;
+    } else if (kw == Kw::SkipDest) {
+        state.dest = Dest::Skip;
+    } else if (state.dest != Dest::LevelText) {
+        handleListWord(kw, p, state.dest == Dest::ListOverrides);
+    }
+}
+
+// The words that open a destination (a group read for something other than text): tables of
+// fonts, colours and lists, list texts and footnotes.
+bool Reader::handleDestinationWord(Kw kw, State& state)
+{
     const bool inText = state.dest == Dest::Text;
     switch (kw) {
     case Kw::ListTableDest:
         state.dest = Dest::ListTable;
-        return;
+        return true;
     case Kw::ListOverrideDest:
         state.dest = Dest::ListOverrides;
-        return;
+        return true;
     case Kw::ListText:
         if (!inText || state.footnote >= 0) {
             state.dest = Dest::Skip;
-            return;
+            return true;
         }
         state.listText = true;
         listText_.clear();
-        return;
+        return true;
     case Kw::PnTxtB:
     case Kw::PnTxtA:
         if (state.dest != Dest::Pn || state.pnTarget < 0) {
             state.dest = Dest::Skip;
-            return;
+            return true;
         }
         state.dest = Dest::PnText;
         state.pnPart = kw == Kw::PnTxtB ? 1 : 2;
         (kw == Kw::PnTxtB ? states_[std::size_t(state.pnTarget)].para.pnBefore
                           : states_[std::size_t(state.pnTarget)].para.pnAfter)
             .clear();
-        return;
+        return true;
     case Kw::NestTableProps:
         if (!inText)
             state.dest = Dest::Skip;
         state.nestProps = true;
-        return;
+        return true;
     case Kw::LevelText:
         state.dest = Dest::Skip;
-        return;
+        return true;
     case Kw::Rtf:
         sawRtf_ = true;
-        return;
+        return true;
     case Kw::FontTable:
         state.dest = Dest::FontTable;
-        return;
+        return true;
     case Kw::ColorTable:
         state.dest = Dest::ColorTable;
         colors_.clear();
         forgetFormats();
-        return;
+        return true;
     case Kw::SkipDest:
         state.dest = Dest::Skip;
-        return;
+        return true;
     case Kw::DefChp:
         state.dest = Dest::DefaultChar;
-        return;
+        return true;
     case Kw::Footnote:
         if (!inText || state.footnote >= 0) {
             state.dest = Dest::Skip;
-            return;
+            return true;
         }
         flushRun();
         state.footnote = int(footnotes_.size());
         footnotes_.emplace_back();
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Shapes and their text boxes, pictures, objects and fields.
+bool Reader::handleEmbeddedWord(Kw kw, State& state)
+{
+    const bool inText = state.dest == Dest::Text;
+    switch (kw) {
     case Kw::Shape:
         state.shape = shapeCount_++;
-        return;
+        return true;
     case Kw::ShapeInst:
         // Properties and the text box; only the text box is document text.
         state.dest = Dest::ShapeInst;
-        return;
+        return true;
     case Kw::ShapeText:
         if (state.dest != Dest::ShapeInst)
-            return;
+            return true;
         state.dest = Dest::Text;
         shapesWithText_.push_back(state.shape);
-        return;
+        return true;
     case Kw::ShapeResult:
         // What the shape looks like to readers without shapes: its picture, or its text once more.
         if (std::find(shapesWithText_.begin(), shapesWithText_.end(), state.shape) != shapesWithText_.end())
             state.dest = Dest::Skip;
         else if (state.dest != Dest::Pict)
             state.dest = Dest::Text;
-        return;
+        return true;
     case Kw::TextDest:
     case Kw::Result:
         if (state.dest != Dest::Pict)
             state.dest = Dest::Text;
-        return;
+        return true;
     case Kw::Pict:
         if (state.dest != Dest::Text || states_.size() < 2 || state.footnote >= 0) {
             state.dest = Dest::Skip;
-            return;
+            return true;
         }
         state.dest = Dest::Pict;
         state.ownsPict = true;
         pict_ = PictInfo{};
-        return;
+        return true;
     case Kw::Object:
         if (!inText)
-            return;
+            return true;
         state.ownsObject = true;
         flushRun();
         objects_.push_back({state.groupStart, position(), imagesInserted_});
-        return;
+        return true;
     case Kw::Field:
         if (!inText)
-            return;
+            return true;
         state.field = int(fieldInstructions_.size());
         fieldInstructions_.emplace_back();
-        return;
+        return true;
     case Kw::FieldInst:
         state.dest = state.field >= 0 ? Dest::FieldInst : Dest::Skip;
-        return;
+        return true;
     case Kw::FieldResult:
         // A field inside another's instruction: its result is part of that instruction, not text.
         if (state.dest == Dest::FieldInst)
-            return;
+            return true;
         state.dest = Dest::Text;
         if (state.field >= 0) {
             const QString target = hyperlinkTarget(fieldInstructions_[state.field]);
@@ -875,14 +948,23 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
                 state.ch.href = int(hrefs_.size() - 1);
             }
         }
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The numbering of older documents (\pn and its words), which apply to the paragraph around.
+bool Reader::handleNumberingWord(Kw kw, int p, State& state)
+{
+    switch (kw) {
     case Kw::Pn:
         if (states_.size() >= 2) {
             state.pnTarget = int(states_.size()) - 2;
             states_[state.pnTarget].para.list = QTextListFormat::ListDisc;
         }
         state.dest = Dest::Pn;
-        return;
+        return true;
     case Kw::PnLvl:
     case Kw::PnStart:
     case Kw::PnOther:
@@ -895,7 +977,7 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
             else
                 target.list = unmappedNumbering;
         }
-        return;
+        return true;
     case Kw::PnLvlBlt:
     case Kw::PnLvlBody:
     case Kw::PnDec:
@@ -904,7 +986,7 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
     case Kw::PnLcRm:
     case Kw::PnUcRm: {
         if (state.dest != Dest::Pn || state.pnTarget < 0)
-            return;
+            return true;
         int& list = states_[state.pnTarget].para.list;
         switch (kw) {
         case Kw::PnLvlBlt:
@@ -927,14 +1009,25 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
             list = QTextListFormat::ListUpperRoman;
             break;
         }
-        return;
+        return true;
     }
+    default:
+        return false;
+    }
+}
+
+// Words that hold wherever they come: binary data, Unicode characters, code pages, fonts, colours.
+bool Reader::handleDocumentWord(Kw kw, const RtfTokenizer::Token& token, State& state)
+{
+    const bool inText = state.dest == Dest::Text;
+    const int p = token.param;
+    switch (kw) {
     case Kw::Bin: {
         const QByteArrayView bytes = tokens_.takeBinary(token.hasParam ? p : 0);
         if (state.dest == Dest::Pict)
             pict_.data.append(bytes.data(), bytes.size());
         ucSkip_ = std::max(0, ucSkip_ - 1);
-        return;
+        return true;
     }
     case Kw::U: {
         const char16_t c = char16_t(p < 0 ? p + 65536 : p);
@@ -943,32 +1036,32 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
         else if (state.dest == Dest::FieldInst && state.field >= 0)
             fieldInstructions_[state.field] += QChar(c);
         ucSkip_ = state.uc;
-        return;
+        return true;
     }
     case Kw::Uc:
         state.uc = clampInt(p, 0, 10);
-        return;
+        return true;
     case Kw::AnsiCpg:
         documentCodePage_ = RtfCodePage::get(clampInt(p, 0, 65535)).number();
         cachedCodePage_ = nullptr;
-        return;
+        return true;
     case Kw::Mac:
         documentCodePage_ = RtfCodePage::get(10000).number();
         cachedCodePage_ = nullptr;
-        return;
+        return true;
     case Kw::Pc:
         documentCodePage_ = RtfCodePage::get(437).number();
         cachedCodePage_ = nullptr;
-        return;
+        return true;
     case Kw::Pca:
         documentCodePage_ = RtfCodePage::get(850).number();
         cachedCodePage_ = nullptr;
-        return;
+        return true;
     case Kw::Deff:
         defaultFont_ = p;
         cachedCodePage_ = nullptr;
         forgetFormats();
-        return;
+        return true;
     case Kw::F:
         if (state.dest == Dest::FontTable) {
             commitFontName();
@@ -977,13 +1070,13 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
         } else {
             state.ch.font = p;
         }
-        return;
+        return true;
     case Kw::FCharset:
         if (state.dest == Dest::FontTable) {
             fonts_[currentFontEntry_].charset = p;
             cachedCodePage_ = nullptr;
         }
-        return;
+        return true;
     case Kw::Red:
     case Kw::Green:
     case Kw::Blue:
@@ -991,197 +1084,230 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
             (kw == Kw::Red ? red_ : kw == Kw::Green ? green_ : blue_) = clampInt(p, 0, 255);
             colorSet_ = true;
         }
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Reader::handlePictWord(Kw kw, int p)
+{
+    switch (kw) {
+    case Kw::PngBlip:
+        pict_.kind = PictInfo::Png;
+        break;
+    case Kw::JpegBlip:
+        pict_.kind = PictInfo::Jpeg;
+        break;
+    case Kw::OtherPict:
+        pict_.kind = PictInfo::Other;
+        break;
+    case Kw::PicW:
+        pict_.width = clampInt(p, 0, 1 << 16);
+        break;
+    case Kw::PicH:
+        pict_.height = clampInt(p, 0, 1 << 16);
+        break;
+    case Kw::PicWGoal:
+        pict_.widthGoal = clampInt(p, 0, maxTwips * 10);
+        break;
+    case Kw::PicHGoal:
+        pict_.heightGoal = clampInt(p, 0, maxTwips * 10);
+        break;
+    case Kw::PicScaleX:
+        pict_.scaleX = clampInt(p, 1, 1000);
+        break;
+    case Kw::PicScaleY:
+        pict_.scaleY = clampInt(p, 1, 1000);
+        break;
     default:
         break;
     }
+}
 
-    if (state.dest == Dest::Pict) {
-        switch (kw) {
-        case Kw::PngBlip:
-            pict_.kind = PictInfo::Png;
-            break;
-        case Kw::JpegBlip:
-            pict_.kind = PictInfo::Jpeg;
-            break;
-        case Kw::OtherPict:
-            pict_.kind = PictInfo::Other;
-            break;
-        case Kw::PicW:
-            pict_.width = clampInt(p, 0, 1 << 16);
-            break;
-        case Kw::PicH:
-            pict_.height = clampInt(p, 0, 1 << 16);
-            break;
-        case Kw::PicWGoal:
-            pict_.widthGoal = clampInt(p, 0, maxTwips * 10);
-            break;
-        case Kw::PicHGoal:
-            pict_.heightGoal = clampInt(p, 0, maxTwips * 10);
-            break;
-        case Kw::PicScaleX:
-            pict_.scaleX = clampInt(p, 1, 1000);
-            break;
-        case Kw::PicScaleY:
-            pict_.scaleY = clampInt(p, 1, 1000);
-            break;
-        default:
-            break;
-        }
-        return;
+// Paragraph and cell ends, footnote marks, line breaks, tabs and the typographic characters.
+bool Reader::handleTextWord(Kw kw, State& state)
+{
+    const bool inText = state.dest == Dest::Text;
+    const CharState& ch = state.ch;
+    const ParaState& para = state.para;
+    if (const char16_t typographic = typographicCharacter(kw)) {
+        if (inText)
+            appendChar(typographic);
+        return true;
     }
-    if (state.dest != Dest::Text && state.dest != Dest::FieldInst && state.dest != Dest::DefaultChar)
-        return;
-
-    if (handleTableWord(kw, p, state))
-        return;
-    CharState& ch = state.ch;
-    ParaState& para = state.para;
     switch (kw) {
     case Kw::Par:
         if (!inText || ch.hidden || state.listText) // a hidden paragraph mark joins its paragraph to the next
-            return;
+            return true;
         if (state.footnote >= 0)
             appendChar(u' ');
         else
             endParagraph(para, ch, ParagraphEnd::Next);
-        return;
+        return true;
     case Kw::Cell:
     case Kw::NestCell:
     case Kw::Row:
     case Kw::NestRow: {
         if (!inText || ch.hidden || state.listText)
-            return;
+            return true;
         if (state.footnote >= 0) {
             appendChar(u' ');
-            return;
+            return true;
         }
         const int depth = kw == Kw::Cell || kw == Kw::Row ? 1 : clampInt(para.itap, 2, maxTableDepth);
         if (kw == Kw::Cell || kw == Kw::NestCell)
             endCell(para, ch, depth);
         else
             endRow(para, ch, depth);
-        return;
+        return true;
     }
     case Kw::FootnoteMark:
         // The reference in the text gets the note's number; the note starts with it anyway.
         if (inText && state.footnote < 0)
             appendText(QString::number(footnotes_.size() + 1));
-        return;
-    case Kw::Hidden:
-        ch.hidden = on;
-        return;
+        return true;
     case Kw::Line:
         if (inText)
             appendChar(exactText_ ? u'\n' : char16_t(0x2028));
-        return;
+        return true;
     case Kw::Tab:
         if (inText)
             appendChar(u'\t');
-        return;
-    case Kw::EmDash:
-        if (inText)
-            appendChar(0x2014);
-        return;
-    case Kw::EnDash:
-        if (inText)
-            appendChar(0x2013);
-        return;
-    case Kw::Bullet:
-        if (inText)
-            appendChar(0x2022);
-        return;
-    case Kw::LQuote:
-        if (inText)
-            appendChar(0x2018);
-        return;
-    case Kw::RQuote:
-        if (inText)
-            appendChar(0x2019);
-        return;
-    case Kw::LDblQuote:
-        if (inText)
-            appendChar(0x201C);
-        return;
-    case Kw::RDblQuote:
-        if (inText)
-            appendChar(0x201D);
-        return;
-    case Kw::EmSpace:
-        if (inText)
-            appendChar(0x2003);
-        return;
-    case Kw::EnSpace:
-        if (inText)
-            appendChar(0x2002);
-        return;
-    case Kw::QmSpace:
-        if (inText)
-            appendChar(0x2005);
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Reader::handleCharWord(Kw kw, const RtfTokenizer::Token& token, CharState& ch)
+{
+    const int p = token.param;
+    const bool on = !token.hasParam || p != 0;
+    switch (kw) {
+    case Kw::Hidden:
+        ch.hidden = on;
+        return true;
     case Kw::Plain: {
         const int href = ch.href;
         ch = plainChar_;
         ch.href = href;
-        return;
+        return true;
     }
     case Kw::B:
         ch.bold = on;
-        return;
+        return true;
     case Kw::I:
         ch.italic = on;
-        return;
+        return true;
     case Kw::Ul:
         ch.underline = on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
-        return;
+        return true;
     case Kw::UlNone:
         ch.underline = QTextCharFormat::NoUnderline;
-        return;
+        return true;
     case Kw::UlDotted:
         ch.underline = on ? QTextCharFormat::DotLine : QTextCharFormat::NoUnderline;
-        return;
+        return true;
     case Kw::UlDash:
         ch.underline = on ? QTextCharFormat::DashUnderline : QTextCharFormat::NoUnderline;
-        return;
+        return true;
     case Kw::UlDashDot:
         ch.underline = on ? QTextCharFormat::DashDotLine : QTextCharFormat::NoUnderline;
-        return;
+        return true;
     case Kw::UlDashDotDot:
         ch.underline = on ? QTextCharFormat::DashDotDotLine : QTextCharFormat::NoUnderline;
-        return;
+        return true;
     case Kw::UlWave:
         ch.underline = on ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline;
-        return;
+        return true;
     case Kw::Strike:
         ch.strike = on;
-        return;
+        return true;
     case Kw::Fs:
         ch.halfPoints = token.hasParam ? clampInt(p, 2, 3276) : 24;
-        return;
+        return true;
     case Kw::Cf:
         ch.foreground = clampInt(p, 0, 1 << 16);
-        return;
+        return true;
     case Kw::Highlight:
         ch.background = clampInt(p, 0, 1 << 16);
-        return;
+        return true;
     case Kw::Super:
         ch.vertical = on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
-        return;
+        return true;
     case Kw::Sub:
         ch.vertical = on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
-        return;
+        return true;
     case Kw::NoSuperSub:
         ch.vertical = QTextCharFormat::AlignNormal;
-        return;
+        return true;
     case Kw::Up:
         ch.vertical = p != 0 ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
-        return;
+        return true;
     case Kw::Dn:
         ch.vertical = p != 0 ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
-        return;
+        return true;
     case Kw::Protect:
         ch.protect = on;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Tab stops: their kind and leader come before the position that sets them.
+bool Reader::handleTabWord(Kw kw, int p, ParaState& para)
+{
+    switch (kw) {
+    case Kw::Tqr:
+        para.tabAlignment = RichTabStop::Right;
+        return true;
+    case Kw::Tqc:
+        para.tabAlignment = RichTabStop::Center;
+        return true;
+    case Kw::Tqdec:
+        para.tabAlignment = RichTabStop::Decimal;
+        return true;
+    case Kw::TlDot:
+        para.tabLeader = RichTabStop::Dots;
+        return true;
+    case Kw::TlHyph:
+        para.tabLeader = RichTabStop::Dashes;
+        return true;
+    case Kw::TlUl:
+        para.tabLeader = RichTabStop::Underline;
+        return true;
+    case Kw::TlTh:
+        para.tabLeader = RichTabStop::ThickLine;
+        return true;
+    case Kw::TlEq:
+        para.tabLeader = RichTabStop::Equals;
+        return true;
+    case Kw::Tx:
+    case Kw::Tb: {
+        const int twips = clampInt(p, 0, maxTwips);
+        const int alignment = kw == Kw::Tb ? int(RichTabStop::Bar) : para.tabAlignment;
+        const RichTabStop stop{twips, alignment, para.tabLeader};
+        para.tabAlignment = RichTabStop::Left;
+        para.tabLeader = RichTabStop::NoLeader;
+        auto same = std::find_if(para.tabs.begin(), para.tabs.end(), [&](const auto& s) { return s.twips == twips; });
+        if (same != para.tabs.end())
+            *same = stop;
+        else if (para.tabs.size() < maxTabStops)
+            para.tabs.append(stop);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Reader::handleParaWord(Kw kw, int p, bool on, ParaState& para)
+{
+    if (handleTabWord(kw, p, para))
         return;
+    switch (kw) {
     case Kw::Pard:
         para = ParaState{};
         return;
@@ -1218,44 +1344,6 @@ void Reader::handleWord(const RtfTokenizer::Token& token)
     case Kw::SlMult:
         para.spacingMultiple = on;
         return;
-    case Kw::Tqr:
-        para.tabAlignment = RichTabStop::Right;
-        return;
-    case Kw::Tqc:
-        para.tabAlignment = RichTabStop::Center;
-        return;
-    case Kw::Tqdec:
-        para.tabAlignment = RichTabStop::Decimal;
-        return;
-    case Kw::TlDot:
-        para.tabLeader = RichTabStop::Dots;
-        return;
-    case Kw::TlHyph:
-        para.tabLeader = RichTabStop::Dashes;
-        return;
-    case Kw::TlUl:
-        para.tabLeader = RichTabStop::Underline;
-        return;
-    case Kw::TlTh:
-        para.tabLeader = RichTabStop::ThickLine;
-        return;
-    case Kw::TlEq:
-        para.tabLeader = RichTabStop::Equals;
-        return;
-    case Kw::Tx:
-    case Kw::Tb: {
-        const int twips = clampInt(p, 0, maxTwips);
-        const int alignment = kw == Kw::Tb ? int(RichTabStop::Bar) : para.tabAlignment;
-        const RichTabStop stop{twips, alignment, para.tabLeader};
-        para.tabAlignment = RichTabStop::Left;
-        para.tabLeader = RichTabStop::NoLeader;
-        auto same = std::find_if(para.tabs.begin(), para.tabs.end(), [&](const auto& s) { return s.twips == twips; });
-        if (same != para.tabs.end())
-            *same = stop;
-        else if (para.tabs.size() < maxTabStops)
-            para.tabs.append(stop);
-        return;
-    }
     case Kw::Ls:
         para.ls = std::max(0, p);
         return;
@@ -1318,11 +1406,51 @@ void Reader::handleListWord(Kw kw, int p, bool overrides)
     }
 }
 
+// Which border of the coming cell the words after it describe, and its style, width and colour.
+bool Reader::handleBorderWord(Kw kw, int p, RtfRowDef& def)
+{
+    RtfBorder* border = def.borderTarget >= 0 ? &def.next.borders[std::size_t(def.borderTarget)] : nullptr;
+    switch (kw) {
+    case Kw::ClBrdrT:
+    case Kw::ClBrdrL:
+    case Kw::ClBrdrB:
+    case Kw::ClBrdrR:
+        def.borderTarget = int(kw) - int(Kw::ClBrdrT);
+        def.next.borders[std::size_t(def.borderTarget)] = RtfBorder{RtfBorder::Solid, 15, 0};
+        return true;
+    case Kw::TrBrdr:
+        def.borderTarget = -1;
+        return true;
+    case Kw::BrdrNone:
+    case Kw::BrdrSolid:
+    case Kw::BrdrDouble:
+    case Kw::BrdrDotted:
+    case Kw::BrdrDashed:
+        if (border) {
+            static const int styles[] = {RtfBorder::None, RtfBorder::Solid, RtfBorder::Double, RtfBorder::Dotted,
+                                         RtfBorder::Dashed};
+            border->style = styles[int(kw) - int(Kw::BrdrNone)];
+        }
+        return true;
+    case Kw::BrdrW:
+        if (border)
+            border->width = clampInt(p, 0, 1440);
+        return true;
+    case Kw::BrdrCf:
+        if (border)
+            border->color = clampInt(p, 0, 1 << 16);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The words of row definitions: cells, their edges, merging, shading and borders.
 bool Reader::handleTableWord(Kw kw, int p, State& state)
 {
     RtfRowDef& def = rowDefs_[std::size_t(defDepth_)];
-    RtfBorder* border = def.borderTarget >= 0 ? &def.next.borders[std::size_t(def.borderTarget)] : nullptr;
+    if (handleBorderWord(kw, p, def))
+        return true;
     switch (kw) {
     case Kw::Trowd: {
         if (outline_) {
@@ -1365,35 +1493,6 @@ bool Reader::handleTableWord(Kw kw, int p, State& state)
         return true;
     case Kw::ClVertAlB:
         def.next.vAlign = 2;
-        return true;
-    case Kw::ClBrdrT:
-    case Kw::ClBrdrL:
-    case Kw::ClBrdrB:
-    case Kw::ClBrdrR:
-        def.borderTarget = int(kw) - int(Kw::ClBrdrT);
-        def.next.borders[std::size_t(def.borderTarget)] = RtfBorder{RtfBorder::Solid, 15, 0};
-        return true;
-    case Kw::TrBrdr:
-        def.borderTarget = -1;
-        return true;
-    case Kw::BrdrNone:
-    case Kw::BrdrSolid:
-    case Kw::BrdrDouble:
-    case Kw::BrdrDotted:
-    case Kw::BrdrDashed:
-        if (border) {
-            static const int styles[] = {RtfBorder::None, RtfBorder::Solid, RtfBorder::Double, RtfBorder::Dotted,
-                                         RtfBorder::Dashed};
-            border->style = styles[int(kw) - int(Kw::BrdrNone)];
-        }
-        return true;
-    case Kw::BrdrW:
-        if (border)
-            border->width = clampInt(p, 0, 1440);
-        return true;
-    case Kw::BrdrCf:
-        if (border)
-            border->color = clampInt(p, 0, 1 << 16);
         return true;
     case Kw::TrGaph:
         def.gap = clampInt(p, 0, maxTwips);
