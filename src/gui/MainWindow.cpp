@@ -177,116 +177,124 @@ void MainWindow::buildLayout()
     });
 }
 
+QAction* MainWindow::addMenuAction(QMenu* menu, const QString& text, const QString& name, const QKeySequence& shortcut,
+                                   const std::function<void()>& slot)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+// An action of the tree's popup menu whose shortcut works while the tree has the focus.
+QAction* MainWindow::addTreeAction(QMenu* popup, const QString& text, const QString& name, const QKeySequence& shortcut,
+                                   const std::function<void()>& slot)
+{
+    QAction* action = addMenuAction(popup, text, name, shortcut, slot);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    tree_->addAction(action);
+    return action;
+}
+
 void MainWindow::buildMenus()
 {
-    auto addAction = [this](QMenu* menu, const QString& text, const QString& name, const QKeySequence& shortcut,
-                            auto slot) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(name);
-        if (!shortcut.isEmpty())
-            action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
+    buildFileMenu();
+    buildEditMenu();
+    buildToolsMenu();
+    buildHelpMenu();
+    buildTreePopup();
+    buildSettingsDialog();
+}
 
+void MainWindow::buildFileMenu()
+{
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addAction(file, QStringLiteral("New"), QStringLiteral("mnuNew"), QKeySequence(Qt::CTRL | Qt::Key_N),
-              [this] { packageCommands_->newPackage(); });
-    addAction(file, QStringLiteral("Open"), QStringLiteral("mnuOpen"), QKeySequence(Qt::CTRL | Qt::Key_O),
-              [this] { packageCommands_->open(); });
-    addAction(file, QStringLiteral("Save"), QStringLiteral("mnuSave"), QKeySequence(Qt::CTRL | Qt::Key_S),
-              [this] { packageCommands_->save(); });
-    addAction(file, QStringLiteral("Save As"), QStringLiteral("mnuSaveAs"),
-              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [this] { packageCommands_->saveAs(); });
+    addMenuAction(file, QStringLiteral("New"), QStringLiteral("mnuNew"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                  [this] { packageCommands_->newPackage(); });
+    addMenuAction(file, QStringLiteral("Open"), QStringLiteral("mnuOpen"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                  [this] { packageCommands_->open(); });
+    addMenuAction(file, QStringLiteral("Save"), QStringLiteral("mnuSave"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                  [this] { packageCommands_->save(); });
+    addMenuAction(file, QStringLiteral("Save As"), QStringLiteral("mnuSaveAs"),
+                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [this] { packageCommands_->saveAs(); });
     file->addSeparator();
-    addAction(file, QStringLiteral("Exit"), QStringLiteral("mnuExit"), QKeySequence(), [this] { close(); });
+    addMenuAction(file, QStringLiteral("Exit"), QStringLiteral("mnuExit"), QKeySequence(), [this] { close(); });
+}
 
+void MainWindow::buildEditMenu()
+{
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    addAction(edit, QStringLiteral("Search"), QStringLiteral("mnuSearch"), QKeySequence(Qt::CTRL | Qt::Key_F),
-              [this] { SearchDialog::of(*this).showSearch(); });
-    addAction(edit, QStringLiteral("Search Again"), QStringLiteral("mnuSearchAgain"), QKeySequence(Qt::Key_F3),
-              [this] { SearchDialog::of(*this).searchAgain(); });
+    addMenuAction(edit, QStringLiteral("Search"), QStringLiteral("mnuSearch"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                  [this] { SearchDialog::of(*this).showSearch(); });
+    addMenuAction(edit, QStringLiteral("Search Again"), QStringLiteral("mnuSearchAgain"), QKeySequence(Qt::Key_F3),
+                  [this] { SearchDialog::of(*this).searchAgain(); });
+}
 
+void MainWindow::buildToolsMenu()
+{
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    addAction(tools, QStringLiteral("Configuration"), QStringLiteral("mnuConfiguration"), QKeySequence(), [this] {
+    addMenuAction(tools, QStringLiteral("Configuration"), QStringLiteral("mnuConfiguration"), QKeySequence(), [this] {
         settingsDialog_->loadControls();
         settingsDialog_->show();
         settingsDialog_->raise();
     });
     tools->addSeparator();
-    addAction(tools, QStringLiteral("Compact Data"), QStringLiteral("mnuCompact"), QKeySequence(),
-              [this] { packageCommands_->compact(); });
-    addAction(tools, QStringLiteral("Report Designer"), QStringLiteral("mnuReportDesigner"), QKeySequence(), [this] {
-        // The report is of the calendar item shown.
-        auto* calendar = qobject_cast<CalendarFrame*>(navigator_->existingFrame(CalendarItem));
-        if (calendar && calendar->shownItem())
-            calendar->showReport();
-        else
-            Prompts::instance().information(this, QStringLiteral("Report Designer"),
-                                            QStringLiteral("Show a calendar item to report on its entries."));
-    });
+    addMenuAction(tools, QStringLiteral("Compact Data"), QStringLiteral("mnuCompact"), QKeySequence(),
+                  [this] { packageCommands_->compact(); });
+    addMenuAction(
+        tools, QStringLiteral("Report Designer"), QStringLiteral("mnuReportDesigner"), QKeySequence(), [this] {
+            // The report is of the calendar item shown.
+            auto* calendar = qobject_cast<CalendarFrame*>(navigator_->existingFrame(CalendarItem));
+            if (calendar && calendar->shownItem())
+                calendar->showReport();
+            else
+                Prompts::instance().information(this, QStringLiteral("Report Designer"),
+                                                QStringLiteral("Show a calendar item to report on its entries."));
+        });
+}
 
+void MainWindow::buildHelpMenu()
+{
     // Without a network the web pages are replaced by the documentation installed with the
     // program.
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    addAction(help, QStringLiteral("Homepage"), QStringLiteral("mnuHomepage"), QKeySequence(),
-              [this] { showDocumentation(); });
+    addMenuAction(help, QStringLiteral("Homepage"), QStringLiteral("mnuHomepage"), QKeySequence(),
+                  [this] { showDocumentation(); });
     // There is no web page to reach: these say so, in one line.
-    addAction(help, QStringLiteral("Download"), QStringLiteral("mnuDownload"), QKeySequence(), [this] {
+    addMenuAction(help, QStringLiteral("Download"), QStringLiteral("mnuDownload"), QKeySequence(), [this] {
         Prompts::instance().information(this, QStringLiteral("Download"),
                                         QStringLiteral("This copy of Nodewright has no download page to open."));
     });
-    addAction(help, QStringLiteral("Forums"), QStringLiteral("mnuForums"), QKeySequence(), [this] {
+    addMenuAction(help, QStringLiteral("Forums"), QStringLiteral("mnuForums"), QKeySequence(), [this] {
         Prompts::instance().information(this, QStringLiteral("Forums"),
                                         QStringLiteral("This copy of Nodewright has no forums to open."));
     });
     help->addSeparator();
-    addAction(help, QStringLiteral("About"), QStringLiteral("mnuAbout"), QKeySequence(), [this] { showAbout(); });
+    addMenuAction(help, QStringLiteral("About"), QStringLiteral("mnuAbout"), QKeySequence(), [this] { showAbout(); });
+}
 
+void MainWindow::buildTreePopup()
+{
     // The tree's popup menu; its shortcuts work while the tree has the focus.
     auto* popup = new QMenu(tree_);
     popup->setObjectName(QStringLiteral("popTree"));
-    auto addTreeAction = [&](const QString& text, const QString& name, const QKeySequence& shortcut, auto slot) {
-        QAction* action = addAction(popup, text, name, shortcut, slot);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        tree_->addAction(action);
-        return action;
-    };
-    addTreeAction(QStringLiteral("Add Child"), QStringLiteral("mnuAddChild"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-                  [this] { treeCommands_->addChild(); });
-    addTreeAction(QStringLiteral("Add Item"), QStringLiteral("mnuAddItem"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-                  [this] { treeCommands_->addItem(); });
-    addTreeAction(QStringLiteral("Quick Insert"), QStringLiteral("mnuQuickInsert"), QKeySequence(Qt::Key_Insert),
+    addTreeAction(popup, QStringLiteral("Add Child"), QStringLiteral("mnuAddChild"),
+                  QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { treeCommands_->addChild(); });
+    addTreeAction(popup, QStringLiteral("Add Item"), QStringLiteral("mnuAddItem"),
+                  QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { treeCommands_->addItem(); });
+    addTreeAction(popup, QStringLiteral("Quick Insert"), QStringLiteral("mnuQuickInsert"), QKeySequence(Qt::Key_Insert),
                   [this] { treeCommands_->quickInsert(); });
     popup->addSeparator();
-    addTreeAction(QStringLiteral("Rename"), QStringLiteral("mnuRename"), QKeySequence(Qt::SHIFT | Qt::Key_F6),
+    addTreeAction(popup, QStringLiteral("Rename"), QStringLiteral("mnuRename"), QKeySequence(Qt::SHIFT | Qt::Key_F6),
                   [this] { treeCommands_->StartRename(); });
-    addTreeAction(QStringLiteral("Delete"), QStringLiteral("mnuDelete"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+    addTreeAction(popup, QStringLiteral("Delete"), QStringLiteral("mnuDelete"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
                   [this] { treeCommands_->deleteFocused(); });
     popup->addSeparator();
-    using Format = ContactFileCommands::Format;
-    QMenu* import = popup->addMenu(QStringLiteral("Import"));
-    import->setObjectName(QStringLiteral("mnuImport"));
-    auto* branchExchange = new BranchExchangeCommands(*this);
-    addAction(import, QStringLiteral("Container"), QStringLiteral("mnuImportContainer"), QKeySequence(),
-              [branchExchange] { branchExchange->importBranch(); });
-    addAction(import, QStringLiteral("Contacts(CSV)"), QStringLiteral("mnuImportContactsCsv"), QKeySequence(),
-              [this] { contactFiles_->importContacts(Format::Csv); });
-    addAction(import, QStringLiteral("Contacts(vCard)"), QStringLiteral("mnuImportContactsVCard"), QKeySequence(),
-              [this] { contactFiles_->importContacts(Format::VCard); });
-    auto* keyNoteImport = new KeyNoteImportCommand(*this);
-    addAction(import, QStringLiteral("Keynote"), QStringLiteral("mnuImportKeynote"), QKeySequence(),
-              [keyNoteImport] { keyNoteImport->run(); });
-    QMenu* exportMenu = popup->addMenu(QStringLiteral("Export"));
-    exportMenu->setObjectName(QStringLiteral("mnuExport"));
-    addAction(exportMenu, QStringLiteral("Container"), QStringLiteral("mnuExportContainer"), QKeySequence(),
-              [branchExchange] { branchExchange->exportBranch(); });
-    addAction(exportMenu, QStringLiteral("Contacts(CSV)"), QStringLiteral("mnuExportContactsCsv"), QKeySequence(),
-              [this] { contactFiles_->exportContacts(Format::Csv); });
-    addAction(exportMenu, QStringLiteral("Contacts(vCard)"), QStringLiteral("mnuExportContactsVCard"), QKeySequence(),
-              [this] { contactFiles_->exportContacts(Format::VCard); });
+    buildExchangeMenus(popup);
     popup->addSeparator();
-    addTreeAction(QStringLiteral("Properties"), QStringLiteral("mnuProperties"), QKeySequence(),
+    addTreeAction(popup, QStringLiteral("Properties"), QStringLiteral("mnuProperties"), QKeySequence(),
                   [this] { treeCommands_->showProperties(); });
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree_, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint& position) {
@@ -295,7 +303,36 @@ void MainWindow::buildMenus()
             tree_->setCurrentIndex(clicked);
         popup->popup(tree_->viewport()->mapToGlobal(position));
     });
+}
 
+// The popup's Import and Export menus: branches, contacts and KeyNote files.
+void MainWindow::buildExchangeMenus(QMenu* popup)
+{
+    using Format = ContactFileCommands::Format;
+    QMenu* import = popup->addMenu(QStringLiteral("Import"));
+    import->setObjectName(QStringLiteral("mnuImport"));
+    auto* branchExchange = new BranchExchangeCommands(*this);
+    addMenuAction(import, QStringLiteral("Container"), QStringLiteral("mnuImportContainer"), QKeySequence(),
+                  [branchExchange] { branchExchange->importBranch(); });
+    addMenuAction(import, QStringLiteral("Contacts(CSV)"), QStringLiteral("mnuImportContactsCsv"), QKeySequence(),
+                  [this] { contactFiles_->importContacts(Format::Csv); });
+    addMenuAction(import, QStringLiteral("Contacts(vCard)"), QStringLiteral("mnuImportContactsVCard"), QKeySequence(),
+                  [this] { contactFiles_->importContacts(Format::VCard); });
+    auto* keyNoteImport = new KeyNoteImportCommand(*this);
+    addMenuAction(import, QStringLiteral("Keynote"), QStringLiteral("mnuImportKeynote"), QKeySequence(),
+                  [keyNoteImport] { keyNoteImport->run(); });
+    QMenu* exportMenu = popup->addMenu(QStringLiteral("Export"));
+    exportMenu->setObjectName(QStringLiteral("mnuExport"));
+    addMenuAction(exportMenu, QStringLiteral("Container"), QStringLiteral("mnuExportContainer"), QKeySequence(),
+                  [branchExchange] { branchExchange->exportBranch(); });
+    addMenuAction(exportMenu, QStringLiteral("Contacts(CSV)"), QStringLiteral("mnuExportContactsCsv"), QKeySequence(),
+                  [this] { contactFiles_->exportContacts(Format::Csv); });
+    addMenuAction(exportMenu, QStringLiteral("Contacts(vCard)"), QStringLiteral("mnuExportContactsVCard"),
+                  QKeySequence(), [this] { contactFiles_->exportContacts(Format::VCard); });
+}
+
+void MainWindow::buildSettingsDialog()
+{
     settingsDialog_ = new SettingsDialog(settings_, programFolder_, this);
     connect(settingsDialog_, &SettingsDialog::settingsSaved, this, [this] {
         applySettings();

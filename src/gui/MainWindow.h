@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -97,6 +98,17 @@ private:
     // The frame of an item type, placed in the type's page and connected to the window.
     ItemFrame* createFrame(int type);
     void buildMenus();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildToolsMenu();
+    void buildHelpMenu();
+    void buildTreePopup();
+    void buildExchangeMenus(QMenu* popup);
+    void buildSettingsDialog();
+    QAction* addMenuAction(QMenu* menu, const QString& text, const QString& name, const QKeySequence& shortcut,
+                           const std::function<void()>& slot);
+    QAction* addTreeAction(QMenu* popup, const QString& text, const QString& name, const QKeySequence& shortcut,
+                           const std::function<void()>& slot);
     void buildStatusBar();
     void buildTray();
     void showAbout();
