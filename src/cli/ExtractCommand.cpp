@@ -1,11 +1,6 @@
 #include "ExtractCommand.h"
 
-#include "CommandOptions.h"
-#include "ItemPasswords.h"
-#include "ToolPackage.h"
-
 #include "store/ItemKinds.h"
-#include "store/ItemRecords.h"
 #include "store/WorkFolder.h"
 #include "types/archive/ArchiveStorage.h"
 
@@ -27,17 +22,6 @@ QString ExtractCommand::usage() const
 
 namespace {
 
-std::optional<qint32> idArgument(const QString& text, const char* what, const CommandIo& io)
-{
-    bool ok = false;
-    const qint32 id = text.toInt(&ok);
-    if (!ok) {
-        io.error(QStringLiteral("nwtool extract: \"%1\" is not an %2 ID").arg(text, QLatin1String(what)));
-        return std::nullopt;
-    }
-    return id;
-}
-
 // The name comes from the package, which may have been made to write elsewhere ("../../.bashrc"):
 // only its last part is used, inside the folder the user chose.
 QString targetPath(const QString& given, const rArchive& entry)
@@ -52,61 +36,47 @@ QString targetPath(const QString& given, const rArchive& entry)
 
 } // namespace
 
-int ExtractCommand::execute(const QStringList& arguments, const CommandIo& io)
+ItemCommand::Shape ExtractCommand::shape() const
 {
-    QList<QCommandLineOption> optionList{
-        QCommandLineOption(QStringLiteral("force"), QStringLiteral("Replace a file that exists.")),
-    };
-    optionList << passwordSourceOptions();
-    CommandOptions options(*this, optionList, 3, 1);
-    if (!options.parse(arguments, io))
-        return options.exitCode();
-    const std::optional<qint32> itemId = idArgument(options.positional(1), "item", io);
-    if (!itemId)
-        return ExitFailure;
-    const std::optional<qint32> entryId = idArgument(options.positional(2), "entry", io);
-    if (!entryId)
-        return ExitFailure;
-    const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
-    if (!passwords)
-        return ExitFailure;
+    return Shape{{QCommandLineOption(QStringLiteral("force"), QStringLiteral("Replace a file that exists."))}, 3, 1};
+}
 
-    const QString path = options.positional(0);
-    std::optional<OpenedPackage> opened = openExistingPackage(path, toolAppSettings(), io);
-    if (!opened)
-        return ExitFailure;
-    Package& package = opened->package;
-    const std::optional<TNodeData> item = ReadItemRecordById(*itemId, package.mainList());
-    if (!item) {
-        io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(*itemId));
-        return ExitFailure;
-    }
-    // Before anything of the item is told, its kind and its entries' names included.
-    if (!mayReach(package, *item, *passwords, io))
-        return ExitFailure;
-    if (item->ItemType != ArchiveItem) {
+bool ExtractCommand::readItemArguments(const CommandOptions& options, const CommandIo& io)
+{
+    const std::optional<qint32> entryId = idArgument(name(), options.positional(2), QStringLiteral("entry"), io);
+    if (!entryId)
+        return false;
+    entryId_ = *entryId;
+    return true;
+}
+
+int ExtractCommand::executeOnItem(const ItemContext& context, const CommandIo& io)
+{
+    const QString& path = context.package.path;
+    if (context.item->ItemType != ArchiveItem) {
         io.error(QStringLiteral("%1: item %2 is a %3; files are extracted from archive items")
                      .arg(path)
-                     .arg(*itemId)
-                     .arg(itemTypeName(item->ItemType)));
+                     .arg(context.itemId)
+                     .arg(itemTypeName(context.item->ItemType)));
         return ExitFailure;
     }
-    ArchiveStorage storage(package);
+    ArchiveStorage storage(context.package.package());
     if (const Outcome loaded = storage.LoadPart(); !loaded.ok) {
         io.error(loaded.error);
         return ExitFailure;
     }
     // Entry numbers run through the whole package: one of another item is not this item's.
-    const std::optional<rArchive> entry = storage.findEntry(*entryId);
-    if (!entry || entry->TreeID != *itemId) {
-        io.error(QStringLiteral("%1: item %2 has no entry %3").arg(path).arg(*itemId).arg(*entryId));
+    const std::optional<rArchive> entry = storage.findEntry(entryId_);
+    if (!entry || entry->TreeID != context.itemId) {
+        io.error(QStringLiteral("%1: item %2 has no entry %3").arg(path).arg(context.itemId).arg(entryId_));
         return ExitFailure;
     }
 
-    const QString target = targetPath(options.positional(3), *entry);
+    const QString target = targetPath(context.package.options.positional(3), *entry);
     const QFileInfo existing(target);
     // A link that leads nowhere is something there too: writing would create its target.
-    if ((existing.exists() || existing.isSymLink()) && !options.parser().isSet(QStringLiteral("force"))) {
+    if ((existing.exists() || existing.isSymLink()) &&
+        !context.package.options.parser().isSet(QStringLiteral("force"))) {
         io.error(QStringLiteral("%1: exists; give --force to replace it").arg(target));
         return ExitFailure;
     }

@@ -1,10 +1,5 @@
 #include "ProtectCommand.h"
 
-#include "CommandOptions.h"
-#include "ItemPasswords.h"
-#include "ToolPackage.h"
-
-#include "store/ItemRecords.h"
 #include "types/common/ItemPasswordChange.h"
 
 namespace nw::cli {
@@ -47,45 +42,35 @@ std::optional<QString> newPasswordOf(const QCommandLineParser& parser, const Com
 
 } // namespace
 
-int ProtectCommand::execute(const QStringList& arguments, const CommandIo& io)
+ItemCommand::Shape ProtectCommand::shape() const
 {
-    QList<QCommandLineOption> optionList{
+    QList<QCommandLineOption> options{
         QCommandLineOption(QStringLiteral("remove"), QStringLiteral("Leave the item without a password.")),
     };
-    optionList << passwordSourceOptions() << passwordSourceOptions(QStringLiteral("new-password"));
-    CommandOptions options(*this, optionList, 2);
-    if (!options.parse(arguments, io))
-        return options.exitCode();
-    bool isId = false;
-    const qint32 itemId = options.positional(1).toInt(&isId);
-    if (!isId) {
-        io.error(QStringLiteral("nwtool protect: \"%1\" is not an item ID").arg(options.positional(1)));
-        return ExitFailure;
-    }
+    options << passwordSourceOptions(QStringLiteral("new-password"));
+    return Shape{options, 2, 0, Opening::ForChange};
+}
+
+bool ProtectCommand::readItemArguments(const CommandOptions& options, const CommandIo& io)
+{
     const std::optional<QString> newPassword = newPasswordOf(options.parser(), io);
     if (!newPassword)
-        return ExitFailure;
-    const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
-    if (!passwords)
-        return ExitFailure;
+        return false;
+    newPassword_ = *newPassword;
+    return true;
+}
 
-    const QString path = options.positional(0);
-    std::optional<ChangingPackage> changing = openForChange(path, toolAppSettings(), io);
-    if (!changing)
-        return ExitFailure;
-    Package& package = changing->opened.package;
-    const std::optional<TNodeData> item = ReadItemRecordById(itemId, package.mainList());
-    if (!item) {
-        io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(itemId));
-        return ExitFailure;
-    }
-    // The item's own lock is asked here too: a protected item changes only with its password.
-    if (!mayReach(package, *item, *passwords, io))
-        return ExitFailure;
+// The item's own lock is asked too, by the shared steps: a protected item changes only with its
+// password.
+int ProtectCommand::executeOnItem(const ItemContext& context, const CommandIo& io)
+{
+    Package& package = context.package.package();
+    const TNodeData& item = *context.item;
     const PasswordChange change = changeItemPassword(
-        package, itemId, item->isProtected() ? passwords->passwordOf(itemId) : QString(), *newPassword);
+        package, item.ItemID, item.isProtected() ? context.package.passwords.passwordOf(item.ItemID) : QString(),
+        newPassword_);
     if (!change.ok) {
-        io.error(QStringLiteral("%1: %2").arg(path, change.error));
+        io.error(QStringLiteral("%1: %2").arg(context.package.path, change.error));
         return ExitFailure;
     }
     return saveToolPackage(package, io) ? ExitOk : ExitFailure;

@@ -1,12 +1,8 @@
 #include "ShowCommand.h"
 
-#include "CommandOptions.h"
-#include "ItemPasswords.h"
 #include "ItemPrinters.h"
-#include "ToolPackage.h"
 
 #include "store/ItemKinds.h"
-#include "store/ItemRecords.h"
 
 namespace nw::cli {
 
@@ -77,56 +73,36 @@ std::optional<PrintChoices> readPrintChoices(const QCommandLineParser& parser, c
 
 } // namespace
 
-int ShowCommand::execute(const QStringList& arguments, const CommandIo& io)
+ItemCommand::Shape ShowCommand::shape() const
 {
-    QList<QCommandLineOption> optionList{
-        QCommandLineOption(QStringLiteral("rtf"), QStringLiteral("Print the member as stored.")),
-        QCommandLineOption(QStringLiteral("formulas"), QStringLiteral("Print a sheet's stored texts.")),
-        QCommandLineOption(QStringLiteral("html"), QStringLiteral("Print a syntax item as HTML.")),
-        QCommandLineOption(QStringLiteral("from"), QStringLiteral("First day of a calendar's occurrences."),
-                           QStringLiteral("DAY")),
-        QCommandLineOption(QStringLiteral("to"), QStringLiteral("Last day of a calendar's occurrences."),
-                           QStringLiteral("DAY")),
-    };
-    optionList << passwordSourceOptions();
-    CommandOptions options(*this, optionList, 2);
-    if (!options.parse(arguments, io))
-        return options.exitCode();
-    bool ok = false;
-    const qint32 itemId = options.positional(1).toInt(&ok);
-    if (!ok) {
-        io.error(QStringLiteral("nwtool show: \"%1\" is not an item ID").arg(options.positional(1)));
-        return ExitFailure;
-    }
-    const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
-    if (!passwords)
-        return ExitFailure;
+    return Shape{
+        {
+            QCommandLineOption(QStringLiteral("rtf"), QStringLiteral("Print the member as stored.")),
+            QCommandLineOption(QStringLiteral("formulas"), QStringLiteral("Print a sheet's stored texts.")),
+            QCommandLineOption(QStringLiteral("html"), QStringLiteral("Print a syntax item as HTML.")),
+            QCommandLineOption(QStringLiteral("from"), QStringLiteral("First day of a calendar's occurrences."),
+                               QStringLiteral("DAY")),
+            QCommandLineOption(QStringLiteral("to"), QStringLiteral("Last day of a calendar's occurrences."),
+                               QStringLiteral("DAY")),
+        },
+        2};
+}
 
-    const QString path = options.positional(0);
-    std::optional<OpenedPackage> opened = openExistingPackage(path, toolAppSettings(), io);
-    if (!opened)
-        return ExitFailure;
-    Package& package = opened->package;
-    const std::optional<TNodeData> item = ReadItemRecordById(itemId, package.mainList());
-    if (!item) {
-        io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(itemId));
-        return ExitFailure;
-    }
-    // Before anything of the item is read, whatever its kind.
-    if (!mayReach(package, *item, *passwords, io))
-        return ExitFailure;
-    const ItemPrinter print = itemPrinterFor(item->ItemType);
+int ShowCommand::executeOnItem(const ItemContext& context, const CommandIo& io)
+{
+    const TNodeData& item = *context.item;
+    const ItemPrinter print = itemPrinterFor(item.ItemType);
     if (!print) {
         io.error(QStringLiteral("%1: item %2 is a %3, whose content nwtool does not show")
-                     .arg(path)
-                     .arg(itemId)
-                     .arg(itemTypeName(item->ItemType)));
+                     .arg(context.package.path)
+                     .arg(item.ItemID)
+                     .arg(itemTypeName(item.ItemType)));
         return ExitFailure;
     }
-    const std::optional<PrintChoices> choices = readPrintChoices(options.parser(), *item, io);
+    const std::optional<PrintChoices> choices = readPrintChoices(context.package.options.parser(), item, io);
     if (!choices)
         return ExitFailure;
-    return print(package, *item, *choices, io);
+    return print(context.package.package(), item, *choices, io);
 }
 
 } // namespace nw::cli
