@@ -1,15 +1,10 @@
 #include "ExportCommand.h"
 
 #include "CalendarFiles.h"
-#include "CommandOptions.h"
-#include "ItemPasswords.h"
-#include "ToolPackage.h"
 
 #include "store/BranchExport.h"
-#include "store/ItemRecords.h"
 #include "types/common/ExchangeFile.h"
 #include "types/contacts/ContactExchange.h"
-#include "types/contacts/ContactFile.h"
 
 namespace nw::cli {
 
@@ -74,61 +69,56 @@ int exportBranch(Package& package, qint32 rootId, const QString& target, const I
 
 } // namespace
 
-int ExportCommand::execute(const QStringList& arguments, const CommandIo& io)
+ItemCommand::Shape ExportCommand::shape() const
 {
-    CommandOptions options(*this, passwordSourceOptions(), 3);
-    if (!options.parse(arguments, io))
-        return options.exitCode();
-    bool isId = false;
-    const qint32 rootId = options.positional(1).toInt(&isId);
-    if (!isId) {
-        io.error(QStringLiteral("nwtool export: \"%1\" is not an item ID").arg(options.positional(1)));
-        return ExitFailure;
-    }
-    const QString target = options.positional(2);
-    const std::optional<ContactFileFormat> format = contactFileFormatOf(target);
-    if (!format && !isICalendarFileName(target) && !isPackageFileName(target)) {
-        io.error(QStringLiteral("nwtool export: %1: the file name must end in .csv, .vcf, .ics or .zxx").arg(target));
-        return ExitFailure;
-    }
-    const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
-    if (!passwords)
-        return ExitFailure;
+    return Shape{{}, 3};
+}
 
-    const QString path = options.positional(0);
-    const AppSettings settings = toolAppSettings();
-    std::optional<OpenedPackage> opened = openExistingPackage(path, settings, io);
-    if (!opened)
-        return ExitFailure;
-    Package& package = opened->package;
-    const std::optional<TNodeData> root = ReadItemRecordById(rootId, package.mainList());
-    if (!root) {
-        io.error(QStringLiteral("%1: there is no item %2").arg(path).arg(rootId));
-        return ExitFailure;
+bool ExportCommand::readItemArguments(const CommandOptions& options, const CommandIo& io)
+{
+    target_ = options.positional(2);
+    format_ = contactFileFormatOf(target_);
+    if (!format_ && !isICalendarFileName(target_) && !isPackageFileName(target_)) {
+        io.error(QStringLiteral("nwtool export: %1: the file name must end in .csv, .vcf, .ics or .zxx").arg(target_));
+        return false;
     }
-    // A contact export leaves a locked root out with a count, as any locked item of its branch;
-    // everything else needs the root within reach.
-    const ItemAccess access = passwords->access(package.options().passPhrase);
-    const ItemAccess::Verdict verdict = access.reach(*root, package.mainList());
-    if (!verdict.opens() && (!format || verdict.lockedItemId != rootId)) {
-        io.error(protectedItemRefusal(path, rootId, verdict));
-        return ExitFailure;
+    return true;
+}
+
+// A contact export leaves a locked root out with a count, as any locked item of its branch;
+// everything else needs the root within reach.
+bool ExportCommand::mayUse(const ItemContext& context, const CommandIo& io)
+{
+    Package& package = context.package.package();
+    const ItemAccess access = context.package.passwords.access(package.options().passPhrase);
+    const ItemAccess::Verdict verdict = access.reach(*context.item, package.mainList());
+    if (!verdict.opens() && (!format_ || verdict.lockedItemId != context.itemId)) {
+        io.error(protectedItemRefusal(context.package.path, context.itemId, verdict));
+        return false;
     }
-    if (isPackageFileName(target))
-        return exportBranch(package, rootId, target, access, io);
-    if (!format)
-        return exportCalendar(package, *root, target, io);
+    return true;
+}
+
+int ExportCommand::executeOnItem(const ItemContext& context, const CommandIo& io)
+{
+    Package& package = context.package.package();
+    const ItemAccess access = context.package.passwords.access(package.options().passPhrase);
+    if (isPackageFileName(target_))
+        return exportBranch(package, context.itemId, target_, access, io);
+    if (!format_)
+        return exportCalendar(package, *context.item, target_, io);
     if (const Outcome loaded = package.loadTypePartOnce(ContactItem); !loaded.ok) {
         io.error(loaded.error);
         return ExitFailure;
     }
-    const BranchContacts branch =
-        contactsOfBranch(package, rootId, settings.sortType, [&](const TNodeData& item) { return access.opens(item); });
-    if (const std::optional<QString> problem = writeExchangeFile(target, contactFileBytes(branch.contacts, *format))) {
+    const BranchContacts branch = contactsOfBranch(package, context.itemId, context.package.settings.sortType,
+                                                   [&](const TNodeData& item) { return access.opens(item); });
+    if (const std::optional<QString> problem =
+            writeExchangeFile(target_, contactFileBytes(branch.contacts, *format_))) {
         io.error(*problem);
         return ExitFailure;
     }
-    reportLeftOut(path, branch.skippedLocked, io);
+    reportLeftOut(context.package.path, branch.skippedLocked, io);
     io.printLine(QString::number(branch.contacts.size()));
     return ExitOk;
 }

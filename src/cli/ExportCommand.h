@@ -1,12 +1,16 @@
 #pragma once
 
-#include "Command.h"
+#include "ItemCommand.h"
+
+#include "types/contacts/ContactFile.h"
+
+#include <optional>
 
 namespace nw::cli {
 
 // nwtool export PACKAGE ID FILE: a branch as a package of its own, its contacts as a CSV or vCard
 // file, or a calendar item as an iCalendar file.
-class ExportCommand : public Command
+class ExportCommand : public ItemCommand
 {
 public:
     QString name() const override { return QStringLiteral("export"); }
@@ -15,7 +19,15 @@ public:
         return QStringLiteral("write a branch as a package, or its contacts or a calendar as a file");
     }
     QString usage() const override;
-    int execute(const QStringList& arguments, const CommandIo& io) override;
+
+private:
+    Shape shape() const override;
+    bool readItemArguments(const CommandOptions& options, const CommandIo& io) override;
+    bool mayUse(const ItemContext& context, const CommandIo& io) override;
+    int executeOnItem(const ItemContext& context, const CommandIo& io) override;
+
+    QString target_;
+    std::optional<ContactFileFormat> format_; // nullopt: not a contact file
 };
 
 } // namespace nw::cli

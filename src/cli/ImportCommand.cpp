@@ -3,12 +3,9 @@
 #include "ArchiveEntries.h"
 #include "CalendarFiles.h"
 #include "CatalogScanning.h"
-#include "CommandOptions.h"
-#include "ItemPasswords.h"
 #include "ToolPackage.h"
 
 #include "store/BranchImport.h"
-#include "store/ItemRecords.h"
 #include "types/contacts/ContactExchange.h"
 #include "types/contacts/ContactFile.h"
 #include "types/keynote/KeyNoteImport.h"
@@ -144,37 +141,25 @@ int importContactFile(Package& package, qint32 parentId, const QString& source, 
 
 } // namespace
 
-int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
+ItemCommand::Shape ImportCommand::shape() const
 {
-    QList<QCommandLineOption> optionList{
-        QCommandLineOption(QStringLiteral("entries"), QStringLiteral("Import as entries.")),
-        QCommandLineOption(QStringLiteral("name"), QStringLiteral("The source's name."), QStringLiteral("NAME")),
-    };
-    optionList << passwordSourceOptions();
-    CommandOptions options(*this, optionList, 3, CommandOptions::anyNumber);
-    if (!options.parse(arguments, io))
-        return options.exitCode();
-    bool isId = false;
-    const qint32 itemId = options.positional(1).toInt(&isId);
-    if (!isId || itemId < 0) {
-        io.error(QStringLiteral("nwtool import: \"%1\" is not an item ID").arg(options.positional(1)));
-        return ExitFailure;
-    }
-    const QStringList sources = options.positionalsFrom(2);
-    const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
-    if (!passwords)
-        return ExitFailure;
+    return Shape{
+        {
+            QCommandLineOption(QStringLiteral("entries"), QStringLiteral("Import as entries.")),
+            QCommandLineOption(QStringLiteral("name"), QStringLiteral("The source's name."), QStringLiteral("NAME")),
+        },
+        3,
+        CommandOptions::anyNumber,
+        Opening::ForChange};
+}
 
-    const QString path = options.positional(0);
-    std::optional<ChangingPackage> changing = openForChange(path, toolAppSettings(), io);
-    if (!changing)
-        return ExitFailure;
-    Package& package = changing->opened.package;
-    // The item decides what the files are: an archive takes any file.
-    const std::optional<TNodeData> item = itemId == 0 ? std::nullopt : ReadItemRecordById(itemId, package.mainList());
-    // Whatever the file: a locked item is neither changed nor asked what it holds.
-    if (item && !mayReach(package, *item, *passwords, io))
-        return ExitFailure;
+// The item decides what the files are: an archive takes any file.
+int ImportCommand::executeOnItem(const ItemContext& context, const CommandIo& io)
+{
+    Package& package = context.package.package();
+    const std::optional<TNodeData>& item = context.item;
+    const qint32 itemId = context.itemId;
+    const QStringList sources = context.package.options.positionalsFrom(2);
     if (item && item->ItemType == ArchiveItem)
         return importArchiveFiles(package, *item, sources, io);
     if (item && item->ItemType == CatalogItem)
@@ -196,7 +181,7 @@ int ImportCommand::execute(const QStringList& arguments, const CommandIo& io)
     if (isKeyNoteFileName(sources.first()))
         return importKeyNote(package, itemId, sources.first(), io);
     if (isICalendarFileName(sources.first()))
-        return importCalendar(options, package, item, itemId, sources.first(), io);
+        return importCalendar(context.package.options, package, item, itemId, sources.first(), io);
     return importContactFile(package, itemId, sources.first(), io);
 }
 

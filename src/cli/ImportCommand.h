@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Command.h"
+#include "ItemCommand.h"
 
 namespace nw::cli {
 
 // nwtool import PACKAGE ID FILE...: one contact item per row of a CSV file or card of a vCard
 // file, an iCalendar file into a calendar item, files as new entries of an archive item, a
 // folder tree scanned into a catalog item, or the items of a package or a KeyNote file.
-class ImportCommand : public Command
+class ImportCommand : public ItemCommand
 {
 public:
     QString name() const override { return QStringLiteral("import"); }
@@ -17,7 +17,11 @@ public:
             "add contacts, calendar files, archive entries, catalog scans, branches or KeyNote notes");
     }
     QString usage() const override;
-    int execute(const QStringList& arguments, const CommandIo& io) override;
+
+private:
+    Shape shape() const override;
+    Lookup lookup() const override { return Lookup::ParentOrTop; }
+    int executeOnItem(const ItemContext& context, const CommandIo& io) override;
 };
 
 } // namespace nw::cli
