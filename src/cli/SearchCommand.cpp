@@ -1,9 +1,5 @@
 #include "SearchCommand.h"
 
-#include "CommandOptions.h"
-#include "ItemPasswords.h"
-#include "ToolPackage.h"
-
 #include "types/search/ItemSearch.h"
 
 namespace nw::cli {
@@ -45,45 +41,44 @@ std::optional<std::set<SearchKind>> kindsNamed(const QString& list, const Comman
 
 } // namespace
 
-int SearchCommand::execute(const QStringList& arguments, const CommandIo& io)
+PackageCommand::Shape SearchCommand::shape() const
 {
-    QList<QCommandLineOption> optionList{
-        QCommandLineOption(QStringLiteral("case"), QStringLiteral("Letter case must match.")),
-        QCommandLineOption(QStringLiteral("whole"), QStringLiteral("Whole captions and words only.")),
-        QCommandLineOption(QStringLiteral("kinds"), QStringLiteral("Where to look."), QStringLiteral("LIST")),
-    };
-    optionList << passwordSourceOptions();
-    CommandOptions options(*this, optionList, 2);
-    if (!options.parse(arguments, io))
-        return options.exitCode();
-    SearchOptions search;
-    search.text = options.positional(1);
-    if (search.text.isEmpty()) {
+    return Shape{
+        {
+            QCommandLineOption(QStringLiteral("case"), QStringLiteral("Letter case must match.")),
+            QCommandLineOption(QStringLiteral("whole"), QStringLiteral("Whole captions and words only.")),
+            QCommandLineOption(QStringLiteral("kinds"), QStringLiteral("Where to look."), QStringLiteral("LIST")),
+        },
+        2};
+}
+
+bool SearchCommand::readArguments(const CommandOptions& options, const CommandIo& io)
+{
+    search_ = SearchOptions();
+    search_.text = options.positional(1);
+    if (search_.text.isEmpty()) {
         io.error(QStringLiteral("nwtool search: the text to find is empty"));
-        return ExitFailure;
+        return false;
     }
-    search.caseSensitive = options.parser().isSet(QStringLiteral("case"));
-    search.wholeWords = options.parser().isSet(QStringLiteral("whole"));
+    search_.caseSensitive = options.parser().isSet(QStringLiteral("case"));
+    search_.wholeWords = options.parser().isSet(QStringLiteral("whole"));
     const std::optional<std::set<SearchKind>> kinds = kindsNamed(options.parser().value(QStringLiteral("kinds")), io);
     if (!kinds)
-        return ExitFailure;
-    search.kinds = *kinds;
-    const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
-    if (!passwords)
-        return ExitFailure;
+        return false;
+    search_.kinds = *kinds;
+    return true;
+}
 
-    const AppSettings settings = toolAppSettings();
-    std::optional<OpenedPackage> opened = openExistingPackage(options.positional(0), settings, io);
-    if (!opened)
-        return ExitFailure;
-    Package& package = opened->package;
-    search.sortType = settings.sortType;
+int SearchCommand::executeOnPackage(const PackageContext& context, const CommandIo& io)
+{
+    Package& package = context.package();
+    search_.sortType = context.settings.sortType;
     const QString passPhrase = package.options().passPhrase;
     const SearchAccess mayRead = [&](const TNodeData& item) {
-        return ItemPasswords::mayRead(passwords->accessTo(item, passPhrase));
+        return ItemPasswords::mayRead(context.passwords.accessTo(item, passPhrase));
     };
     int hits = 0;
-    const QStringList problems = ItemSearch::findAll(package, search, mayRead, [&](const SearchHit& hit) {
+    const QStringList problems = ItemSearch::findAll(package, search_, mayRead, [&](const SearchHit& hit) {
         ++hits;
         io.print(tsvLine({QString::number(hit.itemId), searchKindName(hit.kind), hit.path, hit.context}));
         return true;

@@ -1,17 +1,25 @@
 #pragma once
 
-#include "Command.h"
+#include "PackageCommand.h"
+
+#include "types/search/SearchOptions.h"
 
 namespace nw::cli {
 
 // nwtool search PACKAGE TEXT: every place the text is found, one line each.
-class SearchCommand : public Command
+class SearchCommand : public PackageCommand
 {
 public:
     QString name() const override { return QStringLiteral("search"); }
     QString summary() const override { return QStringLiteral("find a text in captions and item contents"); }
     QString usage() const override;
-    int execute(const QStringList& arguments, const CommandIo& io) override;
+
+private:
+    Shape shape() const override;
+    bool readArguments(const CommandOptions& options, const CommandIo& io) override;
+    int executeOnPackage(const PackageContext& context, const CommandIo& io) override;
+
+    SearchOptions search_;
 };
 
 } // namespace nw::cli

@@ -1,9 +1,6 @@
 #include "TreeCommand.h"
 
-#include "CommandOptions.h"
-#include "ItemPasswords.h"
 #include "TerminalText.h"
-#include "ToolPackage.h"
 
 #include "store/ItemKinds.h"
 
@@ -107,32 +104,23 @@ QString TreeCommand::usage() const
                           "\"ID=password\" for it.\n");
 }
 
-int TreeCommand::execute(const QStringList& arguments, const CommandIo& io)
+PackageCommand::Shape TreeCommand::shape() const
 {
-    QList<QCommandLineOption> optionList{
-        QCommandLineOption(QStringLiteral("tsv"), QStringLiteral("Tab-separated output.")),
-    };
-    optionList << passwordSourceOptions();
-    CommandOptions options(*this, optionList, 1);
-    if (!options.parse(arguments, io))
-        return options.exitCode();
+    return Shape{{QCommandLineOption(QStringLiteral("tsv"), QStringLiteral("Tab-separated output."))}};
+}
 
-    const std::optional<ItemPasswords> passwords = ItemPasswords::fromSource(options.parser(), name(), io);
-    if (!passwords)
-        return ExitFailure;
-
-    std::optional<OpenedPackage> opened = openExistingPackage(options.positional(0), toolAppSettings(), io);
-    if (!opened)
-        return ExitFailure;
-    const int unreachable = int(opened->package.itemIndex().unreachableRows().size());
+int TreeCommand::executeOnPackage(const PackageContext& context, const CommandIo& io)
+{
+    const int unreachable = int(context.package().itemIndex().unreachableRows().size());
     if (unreachable > 0) {
         io.error(QStringLiteral("%1: %2 items cannot be reached from the top level (a parent is missing, is the "
                                 "item itself or lies in a cycle); they are listed at the top level")
-                     .arg(options.positional(0))
+                     .arg(context.path)
                      .arg(unreachable));
     }
-    TreePrinter printer(opened->package, *passwords, options.parser().isSet(QStringLiteral("tsv")), io);
-    printer.print(opened->topLevel);
+    TreePrinter printer(context.package(), context.passwords, context.options.parser().isSet(QStringLiteral("tsv")),
+                        io);
+    printer.print(context.opened.topLevel);
     return ExitOk;
 }
 
