@@ -1,9 +1,9 @@
 #include "CliTestSupport.h"
 #include "SmallFileSystem.h"
 #include "TestPackages.h"
+#include "ToolRun.h"
 
 #include "cli/CommandOptions.h"
-#include "cli/Nwtool.h"
 #include "store/AppSettings.h"
 #include "store/ItemRecords.h"
 #include "store/MainList.h"
@@ -38,39 +38,10 @@
 #include <memory>
 
 using namespace nw;
+using test::nwtool;
+using test::ToolRun;
 
 namespace {
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-
-    static QStringList lines(const QByteArray& bytes)
-    {
-        QStringList result = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-        if (!result.isEmpty() && result.last().isEmpty())
-            result.removeLast();
-        return result;
-    }
-    QStringList outLines() const { return lines(out); }
-    QStringList errLines() const { return lines(err); }
-};
-
-// The tool in-process, as main() runs it, with buffers for its standard streams.
-ToolRun nwtool(const QStringList& arguments)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    ToolRun run;
-    run.exitCode = cli::runNwtool(arguments, cli::CommandIo{out, err});
-    run.out = out.data();
-    run.err = err.data();
-    return run;
-}
 
 // Dates are stored as "yyyy\MM\dd", so their backslashes come out doubled in TSV.
 QString tsvToday()

@@ -1,10 +1,9 @@
 #include "CliTestSupport.h"
 #include "TestPackages.h"
+#include "ToolRun.h"
 
 #include "cli/Command.h"
-#include "cli/Nwtool.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -13,29 +12,10 @@
 #include <memory>
 
 using namespace nw;
+using test::nwtool;
+using test::ToolRun;
 
 namespace {
-
-// One run of the tool in-process: exit code and both streams.
-struct AccessRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-AccessRun runTool(const QStringList& arguments)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    AccessRun run;
-    run.exitCode = cli::runNwtool(arguments, cli::CommandIo{out, err});
-    run.out = out.data();
-    run.err = err.data();
-    return run;
-}
 
 const QByteArray calendarText = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\n"
                                 "UID:kept-secret-uid\r\nDTSTART:20260105T100000Z\r\nDTEND:20260105T110000Z\r\n"
@@ -127,7 +107,7 @@ QString TestNwtoolAccess::sourceFile(const QByteArray& lines)
 
 int TestNwtoolAccess::add(const QStringList& arguments)
 {
-    const AccessRun run = runTool(QStringList{QStringLiteral("add"), package_} + arguments);
+    const ToolRun run = nwtool(QStringList{QStringLiteral("add"), package_} + arguments);
     bool ok = false;
     const int id = run.out.split('\n').value(0).toInt(&ok);
     if (run.exitCode != cli::ExitOk || !ok) {
@@ -139,7 +119,7 @@ int TestNwtoolAccess::add(const QStringList& arguments)
 
 bool TestNwtoolAccess::buildFixture()
 {
-    if (runTool({QStringLiteral("new"), workFile(QStringLiteral("access"))}).exitCode != cli::ExitOk)
+    if (nwtool({QStringLiteral("new"), workFile(QStringLiteral("access"))}).exitCode != cli::ExitOk)
         return false;
     package_ = workFile(QStringLiteral("access.zxx"));
     const QString protect = sourceFile("pw\n");
@@ -177,9 +157,9 @@ bool TestNwtoolAccess::buildFixture()
     for (const Target target : {Target::Open, Target::Protected, Target::Below}) {
         const int id = idOf(QStringLiteral("Calendar"), target);
         const QByteArray unlock = QStringLiteral("%1=pw\n%2=pw\n").arg(id).arg(vault_).toUtf8();
-        const AccessRun imported =
-            runTool({QStringLiteral("import"), package_, QString::number(id), ics, QStringLiteral("--entries"),
-                     QStringLiteral("--password-file"), sourceFile(unlock)});
+        const ToolRun imported =
+            nwtool({QStringLiteral("import"), package_, QString::number(id), ics, QStringLiteral("--entries"),
+                    QStringLiteral("--password-file"), sourceFile(unlock)});
         if (imported.exitCode != cli::ExitOk || !imported.out.startsWith("1")) {
             qWarning() << "calendar import gave" << imported.exitCode << imported.out << imported.err;
             return false;
@@ -188,11 +168,11 @@ bool TestNwtoolAccess::buildFixture()
     // A contact file and a branch package to import, both of an open item.
     const QString csv = workFile(QStringLiteral("contacts.csv"));
     const QString branch = workFile(QStringLiteral("branch.zxx"));
-    return runTool({QStringLiteral("export"), package_, QString::number(idOf(QStringLiteral("Contact"), Target::Open)),
-                    csv})
+    return nwtool({QStringLiteral("export"), package_, QString::number(idOf(QStringLiteral("Contact"), Target::Open)),
+                   csv})
                    .exitCode == cli::ExitOk &&
-           runTool({QStringLiteral("export"), package_, QString::number(idOf(QStringLiteral("Document"), Target::Open)),
-                    branch})
+           nwtool({QStringLiteral("export"), package_, QString::number(idOf(QStringLiteral("Document"), Target::Open)),
+                   branch})
                    .exitCode == cli::ExitOk;
 }
 
@@ -301,7 +281,7 @@ void TestNwtoolAccess::everyCommandFollowsTheAccessRule()
     const bool mayReach = Target(target) == Target::Open || Source(source) == Source::ItsPassword;
     const QByteArray before = test::fileBytes(package_);
 
-    const AccessRun run = runTool(arguments);
+    const ToolRun run = nwtool(arguments);
     if (mayReach) {
         QVERIFY2(run.exitCode == cli::ExitOk, run.err.constData());
         return;
@@ -356,7 +336,7 @@ void TestNwtoolAccess::catRefusesMembersOfLockedItems()
             lines += QStringLiteral("%1=pw\n").arg(idOf(kind, Target::Protected)).toUtf8();
         arguments << QStringLiteral("--password-file") << sourceFile(lines);
     }
-    const AccessRun run = runTool(arguments);
+    const ToolRun run = nwtool(arguments);
     if (refusedFor.isEmpty() || withPasswords) {
         QVERIFY2(run.exitCode == cli::ExitOk, run.err.constData());
         QVERIFY(!run.out.isEmpty());
@@ -390,25 +370,25 @@ void TestNwtoolAccess::branchExportLeavesLockedItemsOut()
                  sourceFile(QStringLiteral("%1=pw\n").arg(hidden).toUtf8())}) > 0);
 
     const QString target = workFile(QStringLiteral("shelf.zxx"));
-    const AccessRun locked = runTool({QStringLiteral("export"), package_, QString::number(shelf), target});
+    const ToolRun locked = nwtool({QStringLiteral("export"), package_, QString::number(shelf), target});
     QCOMPARE(locked.exitCode, int(cli::ExitOk));
     QCOMPARE(locked.out, QByteArray("2\n"));
     QVERIFY2(locked.err.contains("1 protected item(s) left out"), locked.err.constData());
-    const QByteArray exported = runTool({QStringLiteral("tree"), target, QStringLiteral("--tsv")}).out;
+    const QByteArray exported = nwtool({QStringLiteral("tree"), target, QStringLiteral("--tsv")}).out;
     QVERIFY2(exported.contains("Visible"), exported.constData());
     QVERIFY(!exported.contains("Hidden"));
     QVERIFY(!exported.contains("Deep"));
 
     QVERIFY(QFile::remove(target));
-    const AccessRun unlocked =
-        runTool({QStringLiteral("export"), package_, QString::number(shelf), target, QStringLiteral("--password-file"),
-                 sourceFile(QStringLiteral("%1=pw\n").arg(hidden).toUtf8())});
+    const ToolRun unlocked =
+        nwtool({QStringLiteral("export"), package_, QString::number(shelf), target, QStringLiteral("--password-file"),
+                sourceFile(QStringLiteral("%1=pw\n").arg(hidden).toUtf8())});
     QCOMPARE(unlocked.exitCode, int(cli::ExitOk));
     QCOMPARE(unlocked.out, QByteArray("4\n"));
     QVERIFY(unlocked.err.isEmpty());
     // The protected item travels with its password: its children are listed once it is given.
-    const AccessRun tree = runTool({QStringLiteral("tree"), target, QStringLiteral("--tsv"),
-                                    QStringLiteral("--password-file"), sourceFile("2=pw\n")});
+    const ToolRun tree = nwtool({QStringLiteral("tree"), target, QStringLiteral("--tsv"),
+                                 QStringLiteral("--password-file"), sourceFile("2=pw\n")});
     QVERIFY2(tree.out.contains("Deep"), tree.out.constData());
 }
 
@@ -418,16 +398,16 @@ void TestNwtoolAccess::contactExportRefusesARootBelowALockedItem()
 {
     const QString root = QString::number(idOf(QStringLiteral("Contact"), Target::Below));
     const QString target = workFile(QStringLiteral("out.csv"));
-    const AccessRun locked = runTool({QStringLiteral("export"), package_, root, target});
+    const ToolRun locked = nwtool({QStringLiteral("export"), package_, root, target});
     QCOMPARE(locked.exitCode, int(cli::ExitFailure));
     QVERIFY(locked.out.isEmpty());
     QVERIFY2(locked.err.contains(QStringLiteral("is below protected item %1").arg(vault_).toUtf8()),
              locked.err.constData());
     QVERIFY(!QFile::exists(target));
 
-    const AccessRun unlocked =
-        runTool({QStringLiteral("export"), package_, root, target, QStringLiteral("--password-file"),
-                 sourceFile(QStringLiteral("%1=pw\n").arg(vault_).toUtf8())});
+    const ToolRun unlocked =
+        nwtool({QStringLiteral("export"), package_, root, target, QStringLiteral("--password-file"),
+                sourceFile(QStringLiteral("%1=pw\n").arg(vault_).toUtf8())});
     QCOMPARE(unlocked.exitCode, int(cli::ExitOk));
     QCOMPARE(unlocked.out, QByteArray("1\n"));
 }
@@ -446,9 +426,9 @@ void TestNwtoolAccess::emptyPasswordSourceIsRefused()
     QFETCH(QByteArray, sourceBytes);
     const QString source = sourceBytes.isNull() ? QStringLiteral("/dev/null") : sourceFile(sourceBytes);
     const QByteArray before = test::fileBytes(package_);
-    const AccessRun run = runTool({QStringLiteral("add"), package_, QStringLiteral("--type"),
-                                   QStringLiteral("Document"), QStringLiteral("--name"),
-                                   QStringLiteral("Meant to be protected"), QStringLiteral("--password-file"), source});
+    const ToolRun run = nwtool({QStringLiteral("add"), package_, QStringLiteral("--type"), QStringLiteral("Document"),
+                                QStringLiteral("--name"), QStringLiteral("Meant to be protected"),
+                                QStringLiteral("--password-file"), source});
     QCOMPARE(run.exitCode, int(cli::ExitFailure));
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains("password source is empty"), run.err.constData());

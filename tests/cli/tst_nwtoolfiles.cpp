@@ -1,11 +1,10 @@
 #include "CliTestSupport.h"
 #include "TestPackages.h"
+#include "ToolRun.h"
 
 #include "cli/Command.h"
-#include "cli/Nwtool.h"
 #include "store/DatedBackup.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -16,28 +15,10 @@
 #include <sys/stat.h>
 
 using namespace nw;
+using test::nwtool;
+using test::ToolRun;
 
 namespace {
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun nwtool(const QStringList& arguments)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    ToolRun run;
-    run.exitCode = cli::runNwtool(arguments, cli::CommandIo{out, err});
-    run.out = QString::fromUtf8(out.data());
-    run.err = QString::fromUtf8(err.data());
-    return run;
-}
 
 // The process's umask for as long as it lives: the usual 022, under which files made with the
 // default mode are readable by everyone.
@@ -102,7 +83,7 @@ void TestNwtoolFiles::init()
     };
     for (const QStringList& item : items) {
         const ToolRun run = nwtool(QStringList{QStringLiteral("add"), package_} + item);
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
     }
 }
 
@@ -163,8 +144,8 @@ void TestNwtoolFiles::linkAtTheTargetIsNotWrittenThrough()
     QVERIFY(QFile::link(victim, target));
 
     const ToolRun run = nwtool(withTarget(arguments, target));
-    QVERIFY2(run.exitCode != 0, qPrintable(run.out));
-    QVERIFY2(run.err.contains(QLatin1String("symbolic link")), qPrintable(run.err));
+    QVERIFY2(run.exitCode != 0, qPrintable(run.outText()));
+    QVERIFY2(run.errText().contains(QLatin1String("symbolic link")), qPrintable(run.errText()));
     QCOMPARE(QFileInfo(target).symLinkTarget(), victim);
     if (dangling)
         QVERIFY(!QFileInfo::exists(victim));
@@ -207,7 +188,7 @@ void TestNwtoolFiles::newFilesArePrivate()
         QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(existingMode)) == 0);
     }
     const ToolRun run = nwtool(withTarget(arguments, target));
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
     QVERIFY(test::fileBytes(target) != "old\n");
     QCOMPARE(test::fileMode(target), existingMode != 0 ? existingMode : 0600);
 }
@@ -222,7 +203,7 @@ void TestNwtoolFiles::newPackageIsPrivate()
     QVERIFY(::chmod(QFile::encodeName(created).constData(), 0640) == 0);
     const ToolRun run = nwtool({QStringLiteral("add"), created, QStringLiteral("--type"), QStringLiteral("Document"),
                                 QStringLiteral("--name"), QStringLiteral("Note")});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
     QCOMPARE(test::fileMode(created), 0640);
 }
 
@@ -263,7 +244,7 @@ void TestNwtoolFiles::backupsStayPrivate()
 
     const ToolRun run = nwtool({QStringLiteral("add"), package_, QStringLiteral("--type"), QStringLiteral("Document"),
                                 QStringLiteral("--name"), QStringLiteral("Note")});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
     const QString folder =
         expectedFolder == QLatin1String("OPEN") ? open : QDir(program_->path()).filePath(expectedFolder);
     QVERIFY2(QFileInfo::exists(backupOf(folder)), qPrintable(backupOf(folder)));

@@ -1,40 +1,21 @@
 #include "CliTestSupport.h"
 #include "TestPackages.h"
+#include "ToolRun.h"
 
 #include "cli/Command.h"
-#include "cli/Nwtool.h"
 
 #include "store/ItemKinds.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 using namespace nw;
+using test::nwtool;
+using test::ToolRun;
 
 namespace {
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun runTool(const QStringList& arguments)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    ToolRun run;
-    run.exitCode = cli::runNwtool(arguments, cli::CommandIo{out, err});
-    run.out = out.data();
-    run.err = err.data();
-    return run;
-}
 
 // The content each kind is given where nwtool takes one, and what show prints of it.
 const QByteArray documentText = "Meet at the old mill\n";
@@ -74,7 +55,7 @@ void TestNwtoolProtect::init()
     work_ = std::make_unique<QTemporaryDir>();
     QVERIFY(program_->isValid());
     QVERIFY(work_->isValid());
-    QCOMPARE(runTool({QStringLiteral("new"), workFile(QStringLiteral("vault"))}).exitCode, int(cli::ExitOk));
+    QCOMPARE(nwtool({QStringLiteral("new"), workFile(QStringLiteral("vault"))}).exitCode, int(cli::ExitOk));
     package_ = workFile(QStringLiteral("vault.zxx"));
 }
 
@@ -96,7 +77,7 @@ int TestNwtoolProtect::addItem(const QString& typeName, const QByteArray& passwo
     }
     if (!password.isEmpty())
         arguments << QStringLiteral("--password-file") << sourceFile(password + '\n');
-    const ToolRun run = runTool(arguments);
+    const ToolRun run = nwtool(arguments);
     bool ok = false;
     const int id = run.out.split('\n').value(0).toInt(&ok);
     return run.exitCode == cli::ExitOk && ok ? id : -1;
@@ -107,7 +88,7 @@ ToolRun TestNwtoolProtect::show(int id, const QByteArray& password)
     QStringList arguments{QStringLiteral("show"), package_, QString::number(id)};
     if (!password.isNull())
         arguments << QStringLiteral("--password-file") << sourceFile(QByteArray::number(id) + '=' + password + '\n');
-    return runTool(arguments);
+    return nwtool(arguments);
 }
 
 void TestNwtoolProtect::passwordIsSetChangedAndRemoved_data()
@@ -140,7 +121,7 @@ void TestNwtoolProtect::passwordIsSetChangedAndRemoved()
         arguments << QStringLiteral("--remove");
     else
         arguments << QStringLiteral("--new-password-file") << sourceFile(newPassword + '\n');
-    const ToolRun protect = runTool(arguments);
+    const ToolRun protect = nwtool(arguments);
     QVERIFY2(protect.exitCode == cli::ExitOk, protect.err.constData());
 
     const ToolRun opened = show(id, newPassword.isEmpty() ? QByteArray() : newPassword);
@@ -155,7 +136,7 @@ void TestNwtoolProtect::passwordIsSetChangedAndRemoved()
         if (!oldPassword.isEmpty())
             QVERIFY(show(id, oldPassword).err.contains("Password Incorrect"));
     }
-    QCOMPARE(runTool({QStringLiteral("verify"), package_}).exitCode, int(cli::ExitOk));
+    QCOMPARE(nwtool({QStringLiteral("verify"), package_}).exitCode, int(cli::ExitOk));
 }
 
 void TestNwtoolProtect::wrongOrMissingCurrentPasswordChangesNothing_data()
@@ -185,7 +166,7 @@ void TestNwtoolProtect::wrongOrMissingCurrentPasswordChangesNothing()
         arguments << QStringLiteral("--remove");
     else
         arguments << QStringLiteral("--new-password-file") << sourceFile("n3w\n");
-    const ToolRun protect = runTool(arguments);
+    const ToolRun protect = nwtool(arguments);
     QCOMPARE(protect.exitCode, int(cli::ExitFailure));
     QVERIFY2(protect.err.contains(said), protect.err.constData());
     QCOMPARE(test::fileBytes(package_), before.value(QStringLiteral("vault.zxx")));
@@ -209,7 +190,7 @@ void TestNwtoolProtect::badUsageIsRefused()
     const QByteArray before = test::fileBytes(package_);
     options.replaceInStrings(QStringLiteral("%NEW"), sourceFile("n3w\n"));
     options.replaceInStrings(QStringLiteral("%EMPTY"), sourceFile("\n"));
-    const ToolRun protect = runTool(QStringList{QStringLiteral("protect"), package_, QString::number(id)} + options);
+    const ToolRun protect = nwtool(QStringList{QStringLiteral("protect"), package_, QString::number(id)} + options);
     QCOMPARE(protect.exitCode, int(cli::ExitFailure));
     QVERIFY(!protect.err.isEmpty());
     QCOMPARE(test::fileBytes(package_), before);
