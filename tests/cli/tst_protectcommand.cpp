@@ -23,7 +23,7 @@ const QByteArray sourceText = "int answer = 42;\n";
 
 } // namespace
 
-class TestNwtoolProtect : public QObject
+class TestProtectCommand : public QObject
 {
     Q_OBJECT
 
@@ -49,7 +49,7 @@ private:
     int sources_ = 0;
 };
 
-void TestNwtoolProtect::init()
+void TestProtectCommand::init()
 {
     program_ = std::make_unique<test::ProgramFolderScope>();
     work_ = std::make_unique<QTemporaryDir>();
@@ -59,13 +59,13 @@ void TestNwtoolProtect::init()
     package_ = workFile(QStringLiteral("vault.zxx"));
 }
 
-QString TestNwtoolProtect::sourceFile(const QByteArray& lines)
+QString TestProtectCommand::sourceFile(const QByteArray& lines)
 {
     const QString path = workFile(QStringLiteral("source%1.txt").arg(++sources_));
     return test::writeFileBytes(path, lines) ? path : QString();
 }
 
-int TestNwtoolProtect::addItem(const QString& typeName, const QByteArray& password)
+int TestProtectCommand::addItem(const QString& typeName, const QByteArray& password)
 {
     QStringList arguments{QStringLiteral("add"), package_, QStringLiteral("--type"), typeName, QStringLiteral("--name"),
                           QStringLiteral("Kept")};
@@ -83,7 +83,7 @@ int TestNwtoolProtect::addItem(const QString& typeName, const QByteArray& passwo
     return run.exitCode == cli::ExitOk && ok ? id : -1;
 }
 
-ToolRun TestNwtoolProtect::show(int id, const QByteArray& password)
+ToolRun TestProtectCommand::show(int id, const QByteArray& password)
 {
     QStringList arguments{QStringLiteral("show"), package_, QString::number(id)};
     if (!password.isNull())
@@ -91,7 +91,7 @@ ToolRun TestNwtoolProtect::show(int id, const QByteArray& password)
     return nwtool(arguments);
 }
 
-void TestNwtoolProtect::passwordIsSetChangedAndRemoved_data()
+void TestProtectCommand::passwordIsSetChangedAndRemoved_data()
 {
     QTest::addColumn<QString>("typeName");
     QTest::addColumn<QByteArray>("oldPassword"); // empty: the item starts unprotected
@@ -106,7 +106,7 @@ void TestNwtoolProtect::passwordIsSetChangedAndRemoved_data()
 
 // What the change leaves is read by a later run: the new password opens the item (and its
 // content, where show prints one), the old one no longer does.
-void TestNwtoolProtect::passwordIsSetChangedAndRemoved()
+void TestProtectCommand::passwordIsSetChangedAndRemoved()
 {
     QFETCH(QString, typeName);
     QFETCH(QByteArray, oldPassword);
@@ -139,7 +139,7 @@ void TestNwtoolProtect::passwordIsSetChangedAndRemoved()
     QCOMPARE(nwtool({QStringLiteral("verify"), package_}).exitCode, int(cli::ExitOk));
 }
 
-void TestNwtoolProtect::wrongOrMissingCurrentPasswordChangesNothing_data()
+void TestProtectCommand::wrongOrMissingCurrentPasswordChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("given"); // null: no password source
     QTest::addColumn<bool>("remove");
@@ -150,7 +150,7 @@ void TestNwtoolProtect::wrongOrMissingCurrentPasswordChangesNothing_data()
     QTest::newRow("none, remove") << QByteArray() << true << QByteArray("is protected");
 }
 
-void TestNwtoolProtect::wrongOrMissingCurrentPasswordChangesNothing()
+void TestProtectCommand::wrongOrMissingCurrentPasswordChangesNothing()
 {
     QFETCH(QByteArray, given);
     QFETCH(bool, remove);
@@ -173,7 +173,7 @@ void TestNwtoolProtect::wrongOrMissingCurrentPasswordChangesNothing()
     QVERIFY(show(id, "old").out.contains("old mill"));
 }
 
-void TestNwtoolProtect::badUsageIsRefused_data()
+void TestProtectCommand::badUsageIsRefused_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::newRow("neither new password nor --remove") << QStringList();
@@ -182,7 +182,7 @@ void TestNwtoolProtect::badUsageIsRefused_data()
     QTest::newRow("empty new password") << QStringList{QStringLiteral("--new-password-file"), QStringLiteral("%EMPTY")};
 }
 
-void TestNwtoolProtect::badUsageIsRefused()
+void TestProtectCommand::badUsageIsRefused()
 {
     QFETCH(QStringList, options);
     const int id = addItem(QStringLiteral("Document"), QByteArray());
@@ -196,5 +196,5 @@ void TestNwtoolProtect::badUsageIsRefused()
     QCOMPARE(test::fileBytes(package_), before);
 }
 
-QTEST_MAIN(TestNwtoolProtect)
-#include "tst_nwtoolprotect.moc"
+QTEST_MAIN(TestProtectCommand)
+#include "tst_protectcommand.moc"
