@@ -1,4 +1,5 @@
 #include "BenchCatalog.h"
+#include "BenchOutcome.h"
 
 #include "BenchNames.h"
 
@@ -58,7 +59,7 @@ QString buildCatalogTree(const QString& root, int folders, int files)
 TNodeData buildCatalogPackage(Package& package, const QString& path, const QString& treeRoot, QString& problem)
 {
     QFile::remove(path);
-    package.OpenPackage(path);
+    nw::bench::requireOk(package.OpenPackage(path));
     NewItemRequest request;
     request.caption = QStringLiteral("Disc");
     request.typeName = itemTypeName(CatalogItem);

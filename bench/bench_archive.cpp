@@ -15,6 +15,7 @@
 // processor time (user and system) of this process during the step, median of the runs: on a
 // machine shared with other work it changes far less than the time on the clock.
 
+#include "BenchOutcome.h"
 #include "cli/Nwtool.h"
 #include "store/AppSettings.h"
 #include "store/ItemCreation.h"
@@ -166,7 +167,7 @@ void printRow(const char* step, const Timing& t, double goal)
 TNodeData archivePackage(Package& package, const QString& path)
 {
     QFile::remove(path);
-    package.OpenPackage(path);
+    nw::bench::requireOk(package.OpenPackage(path));
     NewItemRequest request;
     request.caption = QStringLiteral("Files");
     request.typeName = itemTypeName(ArchiveItem);

@@ -5,6 +5,7 @@
 //
 //   bench_calendar [--entries N] [--runs R]
 
+#include "BenchOutcome.h"
 #include "CliTestSupport.h"
 #include "ScriptedPrompts.h"
 #include "TestPackages.h"
@@ -69,11 +70,11 @@ int run(int count, int runs)
     const QString path = program.path() + QStringLiteral("/calendar.zxx");
     {
         Package package(test::packageOptions());
-        package.OpenPackage(path);
+        nw::bench::requireOk(package.OpenPackage(path));
         test::addItem(package, QStringLiteral("A folder"), QStringLiteral("Folder/Directory"));
         TNodeData item = test::addItem(package, QStringLiteral("B diary"), QStringLiteral("Calendar"));
         fillCalendar(package, item, count);
-        package.SavePackage(withoutExtension(path));
+        nw::bench::requireOk(package.SavePackage(withoutExtension(path)));
     }
     const std::unique_ptr<gui::MainWindow> shown = bench::openProgramOn(program, path, QSize(1400, 900));
     gui::MainWindow& window = *shown;

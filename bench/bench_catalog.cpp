@@ -12,6 +12,7 @@
 // scan both read a warm cache. BenchCatalog builds the same package for the benchmarks that show
 // the catalog.
 
+#include "BenchOutcome.h"
 #include "cli/Nwtool.h"
 #include "store/AppSettings.h"
 #include "store/ItemCreation.h"
@@ -142,7 +143,7 @@ EmptyCatalog emptyCatalog(const QString& path)
     EmptyCatalog made;
     QFile::remove(path);
     made.package = std::make_unique<Package>(benchOptions());
-    made.package->OpenPackage(path);
+    nw::bench::requireOk(made.package->OpenPackage(path));
     NewItemRequest request;
     request.caption = QStringLiteral("Disc");
     request.typeName = itemTypeName(CatalogItem);
@@ -216,7 +217,7 @@ int run(int folders, int files, int runs, const QString& parent)
              QStringLiteral("%1 (under 500)").arg(verdict(stored.wall.median <= 500, stored.cpu.median <= 500)));
     {
         TNodeData item = catalog.item;
-        catalog.storage->StoreItem(item);
+        nw::bench::requireOk(catalog.storage->StoreItem(item));
         if (!WriteItemRecord(catalog.package->mainList(), item, parentFromData).ok ||
             !catalog.package->SavePackage(withoutExtension(path)).ok)
             fail(QStringLiteral("%1: the package cannot be saved").arg(path));

@@ -5,6 +5,7 @@
 //
 //   bench_catalogframe [--files N] [--runs R]      (folders: a tenth of the files)
 
+#include "BenchOutcome.h"
 #include "CliTestSupport.h"
 #include "ScriptedPrompts.h"
 #include "TestPackages.h"
@@ -62,7 +63,7 @@ int run(int files, int runs)
             return 1;
         }
         test::addItem(package, QStringLiteral("A folder"), QStringLiteral("Folder/Directory"));
-        package.SavePackage(withoutExtension(path));
+        nw::bench::requireOk(package.SavePackage(withoutExtension(path)));
     }
     const std::unique_ptr<gui::MainWindow> shown = bench::openProgramOn(program, path, QSize(1200, 800));
     gui::MainWindow& window = *shown;

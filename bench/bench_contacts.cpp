@@ -5,6 +5,7 @@
 //
 //   bench_contacts [--contacts N] [--runs R]
 
+#include "BenchOutcome.h"
 #include "CliTestSupport.h"
 #include "ScriptedPrompts.h"
 #include "TestPackages.h"
@@ -73,9 +74,9 @@ QString freshPackage(const QString& folder, const QString& name)
     const QString path = folder + QLatin1Char('/') + name;
     QFile::remove(path);
     Package package(test::packageOptions());
-    package.OpenPackage(path);
+    nw::bench::requireOk(package.OpenPackage(path));
     test::addItem(package, QStringLiteral("People"), QStringLiteral("Folder/Directory"));
-    package.SavePackage(withoutExtension(path));
+    nw::bench::requireOk(package.SavePackage(withoutExtension(path)));
     return path;
 }
 
@@ -83,9 +84,9 @@ Timing timeImport(const QString& folder, const QString& file, ContactFileFormat 
 {
     return timeRuns(runs, [&] {
         Package package(test::packageOptions());
-        package.OpenPackage(freshPackage(folder, QStringLiteral("import.zxx")));
+        nw::bench::requireOk(package.OpenPackage(freshPackage(folder, QStringLiteral("import.zxx"))));
         const ContactFileRead read = readContactFile(file, format);
-        importContacts(package, 1, read.contacts);
+        nw::bench::requireOk(importContacts(package, 1, read.contacts));
     });
 }
 

@@ -1,6 +1,7 @@
 // nwtool tree on packages of many items side by side at the top level, the shape whose listing
 // once grew with the square of the items: 100,000, 200,000 and 400,000 items, so the growth shows.
 #include "BenchNames.h"
+#include "BenchOutcome.h"
 #include "BenchTiming.h"
 
 #include "cli/Nwtool.h"
@@ -25,13 +26,13 @@ QString buildFlatPackage(const QString& folder, int items)
     options.passPhrase = AppSettings::defaultPassPhrase();
     Package package(options);
     const QString path = folder + QStringLiteral("/flat%1.zxx").arg(items);
-    package.OpenPackage(path);
+    nw::bench::requireOk(package.OpenPackage(path));
     quint32 random = 20261213;
     for (int i = 0; i < items; ++i) {
         NewItemRequest request;
         request.caption = bench::itemName(i, random);
         request.typeName = QStringLiteral("Document");
-        createItem(package, request);
+        nw::bench::requireOk(createItem(package, request));
     }
     if (!package.SavePackage(withoutExtension(path)).ok)
         qFatal("the package could not be saved");

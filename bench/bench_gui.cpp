@@ -8,6 +8,7 @@
 // It runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. Prompts are scripted,
 // so nothing waits for a dialog.
 
+#include "BenchOutcome.h"
 #include "CliTestSupport.h"
 #include "ScriptedPrompts.h"
 
@@ -419,7 +420,7 @@ int run(const BenchOptions& bench)
         QElapsedTimer timer;
         timer.start();
         Package package(fixtureOptions(noBackups));
-        package.OpenPackage(flat.path);
+        nw::bench::requireOk(package.OpenPackage(flat.path));
         bareOpen.push_back(elapsedMs(timer));
     }
 

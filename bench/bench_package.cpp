@@ -269,7 +269,8 @@ int run(const BenchOptions& bench)
     resetPeak();
     const qint64 beforeOpen = statusKiB("VmRSS");
     auto opened = std::make_unique<Package>(optionsWithBackupFolder(noBackups));
-    opened->OpenPackage(packageFile);
+    if (const OpenOutcome outcome = opened->OpenPackage(packageFile); !outcome.ok)
+        qFatal("%s", qPrintable(outcome.error));
     const qint64 openPeak = statusKiB("VmHWM");
     const qint64 openHeld = statusKiB("VmRSS") - beforeOpen;
 

@@ -4,6 +4,7 @@
 //
 //   bench_rich [--kib N] [--runs R]      (N: size of the RTF in KiB, default 1024)
 
+#include "BenchOutcome.h"
 #include "CliTestSupport.h"
 #include "ScriptedPrompts.h"
 #include "TestPackages.h"
@@ -105,13 +106,13 @@ int run(qint64 kib, int runs)
     const QString path = program.path() + QStringLiteral("/rich.zxx");
     {
         Package package(test::packageOptions());
-        package.OpenPackage(path);
+        nw::bench::requireOk(package.OpenPackage(path));
         const TNodeData folder = test::addItem(package, QStringLiteral("A folder"), QStringLiteral("Folder/Directory"));
         const TNodeData document = test::addItem(package, QStringLiteral("B document"));
         Q_UNUSED(folder);
-        package.SavePackage(withoutExtension(path));
-        RichStorage(package).StoreItem(document, rtf, 0, 0);
-        package.SavePackage(withoutExtension(path));
+        nw::bench::requireOk(package.SavePackage(withoutExtension(path)));
+        nw::bench::requireOk(RichStorage(package).StoreItem(document, rtf, 0, 0));
+        nw::bench::requireOk(package.SavePackage(withoutExtension(path)));
     }
     const std::unique_ptr<gui::MainWindow> shown = bench::openProgramOn(program, path);
     gui::MainWindow& window = *shown;

@@ -8,6 +8,7 @@
 // K is the text per document (default 5). With --folder the package and the texts are built in
 // DIR, or taken from there when an earlier run left them.
 
+#include "BenchOutcome.h"
 #include "BenchTiming.h"
 
 #include "store/AppSettings.h"
@@ -73,7 +74,7 @@ PackageOptions options()
 bool buildPackage(const QString& path, const QString& textFolder, int documents, qsizetype bytesEach)
 {
     Package package(options());
-    package.OpenPackage(path);
+    nw::bench::requireOk(package.OpenPackage(path));
     RichStorage storage(package);
     QRandomGenerator random(18);
     const QFont font(QStringLiteral("Arial"), 10);

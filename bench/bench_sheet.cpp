@@ -4,6 +4,7 @@
 //
 //   bench_sheet [--rows N] [--runs R]
 
+#include "BenchOutcome.h"
 #include "TestPackages.h"
 
 #include "store/Package.h"
@@ -40,12 +41,12 @@ int run(int rows, int runs)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sheet.zxx"));
     Package package(test::packageOptions());
-    package.OpenPackage(path);
+    nw::bench::requireOk(package.OpenPackage(path));
     const TNodeData sheet = test::addItem(package, QStringLiteral("sheet"), QStringLiteral("Spreadsheet"));
-    package.SavePackage(withoutExtension(path));
+    nw::bench::requireOk(package.SavePackage(withoutExtension(path)));
     const SheetCells cells = makeSheet(rows);
     SpreadStorage storage(package);
-    storage.LoadPart();
+    nw::bench::requireOk(storage.LoadPart());
     if (!storage.StoreItem(sheet, cells).ok) {
         std::fprintf(stderr, "bench_sheet: the sheet could not be stored\n");
         return 1;
@@ -66,7 +67,7 @@ int run(int rows, int runs)
     if (!ok)
         std::printf("  (the recalculation stopped at a syntax error)\n");
 
-    const Timing store = timeRuns(runs, [&] { storage.StoreItem(sheet, loaded); });
+    const Timing store = timeRuns(runs, [&] { nw::bench::requireOk(storage.StoreItem(sheet, loaded)); });
     printRow("store (StoreItem, member written)", store, 100);
     return 0;
 }

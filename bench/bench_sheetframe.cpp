@@ -4,6 +4,7 @@
 //
 //   bench_sheetframe [--rows N] [--runs R]
 
+#include "BenchOutcome.h"
 #include "CliTestSupport.h"
 #include "ScriptedPrompts.h"
 #include "TestPackages.h"
@@ -45,17 +46,17 @@ int run(int rows, int runs)
     const QString path = program.path() + QStringLiteral("/sheet.zxx");
     {
         Package package(test::packageOptions());
-        package.OpenPackage(path);
+        nw::bench::requireOk(package.OpenPackage(path));
         test::addItem(package, QStringLiteral("A folder"), QStringLiteral("Folder/Directory"));
         const TNodeData sheet = test::addItem(package, QStringLiteral("B sheet"), QStringLiteral("Spreadsheet"));
-        package.SavePackage(withoutExtension(path));
+        nw::bench::requireOk(package.SavePackage(withoutExtension(path)));
         SpreadStorage storage(package);
-        storage.LoadPart();
+        nw::bench::requireOk(storage.LoadPart());
         if (!storage.StoreItem(sheet, bench::makeSheet(rows)).ok) {
             std::fprintf(stderr, "bench_sheetframe: the sheet could not be stored\n");
             return 1;
         }
-        package.SavePackage(withoutExtension(path));
+        nw::bench::requireOk(package.SavePackage(withoutExtension(path)));
     }
     const std::unique_ptr<gui::MainWindow> shown = bench::openProgramOn(program, path, QSize(1200, 800));
     gui::MainWindow& window = *shown;

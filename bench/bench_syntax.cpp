@@ -5,6 +5,7 @@
 //
 //   bench_syntax [--lines N] [--runs R]
 
+#include "BenchOutcome.h"
 #include "CliTestSupport.h"
 #include "ScriptedPrompts.h"
 #include "TestPackages.h"
@@ -75,7 +76,7 @@ int run(int lines, int runs)
     const QString source = makeSource(lines);
     {
         Package package(test::packageOptions());
-        package.OpenPackage(path);
+        nw::bench::requireOk(package.OpenPackage(path));
         test::addItem(package, QStringLiteral("A folder"), QStringLiteral("Folder/Directory"));
         const TNodeData code = test::addItem(package, QStringLiteral("B source"), QStringLiteral("Syntax Highlighter"));
         SyntaxStorage storage(package);
@@ -84,7 +85,7 @@ int run(int lines, int runs)
             std::fprintf(stderr, "bench_syntax: the source could not be stored\n");
             return 1;
         }
-        package.SavePackage(withoutExtension(path));
+        nw::bench::requireOk(package.SavePackage(withoutExtension(path)));
     }
     const std::unique_ptr<gui::MainWindow> shown = bench::openProgramOn(program, path, QSize(1200, 800));
     gui::MainWindow& window = *shown;
@@ -107,7 +108,7 @@ int run(int lines, int runs)
     printRow("show in the editor (read, first paint)", show, 200);
     {
         Package package(test::packageOptions());
-        package.OpenPackage(path);
+        nw::bench::requireOk(package.OpenPackage(path));
         const TNodeData item = FindItemRecord(2, package.mainList());
         const Timing read = timeRuns(runs, [&] { SyntaxStorage(package).ShowItem(item); });
         printRow("  of which: the member read (RTF to text)", read, 200);

@@ -26,7 +26,10 @@ int NewCommand::execute(const QStringList& arguments, const CommandIo& io)
         return ExitFailure;
     }
     Package package(toolPackageOptions(toolAppSettings()));
-    package.OpenPackage(file);
+    if (const OpenOutcome opened = package.OpenPackage(file); !opened.ok) {
+        io.error(opened.error);
+        return ExitFailure;
+    }
     const SaveOutcome outcome = package.SavePackage(withoutExtension(file));
     if (!outcome.ok) {
         io.error(outcome.error);

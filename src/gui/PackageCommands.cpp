@@ -221,7 +221,8 @@ void PackageCommands::startUntitled()
         window_.navigator().ClearEditors();
         window_.package().setOptions(window_.packageOptions());
         window_.package().ResetPackage();
-        window_.package().OpenPackage(placeholderPath());
+        if (const OpenOutcome opened = window_.package().OpenPackage(placeholderPath()); !opened.ok)
+            Prompts::instance().warning(&window_, title(), opened.error);
         lock_.reset();
         lockedPath_.clear();
         window_.model().resetTopLevel({});

@@ -136,11 +136,13 @@ public:
     std::optional<qint32> next()
     {
         const std::optional<qint32> id = allocateId(counter_, [this] {
-            if (!inUse_) {
+            if (!asked_) {
+                asked_ = true;
                 inUse_ = target_.idsInUse ? target_.idsInUse(which_) : std::set<qint32>();
-                inUse_->insert(given_.begin(), given_.end());
+                if (inUse_)
+                    inUse_->insert(given_.begin(), given_.end());
             }
-            return *inUse_;
+            return inUse_;
         });
         if (id) {
             given_.push_back(*id);
@@ -156,7 +158,8 @@ private:
     qint32& counter_;
     qint32 PackageCounters::*which_;
     const BranchTarget& target_;
-    std::optional<std::set<qint32>> inUse_;
+    bool asked_ = false;
+    std::optional<std::set<qint32>> inUse_; // nullopt when the target could not tell
     std::vector<qint32> given_;
 };
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -37,16 +38,16 @@ struct BranchTarget
     PackageCounters counters;
     // The parent of every item whose parent is not one of the items.
     qint32 parentId = 0;
-    // The IDs something in the target already uses, for the counter given; asked only once a
-    // counter has reached its end (see allocateId).
-    std::function<std::set<qint32>(qint32 PackageCounters::*counter)> idsInUse;
+    // The IDs something in the target already uses, for the counter given, or nullopt when the
+    // target cannot tell; asked only once a counter has reached its end (see allocateId).
+    std::function<std::optional<std::set<qint32>>(qint32 PackageCounters::*counter)> idsInUse;
 };
 
 // What the copy adds to the target: every ID new from the target's counters, every record whole
 // but for its IDs, every member under the new IDs. A failure (an item without a valid ID, two
 // items of one ID, items that are each other's ancestors, a counter without a free ID) names the
 // problem and gives nothing else.
-struct BranchCopy : Outcome
+struct [[nodiscard]] BranchCopy : Outcome
 {
     XmlPart mainRecords{"NWMainList"};     // the items' records, in the order given
     std::map<qint32, XmlPart> typeRecords; // by item type: the records for the target's part of the kind

@@ -22,7 +22,7 @@ struct TransferControl;
 // taken from the package in memory (unsaved changes included), the file is written from the plan
 // alone. The file is built beside the target and replaces it only once complete: a failure or a
 // cancel leaves an existing file as it was.
-struct BranchExportPlan : Outcome
+struct [[nodiscard]] BranchExportPlan : Outcome
 {
     MemberTransferJob job;
     int itemCount = 0;
@@ -38,7 +38,7 @@ BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString
 // Touches no package in memory.
 Outcome writeBranchExport(const BranchExportPlan& plan, TransferControl* control = nullptr);
 
-struct BranchExported : Outcome
+struct [[nodiscard]] BranchExported : Outcome
 {
     int itemCount = 0;
     int lockedLeftOut = 0;

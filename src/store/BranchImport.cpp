@@ -26,11 +26,14 @@ std::optional<qint32> storedInt(pugi::xml_node node, const char* name)
 }
 
 // What the package refers to by the IDs of one counter; asked only when the counter has reached
-// its end.
-std::set<qint32> idsInUse(Package& package, qint32 PackageCounters::*counter)
+// its end. Nullopt when the package file cannot be listed.
+std::optional<std::set<qint32>> idsInUse(Package& package, qint32 PackageCounters::*counter)
 {
     if (counter == &PackageCounters::item)
         return package.itemIdsInUse();
+    const MemberNames members = package.memberNames();
+    if (!members.ok)
+        return std::nullopt;
     std::set<qint32> ids;
     for (const ItemKind& kind : itemKinds()) {
         if (!kind.typePart)
@@ -51,7 +54,7 @@ std::set<qint32> idsInUse(Package& package, qint32 PackageCounters::*counter)
             }
         });
         if (kind.entryMembers && kind.entryMembers->counter == counter) {
-            for (const QString& name : package.memberNames()) {
+            for (const QString& name : members.names) {
                 if (const std::optional<qint32> id = entryIdOfMember(*kind.entryMembers, name))
                     ids.insert(*id);
             }

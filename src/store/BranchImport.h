@@ -27,7 +27,7 @@ struct TransferControl;
 // changes nothing but loading the package's type parts; the commit writes the members into the
 // package file in one atomic step (touching nothing in memory); only then the records join the
 // package in memory, where nothing can fail. Between plan and apply the package must not change.
-struct BranchImportPlan : Outcome
+struct [[nodiscard]] BranchImportPlan : Outcome
 {
     qint32 targetId = 0;
     MemberTransferJob job;
@@ -37,7 +37,7 @@ struct BranchImportPlan : Outcome
 BranchImportPlan planImport(Package& package, qint32 targetId, const QString& path);
 Outcome commitImportMembers(const BranchImportPlan& plan, TransferControl* control = nullptr);
 
-struct ImportedBranch : Outcome
+struct [[nodiscard]] ImportedBranch : Outcome
 {
     int itemCount = 0;
     // The new items directly under the target, for its node in the tree; the item index knows

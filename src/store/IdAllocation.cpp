@@ -27,7 +27,10 @@ std::optional<qint32> allocateId(qint32& counter, const IdsInUse& idsInUse)
         counter = 0;
     if (counter < largestId)
         return ++counter;
-    return lowestFreeId(idsInUse ? idsInUse() : std::set<qint32>());
+    if (!idsInUse)
+        return lowestFreeId({});
+    const std::optional<std::set<qint32>> inUse = idsInUse();
+    return inUse ? lowestFreeId(*inUse) : std::nullopt;
 }
 
 void countUp(qint32& count)

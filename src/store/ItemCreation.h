@@ -21,7 +21,7 @@ struct NewItemRequest
     qint32 parentId = 0;        // 0: top level
 };
 
-struct CreatedItem : Outcome
+struct [[nodiscard]] CreatedItem : Outcome
 {
     TNodeData data; // for the item's tree node
 };

@@ -70,8 +70,10 @@ Outcome recordMarker(Package& package, TNodeData& item, qint32 texts, qint32 mar
     const qint32 before = item.Encoded;
     item.Encoded = marker;
     if (const Outcome written = WriteItemRecord(package.mainList(), item, parentOverride); !written.ok) {
-        moveMarkedTexts(package, item.ItemType, item.ItemID, marker, texts);
         item.Encoded = before;
+        if (const Outcome undone = moveMarkedTexts(package, item.ItemType, item.ItemID, marker, texts); !undone.ok)
+            return Outcome::failure(
+                QStringLiteral("%1; its texts could not be put back either: %2").arg(written.error, undone.error));
         return written;
     }
     package.setModified(true);

@@ -10,7 +10,7 @@ namespace nw {
 // user naming the file or item and the problem. Exceptions are thrown and caught inside the
 // store only; every other layer gets an Outcome (or a type built on it) and tells the user or
 // passes it on. Nothing is caught and dropped silently. See docs/CONVENTIONS.md.
-struct Outcome
+struct [[nodiscard]] Outcome
 {
     bool ok = true;
     QString error;

@@ -76,18 +76,18 @@ Outcome Package::writeMembers(const std::vector<MemberWrite>& writes)
     return {};
 }
 
-QStringList Package::memberNames() const
+MemberNames Package::memberNames() const
 {
     QStringList names;
     try {
         const PackageArchive source = archive();
         if (source.exists())
             names = source.memberNames();
-    } catch (const ArchiveError&) {
-        return {};
+    } catch (const ArchiveError& error) {
+        return {Outcome::failure(error.message()), {}};
     }
     if (!hasStagedMembers())
-        return names;
+        return {{}, names};
     QStringList result;
     QSet<QString> listed;
     auto add = [&](const QString& stored) {
@@ -108,7 +108,7 @@ QStringList Package::memberNames() const
         for (const MemberCopy& copy : copies.members)
             add(storedMemberName(copy.to));
     }
-    return result;
+    return {{}, result};
 }
 
 PackageArchive Package::archive() const
@@ -287,17 +287,18 @@ std::optional<qint32> Package::AllocateItemID()
     return allocateId(settings_.counters.item, [this] { return itemIdsInUse(); });
 }
 
-std::set<qint32> Package::itemIdsInUse()
+std::optional<std::set<qint32>> Package::itemIdsInUse()
 {
+    const MemberNames members = memberNames();
+    if (!members.ok)
+        return std::nullopt;
     std::set<qint32> ids;
     for (int i = 0; i < mainList_.count(); ++i) {
         const pugi::xml_node idNode = mainList_.record(i).node().child("nwItemID");
         if (const std::optional<qint32> id = idNode ? parseStoredInt(idNode.child_value()) : std::nullopt)
             ids.insert(*id);
     }
-    // The package was readable when it opened; what cannot be listed now cannot be reused by
-    // mistake either, as nothing new can be written to it.
-    for (const QString& name : memberNames()) {
+    for (const QString& name : members.names) {
         if (const std::optional<qint32> id = itemIdOfContentMember(name))
             ids.insert(*id);
     }

@@ -32,18 +32,23 @@ struct PackageOptions
 };
 
 // A file that is not a readable package leaves the open package as it was.
-struct OpenOutcome : Outcome
+struct [[nodiscard]] MemberNames : Outcome
+{
+    QStringList names;
+};
+
+struct [[nodiscard]] OpenOutcome : Outcome
 {
     std::vector<LoadedItem> topLevel;
 };
 
-struct SaveOutcome : Outcome
+struct [[nodiscard]] SaveOutcome : Outcome
 {
     bool purged = false;  // deleted items were removed: the tree must be built anew
     QStringList warnings; // the save went through, but the user should know these
 };
 
-struct CompactOutcome : Outcome
+struct [[nodiscard]] CompactOutcome : Outcome
 {
     QStringList deletedMembers;
 };
@@ -74,9 +79,9 @@ public:
     // commit, or none of it does.
     void holdWritesForSave() { writesHeldForSave_ = true; }
 
-    // The names of the package file's members, as the next save will leave them; empty without
-    // a file or when it cannot be read.
-    QStringList memberNames() const;
+    // The names of the package file's members, as the next save will leave them; none without a
+    // file, a failure when the file cannot be listed.
+    MemberNames memberNames() const;
 
     TXMLNWRootListDef& mainList() { return mainList_; }
     ItemIndex& itemIndex() { return index_; }
@@ -160,7 +165,7 @@ public:
     std::optional<qint32> AllocateItemID();
     // Every item ID that Main.xml, a content member or a type record refers to (type parts are
     // loaded for this).
-    std::set<qint32> itemIdsInUse();
+    std::optional<std::set<qint32>> itemIdsInUse();
 
 private:
     PackageArchive archive() const;

@@ -13,12 +13,12 @@ namespace nw {
 
 // A member of the package file read into memory: nullopt bytes when the file or the member does
 // not exist; a failed outcome when it exists but cannot be read.
-struct MemberRead : Outcome
+struct [[nodiscard]] MemberRead : Outcome
 {
     std::optional<QByteArray> bytes;
 };
 
-struct MemberListing : Outcome
+struct [[nodiscard]] MemberListing : Outcome
 {
     QList<MemberInfo> members;
 };

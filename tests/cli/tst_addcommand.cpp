@@ -133,7 +133,7 @@ void TestAddCommand::addItem()
 
     // The counters the dialog keeps reach Config.xml, and the next ID follows.
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(package);
+    QVERIFY(reopened.OpenPackage(package).ok);
     QCOMPARE(reopened.counters().item, 1);
     QCOMPARE((QList<int>{reopened.counters().document, reopened.counters().contact, reopened.counters().calendar}),
              counters);

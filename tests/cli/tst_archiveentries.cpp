@@ -74,7 +74,7 @@ void TestArchiveEntries::archiveItemsThroughAddImportAndShow()
              QStringList({"5"}));
     QCOMPARE(test::readMember(package, QStringLiteral("Arc\\arc2")), everyByte);
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(package);
+    QVERIFY(reopened.OpenPackage(package).ok);
     QCOMPARE(reopened.counters().archive, 5);
 }
 

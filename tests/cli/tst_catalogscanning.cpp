@@ -170,7 +170,7 @@ void TestCatalogScanning::catalogThroughAddImportAndShow()
 
     // Each folder of the catalog its own number, the counter past them all.
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(package);
+    QVERIFY(reopened.OpenPackage(package).ok);
     CatalogStorage reloaded(reopened);
     QVERIFY(reloaded.LoadCatalog(*storedRecord(package, 1)).ok);
     const std::set<qint32> numbers = reloaded.catalog()->numbersInUse();

@@ -104,11 +104,11 @@ void TestShowCommand::showPrintsAPlainTextMember()
              1);
     {
         Package opened(test::packageOptions());
-        opened.OpenPackage(package);
+        QVERIFY(opened.OpenPackage(package).ok);
         const std::optional<TNodeData> item =
             ReadItemRecord(findRecordPosition(1, opened.mainList()), opened.mainList());
         QVERIFY(item);
-        RichStorage(opened).StoreItem(*item, member, 0, 0);
+        QVERIFY(RichStorage(opened).StoreItem(*item, member, 0, 0).ok);
     }
     const ToolRun run = nwtool({QStringLiteral("show"), package, QStringLiteral("1")});
     QCOMPARE(run.exitCode, int(cli::ExitOk));
@@ -211,7 +211,7 @@ void TestShowCommand::everyKindNeedsItsPasswordToBeShown()
              1);
     {
         Package opened(test::packageOptions());
-        opened.OpenPackage(package);
+        QVERIFY(opened.OpenPackage(package).ok);
         SheetCells cells;
         cells.setText(1, 1, QStringLiteral("confidential"));
         QVERIFY(SpreadStorage(opened).StoreItem(FindItemRecord(1, opened.mainList()), cells).ok);
@@ -301,7 +301,7 @@ void TestShowCommand::showPrintsASheetsValuesOrFormulas()
              1);
     {
         Package opened(test::packageOptions());
-        opened.OpenPackage(package);
+        QVERIFY(opened.OpenPackage(package).ok);
         SheetCells cells;
         cells.setText(1, 1, QStringLiteral("1.5"));
         cells.setText(1, 2, QStringLiteral("2"));
@@ -323,7 +323,7 @@ void TestShowCommand::showPrintsASheetsValuesOrFormulas()
 
     {
         Package opened(test::packageOptions());
-        opened.OpenPackage(package);
+        QVERIFY(opened.OpenPackage(package).ok);
         SheetCells cells;
         cells.setText(1, 1, QStringLiteral("=1+"));
         QVERIFY(SpreadStorage(opened).StoreItem(FindItemRecord(1, opened.mainList()), cells).ok);
@@ -343,7 +343,7 @@ void TestShowCommand::calendarShowPrintsEntriesAndOccurrences()
              1);
     {
         Package opened(test::packageOptions());
-        opened.OpenPackage(package);
+        QVERIFY(opened.OpenPackage(package).ok);
         TNodeData item = *ReadItemRecord(0, opened.mainList());
         CalendarStorage storage(opened);
         TCalNodeData weekly;

@@ -172,7 +172,7 @@ void TestMainWindow::largePackagesAreReadBehindAProgressWindow()
     const QString other = session.work.filePath(QStringLiteral("other.zxx"));
     if (readable) {
         Package package(nw::test::packageOptions());
-        package.OpenPackage(other);
+        QVERIFY(package.OpenPackage(other).ok);
         nw::test::addItem(package, QStringLiteral("Elsewhere"));
         QVERIFY(package.SavePackage(withoutExtension(other)).ok);
     } else {
@@ -786,7 +786,7 @@ void TestMainWindow::bookmarksSurviveSaving()
 
     session.trigger("mnuSave");
     Package reopened(nw::test::packageOptions());
-    reopened.OpenPackage(session.packagePath);
+    QVERIFY(reopened.OpenPackage(session.packagePath).ok);
     QCOMPARE(reopened.settings().bookmarks[9], QStringLiteral("3"));
 }
 
@@ -1014,7 +1014,7 @@ void TestMainWindow::parentChangedInPropertiesMovesTheNode()
     session.trigger("mnuSave");
     QVERIFY(!session.window->package().isModified());
     Package reopened(nw::test::packageOptions());
-    reopened.OpenPackage(session.packagePath);
+    QVERIFY(reopened.OpenPackage(session.packagePath).ok);
     QCOMPARE(FindItemRecord(3, reopened.mainList()).ItemID, -1);
     QCOMPARE(FindItemRecord(2, reopened.mainList()).ParentID, 4);
 }
@@ -1122,7 +1122,7 @@ void TestMainWindow::keyboardNavigationStoresTheItemLeftAndTouchesNoOther()
         for (const char* name : {"A", "B", "C", "D"}) {
             TNodeData item = nw::test::addItem(package, QString::fromLatin1(name), QStringLiteral("Document"));
             item.ModifyDate = oldDate;
-            WriteItemRecord(package.mainList(), item, parentFromData);
+            QVERIFY(WriteItemRecord(package.mainList(), item, parentFromData).ok);
         }
     });
     session.start();
@@ -1176,7 +1176,7 @@ void TestMainWindow::failedSaveKeepsTheChanges()
     session.trigger("mnuSave");
     QVERIFY(!session.window->package().isModified());
     Package reopened(nw::test::packageOptions());
-    reopened.OpenPackage(session.packagePath);
+    QVERIFY(reopened.OpenPackage(session.packagePath).ok);
     QCOMPARE(FindItemRecord(3, reopened.mainList()).ItemID, -1);
     const TNodeData vault =
         ReadItemRecord(findRecordPosition(4, reopened.mainList()), reopened.mainList()).value_or(TNodeData{});
@@ -1202,7 +1202,7 @@ void TestMainWindow::newCommandAsksForAName()
     QCOMPARE(PackageArchive(named, AppSettings::defaultPackagePassword()).memberNames(),
              (QStringList{"Config.xml", "Main.xml"}));
     Package reopened(nw::test::packageOptions());
-    reopened.OpenPackage(named);
+    QVERIFY(reopened.OpenPackage(named).ok);
     QCOMPARE(reopened.settings().bookmarks, PackageSettings::emptyBookmarks());
 }
 
@@ -1241,7 +1241,7 @@ void TestMainWindow::closingAsksToSaveAModifiedPackage()
     const AppSettings written = loadAppSettings(session.program.path());
     QCOMPARE(written.lastFile, session.packagePath);
     Package reopened(nw::test::packageOptions());
-    reopened.OpenPackage(session.packagePath);
+    QVERIFY(reopened.OpenPackage(session.packagePath).ok);
     QVERIFY(FindItemRecord(3, reopened.mainList()).ItemID == 3); // not saved
 }
 
@@ -1301,7 +1301,7 @@ void TestMainWindow::untitledPackageCarriesItsContentThroughSaveAs()
     // A document stored before the package has a name lands in the placeholder file.
     Package& package = session.window->package();
     const TNodeData document = nw::test::addItem(package, QStringLiteral("early"));
-    RichStorage(package).StoreItem(document, "{\\rtf1\\ansi written early\\par}", 0, 0);
+    QVERIFY(RichStorage(package).StoreItem(document, "{\\rtf1\\ansi written early\\par}", 0, 0).ok);
 
     const QString named = session.work.filePath(QStringLiteral("named.zxx"));
     session.prompts.fileAnswers.push_back(named);
@@ -1433,7 +1433,7 @@ void TestMainWindow::packageKeepsTheWindowLayout()
     QTRY_COMPARE(session.tree().width(), 321);
     session.trigger("mnuSave");
     Package reopened(nw::test::packageOptions());
-    reopened.OpenPackage(session.packagePath);
+    QVERIFY(reopened.OpenPackage(session.packagePath).ok);
     QCOMPARE(reopened.settings().vstWidth, 321);
     // The window's place is written, never read back (the settings file places the window).
     const QByteArray config = session.member(QStringLiteral("Config.xml"));

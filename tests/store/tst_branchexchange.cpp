@@ -30,7 +30,8 @@ class Fixture
 public:
     explicit Fixture(const QString& name = QStringLiteral("notes.zxx")) : package(packageOptions())
     {
-        package.OpenPackage(dir.filePath(name));
+        if (const OpenOutcome opened = package.OpenPackage(dir.filePath(name)); !opened.ok)
+            qFatal("%s", qPrintable(opened.error));
     }
 
     TNodeData add(const QString& caption, const char* type = "Document", qint32 parent = 0,

@@ -20,6 +20,7 @@ private slots:
     void allocatesInRange_data();
     void allocatesInRange();
     void countsStopAtTheLargest();
+    void givesNoIdWhenTheIdsInUseCannotBeTold();
 };
 
 void TestIdAllocation::allocatesInRange_data()
@@ -66,6 +67,16 @@ void TestIdAllocation::countsStopAtTheLargest()
     QCOMPARE(count, largest);
     countUp(count);
     QCOMPARE(count, largest);
+}
+
+void TestIdAllocation::givesNoIdWhenTheIdsInUseCannotBeTold()
+{
+    const auto untold = [] { return std::optional<std::set<qint32>>(); };
+    qint32 atTheEnd = largest;
+    QCOMPARE(allocateId(atTheEnd, untold), std::nullopt);
+    QCOMPARE(atTheEnd, largest);
+    qint32 below = 5; // below the end the IDs in use are never asked for
+    QCOMPARE(allocateId(below, untold), std::optional<qint32>(6));
 }
 
 QTEST_GUILESS_MAIN(TestIdAllocation)

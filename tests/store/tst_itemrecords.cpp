@@ -131,16 +131,16 @@ void TestItemRecords::writeFollowsTheDataMarkerAndRenameTheMode()
     data.XmlID = 0;
 
     data.Caption = QStringLiteral("renamed");
-    RenameItemRecord(list, data, 2);
+    QVERIFY(RenameItemRecord(list, data, 2).ok);
     QCOMPARE(list.record(0).getNwName(), QStringLiteral("renamed"));
     QCOMPARE(list.record(0).getNwEncoded(), std::optional<qint32>(0));
 
-    WriteItemRecord(list, data, parentFromData); // the node still says marker 1
+    QVERIFY(WriteItemRecord(list, data, parentFromData).ok); // the node still says marker 1
     QCOMPARE(list.record(0).getNwName(), QStringLiteral("cmVuYW1lZA=="));
     QCOMPARE(list.record(0).getNwEncoded(), std::optional<qint32>(1));
 
     data.Encoded = 7;
-    WriteItemRecord(list, data, 4);
+    QVERIFY(WriteItemRecord(list, data, 4).ok);
     QCOMPARE(list.record(0).getNwName(), QStringLiteral("renamed"));
     QCOMPARE(list.record(0).getNwEncoded(), std::optional<qint32>(0));
     QCOMPARE(list.record(0).getNwParentID(), std::optional<qint32>(4));

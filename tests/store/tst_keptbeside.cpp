@@ -183,7 +183,7 @@ void TestKeptBeside::aPackageHoldingItOpensWithTheFormatsFields()
     const QString path = dir.filePath(QStringLiteral("kept.zxx"));
     {
         Package package(test::packageOptions());
-        package.OpenPackage(path);
+        QVERIFY(package.OpenPackage(path).ok);
         const TNodeData item = test::addItem(package, QStringLiteral("Diary"), QStringLiteral("Calendar"));
         pugi::xml_node record = addRecord(package, item.ItemID);
         KeptBeside kept;
@@ -215,7 +215,7 @@ void TestKeptBeside::itTravelsWithItsRecordIntoAnotherPackage()
 {
     QTemporaryDir dir;
     Package source(test::packageOptions());
-    source.OpenPackage(dir.filePath(QStringLiteral("source.zxx")));
+    QVERIFY(source.OpenPackage(dir.filePath(QStringLiteral("source.zxx"))).ok);
     const TNodeData item = test::addItem(source, QStringLiteral("Diary"), QStringLiteral("Calendar"));
     KeptBeside kept;
     kept.set(QStringLiteral("uid"), QStringLiteral("kept-uid@example.com"));
@@ -225,7 +225,7 @@ void TestKeptBeside::itTravelsWithItsRecordIntoAnotherPackage()
     QVERIFY(ExportBranch(source, item.ItemID, exported).ok);
 
     Package target(test::packageOptions());
-    target.OpenPackage(dir.filePath(QStringLiteral("target.zxx")));
+    QVERIFY(target.OpenPackage(dir.filePath(QStringLiteral("target.zxx"))).ok);
     target.counters().calendarEntry = 40;
     const ImportedBranch imported = ImportPackage(target, 0, exported);
     QVERIFY2(imported.ok, qPrintable(imported.error));

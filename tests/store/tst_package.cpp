@@ -80,6 +80,7 @@ private slots:
     void countersNeverFallBehind();
     void idsNeverPassTheLargest_data();
     void idsNeverPassTheLargest();
+    void noIdPastTheLargestWhenTheFileCannotBeListed();
     void unreadableConfigCountsRecords();
     void compactionDeletesLeftoverMembersAndRecords();
     void compactionDeletesLeftoverSourceMembers();
@@ -114,7 +115,8 @@ void TestPackage::cleanup()
 Package TestPackage::openedPackage(const QString& file, int language)
 {
     Package package(packageOptions(path(QStringLiteral("backups")), language));
-    package.OpenPackage(file);
+    if (const OpenOutcome opened = package.OpenPackage(file); !opened.ok)
+        qFatal("%s", qPrintable(opened.error));
     return package;
 }
 
@@ -303,12 +305,12 @@ void TestPackage::unreadablePackageIsRefusedAndTheOpenOneStays()
     if (bytes.isEmpty()) {
         // The open package is one this password reads; the other is not.
         Package writer(options);
-        writer.OpenPackage(path(QStringLiteral("mine.zxx")));
+        QVERIFY(writer.OpenPackage(path(QStringLiteral("mine.zxx"))).ok);
         addItem(writer, QStringLiteral("mine"));
         QVERIFY(writer.SavePackage(path(QStringLiteral("mine"))).ok);
-        package.OpenPackage(path(QStringLiteral("mine.zxx")));
+        QVERIFY(package.OpenPackage(path(QStringLiteral("mine.zxx"))).ok);
     } else {
-        package.OpenPackage(good);
+        QVERIFY(package.OpenPackage(good).ok);
     }
     const QString openPath = package.path();
     const int records = package.mainList().count();
@@ -606,6 +608,26 @@ void TestPackage::idsNeverPassTheLargest()
     QVERIFY(package.SavePackage(withoutExtension(file)).ok);
     for (const QString& name : extraMembers)
         QCOMPARE(readMember(file, name), QByteArray("left over"));
+}
+
+// At the counter's end a new ID must miss every member in the file; a file that can no longer be
+// listed cannot say which are taken, so no ID is handed out rather than one that may be.
+void TestPackage::noIdPastTheLargestWhenTheFileCannotBeListed()
+{
+    const QString file = path(QStringLiteral("unlistable.zxx"));
+    writeMembers(file, {{"Config.xml", "<Config><nwMainCount>2147483647</nwMainCount></Config>"},
+                        {"Main.xml", "<NWMainList><NWRoot><nwItemID>7</nwItemID><nwParentID>0</nwParentID></NWRoot>"
+                                     "</NWMainList>"}});
+    Package package = openedPackage(file);
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("no longer a package");
+    damaged.close();
+
+    const MemberNames names = package.memberNames();
+    QVERIFY(!names.ok);
+    QVERIFY2(names.error.contains(file), qPrintable(names.error));
+    QCOMPARE(package.AllocateItemID(), std::nullopt);
 }
 
 void TestPackage::unreadableConfigCountsRecords()

@@ -1,5 +1,7 @@
 #include "ToolTestCase.h"
 
+#include "RequireOk.h"
+
 #include "store/AppSettings.h"
 #include "store/Package.h"
 #include "store/PackageArchive.h"
@@ -53,7 +55,7 @@ QString ToolTestCase::archiveFixture(const QString& storedName, const QString& p
         return {};
     const QString path = workFile(QStringLiteral("archive.zxx"));
     Package package(packageOptions());
-    package.OpenPackage(path);
+    nw::test::requireOk(package.OpenPackage(path));
     const TNodeData first = addItem(package, QStringLiteral("Files"), QStringLiteral("Archive"), 0, password);
     const TNodeData second = addItem(package, QStringLiteral("Other"), QStringLiteral("Archive"));
     addItem(package, QStringLiteral("Folder"), QStringLiteral("Folder/Directory"));

@@ -26,7 +26,7 @@ GuiSession::~GuiSession()
 void GuiSession::build(const std::function<void(Package&)>& fill)
 {
     Package package(nw::test::packageOptions());
-    package.OpenPackage(packagePath);
+    QVERIFY(package.OpenPackage(packagePath).ok);
     fill(package);
     QVERIFY(package.SavePackage(withoutExtension(packagePath)).ok);
 }

@@ -106,14 +106,17 @@ std::optional<rArchive> ArchiveStorage::findEntry(qint32 entryId)
 std::optional<rArchive> ArchiveStorage::newEntry(const QString& filePath, qint32 owner)
 {
     XmlPart& records = part();
-    const std::optional<qint32> id = allocateId(package_.counters().archive, [&] {
+    const std::optional<qint32> id = allocateId(package_.counters().archive, [&]() -> std::optional<std::set<qint32>> {
+        const MemberNames listed = package_.memberNames();
+        if (!listed.ok)
+            return std::nullopt;
         std::set<qint32> inUse;
         const EntryMemberInfo& members = *itemKind(ArchiveItem)->entryMembers;
         forEachRecord(records.root(), recordElement, [&](pugi::xml_node record) {
             if (const std::optional<qint32> entryId = childInt(record, members.entryIdElement))
                 inUse.insert(*entryId);
         });
-        for (const QString& name : package_.memberNames()) {
+        for (const QString& name : listed.names) {
             if (const std::optional<qint32> entryId = entryIdOfMember(members, name))
                 inUse.insert(*entryId);
         }

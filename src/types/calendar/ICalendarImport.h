@@ -12,7 +12,7 @@ namespace nw {
 class CalendarStorage;
 
 // What importing a file's entries into a calendar did.
-struct EntryImport : Outcome
+struct [[nodiscard]] EntryImport : Outcome
 {
     int added = 0;
     int updated = 0;

@@ -30,7 +30,7 @@ struct ScannedFolder
 
 // What a scan found, built in memory on the scanning thread and added to a catalog afterwards on
 // the catalog's own thread. A failed outcome: the root itself could not be read.
-struct CatalogScan : Outcome
+struct [[nodiscard]] CatalogScan : Outcome
 {
     QString rootPath;
     QString volumeLabel; // of the disc when the scan started at its mount point; else empty

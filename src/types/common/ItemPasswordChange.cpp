@@ -24,7 +24,7 @@ void writeStoredPassword(Package& package, const TNodeData& item)
 // The content kept enciphered, as the item's password opens it: a document's (old packages may
 // keep it in the record itself, enciphered as well) and a source text's. Both are looked at
 // whatever the item's type, as a type changed in the properties leaves the content where it was.
-struct EncipheredContent : Outcome
+struct [[nodiscard]] EncipheredContent : Outcome
 {
     RichStorage::Content document;
     SyntaxStorage::Content sourceText;

@@ -15,7 +15,7 @@ class Package;
 // changed since) is enciphered again under the new password, and the record gets the new
 // password, both waiting for the next save: saved together they reach the file in one commit,
 // so the file never holds content under a password its record does not have.
-struct PasswordChange : Outcome
+struct [[nodiscard]] PasswordChange : Outcome
 {
     TNodeData before;          // the record as it was
     TNodeData item;            // the record as the change left it (its new password)

@@ -35,7 +35,7 @@ BranchContacts contactsOfBranch(Package& package, qint32 rootId, const QString& 
 // without either, else the name every unnamed item gets.
 QString contactItemName(const Contact& contact);
 
-struct ImportedContacts : Outcome
+struct [[nodiscard]] ImportedContacts : Outcome
 {
     std::vector<TNodeData> items; // the new items, in the contacts' order; also after a failure
 };

@@ -22,7 +22,7 @@ enum class KeyNoteContentWrite
     Now,
 };
 
-struct KeyNoteImport : Outcome
+struct [[nodiscard]] KeyNoteImport : Outcome
 {
     std::vector<qint32> topLevelIds; // the new items directly under the parent, in file order
     std::vector<TNodeData> items;    // every new item, each after its parent, in file order

@@ -1,4 +1,5 @@
 #include "GuiSession.h"
+#include "RequireOk.h"
 #include "TestPackages.h"
 
 #include "gui/BalloonHint.h"
@@ -63,7 +64,7 @@ public:
             Contact contact;
             contact.name = QStringLiteral("Jean");
             contact.city = QStringLiteral("Paris");
-            ContactStorage(package).StoreItem(jean, contact, 0);
+            nw::test::requireOk(ContactStorage(package).StoreItem(jean, contact, 0));
             for (int i = 0; i < extraDocuments; ++i)
                 document(QStringLiteral("Pile %1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("one more fox"));
         });

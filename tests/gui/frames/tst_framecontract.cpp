@@ -1,4 +1,5 @@
 #include "GuiSession.h"
+#include "RequireOk.h"
 #include "TestPackages.h"
 
 #include "gui/ItemNavigator.h"
@@ -67,7 +68,7 @@ KindDriver documentDriver()
     driver.shown = [](ItemFrame& frame) { return static_cast<RichFrame&>(frame).editor().toPlainText(); };
     driver.stored = [](const QString& packagePath, const TNodeData& item) {
         Package package(nw::test::packageOptions());
-        package.OpenPackage(packagePath);
+        nw::test::requireOk(package.OpenPackage(packagePath));
         const RichStorage::Content content = RichStorage(package).ShowItem(item);
         QString text = content.text;
         if (!content.rtf.isEmpty())
@@ -87,7 +88,7 @@ KindDriver sheetDriver()
     driver.shown = [](ItemFrame& frame) { return static_cast<SpreadFrame&>(frame).model().cells().text(1, 1); };
     driver.stored = [](const QString& packagePath, const TNodeData& item) {
         Package package(nw::test::packageOptions());
-        package.OpenPackage(packagePath);
+        nw::test::requireOk(package.OpenPackage(packagePath));
         SheetCells cells;
         SpreadStorage(package).ShowItem(item, cells);
         return cells.text(1, 1);
@@ -107,7 +108,7 @@ KindDriver sourceDriver()
     driver.shown = [](ItemFrame& frame) { return static_cast<SyntaxFrame&>(frame).editor().plainText(); };
     driver.stored = [](const QString& packagePath, const TNodeData& item) {
         Package package(nw::test::packageOptions());
-        package.OpenPackage(packagePath);
+        nw::test::requireOk(package.OpenPackage(packagePath));
         return SyntaxStorage(package).ShowItem(item).text;
     };
     return driver;
@@ -212,9 +213,9 @@ KindDriver catalogDriver()
     };
     driver.stored = [](const QString& packagePath, const TNodeData& item) {
         Package package(nw::test::packageOptions());
-        package.OpenPackage(packagePath);
+        nw::test::requireOk(package.OpenPackage(packagePath));
         CatalogStorage storage(package);
-        storage.LoadCatalog(item);
+        nw::test::requireOk(storage.LoadCatalog(item));
         QStringList names;
         for (int g = 0; g < storage.catalog()->groupCount(); ++g)
             names << storage.catalog()->ReadGroup(g)->Name;

@@ -41,7 +41,7 @@ void TestArchiveFiles::cancelIsToldApartFromAFailure()
     QTemporaryDir dir;
     Package package(test::packageOptions());
     const QString path = dir.filePath(QStringLiteral("archive.zxx"));
-    package.OpenPackage(path);
+    QVERIFY(package.OpenPackage(path).ok);
     test::addItem(package, QStringLiteral("Files"), QStringLiteral("Archive"));
     QVERIFY(package.SavePackage(withoutExtension(path)).ok);
     const QString source = dir.filePath(QStringLiteral("notes.txt"));

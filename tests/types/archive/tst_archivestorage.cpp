@@ -67,7 +67,7 @@ void TestArchiveStorage::init()
     dir_ = std::make_unique<QTemporaryDir>();
     package_ = std::make_unique<Package>(test::packageOptions());
     path_ = file(QStringLiteral("archive.zxx"));
-    package_->OpenPackage(path_);
+    QVERIFY(package_->OpenPackage(path_).ok);
     item_ = test::addItem(*package_, QStringLiteral("Files"), QStringLiteral("Archive"));
     QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
     lastWrite_ = QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7));

@@ -128,7 +128,7 @@ void TestCalendarKept::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     package_ = std::make_unique<Package>(test::packageOptions());
-    package_->OpenPackage(dir_->filePath(QStringLiteral("calendar.zxx")));
+    QVERIFY(package_->OpenPackage(dir_->filePath(QStringLiteral("calendar.zxx"))).ok);
     item_ = test::addItem(*package_, QStringLiteral("Diary"), QStringLiteral("Calendar"));
 }
 
@@ -144,7 +144,7 @@ void TestCalendarKept::everyEntryGetsAUidOfItsOwn()
     QVERIFY(uid != storage.entry(item_, second)->Uid);
 
     Package other(test::packageOptions());
-    other.OpenPackage(dir_->filePath(QStringLiteral("other.zxx")));
+    QVERIFY(other.OpenPackage(dir_->filePath(QStringLiteral("other.zxx"))).ok);
     TNodeData otherItem = test::addItem(other, QStringLiteral("Diary"), QStringLiteral("Calendar"));
     CalendarStorage otherStorage(other);
     const qint32 same = *otherStorage.AppendEntry(otherItem, meeting(QStringLiteral("One")));
@@ -204,7 +204,7 @@ void TestCalendarKept::theUidTravelsWithABranch()
     QVERIFY(ExportBranch(*package_, item_.ItemID, branch).ok);
 
     Package target(test::packageOptions());
-    target.OpenPackage(dir_->filePath(QStringLiteral("target.zxx")));
+    QVERIFY(target.OpenPackage(dir_->filePath(QStringLiteral("target.zxx"))).ok);
     target.counters().calendarEntry = 500;
     const ImportedBranch imported = ImportPackage(target, 0, branch);
     QVERIFY2(imported.ok, qPrintable(imported.error));
@@ -331,7 +331,7 @@ void TestCalendarKept::aFullRuleGivesItsOccurrences()
     storage.AppendEntry(item_, importedFrom(weeklyFile()));
     QVERIFY(package_->SavePackage(withoutExtension(package_->path())).ok);
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(package_->path());
+    QVERIFY(reopened.OpenPackage(package_->path()).ok);
     CalendarStorage again(reopened);
     QVERIFY(again.LoadPart().ok);
     const std::vector<TCalNodeData> entries = again.entries(*ReadItemRecordById(item_.ItemID, reopened.mainList()));

@@ -48,7 +48,7 @@ void TestCalendarSources::init()
     dir_ = std::make_unique<QTemporaryDir>();
     package_ = std::make_unique<Package>(test::packageOptions());
     path_ = dir_->filePath(QStringLiteral("sources.zxx"));
-    package_->OpenPackage(path_);
+    QVERIFY(package_->OpenPackage(path_).ok);
     item_ = test::addItem(*package_, QStringLiteral("Diary"), QStringLiteral("Calendar"));
     QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
     CalendarStorage(*package_).findOrCreateRecord(item_.ItemID);

@@ -59,7 +59,7 @@ void TestCalendarStorage::init()
     dir_ = std::make_unique<QTemporaryDir>();
     package_ = std::make_unique<Package>(test::packageOptions());
     path_ = dir_->filePath(QStringLiteral("calendar.zxx"));
-    package_->OpenPackage(path_);
+    QVERIFY(package_->OpenPackage(path_).ok);
 }
 
 void TestCalendarStorage::entriesSurviveStoreAndShow_data()
@@ -195,7 +195,7 @@ void TestCalendarStorage::partGoesWithTheSaveAndCountersFollowIt()
     QCOMPARE(test::readMember(path_, QStringLiteral("Calendar.xml")).count("<nwItemID>41</nwItemID>"), 1);
 
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(path_);
+    QVERIFY(reopened.OpenPackage(path_).ok);
     reopened.counters().calendarEntry = 3;
     CalendarStorage again(reopened);
     QVERIFY(again.LoadPart().ok);
@@ -212,7 +212,7 @@ void TestCalendarStorage::aDamagedPartIsNeitherChangedNorWritten()
     test::writeMembers(path_, {{QStringLiteral("Calendar.xml"), damaged}});
 
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(path_);
+    QVERIFY(reopened.OpenPackage(path_).ok);
     CalendarStorage storage(reopened);
     const Outcome loaded = storage.LoadPart();
     QVERIFY(!loaded.ok);

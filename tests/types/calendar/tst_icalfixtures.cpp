@@ -1,6 +1,7 @@
 // Files as mail clients, phones, web calendars and calendar servers write them, read by us and by
 // a reader that shares no code with ours (python3-icalendar with dateutil), over a year in two
 // time zones; then imported as entries into a package, exported and read again.
+#include "RequireOk.h"
 #include "TestPackages.h"
 
 #include "types/calendar/CalendarStorage.h"
@@ -92,17 +93,17 @@ QByteArray throughAPackage(const QByteArray& bytes, const QString& folder)
     const QString path = folder + QStringLiteral("/through.zxx");
     {
         Package package(test::packageOptions());
-        package.OpenPackage(path);
+        nw::test::requireOk(package.OpenPackage(path));
         TNodeData item = test::addItem(package, QStringLiteral("Imported"), QStringLiteral("Calendar"));
         CalendarStorage storage(package);
-        importEntries(storage, item, entriesFromICalendar(readICalendar(bytes)));
+        nw::test::requireOk(importEntries(storage, item, entriesFromICalendar(readICalendar(bytes))));
         if (!package.SavePackage(withoutExtension(path)).ok)
             return {};
     }
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(path);
+    nw::test::requireOk(reopened.OpenPackage(path));
     CalendarStorage storage(reopened);
-    storage.LoadPart();
+    nw::test::requireOk(storage.LoadPart());
     const TNodeData item = ReadItemRecordById(1, reopened.mainList()).value_or(TNodeData());
     return writeICalendar(storage.entries(item), QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC));
 }

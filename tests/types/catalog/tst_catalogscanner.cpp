@@ -162,7 +162,7 @@ void TestCatalogScanner::loadCatalog()
 {
     package_ = std::make_unique<Package>(test::packageOptions());
     const QString path = dir_->filePath(QStringLiteral("discs.zxx"));
-    package_->OpenPackage(path);
+    QVERIFY(package_->OpenPackage(path).ok);
     item_ = test::addItem(*package_, QStringLiteral("discs"), QStringLiteral("Catalog"));
     QVERIFY(package_->SavePackage(withoutExtension(path)).ok);
     storage_ = std::make_unique<CatalogStorage>(*package_);

@@ -57,7 +57,7 @@ void TestCatalogStorage::init()
 void TestCatalogStorage::openWithLanguage(int language)
 {
     package_ = std::make_unique<Package>(test::packageOptions({}, language));
-    package_->OpenPackage(path());
+    QVERIFY(package_->OpenPackage(path()).ok);
     item_ = test::addItem(*package_, QStringLiteral("discs"), QStringLiteral("Catalog"));
     QVERIFY(package_->SavePackage(withoutExtension(path())).ok);
 }
@@ -139,7 +139,7 @@ void TestCatalogStorage::textsAreStoredInTheItemsMarker()
     QCOMPARE(item_.Encoded, marker);
     {
         CatalogStorage storage(*package_);
-        storage.LoadCatalog(item_);
+        QVERIFY(storage.LoadCatalog(item_).ok);
         storage.addFolder(*storage.addGroup(), QStringLiteral("caf\u00e9"));
         QVERIFY(storage.StoreItem(item_).ok);
         QCOMPARE(item_.Encoded, marker);
@@ -148,7 +148,7 @@ void TestCatalogStorage::textsAreStoredInTheItemsMarker()
 
     // Read back under another setting: the item's marker decides, not the setting of the day.
     Package reopened(test::packageOptions({}, (language + 1) % 3));
-    reopened.OpenPackage(path());
+    QVERIFY(reopened.OpenPackage(path()).ok);
     CatalogStorage storage(reopened);
     QVERIFY(storage.LoadCatalog(item_).ok);
     QCOMPARE(storage.catalog()->ReadFolder(0, 0)->Name, QStringLiteral("caf\u00e9"));
@@ -160,7 +160,7 @@ void TestCatalogStorage::nameBeyondWindows1252MovesTheItemToUtf16()
     const QString name = QStringLiteral("\u0414\u0438\u0441\u043a 1"); // Cyrillic
     {
         CatalogStorage storage(*package_);
-        storage.LoadCatalog(item_);
+        QVERIFY(storage.LoadCatalog(item_).ok);
         storage.addFolder(*storage.addGroup(QStringLiteral("Disc")), name);
         QVERIFY(storage.StoreItem(item_).ok);
     }
@@ -189,7 +189,7 @@ void TestCatalogStorage::loadRaisesTheCounterOverNumbersInUse()
 void TestCatalogStorage::numbersAreNeverHandedOutTwice()
 {
     CatalogStorage storage(*package_);
-    storage.LoadCatalog(item_);
+    QVERIFY(storage.LoadCatalog(item_).ok);
     std::set<qint32> seen;
     const auto fresh = [&](qint32 number) { return seen.insert(number).second; };
     const std::optional<rCatalogSub> group = storage.addGroup();
@@ -213,7 +213,7 @@ void TestCatalogStorage::numbersAreNeverHandedOutTwice()
 void TestCatalogStorage::staleNodesAreRefused()
 {
     CatalogStorage storage(*package_);
-    storage.LoadCatalog(item_);
+    QVERIFY(storage.LoadCatalog(item_).ok);
     const rCatalogSub first = *storage.addGroup(QStringLiteral("first"));
     const rCatalogSub second = *storage.addGroup(QStringLiteral("second"));
     const rCatalogSub folder = *storage.addFolder(second);
@@ -262,7 +262,7 @@ void TestCatalogStorage::onlyTheLoadedItemIsStored()
 {
     TNodeData other = test::addItem(*package_, QStringLiteral("other"), QStringLiteral("Catalog"));
     CatalogStorage storage(*package_);
-    storage.LoadCatalog(item_);
+    QVERIFY(storage.LoadCatalog(item_).ok);
     storage.addGroup();
     QVERIFY(!storage.StoreItem(other).ok);
     QVERIFY(member(other.ItemID).isEmpty());
@@ -280,7 +280,7 @@ void TestCatalogStorage::stagedCatalogGoesInWithTheSave()
     TNodeData other = test::addItem(*package_, QStringLiteral("other"), QStringLiteral("Catalog"));
     CatalogStorage storage(*package_);
     QVERIFY(storage.storeItemWithNextSave(item_).ok); // nothing loaded, nothing to do
-    storage.LoadCatalog(item_);
+    QVERIFY(storage.LoadCatalog(item_).ok);
     storage.addGroup(QStringLiteral("\u0414\u0438\u0441\u043a")); // Cyrillic
     QVERIFY(!storage.storeItemWithNextSave(other).ok);
     QVERIFY(storage.storeItemWithNextSave(item_).ok);
@@ -294,7 +294,7 @@ void TestCatalogStorage::stagedCatalogGoesInWithTheSave()
 void TestCatalogStorage::failedWriteLeavesThePackageAsItWas()
 {
     CatalogStorage storage(*package_);
-    storage.LoadCatalog(item_);
+    QVERIFY(storage.LoadCatalog(item_).ok);
     storage.addGroup();
     const QByteArray before = test::fileBytes(path());
     PackageArchive::failWritesAfterForTesting(0);
@@ -313,7 +313,7 @@ void TestCatalogStorage::compactionDropsTheMemberOfADeletedCatalog()
     const TNodeData gone = test::addItem(*package_, QStringLiteral("gone"), QStringLiteral("Catalog"));
     CatalogStorage storage(*package_);
     for (TNodeData item : {item_, gone}) {
-        storage.LoadCatalog(item);
+        QVERIFY(storage.LoadCatalog(item).ok);
         storage.addGroup();
         QVERIFY(storage.StoreItem(item).ok);
     }

@@ -133,7 +133,7 @@ void TestItemMarkers::recordNamesTheMarkerItsTextsAreIn()
     const QString path = dir.filePath(QStringLiteral("markers.zxx"));
     {
         Package package(test::packageOptions({}, firstLanguage));
-        package.OpenPackage(path);
+        QVERIFY(package.OpenPackage(path).ok);
         TNodeData item = test::addItem(package, QStringLiteral("Subject"), typeName);
         storeFirstTexts(package, item, firstLanguage);
         const TNodeData copy = item;
@@ -159,7 +159,7 @@ void TestItemMarkers::recordNamesTheMarkerItsTextsAreIn()
     }
 
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(path);
+    QVERIFY(reopened.OpenPackage(path).ok);
     const std::optional<TNodeData> record = ReadItemRecordById(1, reopened.mainList());
     QVERIFY(record);
     QCOMPARE(record->Encoded, marker);

@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "RequireOk.h"
 #include "TestPackages.h"
 
 #include "types/common/ItemPasswordChange.h"
@@ -75,7 +76,7 @@ void TestItemPasswordChange::init()
     dir_ = std::make_unique<QTemporaryDir>();
     package_ = std::make_unique<Package>(test::packageOptions());
     path_ = dir_->filePath(QStringLiteral("vault.zxx"));
-    package_->OpenPackage(path_);
+    QVERIFY(package_->OpenPackage(path_).ok);
     QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
 }
 
@@ -83,10 +84,10 @@ TNodeData TestItemPasswordChange::makeItem(const QString& typeName, const QStrin
 {
     const TNodeData item = test::addItem(*package_, typeName, typeName, 0, password);
     if (item.ItemType == DocumentItem)
-        RichStorage(*package_).StoreItem(item, RtfWriter::writePlainText(documentText, QTextDocument().defaultFont()),
-                                         0, 0);
+        nw::test::requireOk(RichStorage(*package_).StoreItem(
+            item, RtfWriter::writePlainText(documentText, QTextDocument().defaultFont()), 0, 0));
     if (item.ItemType == SyntaxItem)
-        SyntaxStorage(*package_).StoreItem(item, sourceText);
+        nw::test::requireOk(SyntaxStorage(*package_).StoreItem(item, sourceText));
     return item;
 }
 

@@ -62,7 +62,7 @@ void TestContactExchange::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     package_ = std::make_unique<Package>(test::packageOptions());
-    package_->OpenPackage(dir_->filePath(QStringLiteral("exchange.zxx")));
+    QVERIFY(package_->OpenPackage(dir_->filePath(QStringLiteral("exchange.zxx"))).ok);
 }
 
 // The root itself when it is a contact, then the contacts below it as the tree orders siblings,
@@ -78,7 +78,7 @@ void TestContactExchange::branchIsWalkedInTreeOrder()
     test::addItem(*package_, QStringLiteral("Alpha"), QStringLiteral("Contact"), folder.ItemID);
     test::addItem(*package_, QStringLiteral("Notes"), QStringLiteral("Document"), folder.ItemID);
     TNodeData stored = recordOf(*package_, root.ItemID);
-    ContactStorage(*package_).StoreItem(stored, named(QStringLiteral("Rooted"), QStringLiteral("Lee")), 0);
+    QVERIFY(ContactStorage(*package_).StoreItem(stored, named(QStringLiteral("Rooted"), QStringLiteral("Lee")), 0).ok);
 
     BranchContacts branch = contactsOfBranch(*package_, root.ItemID, QStringLiteral("A..Z"), everything);
     QCOMPARE(namesOf(branch), QStringList({"Rooted", "Alpha", "Beta", "Zed"}));

@@ -83,7 +83,7 @@ void TestContactStorage::init()
     dir_ = std::make_unique<QTemporaryDir>();
     package_ = std::make_unique<Package>(test::packageOptions());
     path_ = dir_->filePath(QStringLiteral("contacts.zxx"));
-    package_->OpenPackage(path_);
+    QVERIFY(package_->OpenPackage(path_).ok);
     QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
 }
 
@@ -126,7 +126,7 @@ void TestContactStorage::contactSurvivesStoreAndShow()
     Contact contact = fullContact(name);
     if (!extraEmail.isEmpty())
         contact.emails << extraEmail;
-    storage.StoreItem(item, contact, language);
+    QVERIFY(storage.StoreItem(item, contact, language).ok);
     contact.caption = caption; // the item's, which the record does not hold
     QCOMPARE(item.Encoded, marker);
     const ContactStorage::Shown shown = storage.ShowItem(item);
@@ -152,9 +152,9 @@ void TestContactStorage::recordIsWrittenInItsOrderAndMovesToTheEnd()
     ContactStorage storage(*package_);
     Contact plain;
     plain.name = QStringLiteral("A");
-    storage.StoreItem(first, plain, 2);
-    storage.StoreItem(second, plain, 2);
-    storage.StoreItem(first, plain, 2);
+    QVERIFY(storage.StoreItem(first, plain, 2).ok);
+    QVERIFY(storage.StoreItem(second, plain, 2).ok);
+    QVERIFY(storage.StoreItem(first, plain, 2).ok);
     const QByteArray stored = package_->LoadTypePart(ContactItem).storedForm();
     QVERIFY(stored.indexOf("<nwItemID>2</nwItemID>") < stored.indexOf("<nwItemID>1</nwItemID>"));
     QCOMPARE(stored.count("<NWRoot>"), 2);
@@ -185,7 +185,7 @@ void TestContactStorage::missingParts()
 
     Contact sparse;
     sparse.imageType.clear();
-    storage.StoreItem(item, sparse, 2);
+    QVERIFY(storage.StoreItem(item, sparse, 2).ok);
     shown = storage.ShowItem(item);
     QVERIFY(shown.found);
     QCOMPARE(shown.contact.name, QString());
@@ -203,14 +203,14 @@ void TestContactStorage::keptValuesFollowTheFormatFields()
     TNodeData item = test::addItem(*package_, QStringLiteral("Ann"), QStringLiteral("Contact"));
     ContactStorage storage(*package_);
     Contact contact = fullContact(QStringLiteral("Ann"));
-    storage.StoreItem(item, contact, 0);
+    QVERIFY(storage.StoreItem(item, contact, 0).ok);
     QByteArray stored = package_->LoadTypePart(ContactItem).storedForm();
     QVERIFY(stored.indexOf("<nwKept>") > stored.indexOf("<Eml>"));
     QVERIFY(stored.contains("<company encoding=\"base64\">"));
     QVERIFY(stored.contains("<title>Chemist</title>"));
 
     contact.more = ContactMore();
-    storage.StoreItem(item, contact, 0);
+    QVERIFY(storage.StoreItem(item, contact, 0).ok);
     stored = package_->LoadTypePart(ContactItem).storedForm();
     QVERIFY(!stored.contains("nwKept"));
     QCOMPARE(storage.ShowItem(item).contact.more, ContactMore());
@@ -221,7 +221,7 @@ void TestContactStorage::copiesKeepTheStoredTexts()
 {
     TNodeData item = test::addItem(*package_, QStringLiteral("Caption"), QStringLiteral("Contact"));
     ContactStorage storage(*package_);
-    storage.StoreItem(item, fullContact(QStringLiteral("Ann")), 0);
+    QVERIFY(storage.StoreItem(item, fullContact(QStringLiteral("Ann")), 0).ok);
     rContact copy = storage.ReadContact(item.ItemID);
     QCOMPARE(copy.ItemID, item.ItemID);
     QCOMPARE(DecodeStoredText(copy.Name, CodePageMarker), QStringLiteral("Ann"));
@@ -248,8 +248,8 @@ void TestContactStorage::partGoesWithTheSaveAndCompactionDropsLeftovers()
     TNodeData kept = test::addItem(*package_, QStringLiteral("Kept"), QStringLiteral("Contact"));
     TNodeData gone = test::addItem(*package_, QStringLiteral("Gone"), QStringLiteral("Contact"));
     ContactStorage storage(*package_);
-    storage.StoreItem(kept, fullContact(QStringLiteral("Kept")), 0);
-    storage.StoreItem(gone, fullContact(QStringLiteral("Gone")), 0);
+    QVERIFY(storage.StoreItem(kept, fullContact(QStringLiteral("Kept")), 0).ok);
+    QVERIFY(storage.StoreItem(gone, fullContact(QStringLiteral("Gone")), 0).ok);
     QVERIFY(test::readMember(path_, QStringLiteral("Contacts.xml")).isEmpty());
     QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
     QCOMPARE(test::readMember(path_, QStringLiteral("Contacts.xml")).count("<NWRoot>"), 2);
@@ -262,7 +262,7 @@ void TestContactStorage::partGoesWithTheSaveAndCompactionDropsLeftovers()
     QCOMPARE(part.count("<NWRoot>"), 1);
 
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(path_);
+    QVERIFY(reopened.OpenPackage(path_).ok);
     const TNodeData record = FindItemRecord(kept.ItemID, reopened.mainList());
     QCOMPARE(ContactStorage(reopened).ShowItem(record).contact.city, QStringLiteral("London"));
 }

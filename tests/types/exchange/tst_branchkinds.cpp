@@ -106,7 +106,7 @@ void TestBranchKinds::everyKindReadsTheSameAfterExportAndImport()
 {
     QTemporaryDir dir;
     Package source(packageOptions());
-    source.OpenPackage(dir.filePath(QStringLiteral("source.zxx")));
+    QVERIFY(source.OpenPackage(dir.filePath(QStringLiteral("source.zxx"))).ok);
     const TNodeData branch = addItem(source, QStringLiteral("Branch"), QStringLiteral("Folder/Directory"));
     std::vector<TNodeData> items{branch};
     const auto add = [&](const char* caption, const char* type, const QString& password = {}) {
@@ -125,7 +125,7 @@ void TestBranchKinds::everyKindReadsTheSameAfterExportAndImport()
     contact.imageType = QStringLiteral(".png");
     contact.image = QByteArray("\x89PNG\r\n\x1a\n-picture-", 18);
     contact.emails = {QStringLiteral("ann@example.org"), QStringLiteral("a.lee@example.org")};
-    ContactStorage(source).StoreItem(person, contact, 0);
+    QVERIFY(ContactStorage(source).StoreItem(person, contact, 0).ok);
     TNodeData cal = add("Cal", "Calendar");
     CalendarStorage calendar(source);
     calendar.findOrCreateRecord(cal.ItemID);
@@ -172,7 +172,7 @@ void TestBranchKinds::everyKindReadsTheSameAfterExportAndImport()
     QVERIFY(!readMember(exported, QStringLiteral("Rich/rch3.Mzx")).contains("hidden"));
 
     Package target(packageOptions());
-    target.OpenPackage(dir.filePath(QStringLiteral("target.zxx")));
+    QVERIFY(target.OpenPackage(dir.filePath(QStringLiteral("target.zxx"))).ok);
     const TNodeData home = addItem(target, QStringLiteral("Home"), QStringLiteral("Folder/Directory"));
     // The target has entries of its own, so the imported ones must not take their numbers.
     TNodeData own = addItem(target, QStringLiteral("Own"), QStringLiteral("Calendar"), home.ItemID);

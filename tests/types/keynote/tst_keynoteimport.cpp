@@ -119,7 +119,7 @@ void TestKeyNoteImport::init()
     dir_ = std::make_unique<QTemporaryDir>();
     packagePath_ = dir_->filePath(QStringLiteral("notes.zxx"));
     package_ = std::make_unique<Package>(test::packageOptions());
-    package_->OpenPackage(packagePath_);
+    QVERIFY(package_->OpenPackage(packagePath_).ok);
     test::addItem(*package_, QStringLiteral("Before"));
     target_ = test::addItem(*package_, QStringLiteral("Target"), QStringLiteral("Folder/Directory"));
     QVERIFY(package_->SavePackage(withoutExtension(packagePath_)).ok);
@@ -249,7 +249,7 @@ void TestKeyNoteImport::failedContentWriteTakesBackEveryItem()
     const int records = package_->mainList().count();
     const qint32 counter = package_->counters().item;
     const qint32 documents = package_->counters().document;
-    RichStorage(*package_).LoadPart();
+    QVERIFY(RichStorage(*package_).LoadPart().ok);
     const QByteArray richPart = package_->LoadTypePart(DocumentItem).storedForm();
     const QByteArray mainList = MainListText(package_->mainList());
 

@@ -67,7 +67,7 @@ void TestRichStorage::init()
     dir_ = std::make_unique<QTemporaryDir>();
     package_ = std::make_unique<Package>(test::packageOptions());
     const QString path = dir_->filePath(QStringLiteral("rich.zxx"));
-    package_->OpenPackage(path);
+    QVERIFY(package_->OpenPackage(path).ok);
     item_ = test::addItem(*package_, QStringLiteral("doc"));
     QVERIFY(package_->SavePackage(withoutExtension(path)).ok);
 }
@@ -76,7 +76,7 @@ void TestRichStorage::storeThenReadKeepsContentAndCaret()
 {
     RichStorage storage(*package_);
     QVERIFY(!storage.ShowItem(item_).found);
-    storage.StoreItem(item_, boldHello(), 0, 5);
+    QVERIFY(storage.StoreItem(item_, boldHello(), 0, 5).ok);
 
     const RichStorage::Content content = storage.ShowItem(item_);
     QVERIFY(content.found);
@@ -93,9 +93,9 @@ void TestRichStorage::storingTwiceLeavesOneRecordAtTheEnd()
 {
     RichStorage storage(*package_);
     const TNodeData other = test::addItem(*package_, QStringLiteral("other"));
-    storage.StoreItem(item_, boldHello(), 0, 1);
-    storage.StoreItem(other, boldHello(), 0, 2);
-    storage.StoreItem(item_, boldHello(), 0, 3);
+    QVERIFY(storage.StoreItem(item_, boldHello(), 0, 1).ok);
+    QVERIFY(storage.StoreItem(other, boldHello(), 0, 2).ok);
+    QVERIFY(storage.StoreItem(item_, boldHello(), 0, 3).ok);
     int records = 0;
     qint32 last = 0;
     forEachRecord(package_->LoadTypePart(DocumentItem).root(), "NWRoot", [&](pugi::xml_node record) {
@@ -115,7 +115,7 @@ void TestRichStorage::protectedItemKeepsItsFormatting()
     TNodeData locked =
         test::addItem(*package_, QStringLiteral("secret"), QStringLiteral("Document"), 0, QStringLiteral("pw"));
     RichStorage storage(*package_);
-    storage.StoreItem(locked, boldHello(), 0, 0);
+    QVERIFY(storage.StoreItem(locked, boldHello(), 0, 0).ok);
 
     // On disk: an RTF document whose text is the cipher's Base64, not the words.
     const QByteArray member = test::readMember(package_->path(), RichStorage::memberName(locked.ItemID));
@@ -171,7 +171,7 @@ void TestRichStorage::legacyFieldIsTheFallBack()
     if (!member.isEmpty())
         test::writeMembers(package_->path(), {{RichStorage::memberName(1), member}});
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(package_->path());
+    QVERIFY(reopened.OpenPackage(package_->path()).ok);
     const RichStorage::Content content = RichStorage(reopened).ShowItem(item_);
     QVERIFY(content.found);
     QCOMPARE(textOf(content.rtf).trimmed(), expected);
@@ -180,7 +180,7 @@ void TestRichStorage::legacyFieldIsTheFallBack()
 void TestRichStorage::failedWriteKeepsTheRecord()
 {
     RichStorage storage(*package_);
-    storage.StoreItem(item_, boldHello(), 0, 1);
+    QVERIFY(storage.StoreItem(item_, boldHello(), 0, 1).ok);
     PackageArchive::failWritesAfterForTesting(0);
     QVERIFY(!storage.StoreItem(item_, "{\\rtf1 changed}", 0, 9).ok);
     PackageArchive::failWritesAfterForTesting(-1);

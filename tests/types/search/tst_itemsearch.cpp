@@ -99,7 +99,7 @@ void TestItemSearch::initTestCase()
     QVERIFY(dir_.isValid());
     const QString path = dir_.filePath(QStringLiteral("search.zxx"));
     package_ = std::make_unique<Package>(test::packageOptions());
-    package_->OpenPackage(path);
+    QVERIFY(package_->OpenPackage(path).ok);
     RichStorage rich(*package_);
 
     const TNodeData alpha = add(QStringLiteral("Alpha"), QStringLiteral("Folder/Directory"));
@@ -125,14 +125,14 @@ void TestItemSearch::initTestCase()
     jean.addressRtf = rtfOf(QStringLiteral("12 rue de Rivoli"));
     jean.more.company = QStringLiteral("Acme");
     TNodeData jeanItem = add(QStringLiteral("Jean"), QStringLiteral("Contact"), people.ItemID);
-    contacts.StoreItem(jeanItem, jean, 0);
+    QVERIFY(contacts.StoreItem(jeanItem, jean, 0).ok);
     Contact marie;
     marie.name = QStringLiteral("Marie");
     marie.city = QStringLiteral("Lyon");
     marie.addressRtf = rtfOf(QStringLiteral("paris office, second floor"));
     marie.more.notes = QStringLiteral("Worked at ACME\nfor years");
     TNodeData marieItem = add(QStringLiteral("Marie"), QStringLiteral("Contact"), people.ItemID);
-    contacts.StoreItem(marieItem, marie, 0);
+    QVERIFY(contacts.StoreItem(marieItem, marie, 0).ok);
 
     TNodeData diary = add(QStringLiteral("Calendar"), QStringLiteral("Calendar"));
     TCalNodeData entry;
@@ -149,7 +149,7 @@ void TestItemSearch::initTestCase()
     SheetCells cells;
     cells.setText(2, 2, QStringLiteral("Waldo was here"));
     SpreadStorage sheets(*package_);
-    sheets.LoadPart();
+    QVERIFY(sheets.LoadPart().ok);
     QVERIFY(sheets.StoreItem(add(QStringLiteral("Sheet"), QStringLiteral("Spreadsheet")), cells).ok);
 
     const QString file = dir_.filePath(QStringLiteral("zebra-report.pdf"));
@@ -158,7 +158,7 @@ void TestItemSearch::initTestCase()
     pdf.write("%PDF-1.4 quartz inside the bytes is never searched");
     pdf.close();
     ArchiveStorage archive(*package_);
-    archive.LoadPart();
+    QVERIFY(archive.LoadPart().ok);
     QVERIFY(archive.AddEntry(file, add(QStringLiteral("Files"), QStringLiteral("Archive")).ItemID).ok);
 
     TNodeData disks = add(QStringLiteral("Disks"), QStringLiteral("Catalog"));
@@ -431,7 +431,7 @@ void TestItemSearch::aDamagedMemberIsNoMatchAndIsNoted()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.zxx"));
     Package package(test::packageOptions());
-    package.OpenPackage(path);
+    QVERIFY(package.OpenPackage(path).ok);
     const TNodeData broken = test::addItem(package, QStringLiteral("Broken"));
     const TNodeData fine = test::addItem(package, QStringLiteral("Fine"));
     RichStorage(package).storeItemWithNextSave(fine, rtfOf(QStringLiteral("plums")), 0, 0);
@@ -461,7 +461,7 @@ void TestItemSearch::manyDocumentsReadAheadInOrder()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("many.zxx"));
     Package package(test::packageOptions());
-    package.OpenPackage(path);
+    QVERIFY(package.OpenPackage(path).ok);
     RichStorage rich(package);
     QStringList expected;
     for (int i = 0; i < 600; ++i) {
@@ -545,7 +545,7 @@ void TestItemSearch::rtfIsReadWhereverItsTextMayHold()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("rtf.zxx"));
     Package package(test::packageOptions());
-    package.OpenPackage(path);
+    QVERIFY(package.OpenPackage(path).ok);
     RichStorage(package).storeItemWithNextSave(test::addItem(package, QStringLiteral("Doc")), rtf, 0, 0);
     QVERIFY(package.SavePackage(withoutExtension(path)).ok);
     SearchOptions options;

@@ -65,7 +65,7 @@ void TestSpreadStorage::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     package_ = std::make_unique<Package>(test::packageOptions());
-    package_->OpenPackage(path());
+    QVERIFY(package_->OpenPackage(path()).ok);
     sheet_ = test::addItem(*package_, QStringLiteral("sheet"), QStringLiteral("Spreadsheet"));
     itemId_ = sheet_.ItemID;
     QVERIFY(package_->SavePackage(withoutExtension(path())).ok);
@@ -123,7 +123,7 @@ void TestSpreadStorage::sheetSurvivesThePackage()
     QVERIFY(spreadXml().startsWith("<NWSpreadList><NWRoot><nwItemID>0</nwItemID><nwTreeID>"));
 
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(path());
+    QVERIFY(reopened.OpenPackage(path()).ok);
     SpreadStorage storage(reopened);
     QVERIFY(storage.LoadPart().ok);
     SheetCells loaded;
@@ -153,9 +153,9 @@ void TestSpreadStorage::storingAgainUpdatesTheFirstRecord()
 
     SheetCells cells;
     cells.setColumnWidth(1, 99);
-    storage.StoreItem(sheet_, cells);
+    QVERIFY(storage.StoreItem(sheet_, cells).ok);
     cells.setColumnWidth(1, 98);
-    storage.StoreItem(sheet_, cells);
+    QVERIFY(storage.StoreItem(sheet_, cells).ok);
     QVERIFY(savePackage());
 
     const QByteArray xml = spreadXml();
@@ -168,7 +168,7 @@ void TestSpreadStorage::storingAgainUpdatesTheFirstRecord()
 void TestSpreadStorage::newSheetIsFiveBySixWithItsRecordWidths()
 {
     SpreadStorage storage(*package_);
-    storage.LoadPart();
+    QVERIFY(storage.LoadPart().ok);
     SpreadStorage::StoreRecord(*storage.part(), {itemId_, 0, SpreadStorage::encodeWidths({20, 150})});
 
     SheetCells cells = sampleSheet();
@@ -200,7 +200,7 @@ void TestSpreadStorage::sheetBeyondTheLimitsIsRefused()
 void TestSpreadStorage::failedMemberWriteLeavesTheRecord()
 {
     SpreadStorage storage(*package_);
-    storage.LoadPart();
+    QVERIFY(storage.LoadPart().ok);
     PackageArchive::failWritesAfterForTesting(0);
     const Outcome outcome = storage.StoreItem(sheet_, sampleSheet());
     PackageArchive::failWritesAfterForTesting(-1);
@@ -265,7 +265,7 @@ void TestSpreadStorage::widthsAndItemListShareTheSaveCommit()
     QVERIFY(!written.isDamaged());
     QCOMPARE(SpreadStorage::FindRecord(written, itemId_).Widths, SpreadStorage::encodeWidths(cells.columnWidths()));
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(path());
+    QVERIFY(reopened.OpenPackage(path()).ok);
     QCOMPARE(FindItemRecord(second, reopened.mainList()).ItemID, second);
 }
 
@@ -285,19 +285,19 @@ void TestSpreadStorage::widthsNeverReachAnotherPackage()
     const QString otherPath = dir_->filePath(startNew ? QStringLiteral("new.zxx") : QStringLiteral("other.zxx"));
     if (!startNew) {
         Package other(test::packageOptions());
-        other.OpenPackage(otherPath);
+        QVERIFY(other.OpenPackage(otherPath).ok);
         QCOMPARE(test::addItem(other, QStringLiteral("other"), QStringLiteral("Spreadsheet")).ItemID, itemId_);
         QVERIFY(other.SavePackage(withoutExtension(otherPath)).ok);
     }
     SpreadStorage storage(*package_);
-    storage.LoadPart();
+    QVERIFY(storage.LoadPart().ok);
     SheetCells cells;
     cells.setColumnWidth(2, 133);
     QVERIFY(storage.StoreItem(sheet_, cells).ok);
 
     if (startNew)
         package_->ResetPackage();
-    package_->OpenPackage(otherPath);
+    QVERIFY(package_->OpenPackage(otherPath).ok);
     QVERIFY(!package_->isTypePartLoaded(SpreadsheetItem));
     QCOMPARE(storage.part(), nullptr);
     if (startNew)

@@ -71,7 +71,7 @@ void TestSyntaxStorage::init()
     dir_ = std::make_unique<QTemporaryDir>();
     package_ = std::make_unique<Package>(test::packageOptions());
     path_ = dir_->filePath(QStringLiteral("source.zxx"));
-    package_->OpenPackage(path_);
+    QVERIFY(package_->OpenPackage(path_).ok);
     QVERIFY(package_->SavePackage(withoutExtension(path_)).ok);
 }
 
@@ -235,7 +235,7 @@ void TestSyntaxStorage::partGoesWithTheSaveAndCompactionDropsLeftovers()
     QVERIFY(!part.contains("<nwItemID>2</nwItemID>"));
 
     Package reopened(test::packageOptions());
-    reopened.OpenPackage(path_);
+    QVERIFY(reopened.OpenPackage(path_).ok);
     QCOMPARE(SyntaxStorage(reopened).ReadSynRecord(kept.ItemID).HighLight, 2);
     QCOMPARE(SyntaxStorage(reopened).ShowItem(kept).text, QStringLiteral("int kept;"));
 }

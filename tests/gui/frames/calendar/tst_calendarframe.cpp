@@ -198,7 +198,7 @@ void TestCalendarFrame::addChangeStatusDeleteAndReopen()
     QVERIFY(session.record(session.diary.ItemID).ModifyDate != created);
     session.trigger("mnuSave");
     Package reopened(nw::test::packageOptions());
-    reopened.OpenPackage(session.packagePath);
+    QVERIFY(reopened.OpenPackage(session.packagePath).ok);
     const TNodeData item =
         *ReadItemRecord(findRecordPosition(session.diary.ItemID, reopened.mainList()), reopened.mainList());
     QStringList names;
@@ -550,7 +550,7 @@ void TestCalendarFrame::theDialogStaysWithItsPackage()
     const QString second = session.work.filePath(QStringLiteral("second.zxx"));
     {
         Package other(nw::test::packageOptions());
-        other.OpenPackage(second);
+        QVERIFY(other.OpenPackage(second).ok);
         TNodeData diary = nw::test::addItem(other, QStringLiteral("Diary"), QStringLiteral("Calendar"));
         QCOMPARE(*CalendarStorage(other).AppendEntry(
                      diary, entryAt("Holiday", 1, QDate::currentDate(), QTime(8, 0), QTime(9, 0))),
@@ -577,7 +577,7 @@ void TestCalendarFrame::theDialogStaysWithItsPackage()
     QCOMPARE(session.frame->entries().front().Name, QStringLiteral("Holiday"));
 
     Package first(nw::test::packageOptions());
-    first.OpenPackage(session.packagePath);
+    QVERIFY(first.OpenPackage(session.packagePath).ok);
     QStringList names;
     for (const TCalNodeData& each : CalendarStorage(first).entries(*ReadItemRecordById(1, first.mainList())))
         names << each.Name;

@@ -44,7 +44,7 @@ void TestICalListingDialog::addSaveUpdateAndDeleteALocalFile()
     QTemporaryDir dir;
     Package package(nw::test::packageOptions());
     const QString path = dir.filePath(QStringLiteral("diary.zxx"));
-    package.OpenPackage(path);
+    QVERIFY(package.OpenPackage(path).ok);
     const TNodeData item = nw::test::addItem(package, QStringLiteral("Diary"), QStringLiteral("Calendar"));
     QVERIFY(package.SavePackage(withoutExtension(path)).ok);
     CalendarStorage(package).findOrCreateRecord(item.ItemID);
@@ -85,7 +85,7 @@ void TestICalListingDialog::aFileThatIsNoCalendarIsNotAdded()
     QTemporaryDir dir;
     Package package(nw::test::packageOptions());
     const QString path = dir.filePath(QStringLiteral("diary.zxx"));
-    package.OpenPackage(path);
+    QVERIFY(package.OpenPackage(path).ok);
     const TNodeData item = nw::test::addItem(package, QStringLiteral("Diary"), QStringLiteral("Calendar"));
     QVERIFY(package.SavePackage(withoutExtension(path)).ok);
     CalendarStorage(package).findOrCreateRecord(item.ItemID);
@@ -120,7 +120,7 @@ void TestICalListingDialog::aSlowDownloadCanBeCancelled()
     QTemporaryDir dir;
     Package package(nw::test::packageOptions());
     const QString path = dir.filePath(QStringLiteral("diary.zxx"));
-    package.OpenPackage(path);
+    QVERIFY(package.OpenPackage(path).ok);
     const TNodeData item = nw::test::addItem(package, QStringLiteral("Diary"), QStringLiteral("Calendar"));
     QVERIFY(package.SavePackage(withoutExtension(path)).ok);
     CalendarStorage(package).findOrCreateRecord(item.ItemID);

@@ -1,4 +1,5 @@
 #include "GuiSession.h"
+#include "RequireOk.h"
 #include "TestPackages.h"
 
 #include "gui/ItemNavigator.h"
@@ -83,7 +84,7 @@ public:
             ann = nw::test::addItem(package, QStringLiteral("Ann Lee"), QStringLiteral("Contact"));
             bare = nw::test::addItem(package, QStringLiteral("Bare"), QStringLiteral("Contact"));
             nw::test::addItem(package, QStringLiteral("Elsewhere"), QStringLiteral("Folder/Directory"));
-            ContactStorage(package).StoreItem(ann, annLee(), 0);
+            nw::test::requireOk(ContactStorage(package).StoreItem(ann, annLee(), 0));
         });
         start(extraSettings);
         select(QStringLiteral("Ann Lee"));
@@ -200,7 +201,7 @@ void TestContactFrame::dateOfBirth()
     odd.dateOfBirth = QStringLiteral("19th of June");
     session.select(QStringLiteral("Elsewhere"));
     TNodeData ann = FindItemRecord(session.ann.ItemID, session.window->package().mainList());
-    ContactStorage(session.window->package()).StoreItem(ann, odd, 0);
+    QVERIFY(ContactStorage(session.window->package()).StoreItem(ann, odd, 0).ok);
     session.select(QStringLiteral("Ann Lee"));
     QVERIFY(date->isEmpty());
     QTest::keyClicks(session.control<QLineEdit>("edtFax"), QStringLiteral("1"));
@@ -344,7 +345,7 @@ void TestContactFrame::storedUnderAnyLanguageReadsBack()
     QCOMPARE(session.text("edtSurname"), QStringLiteral("Leigh"));
 
     Package reopened(nw::test::packageOptions());
-    reopened.OpenPackage(session.packagePath);
+    QVERIFY(reopened.OpenPackage(session.packagePath).ok);
     const std::optional<TNodeData> record = ReadItemRecordById(session.ann.ItemID, reopened.mainList());
     QVERIFY(record);
     QCOMPARE(record->Caption, QStringLiteral("Ann Lee"));

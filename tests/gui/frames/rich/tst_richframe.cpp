@@ -1,5 +1,6 @@
 #include "CliTestSupport.h"
 #include "GuiSession.h"
+#include "RequireOk.h"
 #include "TestPackages.h"
 
 #include "gui/ItemTreeModel.h"
@@ -93,14 +94,14 @@ public:
             for (const QString& caption : {QStringLiteral("Notes"), QStringLiteral("Other")}) {
                 TNodeData item = nw::test::addItem(package, caption, QStringLiteral("Document"));
                 item.ModifyDate = oldDate;
-                WriteItemRecord(package.mainList(), item, parentFromData);
+                nw::test::requireOk(WriteItemRecord(package.mainList(), item, parentFromData));
             }
         });
         Package package(nw::test::packageOptions());
-        package.OpenPackage(packagePath);
+        nw::test::requireOk(package.OpenPackage(packagePath));
         TNodeData notes;
         notes.ItemID = 1;
-        RichStorage(package).StoreItem(notes, rtfOf(notesText), caretLine, caretColumn);
+        nw::test::requireOk(RichStorage(package).StoreItem(notes, rtfOf(notesText), caretLine, caretColumn));
         QVERIFY(package.SavePackage(withoutExtension(packagePath)).ok);
     }
 
@@ -963,10 +964,10 @@ void TestRichFrame::toolbarFollowsTheSelectionWithoutChanging()
     session.build(QStringLiteral("x"), 0, 0);
     {
         Package package(nw::test::packageOptions());
-        package.OpenPackage(session.packagePath);
+        QVERIFY(package.OpenPackage(session.packagePath).ok);
         TNodeData notes;
         notes.ItemID = 1;
-        RichStorage(package).StoreItem(notes, RtfWriter::write(fixture), 0, 8);
+        QVERIFY(RichStorage(package).StoreItem(notes, RtfWriter::write(fixture), 0, 8).ok);
         QVERIFY(package.SavePackage(withoutExtension(session.packagePath)).ok);
     }
     session.start();

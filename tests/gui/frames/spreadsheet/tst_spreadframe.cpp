@@ -378,7 +378,7 @@ void TestSpreadFrame::widthsOfOnePackageNeverReachAnother()
     const QString otherPath = session.work.filePath(QStringLiteral("other.zxx"));
     {
         Package other(nw::test::packageOptions());
-        other.OpenPackage(otherPath);
+        QVERIFY(other.OpenPackage(otherPath).ok);
         nw::test::addItem(other, QStringLiteral("Other sheet"), QStringLiteral("Spreadsheet"));
         QVERIFY(other.SavePackage(withoutExtension(otherPath)).ok);
     }

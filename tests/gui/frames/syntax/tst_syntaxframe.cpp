@@ -1,4 +1,5 @@
 #include "GuiSession.h"
+#include "RequireOk.h"
 #include "TestPackages.h"
 
 #include "gui/ItemNavigator.h"
@@ -47,7 +48,7 @@ public:
                 nw::test::addItem(package, QStringLiteral("Code"), QStringLiteral("Syntax Highlighter"), 0, password);
             nw::test::addItem(package, QStringLiteral("Elsewhere"), QStringLiteral("Folder/Directory"));
             SyntaxStorage storage(package);
-            storage.StoreItem(code, QStringLiteral("int main()\n{\n}"));
+            nw::test::requireOk(storage.StoreItem(code, QStringLiteral("int main()\n{\n}")));
             storage.replaceRecord(code.ItemID, 2);
         });
         QDir(program.path()).mkpath(QStringLiteral("Highlighters"));
@@ -63,13 +64,13 @@ public:
     SyntaxStorage::Content stored() const
     {
         Package package(nw::test::packageOptions());
-        package.OpenPackage(packagePath);
+        nw::test::requireOk(package.OpenPackage(packagePath));
         return SyntaxStorage(package).ShowItem(code);
     }
     int storedLanguage() const
     {
         Package package(nw::test::packageOptions());
-        package.OpenPackage(packagePath);
+        nw::test::requireOk(package.OpenPackage(packagePath));
         return SyntaxStorage(package).ReadSynRecord(code.ItemID).HighLight;
     }
     void saveThePackage() { trigger("mnuSave"); }
