@@ -1,5 +1,7 @@
 #include "types/common/WindowsDateFormat.h"
 
+#include <utility>
+
 namespace nw {
 
 namespace {
@@ -30,14 +32,86 @@ QString marker(QStringView written, bool afternoon, qsizetype slash)
     return chosen.toString();
 }
 
+// The text of an "am/pm", "a/p" or "ampm" marker at `at` and the length it takes; an empty
+// length when none starts there.
+std::pair<QString, qsizetype> markerAt(QStringView pattern, qsizetype at, bool afternoon, const QLocale& locale)
+{
+    if (startsWithAt(pattern, at, QLatin1StringView("am/pm")))
+        return {marker(pattern.sliced(at, 5), afternoon, 2), 5};
+    if (startsWithAt(pattern, at, QLatin1StringView("a/p")))
+        return {marker(pattern.sliced(at, 3), afternoon, 1), 3};
+    if (startsWithAt(pattern, at, QLatin1StringView("ampm")))
+        return {afternoon ? locale.pmText() : locale.amText(), 4};
+    return {QString(), 0};
+}
+
+QString dayText(int count, QDate date, const QLocale& locale)
+{
+    switch (count) {
+    case 1:
+        return QString::number(date.day());
+    case 2:
+        return twoDigits(date.day());
+    case 3:
+        return locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+    case 4:
+        return locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
+    case 5:
+        return locale.toString(date, QLocale::ShortFormat);
+    default:
+        return locale.toString(date, QLocale::LongFormat);
+    }
+}
+
+int clockHour(int hour, bool twelveHours)
+{
+    if (!twelveHours)
+        return hour;
+    return hour % 12 == 0 ? 12 : hour % 12;
+}
+
+// The text of a run of `count` letters `lower` (one of "cdmyhnstz"); an "m" right after an hour
+// means minutes.
+QString fieldText(QChar lower, int count, const QDateTime& when, bool twelveHours, bool afterHour,
+                  const QLocale& locale)
+{
+    const QDate date = when.date();
+    const QTime time = when.time();
+    const auto number = [count](int value) { return count == 1 ? QString::number(value) : twoDigits(value); };
+    switch (lower.unicode()) {
+    case u'c':
+        return locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
+               locale.toString(time, QLocale::LongFormat);
+    case u'd':
+        return dayText(count, date, locale);
+    case u'm':
+        if (count <= 2)
+            return number(afterHour ? time.minute() : date.month());
+        return locale.monthName(date.month(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+    case u'y':
+        return count <= 2 ? twoDigits(date.year() % 100) : QString::number(date.year());
+    case u'h':
+        return number(clockHour(time.hour(), twelveHours));
+    case u'n':
+        return number(time.minute());
+    case u's':
+        return number(time.second());
+    case u'z':
+        return count < 3 ? QString::number(time.msec())
+                         : QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
+    case u't':
+        return locale.toString(time, count == 1 ? QLocale::ShortFormat : QLocale::LongFormat);
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 QString formatWindowsDateTime(QStringView pattern, const QDateTime& when, const QLocale& locale)
 {
-    const QDate date = when.date();
-    const QTime time = when.time();
     const bool twelveHours = usesTwelveHours(pattern);
-    const bool afternoon = time.hour() >= 12;
+    const bool afternoon = when.time().hour() >= 12;
     QString out;
     bool afterHour = false; // a following "m" means minutes
     qsizetype i = 0;
@@ -53,23 +127,9 @@ QString formatWindowsDateTime(QStringView pattern, const QDateTime& when, const 
             continue;
         }
         if (lower == u'a') {
-            if (startsWithAt(pattern, i, QLatin1StringView("am/pm"))) {
-                out += marker(pattern.sliced(i, 5), afternoon, 2);
-                i += 5;
-                continue;
-            }
-            if (startsWithAt(pattern, i, QLatin1StringView("a/p"))) {
-                out += marker(pattern.sliced(i, 3), afternoon, 1);
-                i += 3;
-                continue;
-            }
-            if (startsWithAt(pattern, i, QLatin1StringView("ampm"))) {
-                out += afternoon ? locale.pmText() : locale.amText();
-                i += 4;
-                continue;
-            }
-            out += c;
-            ++i;
+            const auto [text, length] = markerAt(pattern, i, afternoon, locale);
+            out += length ? text : QString(c);
+            i += length ? length : 1;
             continue;
         }
         if (!QStringLiteral("cdmyhnstz").contains(lower)) {
@@ -81,66 +141,8 @@ QString formatWindowsDateTime(QStringView pattern, const QDateTime& when, const 
         while (i + count < n && pattern[i + count].toLower() == lower)
             ++count;
         i += count;
-        bool hour = false;
-        switch (lower.unicode()) {
-        case u'c':
-            out += locale.toString(date, QLocale::ShortFormat);
-            out += QLatin1Char(' ');
-            out += locale.toString(time, QLocale::LongFormat);
-            break;
-        case u'd':
-            if (count == 1)
-                out += QString::number(date.day());
-            else if (count == 2)
-                out += twoDigits(date.day());
-            else if (count == 3)
-                out += locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else if (count == 4)
-                out += locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
-            else if (count == 5)
-                out += locale.toString(date, QLocale::ShortFormat);
-            else
-                out += locale.toString(date, QLocale::LongFormat);
-            break;
-        case u'm':
-            if (count <= 2) {
-                const int value = afterHour ? time.minute() : date.month();
-                out += count == 1 ? QString::number(value) : twoDigits(value);
-            } else {
-                out += locale.monthName(date.month(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
-            }
-            break;
-        case u'y':
-            out += count <= 2 ? twoDigits(date.year() % 100) : QString::number(date.year());
-            break;
-        case u'h': {
-            int value = time.hour();
-            if (twelveHours) {
-                value %= 12;
-                if (value == 0)
-                    value = 12;
-            }
-            out += count == 1 ? QString::number(value) : twoDigits(value);
-            hour = true;
-            break;
-        }
-        case u'n':
-            out += count == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
-            break;
-        case u's':
-            out += count == 1 ? QString::number(time.second()) : twoDigits(time.second());
-            break;
-        case u'z':
-            out += count < 3 ? QString::number(time.msec())
-                             : QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
-            break;
-        case u't':
-            out += locale.toString(time, count == 1 ? QLocale::ShortFormat : QLocale::LongFormat);
-            break;
-        default:
-            break;
-        }
-        afterHour = hour;
+        out += fieldText(lower, int(count), when, twelveHours, afterHour, locale);
+        afterHour = lower == u'h';
     }
     return out;
 }
