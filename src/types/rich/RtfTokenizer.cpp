@@ -43,14 +43,9 @@ RtfTokenizer::Token RtfTokenizer::next()
         if (pos_ >= size)
             return token;
         const char c = data[pos_];
-        if (c == '{') {
+        if (c == '{' || c == '}') {
             ++pos_;
-            token.type = Type::GroupStart;
-            return token;
-        }
-        if (c == '}') {
-            ++pos_;
-            token.type = Type::GroupEnd;
+            token.type = c == '{' ? Type::GroupStart : Type::GroupEnd;
             return token;
         }
         if (c == '\r' || c == '\n') {
@@ -58,74 +53,95 @@ RtfTokenizer::Token RtfTokenizer::next()
             continue;
         }
         if (c != '\\') {
-            qsizetype end = pos_ + 1;
-            while (end < size) {
-                const char d = data[end];
-                if (d == '\\' || d == '{' || d == '}' || d == '\r' || d == '\n')
-                    break;
-                ++end;
-            }
-            token.type = Type::Text;
-            token.text = input_.sliced(pos_, end - pos_);
-            pos_ = end;
-            return token;
-        }
-        // A backslash.
-        ++pos_;
-        if (pos_ >= size)
-            return token;
-        const char s = data[pos_];
-        if (isLetter(s)) {
-            const qsizetype nameStart = pos_;
-            while (pos_ < size && isLetter(data[pos_]))
-                ++pos_;
-            token.type = Type::Word;
-            token.word = input_.sliced(nameStart, std::min(pos_ - nameStart, maxWordLength));
-            bool negative = false;
-            if (pos_ + 1 < size && data[pos_] == '-' && isDigit(data[pos_ + 1])) {
-                negative = true;
-                ++pos_;
-            }
-            if (pos_ < size && isDigit(data[pos_])) {
-                token.hasParam = true;
-                qint64 value = 0;
-                while (pos_ < size && isDigit(data[pos_])) {
-                    if (value <= std::numeric_limits<int>::max())
-                        value = value * 10 + (data[pos_] - '0');
-                    ++pos_;
-                }
-                value = std::min<qint64>(value, std::numeric_limits<int>::max());
-                token.param = int(negative ? -value : value);
-            }
-            if (pos_ < size && data[pos_] == ' ')
-                ++pos_;
-            return token;
-        }
-        if (s == '\'') {
-            ++pos_;
-            const int high = pos_ < size ? hexDigitValue(data[pos_]) : -1;
-            const int low = pos_ + 1 < size ? hexDigitValue(data[pos_ + 1]) : -1;
-            if (high < 0) // a broken escape: drop it, keep what follows
-                continue;
-            ++pos_;
-            if (low < 0)
-                continue;
-            ++pos_;
-            token.type = Type::Hex;
-            token.hex = uchar(high * 16 + low);
+            readText(token);
             return token;
         }
         ++pos_;
-        if (s == '\r' || s == '\n') {
-            // A backslash before a line end is a paragraph mark.
-            token.type = Type::Word;
-            token.word = "par";
+        if (readControl(token))
             return token;
-        }
-        token.type = Type::Symbol;
-        token.symbol = s;
-        return token;
     }
+}
+
+void RtfTokenizer::readText(Token& token)
+{
+    const char* data = input_.data();
+    const qsizetype size = input_.size();
+    qsizetype end = pos_ + 1;
+    while (end < size) {
+        const char d = data[end];
+        if (d == '\\' || d == '{' || d == '}' || d == '\r' || d == '\n')
+            break;
+        ++end;
+    }
+    token.type = Type::Text;
+    token.text = input_.sliced(pos_, end - pos_);
+    pos_ = end;
+}
+
+bool RtfTokenizer::readControl(Token& token)
+{
+    const char* data = input_.data();
+    const qsizetype size = input_.size();
+    if (pos_ >= size)
+        return true; // the input ends with the backslash
+    const char s = data[pos_];
+    if (isLetter(s)) {
+        readWord(token);
+        return true;
+    }
+    if (s == '\'') {
+        ++pos_;
+        const int high = pos_ < size ? hexDigitValue(data[pos_]) : -1;
+        const int low = pos_ + 1 < size ? hexDigitValue(data[pos_ + 1]) : -1;
+        if (high < 0) // a broken escape: drop it, keep what follows
+            return false;
+        ++pos_;
+        if (low < 0)
+            return false;
+        ++pos_;
+        token.type = Type::Hex;
+        token.hex = uchar(high * 16 + low);
+        return true;
+    }
+    ++pos_;
+    if (s == '\r' || s == '\n') {
+        // A backslash before a line end is a paragraph mark.
+        token.type = Type::Word;
+        token.word = "par";
+        return true;
+    }
+    token.type = Type::Symbol;
+    token.symbol = s;
+    return true;
+}
+
+void RtfTokenizer::readWord(Token& token)
+{
+    const char* data = input_.data();
+    const qsizetype size = input_.size();
+    const qsizetype nameStart = pos_;
+    while (pos_ < size && isLetter(data[pos_]))
+        ++pos_;
+    token.type = Type::Word;
+    token.word = input_.sliced(nameStart, std::min(pos_ - nameStart, maxWordLength));
+    bool negative = false;
+    if (pos_ + 1 < size && data[pos_] == '-' && isDigit(data[pos_ + 1])) {
+        negative = true;
+        ++pos_;
+    }
+    if (pos_ < size && isDigit(data[pos_])) {
+        token.hasParam = true;
+        qint64 value = 0;
+        while (pos_ < size && isDigit(data[pos_])) {
+            if (value <= std::numeric_limits<int>::max())
+                value = value * 10 + (data[pos_] - '0');
+            ++pos_;
+        }
+        value = std::min<qint64>(value, std::numeric_limits<int>::max());
+        token.param = int(negative ? -value : value);
+    }
+    if (pos_ < size && data[pos_] == ' ')
+        ++pos_;
 }
 
 QByteArrayView RtfTokenizer::takeBinary(qint64 count)

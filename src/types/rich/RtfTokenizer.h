@@ -44,6 +44,12 @@ public:
     qsizetype position() const { return pos_; }
 
 private:
+    void readText(Token& token);
+    // After a backslash: a control word, a hex escape or a control symbol. False when it was a
+    // broken escape, dropped, and reading goes on after it.
+    bool readControl(Token& token);
+    void readWord(Token& token);
+
     QByteArrayView input_;
     qsizetype pos_ = 0;
 };
