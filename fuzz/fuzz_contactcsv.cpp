@@ -1,13 +1,12 @@
-// Address-book CSV on any text. Rows read from it must write rows that read back the same; an
-// address book that reads must write a file that reads back to the same contacts in every field
-// the file carries.
+// Address-book CSV on any text, as bytes in any encoding. Rows read from it must write rows that
+// read back the same; an address book that reads must, in every layout, write a file that reads
+// back to contacts that write the same file again (what a layout has no column for goes in the
+// first writing, nothing after it).
 #include "FuzzGuiApplication.h"
 #include "FuzzSupport.h"
 
-#include "store/CodePage.h"
 #include "types/common/CsvTable.h"
-#include "types/contacts/ContactAddress.h"
-#include "types/contacts/ContactCaption.h"
+#include "types/common/TextDecoding.h"
 #include "types/contacts/ContactCsv.h"
 
 #include <algorithm>
@@ -15,46 +14,41 @@
 
 namespace {
 
-// What the written columns hold of a contact; the e-mail list and the photo are not written.
-QStringList carried(const nw::Contact& contact)
-{
-    return {nw::formattedName(contact),
-            contact.name,
-            contact.surname,
-            contact.dateOfBirth,
-            contact.email,
-            contact.cell,
-            contact.landLine,
-            contact.fax,
-            contact.icq,
-            contact.msn,
-            contact.skype,
-            contact.pager,
-            contact.country,
-            contact.province,
-            contact.city,
-            contact.postCode,
-            nw::addressText(contact)};
-}
-
-// A contact empty in every written column writes a row of empty fields, which reads as no row.
-std::vector<QStringList> carriedRows(const std::vector<nw::Contact>& contacts)
-{
-    std::vector<QStringList> rows;
-    for (const nw::Contact& contact : contacts) {
-        QStringList fields = carried(contact);
-        if (std::any_of(fields.begin(), fields.end(), [](const QString& field) { return !field.isEmpty(); }))
-            rows.push_back(std::move(fields));
-    }
-    return rows;
-}
-
 // Read rows have at least one field and no CR in a field (quoted line breaks read as LF), which
 // is all writing needs to give them back.
 void checkRows(const QString& text)
 {
-    const std::vector<QStringList> rows = nw::readCsvRows(text);
+    const std::vector<QStringList> rows = nw::readCsvRows(text, nw::sniffCsvSeparator(text));
     if (nw::readCsvRows(nw::writeCsvRows(rows)) != rows)
+        std::abort();
+}
+
+// The contacts written in the layout read again, and the rows of the text written.
+std::vector<nw::Contact> throughLayout(const std::vector<nw::Contact>& contacts, nw::ContactCsvLayout layout,
+                                       QByteArray& written)
+{
+    written = nw::writeContactsCsv(contacts, layout);
+    const QString text = nw::decodeExchangeBytes(written).text;
+    const std::vector<QStringList> rows = nw::readCsvRows(text);
+    const bool square = std::all_of(rows.begin(), rows.end(),
+                                    [&](const QStringList& row) { return row.size() == rows.front().size(); });
+    if (rows.size() != contacts.size() + 1 || !square)
+        std::abort();
+    if (layout == nw::ContactCsvLayout::nodewright && rows.front().size() < 33)
+        std::abort();
+    nw::ContactFileRead again = nw::readContactsCsv(text);
+    if (!again.ok())
+        std::abort();
+    return std::move(again.contacts);
+}
+
+void checkLayout(const std::vector<nw::Contact>& contacts, nw::ContactCsvLayout layout)
+{
+    QByteArray first, second, third;
+    const std::vector<nw::Contact> once = throughLayout(contacts, layout, first);
+    const std::vector<nw::Contact> twice = throughLayout(once, layout, second);
+    throughLayout(twice, layout, third);
+    if (second != third)
         std::abort();
 }
 
@@ -66,23 +60,9 @@ void checkContacts(const QString& text)
             std::abort();
         return;
     }
-    const QByteArray written = nw::writeContactsCsv(read.contacts);
-    if (!written.startsWith(nw::utf8Mark))
-        std::abort();
-    // The header starts with a letter, so no mark of the text's own is lost in decoding.
-    const QString writtenText = QString::fromUtf8(written.sliced(nw::utf8Mark.size()));
-    const std::vector<QStringList> rows = nw::readCsvRows(writtenText);
-    if (rows.size() != read.contacts.size() + 1 ||
-        !std::all_of(rows.begin(), rows.end(), [](const QStringList& row) { return row.size() == 33; }))
-        std::abort();
-    const nw::ContactFileRead again = nw::readContactsCsv(writtenText);
-    // The written whole names order the contacts read again.
-    std::vector<nw::Contact> ordered = read.contacts;
-    std::stable_sort(ordered.begin(), ordered.end(), [](const nw::Contact& a, const nw::Contact& b) {
-        return QString::compare(nw::formattedName(a), nw::formattedName(b), Qt::CaseInsensitive) > 0;
-    });
-    if (!again.ok() || carriedRows(again.contacts) != carriedRows(ordered))
-        std::abort();
+    for (const nw::ContactCsvLayout layout :
+         {nw::ContactCsvLayout::nodewright, nw::ContactCsvLayout::mail, nw::ContactCsvLayout::web})
+        checkLayout(read.contacts, layout);
 }
 
 } // namespace
@@ -97,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString text = QString::fromUtf8(nw::fuzz::inputBytes(data, size));
+    const QString text = nw::decodeExchangeBytes(nw::fuzz::inputBytes(data, size)).text;
     checkRows(text);
     checkContacts(text);
     return 0;

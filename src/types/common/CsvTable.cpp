@@ -20,6 +20,7 @@ struct Cursor
     qsizetype at = 0;
     qsizetype line = 1;
     qsizetype openQuoteLine = 0;
+    QChar separator = u',';
 
     bool atEnd() const { return at >= text.size(); }
 };
@@ -61,7 +62,7 @@ void readQuoted(Cursor& cursor, QString& field)
     cursor.openQuoteLine = opened;
 }
 
-// One field; stops at the "," or line end after it, or at the end of the text.
+// One field; stops at the separator or line end after it, or at the end of the text.
 QString readField(Cursor& cursor)
 {
     QString field;
@@ -70,7 +71,7 @@ QString readField(Cursor& cursor)
         readQuoted(cursor, field);
     }
     const qsizetype start = cursor.at;
-    while (!cursor.atEnd() && cursor.text[cursor.at] != u',' && !isLineEnd(cursor.text[cursor.at]))
+    while (!cursor.atEnd() && cursor.text[cursor.at] != cursor.separator && !isLineEnd(cursor.text[cursor.at]))
         ++cursor.at;
     field += cursor.text.sliced(start, cursor.at - start);
     return field;
@@ -87,15 +88,16 @@ bool needsQuotes(const QString& field)
 
 } // namespace
 
-CsvRead readCsvTable(QStringView text)
+CsvRead readCsvTable(QStringView text, QChar separator)
 {
     CsvRead read;
     Cursor cursor{text, text.startsWith(QChar(byteOrderMark)) ? 1 : 0};
+    cursor.separator = separator;
     while (!cursor.atEnd()) {
         if (skipLineEnd(cursor))
             continue;
         QStringList row{readField(cursor)};
-        while (!cursor.atEnd() && cursor.text[cursor.at] == u',') {
+        while (!cursor.atEnd() && cursor.text[cursor.at] == separator) {
             ++cursor.at;
             row << readField(cursor);
         }
@@ -106,9 +108,30 @@ CsvRead readCsvTable(QStringView text)
     return read;
 }
 
-std::vector<QStringList> readCsvRows(QStringView text)
+std::vector<QStringList> readCsvRows(QStringView text, QChar separator)
 {
-    return readCsvTable(text).rows;
+    return readCsvTable(text, separator).rows;
+}
+
+QChar sniffCsvSeparator(QStringView text)
+{
+    // Only the first row counts: a header names its columns without the separator in them, while
+    // values further down may hold any of the three.
+    qsizetype counts[3] = {};
+    constexpr char16_t candidates[3] = {u',', u';', u'\t'};
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && isLineEnd(c))
+            break;
+        for (int i = 0; !quoted && i < 3; ++i) {
+            if (c == candidates[i])
+                ++counts[i];
+        }
+    }
+    const auto most = std::max_element(std::begin(counts), std::end(counts));
+    return *most == 0 ? QChar(u',') : QChar(candidates[most - std::begin(counts)]);
 }
 
 QString writeCsvRows(const std::vector<QStringList>& rows)

@@ -18,7 +18,7 @@ QString writeProblem(const QString& path, const QString& why)
     return QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), why);
 }
 
-std::optional<QString> readExchangeText(const QString& path, QString& problem)
+std::optional<QByteArray> readExchangeBytes(const QString& path, QString& problem)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -30,6 +30,15 @@ std::optional<QString> readExchangeText(const QString& path, QString& problem)
         problem = readProblem(path, file.errorString());
         return std::nullopt;
     }
+    return bytes;
+}
+
+std::optional<QString> readExchangeText(const QString& path, QString& problem)
+{
+    const std::optional<QByteArray> read = readExchangeBytes(path, problem);
+    if (!read)
+        return std::nullopt;
+    const QByteArray& bytes = *read;
     if (bytes.startsWith(utf8Mark))
         return QString::fromUtf8(bytes.sliced(utf8Mark.size()));
     return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromCodePage(bytes);

@@ -15,6 +15,9 @@ namespace nw {
 // when the file cannot be read.
 std::optional<QString> readExchangeText(const QString& path, QString& problem);
 
+// The file's bytes as they are; nullopt with the problem set when the file cannot be read.
+std::optional<QByteArray> readExchangeBytes(const QString& path, QString& problem);
+
 // Windows-1252 as other programs expect, unless that would lose characters: the text is then
 // UTF-8 with a byte order mark, which they (and readExchangeText) read too.
 QByteArray exchangeBytes(const QString& text);

@@ -4,6 +4,7 @@
 #include "VCard.h"
 
 #include "types/common/ExchangeFile.h"
+#include "types/common/TextDecoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,15 +21,15 @@ std::optional<ContactFileFormat> contactFileFormatOf(const QString& path)
     return std::nullopt;
 }
 
-ContactFileRead readContactFile(const QString& path, ContactFileFormat format)
+ContactFileRead readContactFile(const QString& path, ContactFileFormat format, const QString& codePage)
 {
     ContactFileRead read;
     if (format == ContactFileFormat::Csv) {
         QString problem;
-        const std::optional<QString> text = readExchangeText(path, problem);
-        if (!text)
+        const std::optional<QByteArray> bytes = readExchangeBytes(path, problem);
+        if (!bytes)
             return {{}, problem};
-        read = readContactsCsv(*text);
+        read = readContactsCsv(decodeExchangeBytes(*bytes, codePage).text);
     } else {
         // A card of version 2.1 names the character set of each value: the bytes go in as they are.
         QFile file(path);
@@ -44,9 +45,9 @@ ContactFileRead readContactFile(const QString& path, ContactFileFormat format)
     return read;
 }
 
-QByteArray contactFileBytes(const std::vector<Contact>& contacts, ContactFileFormat format)
+QByteArray contactFileBytes(const std::vector<Contact>& contacts, ContactFileFormat format, ContactCsvLayout layout)
 {
-    return format == ContactFileFormat::Csv ? writeContactsCsv(contacts) : writeVCards(contacts);
+    return format == ContactFileFormat::Csv ? writeContactsCsv(contacts, layout) : writeVCards(contacts);
 }
 
 } // namespace nw

@@ -19,6 +19,13 @@ struct ContactFileRead
     bool ok() const { return problem.isEmpty(); }
 };
 
+enum class ContactCsvLayout
+{
+    nodewright, // the e-mail program's 33 columns
+    mail,       // the desktop mail client's
+    web,        // the web address book's
+};
+
 enum class ContactFileFormat
 {
     Csv,
@@ -29,9 +36,11 @@ enum class ContactFileFormat
 std::optional<ContactFileFormat> contactFileFormatOf(const QString& path);
 
 // The file's contacts; a file that cannot be read, or does not hold the format, gives a problem
-// that names the file.
-ContactFileRead readContactFile(const QString& path, ContactFileFormat format);
-// The contacts in the format, as other programs read it.
-QByteArray contactFileBytes(const std::vector<Contact>& contacts, ContactFileFormat format);
+// that names the file. A CSV file that is neither UTF-16 nor UTF-8 is read in the code page
+// (decodeExchangeBytes; empty: Windows-1252).
+ContactFileRead readContactFile(const QString& path, ContactFileFormat format, const QString& codePage = {});
+// The contacts in the format, as other programs read it; a CSV file in the layout.
+QByteArray contactFileBytes(const std::vector<Contact>& contacts, ContactFileFormat format,
+                            ContactCsvLayout layout = ContactCsvLayout::nodewright);
 
 } // namespace nw

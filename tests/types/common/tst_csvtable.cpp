@@ -21,6 +21,9 @@ private slots:
     void rowsAreWritten();
     void writtenRowsReadBack_data();
     void writtenRowsReadBack();
+    void separatorIsSniffed_data();
+    void separatorIsSniffed();
+    void otherSeparatorsSplitRows();
 };
 
 void TestCsvTable::rowsAreRead_data()
@@ -121,6 +124,34 @@ void TestCsvTable::writtenRowsReadBack()
 {
     QFETCH(Rows, rows);
     QCOMPARE(readCsvRows(writeCsvRows(rows)), rows);
+}
+
+void TestCsvTable::separatorIsSniffed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+    QTest::newRow("commas") << "a,b,c\r\n1;2;3;4;5\r\n" << QChar(u',');
+    QTest::newRow("semicolons, commas in values") << "a;b;c\r\n1,5;2,5;3\r\n" << QChar(u';');
+    QTest::newRow("tabs") << "a\tb\tc\n1,2\t3\t4\n" << QChar(u'\t');
+    QTest::newRow("separators inside quotes do not count") << "\"a,b,c,d\";x;y\n" << QChar(u';');
+    QTest::newRow("a quoted line break in the header") << "\"a\nb,c,d\";x;y\n1,2,3,4,5\n" << QChar(u';');
+    QTest::newRow("one column") << "a\r\n1,2,3\r\n" << QChar(u',');
+    QTest::newRow("a tie") << "a;b,c\n" << QChar(u',');
+    QTest::newRow("empty") << "" << QChar(u',');
+}
+
+// The header row names the columns without the separator in them, so it alone says which it is.
+void TestCsvTable::separatorIsSniffed()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QCOMPARE(sniffCsvSeparator(text), separator);
+}
+
+void TestCsvTable::otherSeparatorsSplitRows()
+{
+    QCOMPARE(readCsvRows(u"a;\"b;c\";d,e\r\n", u';'), (std::vector<QStringList>{{"a", "b;c", "d,e"}}));
+    QCOMPARE(readCsvRows(u"a\t\"b\tc\"\td e\n", u'\t'), (std::vector<QStringList>{{"a", "b\tc", "d e"}}));
 }
 
 QTEST_GUILESS_MAIN(TestCsvTable)

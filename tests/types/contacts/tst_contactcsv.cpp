@@ -1,4 +1,5 @@
 #include "ContactFields.h"
+#include "ContactMoreFields.h"
 
 #include "types/contacts/ContactAddress.h"
 #include "types/contacts/ContactCaption.h"
@@ -7,6 +8,7 @@
 #include "store/CodePage.h"
 #include "types/common/CsvTable.h"
 #include "types/common/ExchangeFile.h"
+#include "types/common/TextDecoding.h"
 
 #include <QDate>
 #include <QFile>
@@ -19,6 +21,49 @@ using namespace nw;
 namespace {
 
 using nw::test::filled;
+using nw::test::moreFilled;
+
+// Every field of the record and beyond, with numbers of every kind.
+Contact everyField()
+{
+    Contact contact;
+    contact.name = QStringLiteral("Ann");
+    contact.surname = QStringLiteral("Lee");
+    contact.caption = QStringLiteral("Dr Ann Lee");
+    contact.dateOfBirth = QStringLiteral("1985\\03\\14");
+    contact.email = QStringLiteral("ann@example.org");
+    contact.emails = QStringList{QStringLiteral("ann@work.example"), QStringLiteral("ann@old.example")};
+    contact.cell = QStringLiteral("07700 900123");
+    contact.landLine = QStringLiteral("0113 496 0001");
+    contact.fax = QStringLiteral("0113 496 0002");
+    contact.pager = QStringLiteral("555");
+    contact.icq = QStringLiteral("12345");
+    contact.msn = QStringLiteral("ann@msn.example");
+    contact.skype = QStringLiteral("ann.lee");
+    setAddressText(contact, QStringLiteral("1 High Street\nFlat 2"));
+    contact.city = QStringLiteral("Leeds");
+    contact.province = QStringLiteral("West Yorkshire");
+    contact.postCode = QStringLiteral("LS1 4AP");
+    contact.country = QStringLiteral("United Kingdom");
+    ContactMore& more = contact.more;
+    more.prefix = QStringLiteral("Dr");
+    more.middleName = QStringLiteral("Q.");
+    more.suffix = QStringLiteral("PhD");
+    more.nickname = QStringLiteral("Annie");
+    more.company = QStringLiteral("Acme, Ltd.");
+    more.department = QStringLiteral("Research");
+    more.jobTitle = QStringLiteral("Engineer");
+    more.notes = QStringLiteral("Likes \"tea\".\nTwo lines.");
+    more.webPages = QStringList{QStringLiteral("https://ann.example"), QStringLiteral("https://acme.example")};
+    more.phones = QStringList{QStringLiteral("work,voice:0113 496 0000"), QStringLiteral("work,fax:0113 496 0003")};
+    more.emailTypes = QStringList{QStringLiteral("home"), QStringLiteral("work")};
+    more.workStreet = QStringLiteral("Acme House\n2 Park Row");
+    more.workCity = QStringLiteral("Leeds");
+    more.workRegion = QStringLiteral("West Yorkshire");
+    more.workPostCode = QStringLiteral("LS1 5HD");
+    more.workCountry = QStringLiteral("United Kingdom");
+    return contact;
+}
 
 Contact fullContact()
 {
@@ -79,6 +124,16 @@ private slots:
     void wholeNameIsTheCaption();
     void encodingsAreReadThroughTheExchangeFile_data();
     void encodingsAreReadThroughTheExchangeFile();
+    void separatorsAreFound_data();
+    void separatorsAreFound();
+    void headersAreMatchedLoosely_data();
+    void headersAreMatchedLoosely();
+    void fieldsBeyondTheRecordAreRead_data();
+    void fieldsBeyondTheRecordAreRead();
+    void layoutsReadBack_data();
+    void layoutsReadBack();
+    void ourLayoutTakesUtf8OnlyWhenNeeded();
+    void layoutsAreNamed();
 };
 
 void TestContactCsv::filesAreRead_data()
@@ -134,13 +189,13 @@ void TestContactCsv::filesAreRead_data()
                              "ann,Ann,,Lee,1970-05-01,,,,,,,Pager,555,Home,0113 3,Mobile,07700 4,,\"Flat 2\",,,,,\r\n"
                              "Cy,,,,,,,,,,,Work Fax,0113 5,,,,,,,,,,,\r\n"
                              "Ann,Ann,,Ng,,,,,,,,,,,,,,,,,,,,\r\n")
-        << QList<QStringList>{
-               {"fax=0113 5"},
-               {"name=Bo", "surname=Ray", "email=bo@example.org", "cell=07700 1", "landLine=0113 2", "fax=0113 1",
-                "country=UK", "city=Leeds", "postCode=LS2", "address=1 Low St\nLeeds",
-                "emails=bo@home.example|bo@work.example"},
-               {"name=Ann", "surname=Lee", "dateOfBirth=1970\\05\\01", "cell=07700 4", "landLine=0113 3", "pager=555"},
-               {"name=Ann", "surname=Ng"}};
+        << QList<QStringList>{{"fax=0113 5"},
+                              {"name=Bo", "surname=Ray", "email=bo@example.org", "cell=07700 1", "landLine=0113 2",
+                               "fax=0113 1", "country=UK", "city=Leeds", "postCode=LS2", "address=1 Low St\nLeeds",
+                               "emails=bo@home.example|bo@work.example"},
+                              {"name=Ann", "surname=Lee", "dateOfBirth=1970\\05\\01", "cell=07700 4", "landLine=0113 3",
+                               "pager=555", "address=Flat 2"},
+                              {"name=Ann", "surname=Ng"}};
     QTest::newRow("newer web address book: first and last name, labels, formatted address")
         << "First Name,Last Name,Birthday,Phone 1 - Label,Phone 1 - Value,Address 1 - Formatted\r\n"
            "Ann,Lee,--05-01,Mobile,07700 1,\"1 High St\nLeeds\"\r\n"
@@ -212,13 +267,16 @@ void TestContactCsv::unknownHeadersAreRefused_data()
     QTest::addColumn<QString>("csv");
     QTest::addColumn<QString>("problem");
 
-    QTest::newRow("a spreadsheet") << "Date,Amount,Payee\r\n2024-01-02,3.50,Ann\r\n"
-                                   << "\"E-mail Address\"";
-    QTest::newRow("mail program without its e-mail column")
-        << "First Name,Last Name,Mobile Phone\r\nAnn,Lee,07700 1\r\n"
-        << "\"First Name\", \"Last Name\" and";
-    QTest::newRow("the names as a data row, not a header") << "Name,Phone\r\nFirst Name,Last Name,E-mail Address\r\n"
-                                                           << "\"Given Name\" and \"Family Name\"";
+    QTest::newRow("a spreadsheet, its columns named") << "Date,Amount,Payee\r\n2024-01-02,3.50,Ann\r\n"
+                                                      << "it has \"Date\", \"Amount\", \"Payee\", while";
+    QTest::newRow("what is needed named") << "Date;Amount\r\n"
+                                          << "\"First Name\" or \"Last Name\"";
+    QTest::newRow("a whole name without a phone or an address") << "Name,Price\r\nBolt,0.10\r\n"
+                                                                << "\"Name\" with a phone or address column";
+    QTest::newRow("the names as a data row, not a header") << "Item,Price\r\nFirst Name,Last Name,E-mail Address\r\n"
+                                                           << "it has \"Item\", \"Price\"";
+    QTest::newRow("many columns, a line break in one") << "A,B,C,D,E,F,G,H,I,J,K,\"L\nM\",N,O\r\n"
+                                                       << "\"L M\", and 2 more";
     QTest::newRow("empty") << ""
                            << "empty";
     QTest::newRow("blank lines only") << "\r\n\r\n"
@@ -266,8 +324,9 @@ void TestContactCsv::writtenFileHasTheColumnsOfTheMailProgram()
     bare.surname = QStringLiteral("Lee");
     const QByteArray bytes = writeContactsCsv({fullContact(), bare});
 
-    QVERIFY(bytes.startsWith(utf8Mark));
-    const QString text = QString::fromUtf8(bytes.sliced(utf8Mark.size()));
+    // Every character fits the code page the program's readers take: no mark to misread.
+    QVERIFY(bytes.startsWith("FIRST NAME,"));
+    const QString text = fromCodePage(bytes);
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 4); // header, two contacts, nothing after the last CR LF
     QCOMPARE(lines[0],
@@ -279,7 +338,7 @@ void TestContactCsv::writtenFileHasTheColumnsOfTheMailProgram()
     QCOMPARE(lines[1], QStringLiteral("Zo\u00eb,\"O'Neil, Jr.\",,\"Zo\u00eb O'Neil, Jr.\",,zoe@example.org,"
                                       "\"Flat 2\n1 High Street, Headingley\",Leeds,LS1 4AP,West Yorkshire,England,"
                                       "0113 496 0000,0113 496 0001,07700 900123,,,,,,,,,,555,,,,,,12345,"
-                                      "zoe@msn.example,\"zoe \"\"z\"\" oneil\",1970\\05\\01"));
+                                      "zoe@msn.example,\"zoe \"\"z\"\" oneil\",1970-05-01"));
     QCOMPARE(lines[2], QStringLiteral(",Lee,,Lee") + QString(29, u','));
     QVERIFY(lines[3].isEmpty());
     QVERIFY(!text.contains(QRegularExpression(QStringLiteral("\r(?!\n)"))));
@@ -287,8 +346,8 @@ void TestContactCsv::writtenFileHasTheColumnsOfTheMailProgram()
         QCOMPARE(row.size(), 33);
 }
 
-// What we write reads back the same in every field the file carries; the e-mail list and the
-// photo are not carried, and a contact empty in every carried field gives no row back.
+// What we write reads back the same in every field the file carries; the photo is not carried,
+// and a contact empty in every carried field gives no row back.
 void TestContactCsv::writtenContactsReadBack()
 {
     Contact list = fullContact();
@@ -301,9 +360,10 @@ void TestContactCsv::writtenContactsReadBack()
     Contact onlyPhoto;
     onlyPhoto.image = list.image;
 
-    const ContactFileRead read = readContactsCsv(QString::fromUtf8(writeContactsCsv({list, onlyPhoto, blanks})));
+    const ContactFileRead read = readContactsCsv(decodeExchangeBytes(writeContactsCsv({list, onlyPhoto, blanks})).text);
     QVERIFY2(read.ok(), qPrintable(read.problem));
     Contact carried = fullContact();
+    carried.emails = list.emails;
     QCOMPARE(filled(read.contacts), (QList<QStringList>{filled(carried), filled(blanks)}));
     QCOMPARE(read.contacts.front().addressRtf, carried.addressRtf);
     QCOMPARE(QDate::fromString(read.contacts.front().dateOfBirth, QStringLiteral("yyyy\\MM\\dd")), QDate(1970, 5, 1));
@@ -341,7 +401,7 @@ void TestContactCsv::wholeNameIsTheCaption()
 
     // Written and read again, the caption stays the caption (one made of the names without it)
     // and the names stay as they were.
-    const ContactFileRead again = readContactsCsv(QString::fromUtf8(writeContactsCsv(read.contacts)));
+    const ContactFileRead again = readContactsCsv(decodeExchangeBytes(writeContactsCsv(read.contacts)).text);
     QCOMPARE(filled(again.contacts), filled(read.contacts));
     for (std::size_t i = 0; i < again.contacts.size(); ++i)
         QCOMPARE(again.contacts[i].caption, formattedName(read.contacts[i]));
@@ -375,6 +435,207 @@ void TestContactCsv::encodingsAreReadThroughTheExchangeFile()
     QVERIFY2(read.ok(), qPrintable(read.problem));
     QCOMPARE(read.contacts.size(), std::size_t(1));
     QCOMPARE(read.contacts.front().name, QStringLiteral("Zo\u00eb"));
+}
+
+void TestContactCsv::separatorsAreFound_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QStringList>("contact");
+
+    QTest::newRow("comma") << "First Name,Last Name,Company\r\nAnn,Lee,\"Acme; Ltd\"\r\n"
+                           << QStringList{"name=Ann", "surname=Lee", "company=Acme; Ltd"};
+    QTest::newRow("semicolon, commas in values unquoted")
+        << "First Name;Last Name;Company;Notes\r\nAnn;Lee, MBE;Acme, Ltd;\"a;b\"\r\n"
+        << QStringList{"name=Ann", "surname=Lee, MBE", "company=Acme, Ltd", "notes=a;b"};
+    QTest::newRow("tab") << "First Name\tLast Name\tCompany\nAnn\tLee, MBE\tAcme; Ltd\n"
+                         << QStringList{"name=Ann", "surname=Lee, MBE", "company=Acme; Ltd"};
+    QTest::newRow("semicolon, a quoted header name holding a comma")
+        << "\"Last Name, or family\";First Name;Last Name\r\nx;Ann;Lee\r\n"
+        << QStringList{"name=Ann", "surname=Lee"};
+    QTest::newRow("one column") << "E-mail Address\r\nann@example.org\r\n" << QStringList{"email=ann@example.org"};
+}
+
+// A spreadsheet in a locale whose decimal mark is the comma separates by semicolons; some exports
+// by tabs. The header's own separator says which, whatever the values hold.
+void TestContactCsv::separatorsAreFound()
+{
+    QFETCH(QString, csv);
+    QFETCH(QStringList, contact);
+    const ContactFileRead read = readContactsCsv(csv);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(read.contacts.size(), std::size_t(1));
+    QCOMPARE(filled(read.contacts.front()) + moreFilled(read.contacts.front().more), contact);
+}
+
+void TestContactCsv::headersAreMatchedLoosely_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QList<QStringList>>("contacts");
+
+    QTest::newRow("name and e-mail") << "Name,E-mail\r\nAnn Lee,ann@example.org\r\n"
+                                     << QList<QStringList>{{"caption=Ann Lee", "email=ann@example.org"}};
+    QTest::newRow("cases, blanks, underscores")
+        << "  FIRST_NAME ,last name, e-mail  ADDRESS ,BUSINESS-PHONE\r\nAnn,Lee,ann@example.org,0113 1\r\n"
+        << QList<QStringList>{
+               {"name=Ann", "surname=Lee", "email=ann@example.org", "landLine=0113 1", "landLineType=work,voice"}};
+    QTest::newRow("e-mail alone") << "Email\r\nann@example.org\r\n bo@example.com \r\n"
+                                  << QList<QStringList>{{"email=ann@example.org"}, {"email=bo@example.com"}};
+    QTest::newRow("bare addresses, no header")
+        << "ann@example.org\nbo@example.com\n"
+        << QList<QStringList>{{"email=ann@example.org"}, {"email=bo@example.com"}};
+    QTest::newRow("whole name and phone, in file order")
+        << "Full Name;Phone\r\nCy Ng;555\r\nAl Bo;556\r\n"
+        << QList<QStringList>{{"caption=Cy Ng", "landLine=555", "landLineType=voice"},
+                              {"caption=Al Bo", "landLine=556", "landLineType=voice"}};
+    QTest::newRow("the same column twice under two spellings")
+        << "E-mail Address,Email Address,E-mail 2 Address\r\na@example.org,b@example.org,c@example.org\r\n"
+        << QList<QStringList>{{"email=a@example.org", "emails=c@example.org"}};
+}
+
+void TestContactCsv::headersAreMatchedLoosely()
+{
+    QFETCH(QString, csv);
+    QFETCH(QList<QStringList>, contacts);
+    const ContactFileRead read = readContactsCsv(csv);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QList<QStringList> shown;
+    for (const Contact& contact : read.contacts) {
+        QStringList fields = filled(contact) + moreFilled(contact.more);
+        if (!contact.caption.isEmpty())
+            fields.prepend(QStringLiteral("caption=") + contact.caption);
+        shown << fields;
+    }
+    QCOMPARE(shown, contacts);
+}
+
+void TestContactCsv::fieldsBeyondTheRecordAreRead_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QStringList>("contact");
+
+    QTest::newRow("the e-mail program's business columns")
+        << "First Name,Last Name,Title,Suffix,E-mail Address,Home Phone,Business Phone,Business Phone 2,Business Fax,"
+           "Company,Department,Job Title,Notes,Web Page,Business Street,Business City,Business Postal Code\r\n"
+           "Ann,Lee,Dr,PhD,ann@example.org,0113 1,0113 2,0113 3,0113 4,Acme,Research,Engineer,\"Two\r\nlines\","
+           "https://acme.example,\"Acme House\r\n2 Park Row\",Leeds,LS1 5HD\r\n"
+        << QStringList{"name=Ann",
+                       "surname=Lee",
+                       "email=ann@example.org",
+                       "landLine=0113 1",
+                       "fax=0113 4",
+                       "city=Leeds",
+                       "postCode=LS1 5HD",
+                       "address=Acme House\n2 Park Row",
+                       "prefix=Dr",
+                       "suffix=PhD",
+                       "company=Acme",
+                       "department=Research",
+                       "jobTitle=Engineer",
+                       "notes=Two\nlines",
+                       "webPages=https://acme.example",
+                       "faxType=work,fax",
+                       "phones=work,voice:0113 2|work,voice:0113 3",
+                       "addressType=work"};
+    QTest::newRow("a work phone and address alone fill the record")
+        << "First Name,Work Phone,Work Address,Work City\r\nAnn,0113 2,Acme House,Leeds\r\n"
+        << QStringList{"name=Ann",           "landLine=0113 2",         "city=Leeds",
+                       "address=Acme House", "landLineType=work,voice", "addressType=work"};
+    QTest::newRow("the web address book's groups")
+        << "Given Name,E-mail 1 - Type,E-mail 1 - Value,IM 1 - Type,IM 1 - Service,IM 1 - Value,Phone 1 - Type,"
+           "Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,Organization 1 - Name,Organization 1 - Title,"
+           "Website 1 - Type,Website 1 - Value\r\n"
+           "Bo,* Work,bo@work.example ::: bo@home.example,Other,Skype,bo.ray,Work Mobile,07700 1,Work,0113 5 ::: 0113 "
+           "6,"
+           "Ray & Sons,Owner,Profile,https://bo.example\r\n"
+        << QStringList{"name=Bo",
+                       "email=bo@work.example",
+                       "cell=07700 1",
+                       "landLine=0113 5",
+                       "skype=bo.ray",
+                       "emails=bo@home.example",
+                       "company=Ray & Sons",
+                       "jobTitle=Owner",
+                       "webPages=https://bo.example",
+                       "cellType=work,cell",
+                       "landLineType=work,voice",
+                       "phones=work,voice:0113 6",
+                       "emailTypes=work|work"};
+}
+
+// Work numbers, the organisation, notes and pages have places of their own beside the record; a
+// work number fills the record's field only when nothing else does.
+void TestContactCsv::fieldsBeyondTheRecordAreRead()
+{
+    QFETCH(QString, csv);
+    QFETCH(QStringList, contact);
+    const ContactFileRead read = readContactsCsv(csv);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(read.contacts.size(), std::size_t(1));
+    QCOMPARE(filled(read.contacts.front()) + moreFilled(read.contacts.front().more), contact);
+}
+
+void TestContactCsv::layoutsReadBack_data()
+{
+    QTest::addColumn<ContactCsvLayout>("layout");
+    QTest::addColumn<QStringList>("lost"); // fields the layout has no column for
+
+    QTest::newRow("ours") << ContactCsvLayout::nodewright << QStringList{"prefix", "suffix", "emailTypes"};
+    // Two e-mail addresses and one fax number.
+    QTest::newRow("mail client") << ContactCsvLayout::mail
+                                 << QStringList{"prefix", "middleName", "suffix", "icq",       "msn",
+                                                "skype",  "emails",     "phones", "emailTypes"};
+    QTest::newRow("web address book") << ContactCsvLayout::web << QStringList{};
+}
+
+// Each layout carries every field it has a column for: read back, the contact is the same but for
+// what the layout cannot hold.
+void TestContactCsv::layoutsReadBack()
+{
+    QFETCH(ContactCsvLayout, layout);
+    QFETCH(QStringList, lost);
+    const Contact contact = everyField();
+    const QByteArray bytes = writeContactsCsv({contact}, layout);
+    const ContactFileRead read = readContactsCsv(decodeExchangeBytes(bytes).text);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(read.contacts.size(), std::size_t(1));
+    const Contact& back = read.contacts.front();
+    QCOMPARE(back.caption, contact.caption);
+    const auto kept = [&](const QStringList& fields) {
+        QStringList shown;
+        for (const QString& field : fields) {
+            const bool gone = std::any_of(lost.begin(), lost.end(),
+                                          [&](const QString& each) { return field.startsWith(each + u'='); });
+            if (!gone)
+                shown << field;
+        }
+        return shown;
+    };
+    QCOMPARE(kept(filled(back) + moreFilled(back.more)), kept(filled(contact) + moreFilled(contact.more)));
+}
+
+void TestContactCsv::ourLayoutTakesUtf8OnlyWhenNeeded()
+{
+    Contact zoe = fullContact();
+    QVERIFY(writeContactsCsv({zoe}).startsWith("FIRST NAME,"));
+    zoe.more.company = QStringLiteral("\u0141\u00f3d\u017a Ltd");
+    const QByteArray bytes = writeContactsCsv({zoe});
+    QVERIFY(bytes.startsWith(QByteArray(utf8Mark.toByteArray() + "FIRST NAME,")));
+    const ContactFileRead read = readContactsCsv(decodeExchangeBytes(bytes).text);
+    QCOMPARE(read.contacts.front().more.company, zoe.more.company);
+    // The e-mail list has columns of its own after the 33, as many as the longest list needs.
+    zoe.emails = QStringList{QStringLiteral("a@example.org"), QStringLiteral("b@example.org")};
+    const std::vector<QStringList> rows = readCsvRows(decodeExchangeBytes(writeContactsCsv({zoe, Contact()})).text);
+    QCOMPARE(rows.front().size(), 35);
+    QCOMPARE(rows.front().mid(33), (QStringList{"E-mail 2 Address", "E-mail 3 Address"}));
+    QCOMPARE(rows[1].mid(33), zoe.emails);
+}
+
+void TestContactCsv::layoutsAreNamed()
+{
+    QCOMPARE(contactCsvLayoutNamed(QStringLiteral("nodewright")), ContactCsvLayout::nodewright);
+    QCOMPARE(contactCsvLayoutNamed(QStringLiteral(" Mail ")), ContactCsvLayout::mail);
+    QCOMPARE(contactCsvLayoutNamed(QStringLiteral("WEB")), ContactCsvLayout::web);
+    QVERIFY(!contactCsvLayoutNamed(QStringLiteral("outlook")));
 }
 
 QTEST_MAIN(TestContactCsv)
