@@ -4,6 +4,7 @@
 
 #include "store/BranchExport.h"
 #include "types/common/ExchangeFile.h"
+#include "types/contacts/ContactCsv.h"
 #include "types/contacts/ContactExchange.h"
 
 namespace nw::cli {
@@ -11,11 +12,15 @@ namespace nw::cli {
 QString ExportCommand::usage() const
 {
     return QStringLiteral(
-        "Usage: nwtool export PACKAGE ID FILE [--password-fd N | --password-file F]\n"
+        "Usage: nwtool export PACKAGE ID FILE [--layout nodewright|mail|web]\n"
+        "                     [--password-fd N | --password-file F]\n"
         "Writes the contact items of the branch rooted at item ID (ID itself included when it is a\n"
         "contact), in tree order, to FILE: a CSV file when FILE ends in .csv, vCard 3.0 when it ends\n"
         "in .vcf. Prints the number of contacts written. A protected item, and everything below it,\n"
         "is left out unless the password source holds a line \"ID=password\" for it.\n"
+        "A CSV file has the columns of --layout: nodewright (the default) those of the common e-mail\n"
+        "program's address book, in Windows-1252 when every character fits, else UTF-8; mail those of\n"
+        "the common desktop mail client; web those of the common web address book (both UTF-8).\n"
         "With FILE ending in .ics, ID is a calendar item: its entries are written as an iCalendar\n"
         "file (events and tasks, repeat rules with their exceptions, time zones, stable UIDs) and\n"
         "\"N written, M skipped\" is printed (entries the format cannot date are named and skipped).\n"
@@ -71,7 +76,9 @@ int exportBranch(Package& package, qint32 rootId, const QString& target, const I
 
 ItemCommand::Shape ExportCommand::shape() const
 {
-    return Shape{{}, 3};
+    return Shape{{QCommandLineOption(QStringLiteral("layout"), QStringLiteral("The columns of a CSV file."),
+                                     QStringLiteral("LAYOUT"))},
+                 3};
 }
 
 bool ExportCommand::readItemArguments(const CommandOptions& options, const CommandIo& io)
@@ -82,6 +89,20 @@ bool ExportCommand::readItemArguments(const CommandOptions& options, const Comma
         io.error(QStringLiteral("nwtool export: %1: the file name must end in .csv, .vcf, .ics or .zxx").arg(target_));
         return false;
     }
+    layout_ = ContactCsvLayout::nodewright;
+    if (!options.parser().isSet(QStringLiteral("layout")))
+        return true;
+    const QString named = options.parser().value(QStringLiteral("layout"));
+    const std::optional<ContactCsvLayout> layout = contactCsvLayoutNamed(named);
+    if (!layout) {
+        io.error(QStringLiteral("nwtool export: \"%1\" is no layout; give nodewright, mail or web").arg(named));
+        return false;
+    }
+    if (format_ != ContactFileFormat::Csv) {
+        io.error(QStringLiteral("nwtool export: --layout applies to CSV files; %1 is none").arg(target_));
+        return false;
+    }
+    layout_ = *layout;
     return true;
 }
 
@@ -114,7 +135,7 @@ int ExportCommand::executeOnItem(const ItemContext& context, const CommandIo& io
     const BranchContacts branch = contactsOfBranch(package, context.itemId, context.package.settings.sortType,
                                                    [&](const TNodeData& item) { return access.opens(item); });
     if (const std::optional<QString> problem =
-            writeExchangeFile(target_, contactFileBytes(branch.contacts, *format_))) {
+            writeExchangeFile(target_, contactFileBytes(branch.contacts, *format_, layout_))) {
         io.error(*problem);
         return ExitFailure;
     }

@@ -28,6 +28,7 @@ private:
 
     QString target_;
     std::optional<ContactFileFormat> format_; // nullopt: not a contact file
+    ContactCsvLayout layout_ = ContactCsvLayout::nodewright;
 };
 
 } // namespace nw::cli

@@ -6,6 +6,7 @@
 #include "ToolPackage.h"
 
 #include "store/BranchImport.h"
+#include "types/common/TextDecoding.h"
 #include "types/contacts/ContactExchange.h"
 #include "types/contacts/ContactFile.h"
 #include "types/keynote/KeyNoteImport.h"
@@ -14,11 +15,16 @@ namespace nw::cli {
 
 QString ImportCommand::usage() const
 {
-    return QStringLiteral("Usage: nwtool import PACKAGE PARENT FILE... [--password-fd N | --password-file F]\n"
+    return QStringLiteral("Usage: nwtool import PACKAGE PARENT FILE... [--encoding NAME]\n"
+                          "                     [--password-fd N | --password-file F]\n"
                           "Adds one contact item per row of a CSV file (FILE ending in .csv) or per card of a vCard\n"
                           "file (.vcf) under item PARENT (0: the top level), saves the package (with its dated\n"
                           "backup) and prints each new item's ID. CSV files may come from our own export or from\n"
-                          "the address books of common mail programs; vCard versions 2.1, 3.0 and 4.0 are read.\n"
+                          "the address books of common mail programs, separated by commas, semicolons or tabs;\n"
+                          "vCard versions 2.1, 3.0 and 4.0 are read. A CSV file in UTF-16 or UTF-8 is read as such;\n"
+                          "any other is read in the code page --encoding names (windows-1252 unless given; also\n"
+                          "windows-1250, ISO-8859-15, Shift_JIS, EUC-JP, GBK, Big5, KOI8-R and the other names of\n"
+                          "the system's converters).\n"
                           "A file that cannot be read leaves the package unchanged.\n"
                           "With FILE ending in .ics, the second argument is a calendar item: FILE becomes one of its\n"
                           "iCalendar sources (its text copied into the package; --name names it, else the file's\n"
@@ -108,7 +114,8 @@ int importKeyNote(Package& package, qint32 parentId, const QString& source, cons
     return ExitOk;
 }
 
-int importContactFile(Package& package, qint32 parentId, const QString& source, const CommandIo& io)
+int importContactFile(Package& package, qint32 parentId, const QString& source, const QString& codePage,
+                      const CommandIo& io)
 {
     const std::optional<ContactFileFormat> format = contactFileFormatOf(source);
     if (!format) {
@@ -118,7 +125,11 @@ int importContactFile(Package& package, qint32 parentId, const QString& source, 
         return ExitFailure;
     }
     // Read before the package is changed: a file that cannot be read changes nothing.
-    const ContactFileRead read = readContactFile(source, *format);
+    if (!codePage.isEmpty() && *format != ContactFileFormat::Csv) {
+        io.error(QStringLiteral("nwtool import: --encoding applies to CSV files; %1 names its own").arg(source));
+        return ExitFailure;
+    }
+    const ContactFileRead read = readContactFile(source, *format, codePage);
     if (!read.ok()) {
         io.error(read.problem);
         return ExitFailure;
@@ -147,10 +158,25 @@ ItemCommand::Shape ImportCommand::shape() const
         {
             QCommandLineOption(QStringLiteral("entries"), QStringLiteral("Import as entries.")),
             QCommandLineOption(QStringLiteral("name"), QStringLiteral("The source's name."), QStringLiteral("NAME")),
+            QCommandLineOption(QStringLiteral("encoding"), QStringLiteral("The code page of a CSV file."),
+                               QStringLiteral("NAME")),
         },
         3,
         CommandOptions::anyNumber,
         Opening::ForChange};
+}
+
+// An unknown code page is refused before the package is opened.
+bool ImportCommand::readItemArguments(const CommandOptions& options, const CommandIo& io)
+{
+    codePage_ = options.parser().value(QStringLiteral("encoding"));
+    if (options.parser().isSet(QStringLiteral("encoding")) && !isKnownCodePage(codePage_)) {
+        io.error(QStringLiteral("nwtool import: \"%1\" is no encoding this system knows; try windows-1252, "
+                                "windows-1250, ISO-8859-15 or Shift_JIS")
+                     .arg(codePage_));
+        return false;
+    }
+    return ItemCommand::readItemArguments(options, io);
 }
 
 // The item decides what the files are: an archive takes any file.
@@ -182,7 +208,7 @@ int ImportCommand::executeOnItem(const ItemContext& context, const CommandIo& io
         return importKeyNote(package, itemId, sources.first(), io);
     if (isICalendarFileName(sources.first()))
         return importCalendar(context.package.options, package, item, itemId, sources.first(), io);
-    return importContactFile(package, itemId, sources.first(), io);
+    return importContactFile(package, itemId, sources.first(), codePage_, io);
 }
 
 } // namespace nw::cli

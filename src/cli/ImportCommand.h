@@ -21,7 +21,10 @@ public:
 private:
     Shape shape() const override;
     Lookup lookup() const override { return Lookup::ParentOrTop; }
+    bool readItemArguments(const CommandOptions& options, const CommandIo& io) override;
     int executeOnItem(const ItemContext& context, const CommandIo& io) override;
+
+    QString codePage_; // of a CSV file; empty: the default
 };
 
 } // namespace nw::cli

@@ -16,6 +16,9 @@ private slots:
 
     void contactExportLeavesOutProtectedItems();
     void branchTravelsBetweenPackages();
+    void csvLayoutIsChosen();
+    void csvLayoutIsChecked_data();
+    void csvLayoutIsChecked();
 };
 
 // What is protected leaves the package only with its password.
@@ -91,6 +94,66 @@ void TestExportCommand::branchTravelsBetweenPackages()
     QVERIFY(test::writeFileBytes(passwords, "4=pw\n"));
     run = nwtool({QStringLiteral("show"), to, QStringLiteral("4"), QStringLiteral("--password-file"), passwords});
     QVERIFY2(run.out.contains("Seeds in the shed"), run.err.constData());
+}
+
+void TestExportCommand::csvLayoutIsChosen()
+{
+    const QString package = makePackage();
+    const QString csv = workFile(QStringLiteral("book.csv"));
+    QVERIFY(test::writeFileBytes(csv, "First Name,Last Name,Business Phone,Company,Birthday\r\n"
+                                      "Ann,Lee,0113 2,Acme,1985-03-14\r\n"));
+    QCOMPARE(nwtool({QStringLiteral("import"), package, QStringLiteral("0"), csv}).exitCode, int(cli::ExitOk));
+    const QByteArrayList headers{"FIRST NAME,LAST NAME,MIDDLE NAME,NAME,",
+                                 "\xEF\xBB\xBF"
+                                 "First Name,Last Name,Display Name,",
+                                 "\xEF\xBB\xBF"
+                                 "Name,Given Name,Additional Name,"};
+    const QStringList layouts{"nodewright", "mail", "web"};
+    for (qsizetype i = 0; i < layouts.size(); ++i) {
+        const QString out = workFile(layouts[i] + QStringLiteral(".csv"));
+        const ToolRun run = nwtool(
+            {QStringLiteral("export"), package, QStringLiteral("1"), out, QStringLiteral("--layout"), layouts[i]});
+        QCOMPARE(run.exitCode, int(cli::ExitOk));
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(bytes.startsWith(headers[i]), bytes.left(60).constData());
+        QVERIFY(bytes.contains("Acme"));
+        QVERIFY(bytes.contains("0113 2"));
+    }
+}
+
+void TestExportCommand::csvLayoutIsChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %1 the package, %2 a CSV file, %3 a vCard file
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a layout nobody knows")
+        << QStringList{"export", "%1", "1", "%2", "--layout", "outlook"} << "\"outlook\" is no layout";
+    QTest::newRow("a layout for a vCard")
+        << QStringList{"export", "%1", "1", "%3", "--layout", "web"} << "--layout applies to CSV files";
+}
+
+// Exit 2 with one line saying what is wrong; nothing written.
+void TestExportCommand::csvLayoutIsChecked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    const QString package = makePackage();
+    const QString csv = workFile(QStringLiteral("book.csv"));
+    QVERIFY(test::writeFileBytes(csv, "First Name\r\nAnn\r\n"));
+    QCOMPARE(nwtool({QStringLiteral("import"), package, QStringLiteral("0"), csv}).exitCode, int(cli::ExitOk));
+    QVERIFY(QFile::remove(csv));
+    const QString vcf = workFile(QStringLiteral("book.vcf"));
+    for (QString& argument : arguments)
+        argument = argument.replace(QLatin1String("%1"), package)
+                       .replace(QLatin1String("%2"), csv)
+                       .replace(QLatin1String("%3"), vcf);
+    const auto before = test::folderSnapshot(work_->path());
+    const ToolRun run = nwtool(arguments);
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+    QVERIFY(test::folderSnapshot(work_->path()) == before);
 }
 
 QTEST_MAIN(TestExportCommand)

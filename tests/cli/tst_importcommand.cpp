@@ -17,6 +17,9 @@ private slots:
     void contactsTravelThroughCsvAndVCard();
     void contactImportRefusal_data();
     void contactImportRefusal();
+    void csvCodePageIsChosen();
+    void csvOptionsAreChecked_data();
+    void csvOptionsAreChecked();
     void keyNoteNotesBecomeItems();
 };
 
@@ -98,6 +101,54 @@ void TestImportCommand::contactImportRefusal()
     QVERIFY2(run.err.contains(fileName.toUtf8()), run.err.constData());
     QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
     QVERIFY(run.out.isEmpty());
+    QVERIFY(test::folderSnapshot(work_->path()) == before);
+}
+
+// A file in a code page it does not name reads right only in the one the user gives.
+void TestImportCommand::csvCodePageIsChosen()
+{
+    const QString package = makePackage();
+    const QString csv = workFile(QStringLiteral("japan.csv"));
+    // "First Name,Last Name\r\n" and the names in Shift-JIS.
+    QVERIFY(test::writeFileBytes(csv, "First Name,Last Name\r\n\x91\xBE\x98\x59,\x8E\x52\x93\x63\r\n"));
+    ToolRun run = nwtool({QStringLiteral("import"), package, QStringLiteral("0"), csv, QStringLiteral("--encoding"),
+                          QStringLiteral("Shift_JIS")});
+    QCOMPARE(run.exitCode, int(cli::ExitOk));
+    QCOMPARE(storedRecord(package, 1)->Caption, QStringLiteral("\u592A\u90CE \u5C71\u7530"));
+}
+
+void TestImportCommand::csvOptionsAreChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %1 the package, %2 a CSV file, %3 a vCard file
+    QTest::addColumn<QString>("said");
+    QTest::newRow("an encoding nobody knows")
+        << QStringList{"import", "%1", "0", "%2", "--encoding", "klingon-8"} << "\"klingon-8\" is no encoding";
+    QTest::newRow("an encoding for a vCard")
+        << QStringList{"import", "%1", "0", "%3", "--encoding", "Shift_JIS"} << "--encoding applies to CSV files";
+}
+
+// Exit 2 with one line saying what is wrong; nothing written, the package as it was.
+void TestImportCommand::csvOptionsAreChecked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    const QString package = makePackage();
+    const QString csv = workFile(QStringLiteral("book.csv"));
+    QVERIFY(test::writeFileBytes(csv, "First Name\r\nAnn\r\n"));
+    QCOMPARE(nwtool({QStringLiteral("import"), package, QStringLiteral("0"), csv}).exitCode, int(cli::ExitOk));
+    QVERIFY(QFile::remove(csv));
+    const QString vcf = workFile(QStringLiteral("book.vcf"));
+    QVERIFY(test::writeFileBytes(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n"));
+    QVERIFY(test::writeFileBytes(csv, "First Name\r\nBo\r\n"));
+    for (QString& argument : arguments)
+        argument = argument.replace(QLatin1String("%1"), package)
+                       .replace(QLatin1String("%2"), csv)
+                       .replace(QLatin1String("%3"), vcf);
+    const auto before = test::folderSnapshot(work_->path());
+    const ToolRun run = nwtool(arguments);
+    QCOMPARE(run.exitCode, int(cli::ExitFailure));
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
     QVERIFY(test::folderSnapshot(work_->path()) == before);
 }
 
