@@ -8,9 +8,11 @@
 #include "MainWindow.h"
 #include "Prompts.h"
 #include "WaitCursor.h"
+#include "dialogs/CodePageDialog.h"
 
 #include "store/Package.h"
 #include "types/common/ExchangeFile.h"
+#include "types/common/TextDecoding.h"
 #include "types/contacts/ContactExchange.h"
 
 #include <QFileInfo>
@@ -41,6 +43,43 @@ QString ContactFileCommands::fileFilter(Format format)
                                  : QStringLiteral("vCard Files (*.vcf *.VCF *.vcard *.VCARD);;All Files (*)");
 }
 
+QStringList ContactFileCommands::csvLayoutFilters()
+{
+    return {QStringLiteral("CSV, columns of the e-mail program (*.csv *.CSV)"),
+            QStringLiteral("CSV, columns of the mail client (*.csv *.CSV)"),
+            QStringLiteral("CSV, columns of the web address book (*.csv *.CSV)")};
+}
+
+std::optional<QString> ContactFileCommands::importCodePage(const QString& path)
+{
+    QString problem;
+    const std::optional<QByteArray> bytes = readExchangeBytes(path, problem);
+    if (!bytes)
+        return std::nullopt;
+    if (decodeExchangeBytes(*bytes).isUnicode())
+        return defaultCodePage;
+    CodePageDialog dialog(path, *bytes, lastCodePage_, &window_);
+    if (Prompts::instance().execDialog(dialog) != QDialog::Accepted)
+        return QString();
+    lastCodePage_ = dialog.codePage();
+    return lastCodePage_;
+}
+
+QString ContactFileCommands::exportPath(Format format, const QString& itemName, ContactCsvLayout& layout)
+{
+    if (format != Format::Csv)
+        return ExportPlace::askSavePath(&window_, QStringLiteral("Export"), itemName, fileFilter(format),
+                                        suffixOf(format));
+    const QStringList filters = csvLayoutFilters();
+    QString chosen = filters.value(int(lastLayout_));
+    const QString path = ExportPlace::askSavePathOfKind(&window_, QStringLiteral("Export"), itemName,
+                                                        filters.join(QStringLiteral(";;")), suffixOf(format), chosen);
+    layout = ContactCsvLayout(std::max<qsizetype>(filters.indexOf(chosen), 0));
+    if (!path.isEmpty())
+        lastLayout_ = layout;
+    return path;
+}
+
 QString ContactFileCommands::importPath(Format format)
 {
     const QString path =
@@ -58,13 +97,22 @@ void ContactFileCommands::importContacts(Format format)
     if (!mayAddUnder(&window_, parentData, title))
         return;
     const QString path = importPath(format);
-    if (path.isEmpty() || !window_.navigator().leaveShownItem())
+    if (path.isEmpty())
+        return;
+    QString codePage;
+    if (format == Format::Csv) {
+        const std::optional<QString> chosen = importCodePage(path);
+        if (chosen && chosen->isEmpty())
+            return;
+        codePage = chosen.value_or(QString());
+    }
+    if (!window_.navigator().leaveShownItem())
         return;
     const qint32 parentId = parentData ? parentData->ItemID : 0;
     ImportedContacts imported;
     {
         WaitCursor wait;
-        const ContactFileRead read = readContactFile(path, format);
+        const ContactFileRead read = readContactFile(path, format, codePage);
         if (!read.ok()) {
             Prompts::instance().warning(&window_, title, read.problem);
             window_.navigator().focusChanged();
@@ -101,8 +149,8 @@ void ContactFileCommands::exportContacts(Format format)
     if (!root || !window_.navigator().StoreCurrentItem())
         return;
     const qint32 rootId = root->ItemID;
-    const QString path = ExportPlace::askSavePath(&window_, QStringLiteral("Export"), root->Caption, fileFilter(format),
-                                                  suffixOf(format));
+    ContactCsvLayout layout = ContactCsvLayout::nodewright;
+    const QString path = exportPath(format, root->Caption, layout);
     if (path.isEmpty())
         return;
     BranchContacts branch;
@@ -115,7 +163,7 @@ void ContactFileCommands::exportContacts(Format format)
             return node && !node->isLocked();
         };
         branch = contactsOfBranch(window_.package(), rootId, model.sortType(), unlocked);
-        problem = writeExchangeFile(path, contactFileBytes(branch.contacts, format));
+        problem = writeExchangeFile(path, contactFileBytes(branch.contacts, format, layout));
     }
     if (problem) {
         Prompts::instance().warning(&window_, title, *problem);

@@ -4,6 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace nw::gui {
 
@@ -26,12 +29,20 @@ public:
 
     // For the file dialogs, in Qt's form with both letter cases.
     static QString fileFilter(Format format);
+    // The export's choices of CSV columns, one filter each, in the order of ContactCsvLayout.
+    static QStringList csvLayoutFilters();
 
 private:
     QString importPath(Format format);
+    // The code page to read the CSV file in: asked when the file is not in Unicode. Empty when the
+    // user cancelled; nullopt when the file cannot be read (the reader then says why).
+    std::optional<QString> importCodePage(const QString& path);
+    QString exportPath(Format format, const QString& itemName, ContactCsvLayout& layout);
 
     MainWindow& window_;
     QString lastFolder_;
+    QString lastCodePage_;
+    ContactCsvLayout lastLayout_ = ContactCsvLayout::nodewright;
 };
 
 } // namespace nw::gui

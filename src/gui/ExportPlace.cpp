@@ -55,7 +55,15 @@ QString ExportPlace::suggestedPath(const QString& itemName, const QString& suffi
 QString ExportPlace::askSavePath(QWidget* parent, const QString& caption, const QString& itemName,
                                  const QString& filter, const QString& suffix)
 {
-    QString path = Prompts::instance().saveFileName(parent, caption, suggestedPath(itemName, suffix), filter, suffix);
+    QString selectedFilter;
+    return askSavePathOfKind(parent, caption, itemName, filter, suffix, selectedFilter);
+}
+
+QString ExportPlace::askSavePathOfKind(QWidget* parent, const QString& caption, const QString& itemName,
+                                       const QString& filter, const QString& suffix, QString& selectedFilter)
+{
+    QString path = Prompts::instance().saveFileNameOfKind(parent, caption, suggestedPath(itemName, suffix), filter,
+                                                          suffix, selectedFilter);
     if (path.isEmpty())
         return {};
     if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty())

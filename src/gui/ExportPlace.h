@@ -30,6 +30,9 @@ public:
     // user typed none; the folder is remembered. Empty when cancelled.
     static QString askSavePath(QWidget* parent, const QString& caption, const QString& itemName, const QString& filter,
                                const QString& suffix);
+    // The same where the filter chosen says what kind of file to write (Prompts::saveFileNameOfKind).
+    static QString askSavePathOfKind(QWidget* parent, const QString& caption, const QString& itemName,
+                                     const QString& filter, const QString& suffix, QString& selectedFilter);
 };
 
 } // namespace nw::gui

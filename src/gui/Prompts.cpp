@@ -84,9 +84,18 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& path, const QString& filter,
                          const QString& defaultSuffix) override
     {
+        QString selectedFilter;
+        return saveFileNameOfKind(parent, caption, path, filter, defaultSuffix, selectedFilter);
+    }
+
+    QString saveFileNameOfKind(QWidget* parent, const QString& caption, const QString& path, const QString& filter,
+                               const QString& defaultSuffix, QString& selectedFilter) override
+    {
         // The static getSaveFileName cannot add a default suffix, so the dialog is built here; it
         // asks before overwriting by default, and checks the name with the suffix added.
         QFileDialog dialog(parent, caption, path, filter);
+        if (!selectedFilter.isEmpty())
+            dialog.selectNameFilter(selectedFilter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         QString suffix = defaultSuffix;
@@ -95,6 +104,7 @@ public:
         dialog.setDefaultSuffix(suffix);
         if (dialog.exec() != QDialog::Accepted)
             return {};
+        selectedFilter = dialog.selectedNameFilter();
         const QStringList files = dialog.selectedFiles();
         return files.isEmpty() ? QString() : files.first();
     }

@@ -43,6 +43,11 @@ public:
     // Asks before overwriting; empty when cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& path, const QString& filter,
                                  const QString& defaultSuffix) = 0;
+    // The same where the filter chosen says what kind of file to write: `selectedFilter` gives
+    // the one to start with and takes the one chosen.
+    virtual QString saveFileNameOfKind(QWidget* parent, const QString& caption, const QString& path,
+                                       const QString& filter, const QString& defaultSuffix,
+                                       QString& selectedFilter) = 0;
     virtual QString existingFolder(QWidget* parent, const QString& caption, const QString& path) = 0;
     // True when a font was chosen; it is then in `font`.
     virtual bool chooseFont(QWidget* parent, QFont& font) = 0;

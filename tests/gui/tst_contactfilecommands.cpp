@@ -1,6 +1,7 @@
 #include "GuiSession.h"
 #include "TestPackages.h"
 
+#include "gui/ContactFileCommands.h"
 #include "gui/ItemNavigator.h"
 #include "gui/ItemTreeModel.h"
 #include "gui/ItemTreeView.h"
@@ -8,8 +9,10 @@
 #include "store/ItemRecords.h"
 #include "types/contacts/ContactFile.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace nw;
@@ -60,6 +63,9 @@ private slots:
     void importAddsOneContactPerRowUnderTheFocusedItem();
     void aFileOfNoKnownHeaderIsRefused();
     void exportWritesTheBranchWithoutLockedItems();
+    void aFileNotInUnicodeAsksForItsCodePage();
+    void aUnicodeFileIsReadWithoutAsking();
+    void exportTakesTheLayoutOfTheFilterChosen();
 };
 
 void TestContactFileCommands::importAddsOneContactPerRowUnderTheFocusedItem()
@@ -132,6 +138,91 @@ void TestContactFileCommands::exportWritesTheBranchWithoutLockedItems()
     QCOMPARE(read.contacts[0].caption, QStringLiteral("Bob"));
     QCOMPARE(read.contacts[0].name, QString());
     QCOMPARE(read.contacts[0].surname, QStringLiteral("Stone"));
+}
+
+// The code page is the user's to name; the dialog shows the file as each one reads it.
+void TestContactFileCommands::aFileNotInUnicodeAsksForItsCodePage()
+{
+    Session session;
+    // "First Name,Last Name" and a name in Windows-1250 that Windows-1252 reads otherwise.
+    const QString csv = session.writeFile(QStringLiteral("pl.csv"), "First Name,Last Name\r\n\xA3ukasz,Nowak\r\n");
+    session.select(QStringLiteral("People"));
+    QString firstPreview;
+    session.prompts.fileAnswers.push_back(csv);
+    session.prompts.dialogAnswers.push_back([&](QDialog& dialog) {
+        auto* encoding = dialog.findChild<QComboBox*>(QStringLiteral("cbEncoding"));
+        auto* preview = dialog.findChild<QPlainTextEdit*>(QStringLiteral("memPreview"));
+        firstPreview = preview->toPlainText();
+        encoding->setCurrentIndex(encoding->findText(QStringLiteral("windows-1250")));
+        return int(QDialog::Rejected);
+    });
+    session.trigger("mnuImportContactsCsv");
+    QCOMPARE(session.prompts.dialogsRun, 1);
+    QVERIFY2(firstPreview.contains(QStringLiteral("\u00A3ukasz")), qPrintable(firstPreview)); // as Windows-1252
+    QCOMPARE(session.childCount(QStringLiteral("People")), 2); // cancelled: nothing imported
+
+    QString chosenPreview;
+    session.prompts.fileAnswers.push_back(csv);
+    session.prompts.dialogAnswers.push_back([&](QDialog& dialog) {
+        auto* encoding = dialog.findChild<QComboBox*>(QStringLiteral("cbEncoding"));
+        encoding->setCurrentIndex(encoding->findText(QStringLiteral("windows-1250")));
+        chosenPreview = dialog.findChild<QPlainTextEdit*>(QStringLiteral("memPreview"))->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    session.trigger("mnuImportContactsCsv");
+    QVERIFY2(chosenPreview.contains(QStringLiteral("\u0141ukasz")), qPrintable(chosenPreview));
+    QCOMPARE(session.prompts.lastMessageText(), QStringLiteral("1 contact imported."));
+    QVERIFY(session.find(QStringLiteral("\u0141ukasz Nowak")).isValid());
+
+    // The code page chosen is offered first next time.
+    session.prompts.fileAnswers.push_back(csv);
+    QString offered;
+    session.prompts.dialogAnswers.push_back([&](QDialog& dialog) {
+        offered = dialog.findChild<QComboBox*>(QStringLiteral("cbEncoding"))->currentText();
+        return int(QDialog::Rejected);
+    });
+    session.trigger("mnuImportContactsCsv");
+    QCOMPARE(offered, QStringLiteral("windows-1250"));
+}
+
+void TestContactFileCommands::aUnicodeFileIsReadWithoutAsking()
+{
+    Session session;
+    const QString text = QStringLiteral("Name\tE-mail\r\n\u0141ukasz\tlukasz@example.pl\r\n");
+    QByteArray bytes("\xFF\xFE");
+    bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QString csv = session.writeFile(QStringLiteral("unicode.csv"), bytes);
+    session.select(QStringLiteral("People"));
+    session.prompts.fileAnswers.push_back(csv);
+    session.trigger("mnuImportContactsCsv");
+    QCOMPARE(session.prompts.dialogsRun, 0);
+    QCOMPARE(session.prompts.lastMessageText(), QStringLiteral("1 contact imported."));
+    QVERIFY(session.find(QStringLiteral("\u0141ukasz")).isValid());
+}
+
+void TestContactFileCommands::exportTakesTheLayoutOfTheFilterChosen()
+{
+    Session session;
+    session.select(QStringLiteral("People"));
+    session.tree().expand(session.find(QStringLiteral("People")));
+    session.select(QStringLiteral("Bob"));
+    const QStringList filters = ContactFileCommands::csvLayoutFilters();
+    const QByteArrayList headers{"FIRST NAME,LAST NAME,",
+                                 "\xEF\xBB\xBF"
+                                 "First Name,Last Name,Display Name,",
+                                 "\xEF\xBB\xBF"
+                                 "Name,Given Name,"};
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        const QString path = session.work.filePath(QStringLiteral("out%1.csv").arg(i));
+        session.prompts.fileAnswers.push_back(path);
+        session.prompts.filterAnswers.push_back(filters[i]);
+        session.trigger("mnuExportContactsCsv");
+        QVERIFY(session.prompts.lastMessageText().startsWith(QLatin1String("1 contact exported.")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().startsWith(headers[i]), qPrintable(filters[i]));
+    }
+    QCOMPARE(session.prompts.fileFilters.last(), filters.join(QStringLiteral(";;")));
 }
 
 QTEST_MAIN(TestContactFileCommands)

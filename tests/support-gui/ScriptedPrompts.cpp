@@ -73,6 +73,17 @@ QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QS
     return openFileName(nullptr, caption, path, filter);
 }
 
+QString ScriptedPrompts::saveFileNameOfKind(QWidget*, const QString& caption, const QString& path,
+                                            const QString& filter, const QString& defaultSuffix,
+                                            QString& selectedFilter)
+{
+    if (!filterAnswers.empty()) {
+        selectedFilter = filterAnswers.front();
+        filterAnswers.pop_front();
+    }
+    return saveFileName(nullptr, caption, path, filter, defaultSuffix);
+}
+
 QString ScriptedPrompts::existingFolder(QWidget*, const QString& caption, const QString& path)
 {
     return openFileName(nullptr, caption, path, {});

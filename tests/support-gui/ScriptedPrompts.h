@@ -31,6 +31,8 @@ public:
     // when none is queued.
     std::deque<bool> checkAnswers;
     std::deque<QString> fileAnswers; // open, save and folder choosers, in call order
+    // The filter chosen in save choosers that offer kinds of file; none queued keeps the first.
+    std::deque<QString> filterAnswers;
     std::deque<QFont> fontAnswers;
     std::deque<QColor> colorAnswers;
     // Input boxes: each answer is the text entered; a null QString cancels.
@@ -64,6 +66,8 @@ public:
     QStringList openFileNames(QWidget*, const QString& caption, const QString& path, const QString& filter) override;
     QString saveFileName(QWidget*, const QString& caption, const QString& path, const QString& filter,
                          const QString& defaultSuffix) override;
+    QString saveFileNameOfKind(QWidget*, const QString& caption, const QString& path, const QString& filter,
+                               const QString& defaultSuffix, QString& selectedFilter) override;
     QString existingFolder(QWidget*, const QString& caption, const QString& path) override;
     bool chooseFont(QWidget*, QFont& font) override;
     bool chooseColor(QWidget*, QColor& color) override;
