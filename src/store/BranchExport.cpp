@@ -95,24 +95,9 @@ BranchRecords branchRecords(TXMLNWRootListDef& list, int rootPosition, const std
     return branch;
 }
 
-} // namespace
-
-BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString& path, const ItemAccess* access)
+// The type parts of the records' kinds, read whole; a failed outcome when one cannot be read.
+Outcome addTypeParts(Package& package, BranchSource& source)
 {
-    if (path.isEmpty())
-        return failedPlan(QStringLiteral("No file was given for the export."));
-    if (!package.path().isEmpty() && sameFile(path, package.path()))
-        return failedPlan(QStringLiteral("%1: a branch cannot be exported over the open package itself").arg(path));
-    TXMLNWRootListDef& list = package.mainList();
-    const int rootPosition = rootId > 0 ? list.positionOf(rootId) : -1;
-    if (rootPosition < 0 || package.deletedItems().count(rootId))
-        return failedPlan(QStringLiteral("Item %1 does not exist; nothing was exported.").arg(rootId));
-
-    BranchSource source;
-    BranchRecords branch = branchRecords(list, rootPosition, package.deletedItems(), access);
-    source.records = std::move(branch.records);
-    source.firstIsRoot = true;
-
     std::set<qint32> types;
     for (pugi::xml_node record : source.records) {
         if (const std::optional<qint32> type = storedInt(record, "nwItemType"))
@@ -124,17 +109,21 @@ BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString
             continue;
         const XmlPart& part = package.LoadTypePart(type);
         if (part.isDamaged()) {
-            return failedPlan(
+            return Outcome::failure(
                 QStringLiteral("%1: %2 cannot be read (%3), so the records of its items cannot go "
                                "with them; nothing was exported.")
                     .arg(package.path(), QString::fromLatin1(kind->typePart->memberName), part.parseError()));
         }
         source.typeParts.emplace(type, &part);
     }
+    return {};
+}
 
-    // The members as the next save will leave them: staged ones count, staged deletions are gone.
+// The members as the next save will leave them: staged ones count, staged deletions are gone.
+// `staged` gets the staged members' bytes by member key.
+Outcome addMemberNames(const Package& package, BranchSource& source, QHash<QString, QByteArray>& staged)
+{
     const PackageOptions& options = package.options();
-    QHash<QString, QByteArray> staged;
     for (const MemberWrite& write : package.stagedMembers())
         staged.insert(memberKeyOf(write.name), write.bytes);
     QSet<QString> gone;
@@ -150,24 +139,17 @@ BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString
             }
         }
     } catch (const ArchiveError& error) {
-        return failedPlan(error.message());
+        return Outcome::failure(error.message());
     }
     for (auto it = staged.constBegin(); it != staged.constEnd(); ++it)
         source.memberNames << it.key();
+    return {};
+}
 
-    BranchCopy copy = copyBranch(source, BranchTarget{});
-    if (!copy.ok)
-        return failedPlan(QStringLiteral("The branch cannot be exported: %1.").arg(copy.error));
-
-    BranchExportPlan plan;
-    plan.itemCount = int(source.records.size());
-    plan.lockedLeftOut = branch.lockedLeftOut;
-    MemberTransferJob& job = plan.job;
-    job.sourcePath = package.path();
-    job.targetPath = path;
-    job.password = options.packagePassword;
-    job.newTarget = true;
-
+// What the new file gets: its settings and parts written, the members copied (or written from
+// memory when they are staged).
+void fillJob(MemberTransferJob& job, Package& package, BranchCopy& copy, const QHash<QString, QByteArray>& staged)
+{
     PackageSettings settings;
     settings.counters = copy.counters;
     // Catalogs number their groups and folders inside their members, which travel unchanged.
@@ -188,6 +170,44 @@ BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString
         else
             job.copies.push_back(std::move(member));
     }
+}
+
+} // namespace
+
+BranchExportPlan planBranchExport(Package& package, qint32 rootId, const QString& path, const ItemAccess* access)
+{
+    if (path.isEmpty())
+        return failedPlan(QStringLiteral("No file was given for the export."));
+    if (!package.path().isEmpty() && sameFile(path, package.path()))
+        return failedPlan(QStringLiteral("%1: a branch cannot be exported over the open package itself").arg(path));
+    TXMLNWRootListDef& list = package.mainList();
+    const int rootPosition = rootId > 0 ? list.positionOf(rootId) : -1;
+    if (rootPosition < 0 || package.deletedItems().count(rootId))
+        return failedPlan(QStringLiteral("Item %1 does not exist; nothing was exported.").arg(rootId));
+
+    BranchSource source;
+    BranchRecords branch = branchRecords(list, rootPosition, package.deletedItems(), access);
+    source.records = std::move(branch.records);
+    source.firstIsRoot = true;
+    if (const Outcome parts = addTypeParts(package, source); !parts.ok)
+        return failedPlan(parts.error);
+    QHash<QString, QByteArray> staged;
+    if (const Outcome members = addMemberNames(package, source, staged); !members.ok)
+        return failedPlan(members.error);
+
+    BranchCopy copy = copyBranch(source, BranchTarget{});
+    if (!copy.ok)
+        return failedPlan(QStringLiteral("The branch cannot be exported: %1.").arg(copy.error));
+
+    BranchExportPlan plan;
+    plan.itemCount = int(source.records.size());
+    plan.lockedLeftOut = branch.lockedLeftOut;
+    MemberTransferJob& job = plan.job;
+    job.sourcePath = package.path();
+    job.targetPath = path;
+    job.password = package.options().packagePassword;
+    job.newTarget = true;
+    fillJob(job, package, copy, staged);
     return plan;
 }
 
