@@ -2,6 +2,7 @@
 
 #include "BirthDate.h"
 #include "ContactAddress.h"
+#include "ContactCaption.h"
 #include "VCardSyntax.h"
 
 #include "store/Base64.h"
@@ -65,8 +66,12 @@ void readName(const Card& card, Contact& contact)
         contact.more.prefix = components.value(3);
         contact.more.suffix = components.value(4);
         if (!contact.surname.isEmpty() || !contact.name.isEmpty())
-            return;
+            break;
     }
+    // A card without a formatted name (2.1 needs none) goes by its name, as the written card
+    // will then say in its FN: the contact is the same one before and after a round trip.
+    if (contact.caption.isEmpty())
+        contact.caption = formattedName(contact).simplified();
 }
 
 // 4.0's PREF runs from 1, most preferred, to 100; 2.1 and 3.0 say TYPE=PREF, the first rank.

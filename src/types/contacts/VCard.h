@@ -19,7 +19,8 @@ namespace nw {
 // What a contact has one of is taken from the first card line that gives it, with these choices:
 // - FN is the caption; N gives surname and name. Neither fills the other: a formatted name says
 //   nothing sure of which words are the surname, and a card of an e-mail address alone has that
-//   address as its formatted name.
+//   address as its formatted name. A card without FN goes by its first name and surname, as
+//   the FN written for it says.
 // - N's middle name, prefix and suffix, NICKNAME, ORG (company, then its other units as the
 //   department), TITLE, NOTE, every URL and UID go to the contact's `more`.
 // - EMAIL: the most preferred (TYPE=PREF, or the lowest PREF=n) is the e-mail, the others follow

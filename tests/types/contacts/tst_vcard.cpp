@@ -90,6 +90,8 @@ private slots:
     void writtenCardHasTheLinesOtherProgramsRead();
     void formattedNameIsTheCaption_data();
     void formattedNameIsTheCaption();
+    void cardWithoutFormattedNameGoesByItsName_data();
+    void cardWithoutFormattedNameGoesByItsName();
     void fieldsBeyondTheRecordAreRead();
     void cardsSurviveExportAndImport_data();
     void cardsSurviveExportAndImport();
@@ -520,6 +522,34 @@ void TestVCard::formattedNameIsTheCaption()
     QCOMPARE(back.name, name);
     QCOMPARE(back.surname, surname);
     QCOMPARE(back.caption, caption.isEmpty() ? QString(nameLines).section(u"FN:"_s, 1).trimmed() : caption);
+}
+
+void TestVCard::cardWithoutFormattedNameGoesByItsName_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("2.1 with a name alone")
+        << QByteArray("BEGIN:VCARD\rVERSION:2.1\rN:One;Ann;;;\rEND:VCARD\r\n") << "Ann One";
+    QTest::newRow("surname alone") << oneCard("N:Lee;;;;\r\n") << "Lee";
+    QTest::newRow("empty FN before the name") << oneCard("FN:\r\nN:Lee;Ann;;;\r\n") << "Ann Lee";
+    QTest::newRow("blanks in the name") << oneCard("N:Lee  ;\\n Ann;;;\r\n") << "Ann Lee";
+    QTest::newRow("no name at all") << oneCard("EMAIL:ann@example.org\r\n") << "";
+}
+
+// The written card names such a contact in its FN, so reading what was written must give the
+// same caption, as the item's name does.
+void TestVCard::cardWithoutFormattedNameGoesByItsName()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(QString, caption);
+    const ContactFileRead read = readVCards(card);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(read.contacts.size(), std::size_t(1));
+    QCOMPARE(read.contacts.front().caption, caption);
+    const ContactFileRead again = readVCards(writeVCards(read.contacts));
+    QVERIFY2(again.ok(), qPrintable(again.problem));
+    QCOMPARE(again.contacts.size(), std::size_t(1));
+    QCOMPARE(again.contacts.front(), read.contacts.front());
 }
 
 namespace {
