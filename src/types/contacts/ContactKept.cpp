@@ -32,10 +32,8 @@ struct KeptList
 };
 
 constexpr KeptList keptLists[] = {
-    {"web", &ContactMore::webPages},
-    {"phone", &ContactMore::phones},
-    {"email-type", &ContactMore::emailTypes},
-    {"vcard", &ContactMore::verbatim},
+    {"web", &ContactMore::webPages},   {"phone", &ContactMore::phones}, {"email-type", &ContactMore::emailTypes},
+    {"vcard", &ContactMore::verbatim}, {"group", &ContactMore::groups},
 };
 
 } // namespace

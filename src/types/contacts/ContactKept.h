@@ -17,6 +17,7 @@ namespace nw {
 //   address-type             the types of the record's address when it is not a home one
 //   work-street, work-city, work-region, work-code, work-country   the work address
 //   vcard                    one per vCard property kept as written
+//   group                    one per modelled vCard property that came in a group, "group=place"
 // Writers of the format that do not know them keep the record's fields and lose these.
 
 // Fills `contact.more` from the record; a record without kept values leaves it empty.

@@ -3,6 +3,7 @@
 #include "BirthDate.h"
 #include "ContactAddress.h"
 #include "ContactCaption.h"
+#include "VCardGroups.h"
 #include "VCardSyntax.h"
 
 #include "store/Base64.h"
@@ -109,6 +110,7 @@ void readEmails(const Card& card, Contact& contact)
             continue;
         addresses.append(address);
         types.append(typesOf(property, {"INTERNET"}));
+        keepVCardGroup(contact.more, QStringLiteral("email:") + address, property.group);
         ranks.push_back(preference(property));
     }
     if (addresses.isEmpty())
@@ -178,6 +180,7 @@ void readPhones(const Card& card, Contact& contact)
                 number = number.sliced(4).trimmed();
             if (number.isEmpty())
                 continue;
+            keepVCardGroup(contact.more, QStringLiteral("tel:") + number, property.group);
             const PhoneField& field = fieldOf(phoneField(property));
             if ((contact.*field.number).isEmpty())
                 placeNumber(contact, field, number, typesOf(property));
@@ -232,9 +235,13 @@ void readAddresses(Card& card, Contact& contact)
     // Without another, the work address is the record's: most programs show that one.
     if (!home)
         std::swap(home, work);
-    for (CardProperty* taken : {home, work}) {
-        if (taken)
-            taken->taken = true;
+    if (home) {
+        home->taken = true;
+        keepVCardGroup(contact.more, QStringLiteral("address"), home->group);
+    }
+    if (work) {
+        work->taken = true;
+        keepVCardGroup(contact.more, QStringLiteral("work-address"), work->group);
     }
     if (home) {
         const QStringList components = addressComponents(*home);
@@ -256,30 +263,70 @@ void readAddresses(Card& card, Contact& contact)
     }
 }
 
-// The first property of the name, as plain text; empty without one.
-QString firstText(const Card& card, QByteArrayView name)
+// The first property of the name that says something, as plain text (trimmed when asked), taken
+// with its group; the others stay untaken and go out again as they came. Empty without one.
+QString takeFirstText(Card& card, QByteArrayView name, ContactMore& more, const QString& place, bool trimmed = false)
 {
-    const auto found = std::find_if(card.begin(), card.end(), [&](const VCardProperty& p) { return p.name == name; });
-    return found == card.end() ? QString() : plainValue(*found);
+    for (CardProperty& property : card) {
+        if (property.name != name)
+            continue;
+        const QString text = trimmed ? plainValue(property).trimmed() : plainValue(property);
+        if (text.isEmpty())
+            continue;
+        property.taken = true;
+        keepVCardGroup(more, place, property.group);
+        return text;
+    }
+    return {};
 }
 
-void readWork(const Card& card, Contact& contact)
+// Every NOTE says something of the contact: they join, one to a line, into the notes.
+void readNotes(const Card& card, ContactMore& more)
+{
+    QStringList notes;
+    for (const VCardProperty& property : card) {
+        const QString note = property.name == "NOTE" ? plainValue(property) : QString();
+        if (note.isEmpty())
+            continue;
+        notes.append(note);
+        keepVCardGroup(more, QStringLiteral("note"), property.group);
+    }
+    more.notes = notes.join(QLatin1Char('\n'));
+}
+
+// The first ORG that names something; the others stay untaken.
+void readOrganisation(Card& card, ContactMore& more)
+{
+    for (CardProperty& property : card) {
+        if (property.name != "ORG")
+            continue;
+        QStringList units = vCardComponents(vCardText(property));
+        if (std::all_of(units.begin(), units.end(), [](const QString& unit) { return unit.isEmpty(); }))
+            continue;
+        more.company = units.takeFirst();
+        more.department = units.join(QLatin1Char(';'));
+        property.taken = true;
+        keepVCardGroup(more, QStringLiteral("org"), property.group);
+        return;
+    }
+}
+
+void readWork(Card& card, Contact& contact)
 {
     ContactMore& more = contact.more;
-    more.nickname = firstText(card, "NICKNAME");
-    more.jobTitle = firstText(card, "TITLE");
-    more.notes = firstText(card, "NOTE");
-    more.uid = firstText(card, "UID").trimmed();
+    more.nickname = takeFirstText(card, "NICKNAME", more, QStringLiteral("nickname"));
+    more.jobTitle = takeFirstText(card, "TITLE", more, QStringLiteral("title"));
+    more.uid = takeFirstText(card, "UID", more, QStringLiteral("uid"), true);
+    readNotes(card, more);
+    readOrganisation(card, more);
     for (const VCardProperty& property : card) {
-        if (property.name == "ORG" && more.company.isEmpty() && more.department.isEmpty()) {
-            QStringList units = vCardComponents(vCardText(property));
-            more.company = units.takeFirst();
-            more.department = units.join(QLatin1Char(';'));
-        } else if (property.name == "URL") {
-            const QString page = plainValue(property).trimmed();
-            if (!page.isEmpty())
-                more.webPages.append(page);
-        }
+        if (property.name != "URL")
+            continue;
+        const QString page = plainValue(property).trimmed();
+        if (page.isEmpty())
+            continue;
+        more.webPages.append(page);
+        keepVCardGroup(more, QStringLiteral("url:") + page, property.group);
     }
 }
 
@@ -458,9 +505,9 @@ void readMessengers(const Card& card, Contact& contact)
 // they came. The writer's own marks are not the contact's.
 bool isModelled(const CardProperty& property)
 {
-    static const QByteArrayView names[] = {
-        "VERSION",          "PRODID", "N",     "FN",       "EMAIL", "TEL",   "BDAY", "PHOTO", "X-SKYPE",
-        "X-SKYPE-USERNAME", "X-MSN",  "X-ICQ", "NICKNAME", "ORG",   "TITLE", "NOTE", "URL",   "UID"};
+    static const QByteArrayView names[] = {"VERSION", "PRODID", "N",     "FN",      "EMAIL",
+                                           "TEL",     "BDAY",   "PHOTO", "X-SKYPE", "X-SKYPE-USERNAME",
+                                           "X-MSN",   "X-ICQ",  "NOTE",  "URL"};
     if (property.taken || std::find(std::begin(names), std::end(names), property.name) != std::end(names))
         return true;
     // An ADR that is neither address; an IMPP of another messenger.
@@ -488,6 +535,8 @@ Contact cardContact(Card& card)
     readMessengers(card, contact);
     readWork(card, contact);
     readVerbatim(card, contact);
+    // The order the groups were met in is that of the reader's steps, not the card's.
+    std::sort(contact.more.groups.begin(), contact.more.groups.end());
     return contact;
 }
 

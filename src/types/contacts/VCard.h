@@ -22,7 +22,12 @@ namespace nw {
 //   address as its formatted name. A card without FN goes by its first name and surname, as
 //   the FN written for it says.
 // - N's middle name, prefix and suffix, NICKNAME, ORG (company, then its other units as the
-//   department), TITLE, NOTE, every URL and UID go to the contact's `more`.
+//   department), TITLE and UID, each the first that says something, every NOTE (joined one to a
+//   line) and every URL go to the contact's `more`; a further NICKNAME, ORG, TITLE or UID is kept
+//   as it came.
+// - The group of a property these take ("item1" of "item1.TEL") is kept with it, so that it goes
+//   out with the labels of its group; a group with other characters than letters, digits and "-"
+//   is not.
 // - EMAIL: the most preferred (TYPE=PREF, or the lowest PREF=n) is the e-mail, the others follow
 //   in the list in file order; their types are kept beside them.
 // - TEL: home and untyped numbers first, then work ones, each to cell (CELL), fax (FAX), pager

@@ -184,9 +184,12 @@ std::optional<VCardProperty> parseVCardLine(const QByteArray& line)
     const QList<QByteArray> segments = splitOutsideQuotes(QByteArrayView(line).first(colon), ';');
     const QByteArray qualified = segments.front().trimmed();
     VCardProperty property;
-    property.name = qualified.sliced(qualified.lastIndexOf('.') + 1).toUpper();
+    const qsizetype dot = qualified.lastIndexOf('.');
+    property.name = qualified.sliced(dot + 1).toUpper();
     if (property.name.isEmpty())
         return std::nullopt;
+    if (dot > 0)
+        property.group = qualified.first(dot);
     for (qsizetype i = 1; i < segments.size(); ++i)
         addParameter(property, segments[i]);
     property.value = line.sliced(colon + 1);

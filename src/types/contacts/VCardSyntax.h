@@ -18,7 +18,8 @@ namespace nw {
 // One content line, "group.NAME;PARAM=a,b;BARE:value".
 struct VCardProperty
 {
-    QByteArray name; // upper case, without the group
+    QByteArray name;  // upper case, without the group
+    QByteArray group; // as written ("item1" of "item1.TEL"); empty without one
     // One entry per value, names and values upper case, quotes removed, comma lists (quoted or
     // not) split. A bare parameter (2.1's ";CELL;VOICE") is a TYPE, or an ENCODING when it names
     // one.

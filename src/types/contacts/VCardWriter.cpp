@@ -3,6 +3,7 @@
 #include "BirthDate.h"
 #include "ContactAddress.h"
 #include "ContactCaption.h"
+#include "VCardGroups.h"
 #include "VCardSyntax.h"
 
 #include <QDate>
@@ -62,15 +63,20 @@ void appendAddress(QByteArray& out, QByteArrayView nameAndType, const QStringLis
 
 void appendAddresses(QByteArray& out, const Contact& contact)
 {
+    const ContactMore& more = contact.more;
     appendAddress(out,
-                  "ADR" + (contact.more.addressType.isEmpty() ? QByteArray(";TYPE=HOME")
-                                                              : typeParameter(contact.more.addressType)),
+                  vCardGroupPrefix(more, QStringLiteral("address")) + "ADR" +
+                      (more.addressType.isEmpty() ? QByteArray(";TYPE=HOME") : typeParameter(more.addressType)),
                   {QString(), QString(), addressText(contact), contact.city, contact.province, contact.postCode,
                    contact.country});
-    const ContactMore& more = contact.more;
     appendAddress(
-        out, "ADR;TYPE=WORK",
+        out, vCardGroupPrefix(more, QStringLiteral("work-address")) + "ADR;TYPE=WORK",
         {QString(), QString(), more.workStreet, more.workCity, more.workRegion, more.workPostCode, more.workCountry});
+}
+
+QByteArray phoneName(const ContactMore& more, const QString& number)
+{
+    return vCardGroupPrefix(more, QStringLiteral("tel:") + number) + "TEL";
 }
 
 void appendPhones(QByteArray& out, const Contact& contact)
@@ -84,38 +90,43 @@ void appendPhones(QByteArray& out, const Contact& contact)
         {contact.pager, more.pagerType.isEmpty() ? QByteArray(";TYPE=PAGER") : typeParameter(more.pagerType)},
     };
     for (const auto& [number, types] : fields)
-        appendText(out, "TEL" + types, number);
+        appendText(out, phoneName(more, number) + types, number);
     for (const QString& phone : more.phones) {
         const qsizetype colon = phone.indexOf(QLatin1Char(':'));
-        appendText(out, "TEL" + typeParameter(phone.first(std::max<qsizetype>(colon, 0))), phone.sliced(colon + 1));
+        const QString number = phone.sliced(colon + 1);
+        appendText(out, phoneName(more, number) + typeParameter(phone.first(std::max<qsizetype>(colon, 0))), number);
     }
 }
 
 void appendEmails(QByteArray& out, const Contact& contact)
 {
     const QStringList& types = contact.more.emailTypes;
-    const auto parameters = [&](qsizetype index) {
+    const auto parameters = [&](qsizetype index, const QString& address) {
         const QByteArray given = typeParameter(types.value(index));
-        return "EMAIL;TYPE=INTERNET" + (given.isEmpty() ? QByteArray() : "," + given.sliced(6));
+        return vCardGroupPrefix(contact.more, QStringLiteral("email:") + address) + "EMAIL;TYPE=INTERNET" +
+               (given.isEmpty() ? QByteArray() : "," + given.sliced(6));
     };
-    appendText(out, parameters(0) + ",PREF", contact.email);
+    appendText(out, parameters(0, contact.email) + ",PREF", contact.email);
     for (qsizetype i = 0; i < contact.emails.size(); ++i)
-        appendText(out, parameters(contact.email.isEmpty() ? i : i + 1), contact.emails[i]);
+        appendText(out, parameters(contact.email.isEmpty() ? i : i + 1, contact.emails[i]), contact.emails[i]);
 }
 
 void appendWork(QByteArray& out, const ContactMore& more)
 {
-    appendText(out, "NICKNAME", more.nickname);
+    const auto named = [&](const char* place, QByteArrayView name) {
+        return vCardGroupPrefix(more, QString::fromLatin1(place)) + name.toByteArray();
+    };
+    appendText(out, named("nickname", "NICKNAME"), more.nickname);
     if (!more.company.isEmpty() || !more.department.isEmpty())
-        appendProperty(out, "ORG", structured({more.company, more.department}));
-    appendText(out, "TITLE", more.jobTitle);
-    appendText(out, "NOTE", more.notes);
+        appendProperty(out, named("org", "ORG"), structured({more.company, more.department}));
+    appendText(out, named("title", "TITLE"), more.jobTitle);
+    appendText(out, named("note", "NOTE"), more.notes);
     // A URI is written as it is: escapes in it would reach other readers as backslashes.
     for (const QString& page : more.webPages) {
         if (!page.contains(QLatin1Char('\n')) && !page.contains(QLatin1Char('\r')))
-            appendProperty(out, "URL", page);
+            appendProperty(out, vCardGroupPrefix(more, QStringLiteral("url:") + page) + "URL", page);
     }
-    appendText(out, "UID", more.uid);
+    appendText(out, named("uid", "UID"), more.uid);
 }
 
 // Properties of other programs go out as they came in; a line break would end the property

@@ -53,6 +53,7 @@ Contact fullContact(const QString& name)
     more.workCity = QStringLiteral("Leeds");
     more.workPostCode = QStringLiteral("LS1 4AP");
     more.verbatim = {QStringLiteral("X-ANNIVERSARY:2010-06-01"), QStringLiteral("item1.X-ABLabel:_$!<Other>!$_")};
+    more.groups = {QStringLiteral("item1=tel:020 7946 0003"), QStringLiteral("item2=note")};
     return contact;
 }
 

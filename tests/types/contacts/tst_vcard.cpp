@@ -95,6 +95,8 @@ private slots:
     void fieldsBeyondTheRecordAreRead();
     void cardsSurviveExportAndImport_data();
     void cardsSurviveExportAndImport();
+    void groupsGoOutWithTheirProperties();
+    void everyNoteOrganisationAndTitleIsKept();
 };
 
 namespace {
@@ -683,6 +685,11 @@ void TestVCard::cardsSurviveExportAndImport_data()
     QTest::newRow("mail program 2.1") << mailProgramCard;
     QTest::newRow("server 4.0") << serverCard;
     QTest::newRow("several") << phoneCard + serverCard + mailProgramCard;
+    QTest::newRow("repeated and grouped")
+        << oneCard("N:Lee;Ann;;;\r\nNOTE:One\r\nitem1.NOTE:Two\r\nORG:;\r\nORG:Acme;Labs\r\nitem2.ORG:Club\r\n"
+                   "TITLE:Chemist\r\nTITLE:Treasurer\r\nitem2.X-ABLabel:Hobby\r\nitem1.X-ABLabel:Notes\r\n"
+                   "a.TEL:1\r\nb.TEL;TYPE=WORK:1\r\nitem3.URL:https://example.org\r\nitem3.X-ABLabel:Blog\r\n"
+                   "x_y.EMAIL:bad@example.org\r\n");
 }
 
 // Import, export, import: every field the same, the kept ones and the UID included.
@@ -701,6 +708,50 @@ void TestVCard::cardsSurviveExportAndImport()
         QCOMPARE(again.contacts[i], first.contacts[i]);
     }
     QCOMPARE(writeVCards(again.contacts), written);
+}
+
+// Labels and other kept properties name the property they belong to by its group: the property
+// must go out in the same group, or the label would name nothing, or another property.
+void TestVCard::groupsGoOutWithTheirProperties()
+{
+    const ContactFileRead read = readVCards(phoneCard);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    const QByteArray written = writeVCards(read.contacts);
+    for (const QByteArray& line :
+         {QByteArray("item1.EMAIL;TYPE=INTERNET:ann@club.example\r\n"), QByteArray("item1.X-ABLabel:Club\r\n"),
+          QByteArray("item2.TEL;TYPE=PAGER:+44 20 7946 0000\r\n"), QByteArray("item2.X-ABLabel:_$!<Other>!$_\r\n"),
+          QByteArray("item3.ADR;TYPE=WORK:;;1 Acme Way\\nUnit 4;Leeds;W Yorks;LS1 4AP;UK\r\n"),
+          QByteArray("item3.X-ABADR:gb\r\n"), QByteArray("item4.URL:https://example.org/~ann\r\n"),
+          QByteArray("\nADR;TYPE=HOME:;;10 High St;York;;YO1 7HH;UK\r\n"),
+          QByteArray("\nTEL;TYPE=CELL,VOICE:+44 7700 900123\r\n")})
+        QVERIFY2(written.contains(line), line.constData());
+
+    // A group no writer gives (here with "_") is not kept: a written line never carries it.
+    const ContactFileRead odd = readVCards(oneCard("x_y.TEL:1\r\nx_y.X-ABLabel:Odd\r\n"));
+    QVERIFY(odd.ok());
+    QCOMPARE(odd.contacts.front().more.groups, QStringList());
+    QVERIFY(writeVCards(odd.contacts).contains("\r\nTEL;TYPE=HOME,VOICE:1\r\n"));
+}
+
+// A card may say these more than once: every note joins the notes, the first organisation and
+// title that say something are the contact's, and the others go out again as they came.
+void TestVCard::everyNoteOrganisationAndTitleIsKept()
+{
+    const ContactFileRead read =
+        readVCards(oneCard("NOTE:One\r\nNOTE:\r\nitem1.NOTE:Two\\nlines\r\nORG:;\r\nORG:Acme;Labs\r\nitem2.ORG:Club\r\n"
+                           "TITLE:Chemist\r\nTITLE:Treasurer\r\nNICKNAME:\r\nNICKNAME:Annie\r\n"));
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    const ContactMore& more = read.contacts.front().more;
+    QCOMPARE(more.notes, u"One\nTwo\nlines"_s);
+    QCOMPARE(QStringList({more.company, more.department, more.jobTitle, more.nickname}),
+             QStringList({"Acme", "Labs", "Chemist", "Annie"}));
+    QCOMPARE(more.verbatim, QStringList({"ORG:;", "item2.ORG:Club", "TITLE:Treasurer", "NICKNAME:"}));
+    QCOMPARE(more.groups, QStringList({"item1=note"}));
+    const QByteArray written = writeVCards(read.contacts);
+    for (const QByteArray& line :
+         {QByteArray("\nitem1.NOTE:One\\nTwo\\nlines\r\n"), QByteArray("\nORG:Acme;Labs\r\n"),
+          QByteArray("\nitem2.ORG:Club\r\n"), QByteArray("\nTITLE:Chemist\r\n"), QByteArray("\nTITLE:Treasurer\r\n")})
+        QVERIFY2(written.contains(line), written.constData());
 }
 
 QTEST_MAIN(TestVCard)
