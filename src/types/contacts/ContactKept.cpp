@@ -33,7 +33,7 @@ struct KeptList
 
 constexpr KeptList keptLists[] = {
     {"web", &ContactMore::webPages},   {"phone", &ContactMore::phones}, {"email-type", &ContactMore::emailTypes},
-    {"vcard", &ContactMore::verbatim}, {"group", &ContactMore::groups},
+    {"vcard", &ContactMore::verbatim}, {"group", &ContactMore::groups}, {"parameters", &ContactMore::parameters},
 };
 
 } // namespace

@@ -18,6 +18,8 @@ namespace nw {
 //   work-street, work-city, work-region, work-code, work-country   the work address
 //   vcard                    one per vCard property kept as written
 //   group                    one per modelled vCard property that came in a group, "group=place"
+//   parameters               one per modelled vCard property with parameters no field holds,
+//                            the parameters as written, a line break, the place
 // Writers of the format that do not know them keep the record's fields and lose these.
 
 // Fills `contact.more` from the record; a record without kept values leaves it empty.

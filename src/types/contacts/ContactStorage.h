@@ -49,9 +49,12 @@ struct ContactMore
     QStringList verbatim; // vCard properties this program does not model, one logical line each
     // The vCard groups of the modelled properties that came in one ("item1" of "item1.EMAIL"),
     // which tie them to the kept properties of their group (a label): "group=place", the place
-    // being "email:ADDRESS", "tel:NUMBER", "url:ADDRESS", "address", "work-address", "nickname",
-    // "org", "title", "note" or "uid".
+    // being "n", "fn", "email:ADDRESS", "tel:NUMBER", "url:ADDRESS", "address", "work-address",
+    // "nickname", "org", "title", "note" or "uid".
     QStringList groups;
+    // Their parameters no field holds (";LANGUAGE=de", a web page's ";TYPE=work"), as written,
+    // then a line break and the place.
+    QStringList parameters;
 
     bool isEmpty() const { return *this == ContactMore(); }
     friend bool operator==(const ContactMore&, const ContactMore&) = default;

@@ -3,7 +3,7 @@
 #include "BirthDate.h"
 #include "ContactAddress.h"
 #include "ContactCaption.h"
-#include "VCardGroups.h"
+#include "VCardHeads.h"
 #include "VCardSyntax.h"
 
 #include "store/Base64.h"
@@ -28,12 +28,29 @@ struct CardProperty : VCardProperty
 };
 using Card = std::vector<CardProperty>;
 
-// The text of a file that starts with a UTF-16 byte order mark as UTF-8, which the rest reads;
-// a UTF-8 mark dropped.
+// UTF-16 without a byte order mark, told by its NUL bytes: a card starts with ASCII ("BEGIN"),
+// which UTF-16 writes with a NUL after (little endian) or before (big endian) each letter.
+std::optional<QStringDecoder::Encoding> unmarkedUtf16(const QByteArray& bytes)
+{
+    if (bytes.size() < 4)
+        return std::nullopt;
+    if (bytes[0] != '\0' && bytes[1] == '\0' && bytes[2] != '\0' && bytes[3] == '\0')
+        return QStringDecoder::Utf16LE;
+    if (bytes[0] == '\0' && bytes[1] != '\0' && bytes[2] == '\0' && bytes[3] != '\0')
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
+// The text of a file in UTF-16 (with a byte order mark or told by its NUL bytes) as UTF-8, which
+// the rest reads; a UTF-8 mark dropped.
 QByteArray cardBytes(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(QStringDecoder::Utf16);
+        return QString(decoder.decode(bytes)).toUtf8();
+    }
+    if (const std::optional<QStringDecoder::Encoding> utf16 = unmarkedUtf16(bytes)) {
+        QStringDecoder decoder(*utf16);
         return QString(decoder.decode(bytes)).toUtf8();
     }
     if (bytes.startsWith(utf8Mark))
@@ -54,9 +71,13 @@ QString plainValue(const VCardProperty& property)
 void readName(const Card& card, Contact& contact)
 {
     for (const VCardProperty& property : card) {
-        if (property.name == "FN" && contact.caption.isEmpty())
-            contact.caption = plainValue(property).simplified();
+        if (property.name != "FN" || !contact.caption.isEmpty())
+            continue;
+        contact.caption = plainValue(property).simplified();
+        if (!contact.caption.isEmpty())
+            keepVCardHead(contact.more, QStringLiteral("fn"), property, false);
     }
+    const VCardProperty* used = nullptr;
     for (const VCardProperty& property : card) {
         if (property.name != "N")
             continue;
@@ -66,9 +87,12 @@ void readName(const Card& card, Contact& contact)
         contact.more.middleName = components.value(2);
         contact.more.prefix = components.value(3);
         contact.more.suffix = components.value(4);
+        used = &property;
         if (!contact.surname.isEmpty() || !contact.name.isEmpty())
             break;
     }
+    if (used)
+        keepVCardHead(contact.more, QStringLiteral("n"), *used, false);
     // A card without a formatted name (2.1 needs none) goes by its name, as the written card
     // will then say in its FN: the contact is the same one before and after a round trip.
     if (contact.caption.isEmpty())
@@ -110,7 +134,7 @@ void readEmails(const Card& card, Contact& contact)
             continue;
         addresses.append(address);
         types.append(typesOf(property, {"INTERNET"}));
-        keepVCardGroup(contact.more, QStringLiteral("email:") + address, property.group);
+        keepVCardHead(contact.more, QStringLiteral("email:") + address, property, true);
         ranks.push_back(preference(property));
     }
     if (addresses.isEmpty())
@@ -180,7 +204,7 @@ void readPhones(const Card& card, Contact& contact)
                 number = number.sliced(4).trimmed();
             if (number.isEmpty())
                 continue;
-            keepVCardGroup(contact.more, QStringLiteral("tel:") + number, property.group);
+            keepVCardHead(contact.more, QStringLiteral("tel:") + number, property, true);
             const PhoneField& field = fieldOf(phoneField(property));
             if ((contact.*field.number).isEmpty())
                 placeNumber(contact, field, number, typesOf(property));
@@ -237,11 +261,11 @@ void readAddresses(Card& card, Contact& contact)
         std::swap(home, work);
     if (home) {
         home->taken = true;
-        keepVCardGroup(contact.more, QStringLiteral("address"), home->group);
+        keepVCardHead(contact.more, QStringLiteral("address"), *home, true);
     }
     if (work) {
         work->taken = true;
-        keepVCardGroup(contact.more, QStringLiteral("work-address"), work->group);
+        keepVCardHead(contact.more, QStringLiteral("work-address"), *work, true);
     }
     if (home) {
         const QStringList components = addressComponents(*home);
@@ -274,7 +298,7 @@ QString takeFirstText(Card& card, QByteArrayView name, ContactMore& more, const 
         if (text.isEmpty())
             continue;
         property.taken = true;
-        keepVCardGroup(more, place, property.group);
+        keepVCardHead(more, place, property, false);
         return text;
     }
     return {};
@@ -289,7 +313,7 @@ void readNotes(const Card& card, ContactMore& more)
         if (note.isEmpty())
             continue;
         notes.append(note);
-        keepVCardGroup(more, QStringLiteral("note"), property.group);
+        keepVCardHead(more, QStringLiteral("note"), property, false);
     }
     more.notes = notes.join(QLatin1Char('\n'));
 }
@@ -306,7 +330,7 @@ void readOrganisation(Card& card, ContactMore& more)
         more.company = units.takeFirst();
         more.department = units.join(QLatin1Char(';'));
         property.taken = true;
-        keepVCardGroup(more, QStringLiteral("org"), property.group);
+        keepVCardHead(more, QStringLiteral("org"), property, false);
         return;
     }
 }
@@ -326,7 +350,7 @@ void readWork(Card& card, Contact& contact)
         if (page.isEmpty())
             continue;
         more.webPages.append(page);
-        keepVCardGroup(more, QStringLiteral("url:") + page, property.group);
+        keepVCardHead(more, QStringLiteral("url:") + page, property, false);
     }
 }
 
@@ -357,12 +381,18 @@ QString storedBirthday(const VCardProperty& property)
     return birthDateText(date);
 }
 
-void readBirthday(const Card& card, Contact& contact)
+// The first BDAY with a full date; one without its year, or of text, goes out again as it came.
+void readBirthday(Card& card, Contact& contact)
 {
-    const auto birthday =
-        std::find_if(card.begin(), card.end(), [](const VCardProperty& p) { return p.name == "BDAY"; });
-    if (birthday != card.end())
-        contact.dateOfBirth = storedBirthday(*birthday);
+    for (CardProperty& property : card) {
+        if (property.name != "BDAY")
+            continue;
+        contact.dateOfBirth = storedBirthday(property);
+        if (!contact.dateOfBirth.isEmpty()) {
+            property.taken = true;
+            return;
+        }
+    }
 }
 
 struct Picture
@@ -433,9 +463,10 @@ QString pictureType(const Picture& picture)
     return guessedPictureType(picture.bytes);
 }
 
-void readPhoto(const Card& card, Contact& contact)
+// The first picture the card holds; a link to one, and a further picture, go out as they came.
+void readPhoto(Card& card, Contact& contact)
 {
-    for (const VCardProperty& property : card) {
+    for (CardProperty& property : card) {
         if (property.name != "PHOTO")
             continue;
         const Picture found = picture(property);
@@ -443,6 +474,7 @@ void readPhoto(const Card& card, Contact& contact)
             continue;
         contact.image = found.bytes;
         contact.imageType = pictureType(found);
+        property.taken = true;
         return;
     }
 }
@@ -492,26 +524,24 @@ Messenger messenger(const VCardProperty& property)
     return {};
 }
 
-void readMessengers(const Card& card, Contact& contact)
+// The first name of each messenger fills its field; the others go out as they came.
+void readMessengers(Card& card, Contact& contact)
 {
-    for (const VCardProperty& property : card) {
+    for (CardProperty& property : card) {
         const Messenger found = messenger(property);
-        if (found.field && (contact.*found.field).isEmpty())
+        if (found.field && !found.address.isEmpty() && (contact.*found.field).isEmpty()) {
             contact.*found.field = found.address;
+            property.taken = true;
+        }
     }
 }
 
-// What the card says with these goes into fields; another card's properties go out again as
-// they came. The writer's own marks are not the contact's.
+// What the card says with these goes into fields, with the properties the readers took; another
+// card's properties go out again as they came. The writer's own marks are not the contact's.
 bool isModelled(const CardProperty& property)
 {
-    static const QByteArrayView names[] = {"VERSION", "PRODID", "N",     "FN",      "EMAIL",
-                                           "TEL",     "BDAY",   "PHOTO", "X-SKYPE", "X-SKYPE-USERNAME",
-                                           "X-MSN",   "X-ICQ",  "NOTE",  "URL"};
-    if (property.taken || std::find(std::begin(names), std::end(names), property.name) != std::end(names))
-        return true;
-    // An ADR that is neither address; an IMPP of another messenger.
-    return property.name == "IMPP" && messenger(property).field;
+    static const QByteArrayView names[] = {"VERSION", "PRODID", "N", "FN", "EMAIL", "TEL", "NOTE", "URL"};
+    return property.taken || std::find(std::begin(names), std::end(names), property.name) != std::end(names);
 }
 
 void readVerbatim(const Card& card, Contact& contact)
@@ -537,6 +567,7 @@ Contact cardContact(Card& card)
     readVerbatim(card, contact);
     // The order the groups were met in is that of the reader's steps, not the card's.
     std::sort(contact.more.groups.begin(), contact.more.groups.end());
+    std::sort(contact.more.parameters.begin(), contact.more.parameters.end());
     return contact;
 }
 

@@ -15,6 +15,8 @@ namespace nw {
 // so) is passed over with its lines. Values that follow no rule are read as far as they make
 // sense. Refused, with a problem that names the line and no contacts: a card without END:VCARD,
 // cards nested more than 8 deep, a logical line over 16 MB; and bytes with no card in them.
+// The bytes are UTF-16 when they start with its byte order mark or with a NUL beside each of the
+// first two letters; else UTF-8 (a mark dropped), value by value Windows-1252 where it is not.
 //
 // What a contact has one of is taken from the first card line that gives it, with these choices:
 // - FN is the caption; N gives surname and name. Neither fills the other: a formatted name says
@@ -36,12 +38,15 @@ namespace nw {
 // - ADR: the HOME one, else the first that is not WORK, else the first WORK one, is the record's
 //   address (its street, extended address and post office box the lines of the address text),
 //   with its types; the first WORK one it did not take is the work address.
-// - BDAY as a full date; one without its year ("--0415") is no date of birth.
-// - PHOTO when its bytes are inline (Base64 or a data: URI); a link to a picture is not fetched.
-//   The type comes from the card (JPEG, PNG, GIF, BMP, TIFF, WEBP), else from the bytes.
-// - IMPP (skype:, msn:, msnim:, icq:) and X-SKYPE, X-SKYPE-USERNAME, X-MSN, X-ICQ.
+// - The first BDAY with a full date; one without its year ("--0415") is no date of birth.
+// - The first PHOTO whose bytes are inline (Base64 or a data: URI); a link to a picture is not
+//   fetched. The type comes from the card (JPEG, PNG, GIF, BMP, TIFF, WEBP), else from the bytes.
+// - IMPP (skype:, msn:, msnim:, icq:) and X-SKYPE, X-SKYPE-USERNAME, X-MSN, X-ICQ: the first
+//   name of each messenger.
 // - Every other property (X- ones, further addresses, other messengers, the labels of grouped
-//   properties) is kept as its line came, except VERSION and PRODID, which are the writer's.
+//   properties, a birthday without its year, a picture by link, further names of a messenger)
+//   is kept as its line came, except VERSION and PRODID, which are the writer's, and N, FN,
+//   EMAIL, TEL, NOTE and URL, which say nothing beyond what was read.
 ContactFileRead readVCards(const QByteArray& bytes);
 
 // Version 3.0 cards in UTF-8 without a byte order mark, as the reader above reads them back to the

@@ -190,8 +190,10 @@ std::optional<VCardProperty> parseVCardLine(const QByteArray& line)
         return std::nullopt;
     if (dot > 0)
         property.group = qualified.first(dot);
-    for (qsizetype i = 1; i < segments.size(); ++i)
+    for (qsizetype i = 1; i < segments.size(); ++i) {
         addParameter(property, segments[i]);
+        property.rawParameters.append(segments[i]);
+    }
     property.value = line.sliced(colon + 1);
     property.line = line;
     return property;

@@ -24,8 +24,9 @@ struct VCardProperty
     // not) split. A bare parameter (2.1's ";CELL;VOICE") is a TYPE, or an ENCODING when it names
     // one.
     std::vector<std::pair<QByteArray, QByteArray>> parameters;
-    QByteArray value; // as written: still quoted-printable or Base64, still escaped
-    QByteArray line;  // the whole logical line as written
+    QList<QByteArray> rawParameters; // each "NAME=value" as written, without its ";"
+    QByteArray value;                // as written: still quoted-printable or Base64, still escaped
+    QByteArray line;                 // the whole logical line as written
 
     QList<QByteArray> parameterValues(QByteArrayView parameter) const;
     bool hasParameterValue(QByteArrayView parameter, QByteArrayView value) const;

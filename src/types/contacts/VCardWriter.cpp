@@ -3,7 +3,7 @@
 #include "BirthDate.h"
 #include "ContactAddress.h"
 #include "ContactCaption.h"
-#include "VCardGroups.h"
+#include "VCardHeads.h"
 #include "VCardSyntax.h"
 
 #include <QDate>
@@ -65,18 +65,18 @@ void appendAddresses(QByteArray& out, const Contact& contact)
 {
     const ContactMore& more = contact.more;
     appendAddress(out,
-                  vCardGroupPrefix(more, QStringLiteral("address")) + "ADR" +
+                  vCardHead(more, QStringLiteral("address"), "ADR") +
                       (more.addressType.isEmpty() ? QByteArray(";TYPE=HOME") : typeParameter(more.addressType)),
                   {QString(), QString(), addressText(contact), contact.city, contact.province, contact.postCode,
                    contact.country});
     appendAddress(
-        out, vCardGroupPrefix(more, QStringLiteral("work-address")) + "ADR;TYPE=WORK",
+        out, vCardHead(more, QStringLiteral("work-address"), "ADR") + ";TYPE=WORK",
         {QString(), QString(), more.workStreet, more.workCity, more.workRegion, more.workPostCode, more.workCountry});
 }
 
 QByteArray phoneName(const ContactMore& more, const QString& number)
 {
-    return vCardGroupPrefix(more, QStringLiteral("tel:") + number) + "TEL";
+    return vCardHead(more, QStringLiteral("tel:") + number, "TEL");
 }
 
 void appendPhones(QByteArray& out, const Contact& contact)
@@ -103,7 +103,7 @@ void appendEmails(QByteArray& out, const Contact& contact)
     const QStringList& types = contact.more.emailTypes;
     const auto parameters = [&](qsizetype index, const QString& address) {
         const QByteArray given = typeParameter(types.value(index));
-        return vCardGroupPrefix(contact.more, QStringLiteral("email:") + address) + "EMAIL;TYPE=INTERNET" +
+        return vCardHead(contact.more, QStringLiteral("email:") + address, "EMAIL") + ";TYPE=INTERNET" +
                (given.isEmpty() ? QByteArray() : "," + given.sliced(6));
     };
     appendText(out, parameters(0, contact.email) + ",PREF", contact.email);
@@ -114,7 +114,7 @@ void appendEmails(QByteArray& out, const Contact& contact)
 void appendWork(QByteArray& out, const ContactMore& more)
 {
     const auto named = [&](const char* place, QByteArrayView name) {
-        return vCardGroupPrefix(more, QString::fromLatin1(place)) + name.toByteArray();
+        return vCardHead(more, QString::fromLatin1(place), name);
     };
     appendText(out, named("nickname", "NICKNAME"), more.nickname);
     if (!more.company.isEmpty() || !more.department.isEmpty())
@@ -124,7 +124,7 @@ void appendWork(QByteArray& out, const ContactMore& more)
     // A URI is written as it is: escapes in it would reach other readers as backslashes.
     for (const QString& page : more.webPages) {
         if (!page.contains(QLatin1Char('\n')) && !page.contains(QLatin1Char('\r')))
-            appendProperty(out, vCardGroupPrefix(more, QStringLiteral("url:") + page) + "URL", page);
+            appendProperty(out, vCardHead(more, QStringLiteral("url:") + page, "URL"), page);
     }
     appendText(out, named("uid", "UID"), more.uid);
 }
@@ -171,8 +171,10 @@ void appendCard(QByteArray& out, const Contact& contact)
     appendFoldedLine(out, "BEGIN:VCARD");
     appendFoldedLine(out, "VERSION:3.0");
     const ContactMore& more = contact.more;
-    appendProperty(out, "N", structured({contact.surname, contact.name, more.middleName, more.prefix, more.suffix}));
-    appendProperty(out, "FN", vCardEscaped(formattedName(contact))); // 3.0 requires it, even empty
+    appendProperty(out, vCardHead(more, QStringLiteral("n"), "N"),
+                   structured({contact.surname, contact.name, more.middleName, more.prefix, more.suffix}));
+    // 3.0 requires it, even empty
+    appendProperty(out, vCardHead(more, QStringLiteral("fn"), "FN"), vCardEscaped(formattedName(contact)));
     appendEmails(out, contact);
     appendPhones(out, contact);
     appendAddresses(out, contact);

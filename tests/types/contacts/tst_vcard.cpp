@@ -5,6 +5,7 @@
 
 #include "store/CodePage.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace nw;
@@ -97,6 +98,11 @@ private slots:
     void cardsSurviveExportAndImport();
     void groupsGoOutWithTheirProperties();
     void everyNoteOrganisationAndTitleIsKept();
+    void propertiesNotTakenGoOutAsTheyCame_data();
+    void propertiesNotTakenGoOutAsTheyCame();
+    void parametersNoFieldHoldsGoOutAgain();
+    void readsUtf16_data();
+    void readsUtf16();
 };
 
 namespace {
@@ -752,6 +758,96 @@ void TestVCard::everyNoteOrganisationAndTitleIsKept()
          {QByteArray("\nitem1.NOTE:One\\nTwo\\nlines\r\n"), QByteArray("\nORG:Acme;Labs\r\n"),
           QByteArray("\nitem2.ORG:Club\r\n"), QByteArray("\nTITLE:Chemist\r\n"), QByteArray("\nTITLE:Treasurer\r\n")})
         QVERIFY2(written.contains(line), written.constData());
+}
+
+void TestVCard::propertiesNotTakenGoOutAsTheyCame_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QString>("dateOfBirth");
+    QTest::addColumn<QString>("skype");
+    QTest::newRow("a birthday without its year") << oneCard("BDAY:--0415\r\n") << QStringList{"BDAY:--0415"} << ""
+                                                 << "";
+    QTest::newRow("a year left out by a phone, then a full date")
+        << oneCard("BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-14\r\nBDAY:1980-04-23\r\n")
+        << QStringList{"BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-14"} << "1980\\04\\23"
+        << "";
+    QTest::newRow("a picture by link") << oneCard("PHOTO;VALUE=uri:https://example.org/ann.jpg\r\n")
+                                       << QStringList{"PHOTO;VALUE=uri:https://example.org/ann.jpg"} << ""
+                                       << "";
+    QTest::newRow("a second name of a messenger")
+        << oneCard("X-SKYPE:ann.lee\r\nIMPP;X-SERVICE-TYPE=Skype:skype:ann.work\r\nX-SKYPE:\r\n")
+        << QStringList{"IMPP;X-SERVICE-TYPE=Skype:skype:ann.work", "X-SKYPE:"} << ""
+        << "ann.lee";
+}
+
+// What the record has one field for takes the first property that fills it; the others say
+// something too, and go out again as they came.
+void TestVCard::propertiesNotTakenGoOutAsTheyCame()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(QStringList, kept);
+    QFETCH(QString, dateOfBirth);
+    QFETCH(QString, skype);
+    const ContactFileRead read = readVCards(card);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    const Contact& contact = read.contacts.front();
+    QCOMPARE(contact.more.verbatim, kept);
+    QCOMPARE(contact.dateOfBirth, dateOfBirth);
+    QCOMPARE(contact.skype, skype);
+    const QByteArray written = writeVCards(read.contacts);
+    for (const QString& line : kept)
+        QVERIFY2(written.contains("\n" + line.toUtf8() + "\r\n"), written.constData());
+    const ContactFileRead again = readVCards(written);
+    QVERIFY(again.ok());
+    QCOMPARE(again.contacts.front(), contact);
+}
+
+// A language, a 4.0 address's label or a web page's type say something the fields do not hold:
+// they go out with their property again. How a value was written (ENCODING, CHARSET, VALUE) and
+// the types the fields hold are written anew.
+void TestVCard::parametersNoFieldHoldsGoOutAgain()
+{
+    const ContactFileRead read =
+        readVCards(oneCard("N;LANGUAGE=de:Schmidt;Jan;;;\r\n"
+                           "ADR;TYPE=home;LABEL=\"1 Main St\\nSpringfield\":;;1 Main St;;;;\r\n"
+                           "URL;TYPE=work;VALUE=uri:https://example.co\r\n"
+                           "TEL;VALUE=uri;TYPE=cell;PREF=1:tel:+1-555\r\n"
+                           "TITLE;ALTID=1;LANGUAGE=en:Buyer\r\nNOTE;X-ODD=\"open:text\r\n"));
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    const QByteArray written = writeVCards(read.contacts);
+    for (const QByteArray& line :
+         {QByteArray("\nN;LANGUAGE=de:Schmidt;Jan;;;\r\n"),
+          QByteArray("\nADR;LABEL=\"1 Main St\\nSpringfield\";TYPE=HOME:;;1 Main St;;;;\r\n"),
+          QByteArray("\nURL;TYPE=work:https://example.co\r\n"), QByteArray("\nTEL;TYPE=CELL:+1-555\r\n"),
+          QByteArray("\nTITLE;ALTID=1;LANGUAGE=en:Buyer\r\n"),
+          // A quote left open cannot stand before a value: it is not kept.
+          QByteArray("\nNOTE:text\r\n")})
+        QVERIFY2(written.contains(line), written.constData());
+    QCOMPARE(readVCards(written).contacts, read.contacts);
+}
+
+void TestVCard::readsUtf16_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QString text = QString::fromUtf8(oneCard("N:\xe7\x94\xb0\xe4\xb8\xad;Yuki;;;\r\nTEL;TYPE=CELL:090\r\n"));
+    const auto utf16 = [&](QStringConverter::Encoding encoding, bool mark) {
+        QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(text));
+    };
+    QTest::newRow("little endian with a mark") << utf16(QStringConverter::Utf16LE, true);
+    QTest::newRow("big endian with a mark") << utf16(QStringConverter::Utf16BE, true);
+    QTest::newRow("little endian without a mark") << utf16(QStringConverter::Utf16LE, false);
+    QTest::newRow("big endian without a mark") << utf16(QStringConverter::Utf16BE, false);
+}
+
+// Windows tools write address books in UTF-16, not every one with a byte order mark.
+void TestVCard::readsUtf16()
+{
+    QFETCH(QByteArray, file);
+    const ContactFileRead read = readVCards(file);
+    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QCOMPARE(filled(read.contacts), QList<QStringList>({{u"name=Yuki"_s, u"surname=\u7530\u4e2d"_s, u"cell=090"_s}}));
 }
 
 QTEST_MAIN(TestVCard)
