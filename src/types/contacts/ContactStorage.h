@@ -19,6 +19,9 @@ namespace nw {
 class Package;
 class XmlPart;
 
+// The address type of an address that came without types, which goes out without them again.
+inline constexpr char untypedAddress[] = "none";
+
 // What address books say of a contact beyond the format's record, kept beside it (ContactKept).
 // Types are lower-case comma lists as address books give them ("work,voice"), PREF left out.
 struct ContactMore
@@ -40,7 +43,8 @@ struct ContactMore
     QString pagerType;
     QStringList phones;     // further numbers, "types:number" ("work,fax:+44 113 496 0000")
     QStringList emailTypes; // of the e-mail, then of each of the list; "" for none
-    QString addressType;    // the types of the record's address when not a home one ("work")
+    QString addressType;    // the types of the record's address when not a home one ("work"),
+                            // `untypedAddress` when it came without types
     QString workStreet;     // lines of the street, extended address and post office box
     QString workCity;
     QString workRegion;

@@ -181,11 +181,14 @@ const PhoneField& fieldOf(QString Contact::*number)
                          [&](const PhoneField& each) { return each.number == number; });
 }
 
-// Types are kept only where they say more than the field's kind as the writer gives it.
+// Types are kept only where they say more than the field's kind as the writer gives it. A number
+// without types is a voice number, as the format takes it, and goes out as one.
 void placeNumber(Contact& contact, const PhoneField& field, const QString& number, const QString& types)
 {
     contact.*field.number = number;
-    contact.more.*field.types = types == QLatin1String(field.written) ? QString() : types;
+    contact.more.*field.types = types == QLatin1String(field.written) ? QString()
+                                : types.isEmpty()                     ? QStringLiteral("voice")
+                                                                      : types;
 }
 
 // Home and untyped numbers take the record's fields first, work ones after them: a work number
@@ -275,7 +278,9 @@ void readAddresses(Card& card, Contact& contact)
         contact.postCode = components.value(5);
         contact.country = components.value(6);
         const QString types = typesOf(*home);
-        contact.more.addressType = types == QLatin1String("home") ? QString() : types;
+        contact.more.addressType = types == QLatin1String("home") ? QString()
+                                   : types.isEmpty()              ? QString::fromLatin1(untypedAddress)
+                                                                  : types;
     }
     if (work) {
         const QStringList components = addressComponents(*work);

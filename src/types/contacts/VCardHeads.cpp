@@ -36,6 +36,12 @@ bool isWritableParameters(QByteArrayView parameters)
     return !quoted;
 }
 
+bool isEncodingWord(QByteArrayView word)
+{
+    const QByteArray upper = word.toByteArray().toUpper();
+    return upper == "QUOTED-PRINTABLE" || upper == "BASE64" || upper == "B" || upper == "8BIT" || upper == "7BIT";
+}
+
 bool isHeldElsewhere(QByteArrayView segment, bool typesRead)
 {
     const qsizetype equals = segment.indexOf('=');
@@ -62,7 +68,11 @@ void keepVCardHead(ContactMore& more, const QString& place, const VCardProperty&
         more.groups.append(QString::fromLatin1(property.group) + QLatin1Char('=') + place);
     QByteArray parameters;
     for (const QByteArray& segment : property.rawParameters) {
-        if (!segment.trimmed().isEmpty() && !isHeldElsewhere(segment, typesRead))
+        const QByteArray trimmed = segment.trimmed();
+        // 2.1's bare types, where no field holds them, go out as 3.0 writes types.
+        if (!typesRead && !trimmed.contains('=') && !trimmed.isEmpty() && !isEncodingWord(trimmed))
+            parameters += ";TYPE=" + trimmed;
+        else if (!trimmed.isEmpty() && !isHeldElsewhere(segment, typesRead))
             parameters += ';' + segment;
     }
     if (!isWritableParameters(parameters) || !keptFor(more.parameters, QLatin1Char('\n'), place).isEmpty())

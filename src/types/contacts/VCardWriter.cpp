@@ -66,7 +66,9 @@ void appendAddresses(QByteArray& out, const Contact& contact)
     const ContactMore& more = contact.more;
     appendAddress(out,
                   vCardHead(more, QStringLiteral("address"), "ADR") +
-                      (more.addressType.isEmpty() ? QByteArray(";TYPE=HOME") : typeParameter(more.addressType)),
+                      (more.addressType.isEmpty()           ? QByteArray(";TYPE=HOME")
+                       : more.addressType == untypedAddress ? QByteArray()
+                                                            : typeParameter(more.addressType)),
                   {QString(), QString(), addressText(contact), contact.city, contact.province, contact.postCode,
                    contact.country});
     appendAddress(

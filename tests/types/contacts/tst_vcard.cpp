@@ -736,7 +736,7 @@ void TestVCard::groupsGoOutWithTheirProperties()
     const ContactFileRead odd = readVCards(oneCard("x_y.TEL:1\r\nx_y.X-ABLabel:Odd\r\n"));
     QVERIFY(odd.ok());
     QCOMPARE(odd.contacts.front().more.groups, QStringList());
-    QVERIFY(writeVCards(odd.contacts).contains("\r\nTEL;TYPE=HOME,VOICE:1\r\n"));
+    QVERIFY(writeVCards(odd.contacts).contains("\r\nTEL;TYPE=VOICE:1\r\n"));
 }
 
 // A card may say these more than once: every note joins the notes, the first organisation and
@@ -775,6 +775,11 @@ void TestVCard::propertiesNotTakenGoOutAsTheyCame_data()
     QTest::newRow("a picture by link") << oneCard("PHOTO;VALUE=uri:https://example.org/ann.jpg\r\n")
                                        << QStringList{"PHOTO;VALUE=uri:https://example.org/ann.jpg"} << ""
                                        << "";
+    QTest::newRow("an address without types, a web page with a 2.1 type")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nADR:;;1 Main St;Leeds;;;\r\nURL;WORK:http://example.co\r\n"
+                      "END:VCARD\r\n")
+        << QStringList() << ""
+        << "";
     QTest::newRow("a second name of a messenger")
         << oneCard("X-SKYPE:ann.lee\r\nIMPP;X-SERVICE-TYPE=Skype:skype:ann.work\r\nX-SKYPE:\r\n")
         << QStringList{"IMPP;X-SERVICE-TYPE=Skype:skype:ann.work", "X-SKYPE:"} << ""
@@ -798,6 +803,10 @@ void TestVCard::propertiesNotTakenGoOutAsTheyCame()
     const QByteArray written = writeVCards(read.contacts);
     for (const QString& line : kept)
         QVERIFY2(written.contains("\n" + line.toUtf8() + "\r\n"), written.constData());
+    if (card.contains("ADR:")) {
+        QVERIFY2(written.contains("\nADR:;;1 Main St;Leeds;;;\r\n"), written.constData());
+        QVERIFY2(written.contains("\nURL;TYPE=WORK:http://example.co\r\n"), written.constData());
+    }
     const ContactFileRead again = readVCards(written);
     QVERIFY(again.ok());
     QCOMPARE(again.contacts.front(), contact);
