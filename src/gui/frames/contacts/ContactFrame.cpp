@@ -1,5 +1,7 @@
 #include "ContactFrame.h"
 
+#include "ContactMoreTab.h"
+
 #include "gui/Prompts.h"
 #include "gui/WaitCursor.h"
 #include "gui/widgets/ImageFrame.h"
@@ -55,6 +57,14 @@ ContactFrame::ContactFrame(const FrameContext& context, QWidget* parent)
     tabs_->setObjectName(QStringLiteral("PageControl1"));
     tabs_->addTab(buildGeneralTab(), QStringLiteral("General"));
     tabs_->addTab(buildLocationTab(), QStringLiteral("Location"));
+    more_ = new ContactMoreTab;
+    connect(more_, &ContactMoreTab::edited, this, &ContactFrame::edited);
+    tabs_->addTab(more_, QStringLiteral("More"));
+    // The types beside the addresses follow what the "General" tab holds now.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (tabs_->widget(index) == more_)
+            more_->showAddresses(emailAddresses());
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);
@@ -279,6 +289,7 @@ void ContactFrame::showContact(const Contact& contact)
     lstEmail->clear();
     lstEmail->addItems(contact.emails);
     image_->ShowPicture(base64TextForm(contact.image), contact.imageType);
+    more_->showMore(contact.more, emailAddresses());
     loading_ = false;
 }
 
@@ -308,7 +319,16 @@ Contact ContactFrame::shownContact() const
     }
     for (int row = 0; row < lstEmail->count(); ++row)
         contact.emails << lstEmail->item(row)->text();
+    contact.more = more_->more();
     return contact;
+}
+
+QStringList ContactFrame::emailAddresses() const
+{
+    QStringList addresses{edtEmail->text()};
+    for (int row = 0; row < lstEmail->count(); ++row)
+        addresses << lstEmail->item(row)->text();
+    return addresses;
 }
 
 Outcome ContactFrame::storeShownItem(const TNodeData& item)
@@ -370,6 +390,11 @@ void ContactFrame::editEmail()
 void ContactFrame::deleteEmails()
 {
     const QList<QListWidgetItem*> selected = lstEmail->selectedItems();
+    QList<int> rows;
+    for (QListWidgetItem* each : selected)
+        rows << lstEmail->row(each);
+    // Each address's type goes with it.
+    more_->removeListEntries(rows);
     for (QListWidgetItem* each : selected)
         delete each;
     if (!selected.isEmpty())

@@ -12,12 +12,15 @@ class QTextEdit;
 
 namespace nw::gui {
 
+class ContactMoreTab;
 class ImageFrame;
 class NullableDateEdit;
 
 // The editor of contact items (`TFrame2`): names, date of birth, photo and e-mail addresses on
-// the "General" tab, the address and the other numbers on the "Location" tab. Everything goes to
-// the contact's record in Contacts.xml, which reaches the package file with the package save.
+// the "General" tab, the address and the other numbers on the "Location" tab, what address books
+// say beyond those on the "More" tab. Everything goes to the contact's record in Contacts.xml
+// (the "More" tab's beside the record's fields), which reaches the package file with the package
+// save.
 class ContactFrame : public StoredItemFrame
 {
     Q_OBJECT
@@ -46,6 +49,7 @@ public:
 
     QTabWidget& tabs() const { return *tabs_; }
     ImageFrame& imageFrame() const { return *image_; }
+    ContactMoreTab& moreTab() const { return *more_; }
 
 protected:
     Outcome storeShownItem(const TNodeData& item) override;
@@ -63,6 +67,7 @@ private:
     void showContact(const Contact& contact);
     void edited();
     void listClicked();
+    QStringList emailAddresses() const;
 
     ContactStorage storage_;
     QTabWidget* tabs_ = nullptr;
@@ -86,6 +91,7 @@ private:
     QComboBox* cbCProvince = nullptr;
     QLineEdit* edtPostCode = nullptr;
     ImageFrame* image_ = nullptr;
+    ContactMoreTab* more_ = nullptr;
 
     // A stored date of birth this program cannot read is kept as it is until the user sets one.
     QString unreadDateOfBirth_;

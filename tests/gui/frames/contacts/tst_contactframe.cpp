@@ -5,6 +5,7 @@
 #include "gui/ItemNavigator.h"
 #include "gui/ItemTreeModel.h"
 #include "gui/frames/contacts/ContactFrame.h"
+#include "gui/frames/contacts/ContactMoreTab.h"
 #include "gui/widgets/ImageFrame.h"
 #include "gui/widgets/NullableDateEdit.h"
 #include "store/Base64.h"
@@ -17,7 +18,10 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -133,6 +137,8 @@ private slots:
     void damagedContactListIsNeitherEditedNorSaved();
     void storedUnderAnyLanguageReadsBack_data();
     void storedUnderAnyLanguageReadsBack();
+    void moreTabShowsAndKeepsWhatAddressBooksSay();
+    void moreTabNumbersAndEmailTypes();
 };
 
 void TestContactFrame::showsEveryFieldUnchanged()
@@ -353,6 +359,111 @@ void TestContactFrame::storedUnderAnyLanguageReadsBack()
     QCOMPARE(contact.name, QStringLiteral("Ann"));
     QCOMPARE(contact.surname, QStringLiteral("Leigh"));
     QCOMPARE(contact.city, QStringLiteral("London"));
+}
+
+namespace {
+
+// Ann as a phone's address book gave her: what the "More" tab shows, and what it keeps unshown.
+Contact annWithMore()
+{
+    Contact contact = annLee();
+    ContactMore& more = contact.more;
+    more.prefix = QStringLiteral("Dr.");
+    more.nickname = QStringLiteral("Annie");
+    more.company = QStringLiteral("Acme Ltd");
+    more.department = QStringLiteral("Research");
+    more.jobTitle = QStringLiteral("Chemist");
+    more.notes = QStringLiteral("Met at the fair.\nLikes tea.");
+    more.webPages = {QStringLiteral("https://example.org/ann"), QStringLiteral("https://acme.example")};
+    more.phones = {QStringLiteral("work,fax:0113 1"), QStringLiteral("cell:07700 900999")};
+    more.emailTypes = {QStringLiteral("work"), QStringLiteral("home"), QStringLiteral("club")};
+    more.workStreet = QStringLiteral("1 Acme Way\nUnit 4");
+    more.workCity = QStringLiteral("Leeds");
+    more.uid = QStringLiteral("4fbe8971-0bc3-424c-9c26-36c3e1eff6b1");
+    more.cellType = QStringLiteral("cell,voice");
+    more.verbatim = {QStringLiteral("item1.X-ABLabel:Boat")};
+    more.groups = {QStringLiteral("item1=tel:07700 900999")};
+    return contact;
+}
+
+} // namespace
+
+// The "More" tab shows what the record has no place for, an edit there is stored beside the
+// record, and what the tab does not show (UID, types of the record's numbers, kept lines and
+// their groups) stays as it was.
+void TestContactFrame::moreTabShowsAndKeepsWhatAddressBooksSay()
+{
+    Session session;
+    session.select(QStringLiteral("Elsewhere"));
+    TNodeData ann = FindItemRecord(session.ann.ItemID, session.window->package().mainList());
+    ContactStorage(session.window->package()).StoreItem(ann, annWithMore(), 0);
+    session.select(QStringLiteral("Ann Lee"));
+    QCOMPARE(session.frame->tabs().tabText(2), QStringLiteral("More"));
+    QCOMPARE(session.frame->shownContact(), annWithMore());
+    QCOMPARE(session.text("edtCompany"), QStringLiteral("Acme Ltd"));
+    QCOMPARE(session.control<QPlainTextEdit>("edtNotes")->toPlainText(), annWithMore().more.notes);
+    QVERIFY(!session.frame->isChanged());
+
+    session.frame->tabs().setCurrentIndex(2);
+    auto* company = session.control<QLineEdit>("edtCompany");
+    company->setFocus();
+    company->selectAll();
+    QTest::keyClicks(company, QStringLiteral("Acme Group"));
+    QVERIFY(session.frame->isChanged());
+    // Each field undoes its own typing, as those of the other tabs do.
+    QTest::keyClick(company, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(company->text(), QStringLiteral("Acme Ltd"));
+    company->end(false);
+    QTest::keyClicks(company, QStringLiteral(" (UK)"));
+    auto* notes = session.control<QPlainTextEdit>("edtNotes");
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes, QStringLiteral(" Call back."));
+    session.select(QStringLiteral("Elsewhere"));
+
+    Contact expected = annWithMore();
+    expected.more.company = QStringLiteral("Acme Ltd (UK)");
+    expected.more.notes = QStringLiteral("Met at the fair.\nLikes tea. Call back.");
+    QCOMPARE(session.inPart(session.ann).more, expected.more);
+    // Another contact shows nothing of Ann's.
+    session.select(QStringLiteral("Bare"));
+    QCOMPARE(session.frame->shownContact().more, ContactMore());
+}
+
+// Further numbers are added and deleted in their table; the types of the e-mail addresses go
+// with their addresses when the "General" tab's list changes.
+void TestContactFrame::moreTabNumbersAndEmailTypes()
+{
+    Session session;
+    session.select(QStringLiteral("Elsewhere"));
+    TNodeData ann = FindItemRecord(session.ann.ItemID, session.window->package().mainList());
+    ContactStorage(session.window->package()).StoreItem(ann, annWithMore(), 0);
+    session.select(QStringLiteral("Ann Lee"));
+
+    auto* list = session.control<QListWidget>("lstEmail");
+    list->clearSelection();
+    list->item(0)->setSelected(true); // home@example.org, typed "home"
+    session.frame->deleteEmails();
+    session.frame->tabs().setCurrentIndex(2);
+    auto* types = session.control<QTableWidget>("tblEmailTypes");
+    QCOMPARE(types->rowCount(), 2);
+    QCOMPARE(types->item(1, 0)->text(), QStringLiteral("work@example.org"));
+    QCOMPARE(types->item(1, 1)->text(), QStringLiteral("club"));
+
+    auto* phones = session.control<QTableWidget>("tblPhones");
+    phones->selectRow(0);
+    QTest::mouseClick(session.control<QPushButton>("btnDeletePhone"), Qt::LeftButton);
+    QTest::mouseClick(session.control<QPushButton>("btnAddPhone"), Qt::LeftButton);
+    // The new row's number is open for typing.
+    auto* number = phones->viewport()->findChild<QLineEdit*>();
+    QVERIFY(number);
+    QTest::keyClicks(number, QStringLiteral("0113 2"));
+    QTest::keyClick(number, Qt::Key_Return);
+    // The table takes the typed number when the editor has closed, after the key's event.
+    QTRY_COMPARE(phones->item(phones->rowCount() - 1, 1)->text(), QStringLiteral("0113 2"));
+    session.select(QStringLiteral("Elsewhere"));
+    const ContactMore stored = session.inPart(session.ann).more;
+    QCOMPARE(stored.phones, QStringList({"cell:07700 900999", "work:0113 2"}));
+    QCOMPARE(stored.emailTypes, QStringList({"work", "club"}));
 }
 
 QTEST_MAIN(TestContactFrame)
