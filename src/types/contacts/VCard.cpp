@@ -111,14 +111,23 @@ int preference(const VCardProperty& property)
     return rank;
 }
 
+// A type as the format names one (letters, digits, "-"); what else a file puts there names no
+// type, and the writer could not give it back.
+bool isTypeName(QByteArrayView type)
+{
+    return std::all_of(type.begin(), type.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
 // The types a property gives, lower case, without those that say nothing once read: PREF (the
 // order says it) and the given extra ones.
 QString typesOf(const VCardProperty& property, std::initializer_list<QByteArrayView> dropped = {})
 {
     QStringList types;
     for (const QByteArray& type : property.parameterValues("TYPE")) {
-        if (type != "PREF" && std::find(dropped.begin(), dropped.end(), type) == dropped.end())
-            types << QString::fromUtf8(type).toLower();
+        if (type != "PREF" && isTypeName(type) && std::find(dropped.begin(), dropped.end(), type) == dropped.end())
+            types << QString::fromLatin1(type).toLower();
     }
     return types.join(QLatin1Char(','));
 }
