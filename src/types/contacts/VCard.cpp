@@ -551,10 +551,12 @@ void readMessengers(Card& card, Contact& contact)
 }
 
 // What the card says with these goes into fields, with the properties the readers took; another
-// card's properties go out again as they came. The writer's own marks are not the contact's.
+// card's properties go out again as they came. The writer's own marks are not the contact's, and
+// a BEGIN or END that is no card's boundary ("BEGIN:VCALENDAR") would be one's where it is written.
 bool isModelled(const CardProperty& property)
 {
-    static const QByteArrayView names[] = {"VERSION", "PRODID", "N", "FN", "EMAIL", "TEL", "NOTE", "URL"};
+    static const QByteArrayView names[] = {"VERSION", "PRODID", "N",   "FN",    "EMAIL",
+                                           "TEL",     "NOTE",   "URL", "BEGIN", "END"};
     return property.taken || std::find(std::begin(names), std::end(names), property.name) != std::end(names);
 }
 

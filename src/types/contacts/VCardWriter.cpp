@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <optional>
 
 namespace nw {
 
@@ -132,15 +133,17 @@ void appendWork(QByteArray& out, const ContactMore& more)
 }
 
 // Properties of other programs go out as they came in; a line break would end the property
-// early and start one nobody wrote.
+// early and start one nobody wrote, and a BEGIN or END (grouped or not) would open or close a card.
 void appendVerbatim(QByteArray& out, const ContactMore& more)
 {
     for (const QString& line : more.verbatim) {
-        const QString upper = line.toUpper();
-        if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')) || !line.contains(QLatin1Char(':')) ||
-            upper.startsWith(QLatin1String("BEGIN:")) || upper.startsWith(QLatin1String("END:")))
+        if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))
             continue;
-        appendFoldedLine(out, line.toUtf8());
+        const QByteArray bytes = line.toUtf8();
+        const std::optional<VCardProperty> property = parseVCardLine(bytes);
+        if (!property || property->name == "BEGIN" || property->name == "END")
+            continue;
+        appendFoldedLine(out, bytes);
     }
 }
 

@@ -693,6 +693,8 @@ void TestVCard::cardsSurviveExportAndImport_data()
     QTest::newRow("several") << phoneCard + serverCard + mailProgramCard;
     QTest::newRow("a type with a byte no type name has") << oneCard(
         "TEL:555 0100\r\nTEL;TYPE=CELL:1\r\nTEL;TYPE=CEL\xee;TYPE=WORK:2\r\nEMAIL;TYPE=\xc3\xa9:a@example.org\r\n");
+    QTest::newRow("BEGIN and END that are no card's boundaries")
+        << oneCard("N:Lee;Ann;;;\r\nEND:VzCARD\r\nBEGIN:VCBEGIN:VCARD\r\nx.BEGIN:VCALENDAR\r\n");
     QTest::newRow("repeated and grouped")
         << oneCard("N:Lee;Ann;;;\r\nNOTE:One\r\nitem1.NOTE:Two\r\nORG:;\r\nORG:Acme;Labs\r\nitem2.ORG:Club\r\n"
                    "TITLE:Chemist\r\nTITLE:Treasurer\r\nitem2.X-ABLabel:Hobby\r\nitem1.X-ABLabel:Notes\r\n"
