@@ -357,13 +357,15 @@ void readWork(Card& card, Contact& contact)
     more.uid = takeFirstText(card, "UID", more, QStringLiteral("uid"), true);
     readNotes(card, more);
     readOrganisation(card, more);
-    for (const VCardProperty& property : card) {
+    for (CardProperty& property : card) {
         if (property.name != "URL")
             continue;
+        // A text of several lines is no address: it goes out as it came.
         const QString page = plainValue(property).trimmed();
-        if (page.isEmpty())
+        if (page.isEmpty() || page.contains(QLatin1Char('\n')))
             continue;
         more.webPages.append(page);
+        property.taken = true;
         keepVCardHead(more, QStringLiteral("url:") + page, property, false);
     }
 }
@@ -555,8 +557,7 @@ void readMessengers(Card& card, Contact& contact)
 // a BEGIN or END that is no card's boundary ("BEGIN:VCALENDAR") would be one's where it is written.
 bool isModelled(const CardProperty& property)
 {
-    static const QByteArrayView names[] = {"VERSION", "PRODID", "N",   "FN",    "EMAIL",
-                                           "TEL",     "NOTE",   "URL", "BEGIN", "END"};
+    static const QByteArrayView names[] = {"VERSION", "PRODID", "N", "FN", "EMAIL", "TEL", "NOTE", "BEGIN", "END"};
     return property.taken || std::find(std::begin(names), std::end(names), property.name) != std::end(names);
 }
 

@@ -25,8 +25,8 @@ namespace nw {
 //   the FN written for it says.
 // - N's middle name, prefix and suffix, NICKNAME, ORG (company, then its other units as the
 //   department), TITLE and UID, each the first that says something, every NOTE (joined one to a
-//   line) and every URL go to the contact's `more`; a further NICKNAME, ORG, TITLE or UID is kept
-//   as it came.
+//   line) and every URL of one line go to the contact's `more`; a further NICKNAME, ORG, TITLE
+//   or UID is kept as it came.
 // - The group of a property these take ("item1" of "item1.TEL") is kept with it, so that it goes
 //   out with the labels of its group; a group with other characters than letters, digits and "-"
 //   is not.
@@ -46,7 +46,7 @@ namespace nw {
 // - Every other property (X- ones, further addresses, other messengers, the labels of grouped
 //   properties, a birthday without its year, a picture by link, further names of a messenger)
 //   is kept as its line came, except VERSION and PRODID, which are the writer's, and N, FN,
-//   EMAIL, TEL, NOTE and URL, which say nothing beyond what was read.
+//   EMAIL, TEL and NOTE, which say nothing beyond what was read.
 ContactFileRead readVCards(const QByteArray& bytes);
 
 // Version 3.0 cards in UTF-8 without a byte order mark, as the reader above reads them back to the

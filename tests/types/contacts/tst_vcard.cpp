@@ -693,6 +693,9 @@ void TestVCard::cardsSurviveExportAndImport_data()
     QTest::newRow("several") << phoneCard + serverCard + mailProgramCard;
     QTest::newRow("a type with a byte no type name has") << oneCard(
         "TEL:555 0100\r\nTEL;TYPE=CELL:1\r\nTEL;TYPE=CEL\xee;TYPE=WORK:2\r\nEMAIL;TYPE=\xc3\xa9:a@example.org\r\n");
+    QTest::newRow("a web page of two lines")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\n"
+                      "URL;WORK;ENCODING=QUOTED-PRINTABLE:http://a.example=0D=0Ahttp://b.example\r\nEND:VCARD\r\n");
     QTest::newRow("BEGIN and END that are no card's boundaries")
         << oneCard("N:Lee;Ann;;;\r\nEND:VzCARD\r\nBEGIN:VCBEGIN:VCARD\r\nx.BEGIN:VCALENDAR\r\n");
     QTest::newRow("repeated and grouped")

@@ -396,7 +396,7 @@ void TestContactFrame::moreTabShowsAndKeepsWhatAddressBooksSay()
     Session session;
     session.select(QStringLiteral("Elsewhere"));
     TNodeData ann = FindItemRecord(session.ann.ItemID, session.window->package().mainList());
-    ContactStorage(session.window->package()).StoreItem(ann, annWithMore(), 0);
+    QVERIFY(ContactStorage(session.window->package()).StoreItem(ann, annWithMore(), 0).ok);
     session.select(QStringLiteral("Ann Lee"));
     QCOMPARE(session.frame->tabs().tabText(2), QStringLiteral("More"));
     QCOMPARE(session.frame->shownContact(), annWithMore());
@@ -436,7 +436,7 @@ void TestContactFrame::moreTabNumbersAndEmailTypes()
     Session session;
     session.select(QStringLiteral("Elsewhere"));
     TNodeData ann = FindItemRecord(session.ann.ItemID, session.window->package().mainList());
-    ContactStorage(session.window->package()).StoreItem(ann, annWithMore(), 0);
+    QVERIFY(ContactStorage(session.window->package()).StoreItem(ann, annWithMore(), 0).ok);
     session.select(QStringLiteral("Ann Lee"));
 
     auto* list = session.control<QListWidget>("lstEmail");
