@@ -1,7 +1,7 @@
 // Times the contact exchange on 10,000 contacts: importing them from CSV and from vCard (file read,
 // items created, records stored), the same through the program's menu (tree nodes added),
 // exporting the branch again, and showing one contact in the editor among 10,000 records. Goals:
-// import and export under 2 s each, show under 16 ms.
+// import under 1 s, export under 2 s, show under 16 ms.
 //
 //   bench_contacts [--contacts N] [--runs R]
 
@@ -41,7 +41,9 @@ void printRow(const char* step, const Timing& t, double goal)
     std::printf("%-48s %10.2f %10.2f   %s\n", step, t.best, t.median, t.median <= goal ? "PASS" : "OVER");
 }
 
-// Contacts as an address book holds them: every field, a two-line address, two further e-mails.
+// Contacts as an address book holds them: every field, a two-line address, two further e-mails,
+// and what the record has no place for (company, title, notes, a web page, a UID, a further
+// number in a labelled group), which every import stores beside the record.
 std::vector<Contact> makeContacts(int count)
 {
     std::vector<Contact> contacts;
@@ -63,6 +65,15 @@ std::vector<Contact> makeContacts(int count)
         contact.country = QStringLiteral("England");
         contact.postCode = QStringLiteral("SW1A %1AA").arg(n % 10);
         setAddressText(contact, QStringLiteral("%1 High Street\nFlat %2").arg(n).arg(n % 40));
+        ContactMore& more = contact.more;
+        more.company = QStringLiteral("Company %1").arg(n % 211);
+        more.jobTitle = QStringLiteral("Engineer");
+        more.notes = QStringLiteral("Met in %1.\nCall on Tuesdays.").arg(2000 + n % 25);
+        more.webPages = {QStringLiteral("https://example.org/people/%1").arg(n)};
+        more.uid = QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+        more.phones = {QStringLiteral("work,fax:0113 496 %1").arg(n % 10000, 4, 10, QLatin1Char('0'))};
+        more.groups = {QStringLiteral("item1=tel:") + more.phones.front().section(QLatin1Char(':'), 1)};
+        more.verbatim = {QStringLiteral("item1.X-ABLabel:Office fax")};
         contacts.push_back(contact);
     }
     return contacts;
@@ -104,8 +115,8 @@ int run(int count, int runs)
                 double(QFile(csv).size()) / 1e6, double(QFile(vcf).size()) / 1e6, runs);
     std::printf("%-48s %10s %10s\n", "step", "best ms", "median ms");
 
-    printRow("import from CSV (read, create, store)", timeImport(folder, csv, ContactFileFormat::Csv, runs), 2000);
-    printRow("import from vCard (read, create, store)", timeImport(folder, vcf, ContactFileFormat::VCard, runs), 2000);
+    printRow("import from CSV (read, create, store)", timeImport(folder, csv, ContactFileFormat::Csv, runs), 1000);
+    printRow("import from vCard (read, create, store)", timeImport(folder, vcf, ContactFileFormat::VCard, runs), 1000);
 
     // The program's menu command: the same, plus a tree node per contact.
     const QString path = freshPackage(folder, QStringLiteral("book.zxx"));
