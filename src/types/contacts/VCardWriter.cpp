@@ -85,12 +85,14 @@ QByteArray phoneName(const ContactMore& more, const QString& number)
 void appendPhones(QByteArray& out, const Contact& contact)
 {
     const ContactMore& more = contact.more;
+    // The land line last of the fields: it may hold a number of another kind that was left over
+    // (a second pager), which a reader takes for that kind's field when it comes first.
     const std::pair<const QString&, QByteArray> fields[] = {
         {contact.cell, more.cellType.isEmpty() ? QByteArray(";TYPE=CELL") : typeParameter(more.cellType)},
-        {contact.landLine,
-         more.landLineType.isEmpty() ? QByteArray(";TYPE=HOME,VOICE") : typeParameter(more.landLineType)},
         {contact.fax, more.faxType.isEmpty() ? QByteArray(";TYPE=HOME,FAX") : typeParameter(more.faxType)},
         {contact.pager, more.pagerType.isEmpty() ? QByteArray(";TYPE=PAGER") : typeParameter(more.pagerType)},
+        {contact.landLine,
+         more.landLineType.isEmpty() ? QByteArray(";TYPE=HOME,VOICE") : typeParameter(more.landLineType)},
     };
     for (const auto& [number, types] : fields)
         appendText(out, phoneName(more, number) + types, number);

@@ -470,9 +470,9 @@ void TestVCard::writtenCardHasTheLinesOtherProgramsRead()
         "EMAIL;TYPE=INTERNET:home@example.org",
         "EMAIL;TYPE=INTERNET:work@example.org",
         "TEL;TYPE=CELL:+44 7700 900123",
-        "TEL;TYPE=HOME,VOICE:020 7946 0000",
         "TEL;TYPE=HOME,FAX:020 7946 0001",
         "TEL;TYPE=PAGER:555",
+        "TEL;TYPE=HOME,VOICE:020 7946 0000",
         "ADR;TYPE=HOME:;;10 Downing Street\\nFlat 2;London;Greater London;SW1A 2AA;England",
         "BDAY:1980-04-23",
         "X-SKYPE:ann.lee",
@@ -693,6 +693,8 @@ void TestVCard::cardsSurviveExportAndImport_data()
     QTest::newRow("several") << phoneCard + serverCard + mailProgramCard;
     QTest::newRow("a type with a byte no type name has") << oneCard(
         "TEL:555 0100\r\nTEL;TYPE=CELL:1\r\nTEL;TYPE=CEL\xee;TYPE=WORK:2\r\nEMAIL;TYPE=\xc3\xa9:a@example.org\r\n");
+    QTest::newRow("a second pager in the land line")
+        << oneCard("TEL;TYPE=PAGER:555 1\r\nTEL;TYPE=PAGER:555 2\r\nTEL;TYPE=FAX:555 3\r\nTEL;TYPE=FAX:555 4\r\n");
     QTest::newRow("a web page of two lines")
         << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\n"
                       "URL;WORK;ENCODING=QUOTED-PRINTABLE:http://a.example=0D=0Ahttp://b.example\r\nEND:VCARD\r\n");
