@@ -71,6 +71,66 @@ struct FileParts
     std::map<qint32, XmlPart> typeParts;
 };
 
+// The file's item list and type parts, read whole; a failed outcome names what cannot be read.
+Outcome readFileParts(const QString& path, const PackageOptions& options, FileParts& file)
+{
+    try {
+        const PackageArchive source(path, options.packagePassword, options.memberSizeLimit);
+        if (!source.exists())
+            return Outcome::failure(QStringLiteral("%1: no such file").arg(path));
+        file.memberNames = source.memberNames();
+        const std::optional<QByteArray> main = source.readMember(QStringLiteral("Main.xml"));
+        if (!main)
+            return Outcome::failure(
+                QStringLiteral("%1: holds no item list (Main.xml); nothing was imported.").arg(path));
+        file.main = XmlPart::fromStoredBytes(*main, TXMLNWRootListDef::documentElement);
+        for (const ItemKind* kind : itemKindsWithParts()) {
+            const TypePartInfo& info = *kind->typePart;
+            if (const std::optional<QByteArray> bytes = source.readMember(QString::fromLatin1(info.memberName)))
+                file.typeParts.emplace(kind->type, XmlPart::fromStoredBytes(*bytes, info.documentElement));
+        }
+    } catch (const ArchiveError& error) {
+        return Outcome::failure(error.message());
+    }
+    if (file.main->isDamaged()) {
+        return Outcome::failure(QStringLiteral("%1: Main.xml cannot be read (%2); nothing was imported.")
+                                    .arg(path, file.main->parseError()));
+    }
+    return {};
+}
+
+// The file's type parts of the kinds its records have. Every part of the package is loaded first:
+// a leftover record of a deleted item must raise the counters before new IDs are handed out, or a
+// new item would find it as its own.
+Outcome addTypeParts(Package& package, FileParts& file, const QString& path, BranchSource& source)
+{
+    std::set<qint32> types;
+    for (pugi::xml_node record : source.records) {
+        if (const std::optional<qint32> type = storedInt(record, "nwItemType"))
+            types.insert(*type);
+    }
+    for (const ItemKind* kind : itemKindsWithParts()) {
+        const TypePartInfo& info = *kind->typePart;
+        const XmlPart& own = package.LoadTypePart(kind->type);
+        if (!types.count(kind->type))
+            continue;
+        if (own.isDamaged()) {
+            return Outcome::failure(QStringLiteral("%1: %2 cannot be read (%3), so the records of the imported items "
+                                                   "would be lost; nothing was imported.")
+                                        .arg(package.path(), QString::fromLatin1(info.memberName), own.parseError()));
+        }
+        const auto theirs = file.typeParts.find(kind->type);
+        if (theirs == file.typeParts.end())
+            continue;
+        if (theirs->second.isDamaged()) {
+            return Outcome::failure(QStringLiteral("%1: %2 cannot be read (%3); nothing was imported.")
+                                        .arg(path, QString::fromLatin1(info.memberName), theirs->second.parseError()));
+        }
+        source.typeParts.emplace(kind->type, &theirs->second);
+    }
+    return {};
+}
+
 } // namespace
 
 BranchImportPlan planImport(Package& package, qint32 targetId, const QString& path)
@@ -86,61 +146,16 @@ BranchImportPlan planImport(Package& package, qint32 targetId, const QString& pa
 
     const PackageOptions& options = package.options();
     FileParts file;
-    try {
-        const PackageArchive source(path, options.packagePassword, options.memberSizeLimit);
-        if (!source.exists())
-            return failedPlan(QStringLiteral("%1: no such file").arg(path));
-        file.memberNames = source.memberNames();
-        const std::optional<QByteArray> main = source.readMember(QStringLiteral("Main.xml"));
-        if (!main)
-            return failedPlan(QStringLiteral("%1: holds no item list (Main.xml); nothing was imported.").arg(path));
-        file.main = XmlPart::fromStoredBytes(*main, TXMLNWRootListDef::documentElement);
-        for (const ItemKind* kind : itemKindsWithParts()) {
-            const TypePartInfo& info = *kind->typePart;
-            if (const std::optional<QByteArray> bytes = source.readMember(QString::fromLatin1(info.memberName)))
-                file.typeParts.emplace(kind->type, XmlPart::fromStoredBytes(*bytes, info.documentElement));
-        }
-    } catch (const ArchiveError& error) {
-        return failedPlan(error.message());
-    }
-    if (file.main->isDamaged()) {
-        return failedPlan(QStringLiteral("%1: Main.xml cannot be read (%2); nothing was imported.")
-                              .arg(path, file.main->parseError()));
-    }
-
+    if (const Outcome read = readFileParts(path, options, file); !read.ok)
+        return failedPlan(read.error);
     BranchSource source;
     forEachRecord(file.main->root(), TXMLNWRootListDef::recordElement,
                   [&](pugi::xml_node record) { source.records.push_back(record); });
     if (source.records.empty())
         return failedPlan(QStringLiteral("%1: holds no items; nothing was imported.").arg(path));
-    std::set<qint32> types;
-    for (pugi::xml_node record : source.records) {
-        if (const std::optional<qint32> type = storedInt(record, "nwItemType"))
-            types.insert(*type);
-    }
     source.memberNames = file.memberNames;
-
-    // Every part of the package first: a leftover record of a deleted item must raise the
-    // counters before new IDs are handed out, or a new item would find it as its own.
-    for (const ItemKind* kind : itemKindsWithParts()) {
-        const TypePartInfo& info = *kind->typePart;
-        const XmlPart& own = package.LoadTypePart(kind->type);
-        if (!types.count(kind->type))
-            continue;
-        if (own.isDamaged()) {
-            return failedPlan(QStringLiteral("%1: %2 cannot be read (%3), so the records of the imported items "
-                                             "would be lost; nothing was imported.")
-                                  .arg(package.path(), QString::fromLatin1(info.memberName), own.parseError()));
-        }
-        const auto theirs = file.typeParts.find(kind->type);
-        if (theirs == file.typeParts.end())
-            continue;
-        if (theirs->second.isDamaged()) {
-            return failedPlan(QStringLiteral("%1: %2 cannot be read (%3); nothing was imported.")
-                                  .arg(path, QString::fromLatin1(info.memberName), theirs->second.parseError()));
-        }
-        source.typeParts.emplace(kind->type, &theirs->second);
-    }
+    if (const Outcome parts = addTypeParts(package, file, path, source); !parts.ok)
+        return failedPlan(parts.error);
 
     BranchTarget target;
     target.counters = package.counters();
