@@ -27,7 +27,7 @@ protected:
     enum class Lookup
     {
         Item,        // the ID names an item that must exist
-        ParentOrTop, // 0 names the top level; no other ID below 0 is taken
+        ParentOrTop, // 0 names the top level, an ID no item has is left to the command; none below 0
     };
     virtual Lookup lookup() const { return Lookup::Item; }
     // The command's arguments beyond PACKAGE ID, checked after the ID; false after telling what
@@ -36,8 +36,6 @@ protected:
     // The access rule: false after telling why the item, or one above it, is out of reach.
     virtual bool mayUse(const ItemContext& context, const CommandIo& io);
     virtual int executeOnItem(const ItemContext& context, const CommandIo& io) = 0;
-
-    qint32 itemId() const { return itemId_; }
 
 private:
     bool readArguments(const CommandOptions& options, const CommandIo& io) final;
