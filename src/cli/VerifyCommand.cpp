@@ -13,7 +13,6 @@
 #include "types/spreadsheet/SheetCells.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cctype>
 #include <map>
@@ -184,11 +183,11 @@ std::set<qint32> protectedItems(TXMLNWRootListDef& list)
 // A sheet's cells member describing more than a sheet may hold is refused by every reader of it.
 void checkSheets(const PackageReader& package, ReadMembers& found, const std::set<qint32>& ids, QStringList& problems)
 {
-    const QRegularExpression sheet(QString::fromLatin1(itemKind(SpreadsheetItem)->contentMemberPattern));
+    const char* sheet = itemKind(SpreadsheetItem)->contentMember;
     const std::set<qint32> locked = protectedItems(*found.mainList);
     for (const QString& name : found.contentMembers) {
         const qint32 id = *itemIdOfContentMember(name);
-        if (!sheet.match(name).hasMatch() || !ids.count(id) || locked.count(id))
+        if (!memberIdSpan(sheet, name) || !ids.count(id) || locked.count(id))
             continue;
         const MemberRead read = package.readMember(name);
         SheetCells cells;

@@ -1,11 +1,11 @@
 #include "BranchCopy.h"
 
+#include "ContentMembers.h"
 #include "IdAllocation.h"
 #include "ItemKinds.h"
 #include "MemberKey.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <deque>
 #include <optional>
@@ -52,28 +52,6 @@ struct NamedMember
 
 using MembersById = std::unordered_map<qint32, NamedMember>;
 
-struct KindPatterns
-{
-    std::optional<QRegularExpression> content;
-    std::optional<QRegularExpression> entries;
-};
-
-const std::array<KindPatterns, itemKindCount>& kindPatterns()
-{
-    static const std::array<KindPatterns, itemKindCount> patterns = [] {
-        std::array<KindPatterns, itemKindCount> compiled;
-        for (const ItemKind& kind : itemKinds()) {
-            KindPatterns& each = compiled[size_t(kind.type)];
-            if (kind.contentMemberPattern)
-                each.content.emplace(QString::fromLatin1(kind.contentMemberPattern));
-            if (kind.entryMembers)
-                each.entries.emplace(QString::fromLatin1(kind.entryMembers->memberPattern));
-        }
-        return compiled;
-    }();
-    return patterns;
-}
-
 // The source's members by what they belong to; of several members with one name (in either
 // separator) the first counts, as it does when the package is read.
 class SourceMembers
@@ -81,18 +59,16 @@ class SourceMembers
 public:
     explicit SourceMembers(const QStringList& names)
     {
-        const auto& patterns = kindPatterns();
         for (const QString& name : names) {
             const QString key = memberKeyOf(name);
             if (byKey_.contains(key))
                 continue;
             byKey_.insert(key, name);
             for (const ItemKind& kind : itemKinds()) {
-                const KindPatterns& each = patterns[size_t(kind.type)];
-                if (each.content)
-                    note(*each.content, name, key, content_[size_t(kind.type)]);
-                if (each.entries)
-                    note(*each.entries, name, key, entries_[size_t(kind.type)]);
+                if (kind.contentMember)
+                    note(kind.contentMember, name, key, content_[size_t(kind.type)]);
+                if (kind.entryMembers)
+                    note(kind.entryMembers->memberName, name, key, entries_[size_t(kind.type)]);
             }
         }
     }
@@ -103,13 +79,13 @@ public:
     QString stored(const QString& key) const { return byKey_.value(key); }
 
 private:
-    static void note(const QRegularExpression& pattern, const QString& stored, const QString& key, MembersById& into)
+    static void note(const char* format, const QString& stored, const QString& key, MembersById& into)
     {
-        const QRegularExpressionMatch match = pattern.match(key);
-        if (!match.hasMatch())
+        const std::optional<MemberIdSpan> span = memberIdSpan(format, key);
+        if (!span)
             return;
-        if (const std::optional<qint32> id = positiveId(match.captured(1)))
-            into.emplace(*id, NamedMember{stored, key, match.capturedStart(1), match.capturedLength(1)});
+        if (const std::optional<qint32> id = positiveId(key.mid(span->start, span->length)))
+            into.emplace(*id, NamedMember{stored, key, span->start, span->length});
     }
 
     static const NamedMember* find(const MembersById& members, qint32 id)

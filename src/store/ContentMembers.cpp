@@ -2,46 +2,81 @@
 
 #include "ItemKinds.h"
 
-#include <QRegularExpression>
-
-#include <map>
-
 namespace nw {
 
 namespace {
 
-const QList<QRegularExpression>& patterns()
+bool isFolderSeparator(QChar c)
 {
-    static const QList<QRegularExpression> list = [] {
-        QList<QRegularExpression> compiled;
-        for (const ItemKind& kind : itemKinds()) {
-            if (kind.contentMemberPattern)
-                compiled << QRegularExpression(QString::fromLatin1(kind.contentMemberPattern));
-        }
-        return compiled;
-    }();
-    return list;
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
 }
 
-// The digits of the ID when the name is a content member's.
-QString idDigits(const QString& storedName)
+// Letter case counts; a separator of the format takes either separator.
+bool sameText(QStringView name, QLatin1String format)
 {
-    for (const QRegularExpression& pattern : patterns()) {
-        const QRegularExpressionMatch match = pattern.match(storedName);
-        if (match.hasMatch())
-            return match.captured(1);
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar wanted = format[i];
+        if (name[i] != wanted && !(isFolderSeparator(wanted) && isFolderSeparator(name[i])))
+            return false;
     }
-    return {};
+    return true;
 }
 
-std::optional<qint32> validId(const QString& digits)
+std::optional<qint32> validId(QStringView digits)
 {
     bool ok = false;
     const qint32 id = digits.toInt(&ok);
     return ok && id > 0 ? std::optional<qint32>(id) : std::nullopt;
 }
 
+// The digits of the ID when the name is a content member's.
+QStringView idDigits(QStringView storedName)
+{
+    for (const ItemKind& kind : itemKinds()) {
+        if (!kind.contentMember)
+            continue;
+        if (const std::optional<MemberIdSpan> span = memberIdSpan(kind.contentMember, storedName))
+            return storedName.sliced(span->start, span->length);
+    }
+    return {};
+}
+
 } // namespace
+
+QString memberNameOf(const char* format, qint32 id)
+{
+    return QString::fromLatin1(format).arg(id);
+}
+
+std::optional<MemberIdSpan> memberIdSpan(const char* format, QStringView name)
+{
+    const QLatin1String whole(format);
+    const qsizetype at = whole.indexOf(QLatin1String("%1"));
+    if (at < 0)
+        return std::nullopt;
+    const QLatin1String prefix = whole.left(at);
+    const QLatin1String suffix = whole.sliced(at + 2);
+    const qsizetype length = name.size() - prefix.size() - suffix.size();
+    if (length < 1 || !sameText(name.left(prefix.size()), prefix) || !sameText(name.right(suffix.size()), suffix))
+        return std::nullopt;
+    for (const QChar c : name.sliced(prefix.size(), length)) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    return MemberIdSpan{prefix.size(), length};
+}
+
+std::optional<qint32> memberIdOf(const char* format, QStringView name)
+{
+    const std::optional<MemberIdSpan> span = memberIdSpan(format, name);
+    return span ? validId(name.sliced(span->start, span->length)) : std::nullopt;
+}
+
+QString contentMemberName(qint32 type, qint32 itemId)
+{
+    const ItemKind* kind = itemKind(type);
+    return kind && kind->contentMember ? memberNameOf(kind->contentMember, itemId) : QString();
+}
 
 std::optional<qint32> itemIdOfContentMember(const QString& storedName)
 {
@@ -50,20 +85,13 @@ std::optional<qint32> itemIdOfContentMember(const QString& storedName)
 
 std::optional<qint32> entryIdOfMember(const EntryMemberInfo& entries, const QString& storedName)
 {
-    // Asked once per member of a package: each pattern is compiled once.
-    thread_local std::map<const char*, QRegularExpression> compiled;
-    auto found = compiled.find(entries.memberPattern);
-    if (found == compiled.end())
-        found = compiled.emplace(entries.memberPattern, QRegularExpression(QString::fromLatin1(entries.memberPattern)))
-                    .first;
-    const QRegularExpressionMatch match = found->second.match(storedName);
-    return match.hasMatch() ? validId(match.captured(1)) : std::nullopt;
+    return memberIdOf(entries.memberName, storedName);
 }
 
 QString outOfRangeContentMemberId(const QString& storedName)
 {
-    const QString digits = idDigits(storedName);
-    return digits.isEmpty() || validId(digits) ? QString() : digits;
+    const QStringView digits = idDigits(storedName);
+    return digits.isEmpty() || validId(digits) ? QString() : digits.toString();
 }
 
 } // namespace nw

@@ -25,7 +25,7 @@ constexpr std::array<ItemKind, itemKindCount> kinds{{
     {DocumentItem, "Document", "Document", "Document", "Rich",
      "Will allow creation of documents which can also import images.", 1, 1,
      TypePartInfo{"Rich.xml", "NWRichList", "NWRoot", "nwItemID"},
-     R"(^Rich[/\\]rch([0-9]+)\.Mzx$)", &PackageCounters::document, true},
+     "Rich\\rch%1.Mzx", &PackageCounters::document, true},
     {ContactItem, "Contact", "Contact", "Contact", "Contacts",
      "Allows the user to add contact details of someone in a controlled manner.", 2, 2,
      TypePartInfo{"Contacts.xml", "NWContactList", "NWRoot", "nwItemID"},
@@ -40,21 +40,21 @@ constexpr std::array<ItemKind, itemKindCount> kinds{{
     {SyntaxItem, "Syntax Highlighter", "Syntax Highlighter", "Syntax Highlighter", "Syntax",
      "Edit documents via a syntax Highlighting scheme.", 85, 4,
      TypePartInfo{"Syn.xml", "NWSynList", "NWRoot", "nwItemID"},
-     R"(^Syn[/\\]syn([0-9]+)\.syn$)", &PackageCounters::syntax, true},
+     "Syn\\syn%1.syn", &PackageCounters::syntax, true},
     // An entry's record names its item in nwTreeID and the entry in nwItemID.
     {ArchiveItem, "Archive", "Archive", "Archive", "Archive",
      "Store and edit external files.", 76, 5,
      TypePartInfo{"Archive.xml", "NWArchiveList", "NWRoot", "nwTreeID"},
      nullptr, nullptr, true,
-     EntryMemberInfo{R"(^Arc[/\\]arc([0-9]+)$)", "nwItemID", &PackageCounters::archive}},
+     EntryMemberInfo{"Arc\\arc%1", "nwItemID", &PackageCounters::archive}},
     // A sheet's record names its item in nwTreeID; its nwItemID is always 0.
     {SpreadsheetItem, "Spreadsheet", "Spreadsheet", "Spread Sheet", "Spread",
      "Spreadsheet. Can do basic calculations", 103, 6,
      TypePartInfo{"Spread.xml", "NWSpreadList", "NWRoot", "nwTreeID"},
-     R"(^Spr[/\\]spr([0-9]+)$)", nullptr, true},
+     "Spr\\spr%1", nullptr, true},
     {CatalogItem, "Catalog", "Catalog", "Catalog", "Catalog",
      "Catalog. Catalog your cd's/dvd's etc..", 70, 7,
-     std::nullopt, R"(^Cat[/\\]ct([0-9]+)\.xml$)", nullptr, true, std::nullopt, {}, {}, true},
+     std::nullopt, "Cat\\ct%1.xml", nullptr, true, std::nullopt, {}, {}, true},
 }};
 // clang-format on
 

@@ -39,7 +39,7 @@ struct TypePartInfo
 // deletes its entries: the purge of deleted items takes their records, compaction their members.
 struct EntryMemberInfo
 {
-    const char* memberPattern;  // the entry ID the first group
+    const char* memberName;     // "%1" the entry ID ("Arc\arc%1"), as written and as read
     const char* entryIdElement; // the record's element holding the entry ID
     qint32 PackageCounters::*counter;
 };
@@ -77,7 +77,7 @@ struct ItemKind
     qint32 defaultIcon;
     int dialogPosition;                    // its place in the new item dialog's list
     std::optional<TypePartInfo> typePart;  // the kind's part of records, if it has one
-    const char* contentMemberPattern;      // its content members, the item ID the first group
+    const char* contentMember;             // its content member, "%1" the item ID; null: none
     qint32 PackageCounters::*createdCount; // counted at each creation; null: not counted
     bool contentTravels;                   // branch export carries the content, not only the record
     std::optional<EntryMemberInfo> entryMembers = std::nullopt;

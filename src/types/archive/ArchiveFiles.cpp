@@ -1,5 +1,7 @@
 #include "ArchiveFiles.h"
 
+#include "store/ContentMembers.h"
+#include "store/ItemKinds.h"
 #include "store/Package.h"
 #include "store/PackageArchive.h"
 #include "store/TransferCancelled.h"
@@ -29,7 +31,7 @@ ArchiveFiles::ArchiveFiles(const Package& package)
 
 QString ArchiveFiles::memberName(qint32 entryId)
 {
-    return QStringLiteral("Arc\\arc%1").arg(entryId);
+    return memberNameOf(itemKind(ArchiveItem)->entryMembers->memberName, entryId);
 }
 
 ArchiveFiles::Copied ArchiveFiles::storeFile(const QString& filePath, qint32 entryId, TransferControl* control) const
