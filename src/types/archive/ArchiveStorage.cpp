@@ -55,21 +55,11 @@ QDateTime fileDateOf(const QString& filePath)
     return info.exists() ? toTheSecond(info.lastModified()) : QDateTime();
 }
 
-ArchiveStorage::ArchiveStorage(Package& package) : package_(package) {}
-
-Outcome ArchiveStorage::LoadPart()
-{
-    return package_.loadTypePartOnce(ArchiveItem);
-}
+ArchiveStorage::ArchiveStorage(Package& package) : KindStorage(package) {}
 
 bool ArchiveStorage::isPartDamaged()
 {
     return part().isDamaged();
-}
-
-XmlPart& ArchiveStorage::part()
-{
-    return package_.LoadTypePart(ArchiveItem);
 }
 
 ArchiveFiles ArchiveStorage::files() const

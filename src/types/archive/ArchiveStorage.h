@@ -1,5 +1,7 @@
 #pragma once
 
+#include "types/common/KindStorage.h"
+
 #include "ArchiveEntry.h"
 #include "ArchiveFiles.h"
 
@@ -21,13 +23,11 @@ class XmlPart;
 // of the package, told apart by "nwTreeID"), which reaches the package with the package save, and
 // one member per entry holding the file's bytes, written at once. Entries are numbered from the
 // package's "nwArchiveCount". Texts are stored as they stand, dates as stored date-time texts.
-class ArchiveStorage
+class ArchiveStorage : public KindStorage<ArchiveItem>
 {
 public:
     explicit ArchiveStorage(Package& package);
 
-    // Archive.xml, loaded once per package: the problem when it is loaded now and cannot be read.
-    Outcome LoadPart();
     // Archive.xml is present but cannot be read: it is shown empty and never written back.
     bool isPartDamaged();
 
@@ -67,10 +67,7 @@ public:
     ArchiveFiles files() const;
 
 private:
-    XmlPart& part();
     pugi::xml_node recordOf(qint32 entryId);
-
-    Package& package_;
 };
 
 // The last-write time of the file, to the second, as stored; invalid when it cannot be read.

@@ -120,32 +120,22 @@ bool fitsMarker(const TCalNodeData& entry, int marker)
 
 } // namespace
 
-CalendarStorage::CalendarStorage(Package& package) : package_(package) {}
-
-Outcome CalendarStorage::LoadPart()
-{
-    return package_.loadTypePartOnce(CalendarItem);
-}
+CalendarStorage::CalendarStorage(Package& package) : KindStorage(package) {}
 
 bool CalendarStorage::isPartDamaged()
 {
     return part().isDamaged();
 }
 
-XmlPart& CalendarStorage::part()
-{
-    return package_.LoadTypePart(CalendarItem);
-}
-
 pugi::xml_node CalendarStorage::record(qint32 itemId)
 {
-    return findTypeRecord(part(), calendarPart(), itemId);
+    return findTypeRecord(part(), partInfo(), itemId);
 }
 
 void CalendarStorage::findOrCreateRecord(qint32 itemId)
 {
     if (!record(itemId) && !part().isDamaged())
-        appendTypeRecord(part(), calendarPart(), itemId);
+        appendTypeRecord(part(), partInfo(), itemId);
 }
 
 std::vector<TCalNodeData> CalendarStorage::entries(const TNodeData& item)
@@ -197,7 +187,7 @@ std::optional<qint32> CalendarStorage::newEntryId()
 {
     return allocateId(package_.counters().calendarEntry, [this] {
         std::set<qint32> inUse;
-        forEachRecord(part().root(), calendarPart().recordElement, [&](pugi::xml_node each) {
+        forEachRecord(part().root(), partInfo().recordElement, [&](pugi::xml_node each) {
             forEachRecord(each.child(entryList), entryElement,
                           [&](pugi::xml_node node) { inUse.insert(intOf(node, "nwItemID")); });
         });
@@ -314,7 +304,7 @@ CalendarStorage::Header CalendarStorage::ReadCalendarHeader(qint32 itemId)
 
 void CalendarStorage::AppendCalendarHeader(const Header& header)
 {
-    appendTypeRecord(part(), calendarPart(), header.itemId);
+    appendTypeRecord(part(), partInfo(), header.itemId);
 }
 
 rCalendarItem CalendarStorage::ReadCalendarEntry(qint32 itemId, qint32 entryId)
@@ -351,8 +341,8 @@ rCalendarItem CalendarStorage::ReadCalendarEntry(qint32 itemId, qint32 entryId)
 bool CalendarStorage::AppendCalendarEntry(qint32 itemId, const rCalendarItem& entry)
 {
     bool appended = false;
-    forEachRecord(part().root(), calendarPart().recordElement, [&](pugi::xml_node each) {
-        if (intOf(each, calendarPart().itemIdElement) != itemId)
+    forEachRecord(part().root(), partInfo().recordElement, [&](pugi::xml_node each) {
+        if (intOf(each, partInfo().itemIdElement) != itemId)
             return;
         pugi::xml_node list = each.child(entryList);
         if (!list)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "types/common/KindStorage.h"
+
 #include "CalendarEntry.h"
 
 #include "store/NodeData.h"
@@ -21,13 +23,11 @@ class XmlPart;
 // its iCalendar sources, changed in place and written with the package save. Texts are encoded
 // with the calendar item's own marker, so all of an item's entries read with the one marker its
 // record in Main.xml names; dates and times are never encoded.
-class CalendarStorage
+class CalendarStorage : public KindStorage<CalendarItem>
 {
 public:
     explicit CalendarStorage(Package& package);
 
-    // Calendar.xml, loaded once per package: the problem when it is loaded now and cannot be read.
-    Outcome LoadPart();
     // Present but unreadable: shown empty, never written back, nothing may be added.
     bool isPartDamaged();
 
@@ -75,7 +75,6 @@ public:
     bool AppendCalendarEntry(qint32 itemId, const rCalendarItem& entry);
 
 private:
-    XmlPart& part();
     pugi::xml_node record(qint32 itemId);
     pugi::xml_node entryNode(qint32 itemId, qint32 entryId);
     int markerOf(const TNodeData& item);
@@ -83,8 +82,6 @@ private:
     // not; `item.Encoded` is then the marker to write them in.
     bool holdsEntry(TNodeData& item, const TCalNodeData& entry);
     std::optional<qint32> newEntryId();
-
-    Package& package_;
 };
 
 } // namespace nw

@@ -4,6 +4,7 @@
 #include "CatalogScan.h"
 #include "CatalogScanImport.h"
 
+#include "store/ContentMembers.h"
 #include "store/IdAllocation.h"
 #include "store/ItemMarkers.h"
 #include "store/Package.h"
@@ -22,16 +23,6 @@ double now()
 } // namespace
 
 CatalogStorage::CatalogStorage(Package& package) : package_(package) {}
-
-QString CatalogStorage::memberName(qint32 itemId)
-{
-    return QStringLiteral("Cat\\ct%1.xml").arg(itemId);
-}
-
-QString CatalogStorage::memberWriterName(qint32 itemId)
-{
-    return QLatin1Char('\\') + memberName(itemId);
-}
 
 Outcome CatalogStorage::LoadCatalog(const TNodeData& item)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "types/common/KindStorage.h"
+
 #include "CatalogDocument.h"
 #include "CatalogRecords.h"
 
@@ -22,13 +24,10 @@ struct CatalogScan;
 //
 // Folder and group numbers come from the package's catalog counter ("nwCatalogCount"), which a
 // load raises over every number the catalog already uses, so no number is handed out twice.
-class CatalogStorage
+class CatalogStorage : public ContentMemberNames<CatalogItem>
 {
 public:
     explicit CatalogStorage(Package& package);
-
-    static QString memberName(qint32 itemId);       // as read: "Cat\ct42.xml"
-    static QString memberWriterName(qint32 itemId); // as written: "\Cat\ct42.xml"
 
     // Loads the item's catalog, dropping the one loaded before. A missing member (a new item)
     // gives an empty catalog. A member that exists but cannot be read or parsed gives an empty

@@ -19,11 +19,6 @@ namespace nw {
 
 namespace {
 
-const TypePartInfo& contactPart()
-{
-    return *itemKind(ContactItem)->typePart;
-}
-
 // The free texts of a record, in the order a store writes them after "nwItemID".
 struct TextField
 {
@@ -90,34 +85,24 @@ int markerFor(const TNodeData& item, const Contact& contact, int language)
 
 } // namespace
 
-ContactStorage::ContactStorage(Package& package) : package_(package) {}
-
-Outcome ContactStorage::LoadPart()
-{
-    return package_.loadTypePartOnce(ContactItem);
-}
+ContactStorage::ContactStorage(Package& package) : KindStorage(package) {}
 
 bool ContactStorage::isPartDamaged()
 {
     return part().isDamaged();
 }
 
-XmlPart& ContactStorage::part()
-{
-    return package_.LoadTypePart(ContactItem);
-}
-
 ContactStorage::Shown ContactStorage::ShowItem(const TNodeData& item)
 {
-    return shown(findTypeRecord(part(), contactPart(), item.ItemID), item);
+    return shown(findTypeRecord(part(), partInfo(), item.ItemID), item);
 }
 
 std::vector<ContactStorage::Shown> ContactStorage::ShowItems(const std::vector<TNodeData>& items)
 {
     // One pass over the records instead of one per item: a branch may hold thousands.
     std::unordered_map<qint32, pugi::xml_node> records;
-    forEachRecord(part().root(), contactPart().recordElement, [&](pugi::xml_node record) {
-        if (const std::optional<qint32> id = childInt(record, contactPart().itemIdElement))
+    forEachRecord(part().root(), partInfo().recordElement, [&](pugi::xml_node record) {
+        if (const std::optional<qint32> id = childInt(record, partInfo().itemIdElement))
             records.emplace(*id, record); // the first record of an item counts
     });
     std::vector<Shown> contacts;
@@ -159,7 +144,7 @@ Outcome ContactStorage::StoreNewItem(TNodeData& item, const Contact& contact, in
 {
     const int marker = markerFor(item, contact, language);
     const auto encoded = [&](const QString& text) { return EncodeStoredText(text, marker); };
-    pugi::xml_node record = appendTypeRecord(part(), contactPart(), item.ItemID);
+    pugi::xml_node record = appendTypeRecord(part(), partInfo(), item.ItemID);
     setChildText(record, "nwName", encoded(contact.name));
     setChildText(record, "nwSurname", encoded(contact.surname));
     setChildText(record, "nwDateofBirth", contact.dateOfBirth);
@@ -179,13 +164,13 @@ Outcome ContactStorage::StoreNewItem(TNodeData& item, const Contact& contact, in
 
 void ContactStorage::DeleteContactRecord(qint32 itemId)
 {
-    removeTypeRecord(part(), contactPart(), itemId);
+    removeTypeRecord(part(), partInfo(), itemId);
 }
 
 rContact ContactStorage::ReadContact(qint32 itemId)
 {
     rContact copy;
-    const pugi::xml_node record = findTypeRecord(part(), contactPart(), itemId);
+    const pugi::xml_node record = findTypeRecord(part(), partInfo(), itemId);
     if (!record)
         return copy;
     copy.ItemID = itemId;
@@ -202,7 +187,7 @@ rContact ContactStorage::ReadContact(qint32 itemId)
 
 void ContactStorage::AppendContact(const rContact& contact)
 {
-    pugi::xml_node record = appendTypeRecord(part(), contactPart(), contact.ItemID);
+    pugi::xml_node record = appendTypeRecord(part(), partInfo(), contact.ItemID);
     setChildText(record, "nwName", contact.Name);
     setChildText(record, "nwSurname", contact.Surname);
     setChildText(record, "nwDateofBirth", contact.DateOfBirth);

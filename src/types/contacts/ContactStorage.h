@@ -1,5 +1,7 @@
 #pragma once
 
+#include "types/common/KindStorage.h"
+
 #include "store/KeptBeside.h"
 #include "store/NodeData.h"
 #include "store/Outcome.h"
@@ -125,13 +127,11 @@ struct rContact
 // The content of contact items: one record per item in Contacts.xml, which reaches the package
 // with the package save. Free texts go through the stored-text encoding of the item's marker, the
 // address as the Base64 of its RTF, the photo as the Base64 of its file's bytes.
-class ContactStorage
+class ContactStorage : public KindStorage<ContactItem>
 {
 public:
     explicit ContactStorage(Package& package);
 
-    // Contacts.xml, loaded once per package: the problem when it is loaded now and cannot be read.
-    Outcome LoadPart();
     // Contacts.xml is present but cannot be read: it is shown empty and never written back.
     bool isPartDamaged();
 
@@ -162,10 +162,7 @@ public:
     void AppendContact(const rContact& contact);
 
 private:
-    XmlPart& part();
     static Shown shown(pugi::xml_node record, const TNodeData& item);
-
-    Package& package_;
 };
 
 } // namespace nw

@@ -6,6 +6,7 @@
 #include "store/Base64.h"
 #include "store/Ciphers.h"
 #include "store/CodePage.h"
+#include "store/ContentMembers.h"
 #include "store/Package.h"
 #include "store/TypeRecords.h"
 
@@ -14,11 +15,6 @@
 namespace nw {
 
 namespace {
-
-const TypePartInfo& richPart()
-{
-    return *itemKind(DocumentItem)->typePart;
-}
 
 // Text that is RTF becomes the RTF; anything else is the document's plain text.
 RichStorage::Content contentOf(const QByteArray& bytes)
@@ -59,52 +55,25 @@ bool isEmptyDocument(const QByteArray& rtf)
 
 } // namespace
 
-RichStorage::RichStorage(Package& package) : package_(package) {}
-
-QString RichStorage::memberName(qint32 itemId)
-{
-    return QStringLiteral("Rich\\rch%1.Mzx").arg(itemId);
-}
-
-QString RichStorage::memberWriterName(qint32 itemId)
-{
-    return QLatin1Char('\\') + memberName(itemId);
-}
-
-Outcome RichStorage::LoadPart()
-{
-    return package_.loadTypePartOnce(DocumentItem);
-}
-
-XmlPart& RichStorage::part()
-{
-    // Loaded here too when the caller skipped LoadPart (nwtool reads documents without the
-    // editor); the package still lists a damaged part among its read warnings.
-    return package_.LoadTypePart(DocumentItem);
-}
-
-QString RichStorage::keyText(const TNodeData& item) const
-{
-    return DecipherPassword(item.Password, package_.options().passPhrase);
-}
+RichStorage::RichStorage(Package& package) : KindStorage(package) {}
 
 RichStorage::Content RichStorage::ShowItem(const TNodeData& item)
 {
     return showContent(item, package_.readMember(memberName(item.ItemID)),
-                       findTypeRecord(part(), richPart(), item.ItemID));
+                       findTypeRecord(part(), partInfo(), item.ItemID));
 }
 
 RichStorage::Content RichStorage::readContent(const TNodeData& item, const MemberRead& member, bool hasLegacyRecord)
 {
     return showContent(item, member,
-                       hasLegacyRecord ? findTypeRecord(part(), richPart(), item.ItemID) : pugi::xml_node());
+                       hasLegacyRecord ? findTypeRecord(part(), partInfo(), item.ItemID) : pugi::xml_node());
 }
 
 QSet<qint32> RichStorage::itemsWithLegacyContent()
 {
     QSet<qint32> items;
-    forEachRecord(part().root(), richPart().recordElement, [&](pugi::xml_node record) {
-        const std::optional<qint32> id = childInt(record, richPart().itemIdElement);
+    forEachRecord(part().root(), partInfo().recordElement, [&](pugi::xml_node record) {
+        const std::optional<qint32> id = childInt(record, partInfo().itemIdElement);
         if (id && *record.child("nwMemo2").child_value())
             items.insert(*id);
     });
@@ -148,7 +117,7 @@ RichStorage::Content RichStorage::memberContent(const TNodeData& item, const Mem
 
 RichStorage::Content RichStorage::readLegacy(const TNodeData& item)
 {
-    const pugi::xml_node record = findTypeRecord(part(), richPart(), item.ItemID);
+    const pugi::xml_node record = findTypeRecord(part(), partInfo(), item.ItemID);
     if (!record)
         return {};
     const QString memo = childText(record, "nwMemo2");
@@ -171,7 +140,7 @@ QByteArray RichStorage::memberBytes(const TNodeData& item, const QByteArray& rtf
 void RichStorage::replaceRecord(const TNodeData& item, int caretLine, int caretColumn)
 {
     DeleteRichRecord(item.ItemID);
-    pugi::xml_node record = appendTypeRecord(part(), richPart(), item.ItemID);
+    pugi::xml_node record = appendTypeRecord(part(), partInfo(), item.ItemID);
     setChildInt(record, "nwLastPositionX", caretColumn);
     setChildInt(record, "nwLastPositionY", caretLine);
 }
@@ -206,7 +175,7 @@ void RichStorage::storeItemWithNextSave(const TNodeData& item, const QByteArray&
 
 void RichStorage::DeleteRichRecord(qint32 itemId)
 {
-    removeTypeRecord(part(), richPart(), itemId);
+    removeTypeRecord(part(), partInfo(), itemId);
 }
 
 } // namespace nw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "types/common/KindStorage.h"
+
 #include "store/NodeData.h"
 #include "store/Outcome.h"
 #include "store/PackageReader.h"
@@ -26,16 +28,10 @@ class XmlPart;
 // A protected item's member is an RTF document whose text is the item's RTF enciphered with the
 // content cipher under the item's password, so formatting, pictures and every character survive;
 // members written by older writers, which enciphered the plain text, read as plain text.
-class RichStorage
+class RichStorage : public KindStorage<DocumentItem>, public ContentMemberNames<DocumentItem>
 {
 public:
     explicit RichStorage(Package& package);
-
-    static QString memberName(qint32 itemId);       // as read: "Rich\rch42.Mzx"
-    static QString memberWriterName(qint32 itemId); // as written: "\Rich\rch42.Mzx"
-
-    // Rich.xml, loaded once per package: the problem when it is loaded now and cannot be read.
-    Outcome LoadPart();
 
     // A failed outcome: the member exists but cannot be read (the error names it); the content
     // is then the legacy field or nothing, and the member must not be stored over unasked.
@@ -83,14 +79,10 @@ public:
     void DeleteRichRecord(qint32 itemId);
 
 private:
-    XmlPart& part();
-    QString keyText(const TNodeData& item) const;
     QByteArray memberBytes(const TNodeData& item, const QByteArray& rtf) const;
     void replaceRecord(const TNodeData& item, int caretLine, int caretColumn);
     Content showContent(const TNodeData& item, const MemberRead& member, pugi::xml_node record);
     Content readLegacy(const TNodeData& item);
-
-    Package& package_;
 };
 
 } // namespace nw

@@ -4,6 +4,7 @@
 #include "SheetCells.h"
 
 #include "store/Base64.h"
+#include "store/ContentMembers.h"
 #include "store/Package.h"
 #include "store/TextLines.h"
 #include "store/TypeRecords.h"
@@ -12,29 +13,14 @@ namespace nw {
 
 namespace {
 
-const TypePartInfo& sheetPart()
-{
-    return *itemKind(SpreadsheetItem)->typePart;
-}
-
 pugi::xml_node findRecordNode(const XmlPart& part, qint32 treeId)
 {
-    return findTypeRecord(part, sheetPart(), treeId);
+    return findTypeRecord(part, SpreadStorage::partInfo(), treeId);
 }
 
 } // namespace
 
-SpreadStorage::SpreadStorage(Package& package) : package_(package) {}
-
-QString SpreadStorage::memberName(qint32 itemId)
-{
-    return QStringLiteral("Spr\\spr%1").arg(itemId);
-}
-
-QString SpreadStorage::memberWriterName(qint32 itemId)
-{
-    return QLatin1Char('\\') + memberName(itemId);
-}
+SpreadStorage::SpreadStorage(Package& package) : KindStorage(package) {}
 
 QString SpreadStorage::encodeWidths(const std::vector<int>& widths)
 {
@@ -63,7 +49,7 @@ void SpreadStorage::StoreRecord(XmlPart& part, const rSpread& record)
 {
     pugi::xml_node node = findRecordNode(part, record.TreeID);
     if (!node) {
-        node = part.root().append_child(sheetPart().recordElement);
+        node = part.root().append_child(SpreadStorage::partInfo().recordElement);
         setChildInt(node, "nwItemID", record.ItemID);
         setChildInt(node, "nwTreeID", record.TreeID);
         setChildText(node, "nwWidths", record.Widths);
@@ -85,29 +71,12 @@ rSpread SpreadStorage::FindRecord(const XmlPart& part, qint32 treeId)
     return record;
 }
 
-Outcome SpreadStorage::LoadPart()
-{
-    return package_.loadTypePartOnce(SpreadsheetItem);
-}
-
-XmlPart* SpreadStorage::part()
-{
-    return package_.loadedTypePart(SpreadsheetItem);
-}
-
-XmlPart& SpreadStorage::loadedPart()
-{
-    // Loaded here only when the caller skipped LoadPart (nwtool reads cells without the frame);
-    // the package still lists a damaged part among its read warnings.
-    return package_.LoadTypePart(SpreadsheetItem);
-}
-
 Outcome SpreadStorage::StoreItem(const TNodeData& item, const SheetCells& cells)
 {
     const Outcome written = package_.writeMember({memberWriterName(item.ItemID), CellsMember::write(cells)});
     if (!written.ok)
         return written;
-    XmlPart& part = loadedPart();
+    XmlPart& part = this->part();
     if (!part.isDamaged())
         StoreRecord(part, {item.ItemID, 0, encodeWidths(cells.columnWidths())});
     return written;
@@ -117,7 +86,7 @@ SpreadStorage::SheetRead SpreadStorage::ShowItem(const TNodeData& item, SheetCel
 {
     SheetRead outcome = readCells(item, package_.readMember(memberName(item.ItemID)), cells);
     if (outcome.ok)
-        applyWidths(decodeWidths(FindRecord(loadedPart(), item.ItemID).Widths), cells);
+        applyWidths(decodeWidths(FindRecord(part(), item.ItemID).Widths), cells);
     return outcome;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "types/common/KindStorage.h"
+
 #include "store/NodeData.h"
 #include "store/Outcome.h"
 #include "store/PackageReader.h"
@@ -32,15 +34,12 @@ struct rSpread
 // started, so a part is never written into another package. A part that is present but does not
 // parse is reported once and kept as it is: cells are still stored, width records are skipped,
 // and the member is never written back.
-class SpreadStorage
+class SpreadStorage : public KindStorage<SpreadsheetItem>, public ContentMemberNames<SpreadsheetItem>
 {
 public:
     static constexpr int maxColumnWidth = 2000;
 
     explicit SpreadStorage(Package& package);
-
-    static QString memberName(qint32 itemId);       // as read: "Spr\spr12"
-    static QString memberWriterName(qint32 itemId); // as written: "\Spr\spr12"
 
     // The width text: one decimal line per column, each ended by CR LF, the whole in Base64.
     static QString encodeWidths(const std::vector<int>& widths);
@@ -56,11 +55,8 @@ public:
     // The first record of the tree ID; without one a record with both IDs 0 and no widths.
     static rSpread FindRecord(const XmlPart& part, qint32 treeId);
 
-    // Spread.xml, loaded once per package: the problem when it is loaded now and cannot be read
-    // (it is then empty and damaged). A missing package or member gives an empty part.
-    Outcome LoadPart();
     // The package's part; null while it is not loaded.
-    XmlPart* part();
+    using KindStorageBase::partIfLoaded;
 
     // Writes the cells member at once and records the widths in the package's part (unless it is
     // damaged); the record reaches the file at the next package save. A member that cannot be
@@ -82,10 +78,7 @@ public:
     SheetRead readCells(const TNodeData& item, const MemberRead& member, SheetCells& cells) const;
 
 private:
-    XmlPart& loadedPart();
     static SheetRead failedRead(const QString& error);
-
-    Package& package_;
 };
 
 } // namespace nw

@@ -5,17 +5,13 @@
 
 #include "store/Ciphers.h"
 #include "store/CodePage.h"
+#include "store/ContentMembers.h"
 #include "store/Package.h"
 #include "store/TypeRecords.h"
 
 namespace nw {
 
 namespace {
-
-const TypePartInfo& synPart()
-{
-    return *itemKind(SyntaxItem)->typePart;
-}
 
 // A protected text as the cipher takes it: lines joined by CR LF (as the Windows program joins
 // its editor's lines), Windows-1252 when every character fits, otherwise marked UTF-8.
@@ -40,34 +36,7 @@ QString textOfPlainBytes(const QByteArray& bytes)
 
 } // namespace
 
-SyntaxStorage::SyntaxStorage(Package& package) : package_(package) {}
-
-QString SyntaxStorage::memberName(qint32 itemId)
-{
-    return QStringLiteral("Syn\\syn%1.syn").arg(itemId);
-}
-
-QString SyntaxStorage::memberWriterName(qint32 itemId)
-{
-    return QLatin1Char('\\') + memberName(itemId);
-}
-
-Outcome SyntaxStorage::LoadPart()
-{
-    return package_.loadTypePartOnce(SyntaxItem);
-}
-
-XmlPart& SyntaxStorage::part()
-{
-    // Loaded here too when the caller skipped LoadPart (nwtool); the package still lists a
-    // damaged part among its read warnings.
-    return package_.LoadTypePart(SyntaxItem);
-}
-
-QString SyntaxStorage::keyText(const TNodeData& item) const
-{
-    return DecipherPassword(item.Password, package_.options().passPhrase);
-}
+SyntaxStorage::SyntaxStorage(Package& package) : KindStorage(package) {}
 
 SyntaxStorage::Content SyntaxStorage::ShowItem(const TNodeData& item)
 {
@@ -115,7 +84,7 @@ void SyntaxStorage::storeItemWithNextSave(const TNodeData& item, const QString& 
 rSyntax SyntaxStorage::ReadSynRecord(qint32 itemId)
 {
     rSyntax record;
-    const pugi::xml_node found = findTypeRecord(part(), synPart(), itemId);
+    const pugi::xml_node found = findTypeRecord(part(), partInfo(), itemId);
     if (!found)
         return record;
     record.ItemID = itemId;
@@ -126,12 +95,12 @@ rSyntax SyntaxStorage::ReadSynRecord(qint32 itemId)
 
 void SyntaxStorage::DeleteSynRecord(qint32 itemId)
 {
-    removeTypeRecord(part(), synPart(), itemId);
+    removeTypeRecord(part(), partInfo(), itemId);
 }
 
 void SyntaxStorage::AppendSynRecord(const rSyntax& record)
 {
-    pugi::xml_node appended = appendTypeRecord(part(), synPart(), record.ItemID);
+    pugi::xml_node appended = appendTypeRecord(part(), partInfo(), record.ItemID);
     setChildInt(appended, "HighLight", record.HighLight);
     setChildInt(appended, "HighLightSub", record.HighLightSub);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "types/common/KindStorage.h"
+
 #include "store/NodeData.h"
 #include "store/Outcome.h"
 #include "store/PackageReader.h"
@@ -27,16 +29,10 @@ struct rSyntax
 // password, its lines joined by CR LF: as Windows-1252 bytes when every character fits (what
 // other writers of the format read), otherwise as UTF-8 after a UTF-8 byte-order mark, so no
 // character is lost. Reading takes a deciphered text that starts with the mark as UTF-8.
-class SyntaxStorage
+class SyntaxStorage : public KindStorage<SyntaxItem>, public ContentMemberNames<SyntaxItem>
 {
 public:
     explicit SyntaxStorage(Package& package);
-
-    static QString memberName(qint32 itemId);       // as read: "Syn\syn42.syn"
-    static QString memberWriterName(qint32 itemId); // as written: "\Syn\syn42.syn"
-
-    // Syn.xml, loaded once per package: the problem when it is loaded now and cannot be read.
-    Outcome LoadPart();
 
     // A failed outcome: the member exists but cannot be read (the error names it); the text is
     // then empty and the member must not be stored over unasked.
@@ -70,11 +66,7 @@ public:
     void replaceRecord(qint32 itemId, qint32 highLight);
 
 private:
-    XmlPart& part();
-    QString keyText(const TNodeData& item) const;
     QByteArray memberBytes(const TNodeData& item, const QString& text) const;
-
-    Package& package_;
 };
 
 } // namespace nw

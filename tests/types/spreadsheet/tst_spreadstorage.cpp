@@ -148,8 +148,8 @@ void TestSpreadStorage::storingAgainUpdatesTheFirstRecord()
                                      .toUtf8()}});
     SpreadStorage storage(*package_);
     QVERIFY(storage.LoadPart().ok);
-    QCOMPARE(SpreadStorage::FindRecord(*storage.part(), itemId_).Widths, first);
-    QCOMPARE(SpreadStorage::FindRecord(*storage.part(), itemId_ + 1).TreeID, 0);
+    QCOMPARE(SpreadStorage::FindRecord(*storage.partIfLoaded(), itemId_).Widths, first);
+    QCOMPARE(SpreadStorage::FindRecord(*storage.partIfLoaded(), itemId_ + 1).TreeID, 0);
 
     SheetCells cells;
     cells.setColumnWidth(1, 99);
@@ -169,7 +169,7 @@ void TestSpreadStorage::newSheetIsFiveBySixWithItsRecordWidths()
 {
     SpreadStorage storage(*package_);
     QVERIFY(storage.LoadPart().ok);
-    SpreadStorage::StoreRecord(*storage.part(), {itemId_, 0, SpreadStorage::encodeWidths({20, 150})});
+    SpreadStorage::StoreRecord(*storage.partIfLoaded(), {itemId_, 0, SpreadStorage::encodeWidths({20, 150})});
 
     SheetCells cells = sampleSheet();
     const SpreadStorage::SheetRead outcome = storage.ShowItem(sheet_, cells);
@@ -206,7 +206,7 @@ void TestSpreadStorage::failedMemberWriteLeavesTheRecord()
     PackageArchive::failWritesAfterForTesting(-1);
     QVERIFY(!outcome.ok);
     QVERIFY(outcome.error.contains(QStringLiteral("sheets.zxx")));
-    QCOMPARE(SpreadStorage::FindRecord(*storage.part(), itemId_).TreeID, 0);
+    QCOMPARE(SpreadStorage::FindRecord(*storage.partIfLoaded(), itemId_).TreeID, 0);
     QVERIFY(test::readMember(path(), QStringLiteral("Spr/spr%1").arg(itemId_)).isEmpty());
 }
 
@@ -218,7 +218,7 @@ void TestSpreadStorage::unparsablePartIsKeptByteForByte()
     SpreadStorage storage(*package_);
     const Outcome problem = storage.LoadPart();
     QVERIFY(problem.error.contains(QStringLiteral("Spread.xml")));
-    QVERIFY(storage.part()->isDamaged());
+    QVERIFY(storage.partIfLoaded()->isDamaged());
     QVERIFY(storage.LoadPart().ok); // reported once
     // Once per package, however many users the part has.
     QVERIFY(SpreadStorage(*package_).LoadPart().ok);
@@ -299,7 +299,7 @@ void TestSpreadStorage::widthsNeverReachAnotherPackage()
         package_->ResetPackage();
     QVERIFY(package_->OpenPackage(otherPath).ok);
     QVERIFY(!package_->isTypePartLoaded(SpreadsheetItem));
-    QCOMPARE(storage.part(), nullptr);
+    QCOMPARE(storage.partIfLoaded(), nullptr);
     if (startNew)
         QCOMPARE(test::addItem(*package_, QStringLiteral("new"), QStringLiteral("Spreadsheet")).ItemID, itemId_);
 
