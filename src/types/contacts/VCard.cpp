@@ -561,12 +561,17 @@ bool isModelled(const CardProperty& property)
     return property.taken || std::find(std::begin(names), std::end(names), property.name) != std::end(names);
 }
 
+// Without the blanks a line may start with where it follows an empty one: written at a line's
+// start they would join it to the line before.
 void readVerbatim(const Card& card, Contact& contact)
 {
     for (const CardProperty& property : card) {
-        if (!isModelled(property))
-            contact.more.verbatim.append(isValidUtf8(property.line) ? fromUtf8Exactly(property.line)
-                                                                    : fromCodePage(property.line));
+        if (isModelled(property))
+            continue;
+        QByteArrayView line = property.line;
+        while (!line.isEmpty() && (line.front() == ' ' || line.front() == '\t'))
+            line = line.sliced(1);
+        contact.more.verbatim.append(isValidUtf8(line) ? fromUtf8Exactly(line) : fromCodePage(line));
     }
 }
 

@@ -141,7 +141,10 @@ void appendVerbatim(QByteArray& out, const ContactMore& more)
     for (const QString& line : more.verbatim) {
         if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))
             continue;
-        const QByteArray bytes = line.toUtf8();
+        // Blanks at its start would make it part of the line before.
+        QByteArray bytes = line.toUtf8();
+        while (bytes.startsWith(' ') || bytes.startsWith('\t'))
+            bytes.remove(0, 1);
         const std::optional<VCardProperty> property = parseVCardLine(bytes);
         if (!property || property->name == "BEGIN" || property->name == "END")
             continue;

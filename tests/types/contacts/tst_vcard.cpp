@@ -693,6 +693,8 @@ void TestVCard::cardsSurviveExportAndImport_data()
     QTest::newRow("several") << phoneCard + serverCard + mailProgramCard;
     QTest::newRow("a type with a byte no type name has") << oneCard(
         "TEL:555 0100\r\nTEL;TYPE=CELL:1\r\nTEL;TYPE=CEL\xee;TYPE=WORK:2\r\nEMAIL;TYPE=\xc3\xa9:a@example.org\r\n");
+    QTest::newRow("a property after an empty line, starting with a blank")
+        << oneCard("N:Lee;Ann;;;\r\n\r\n X-ONE:1\r\n\r\n\tX-TWO:2\r\n");
     QTest::newRow("a second pager in the land line")
         << oneCard("TEL;TYPE=PAGER:555 1\r\nTEL;TYPE=PAGER:555 2\r\nTEL;TYPE=FAX:555 3\r\nTEL;TYPE=FAX:555 4\r\n");
     QTest::newRow("a web page of two lines")
