@@ -302,6 +302,13 @@ void appendFoldedLine(QByteArray& out, QByteArrayView line)
             --cut;
         if (cut == start) // no character boundary in reach: the bytes are no UTF-8
             cut = start + room;
+        // A physical line ending in "=" is a soft break to a reader of quoted-printable, which
+        // would keep the next line's blank: the "=" starts the next line instead.
+        const qsizetype beforeEquals = cut;
+        while (cut > start + 1 && line[cut - 1] == '=')
+            --cut;
+        if (cut == start + 1 && line[cut - 1] == '=')
+            cut = beforeEquals;
         out.append(line.sliced(start, cut - start)).append("\r\n ");
         start = cut;
         room = lineOctets - 1; // the continuation's blank takes one octet

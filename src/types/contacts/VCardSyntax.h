@@ -65,7 +65,8 @@ QByteArray decodeQuotedPrintable(QByteArrayView bytes);
 
 // What the writer needs: the escaped form of a text ("\\", "\,", "\;", line breaks as "\n"), and
 // one logical line appended with CR LF, folded into physical lines of at most 75 octets, each
-// continuation starting with a space; a fold never splits a UTF-8 sequence.
+// continuation starting with a space; a fold never splits a UTF-8 sequence, nor leaves "=" at the
+// end of a physical line (a quoted-printable soft break), unless the line is all "=" there.
 QString vCardEscaped(QStringView text);
 void appendFoldedLine(QByteArray& out, QByteArrayView line);
 

@@ -693,6 +693,10 @@ void TestVCard::cardsSurviveExportAndImport_data()
     QTest::newRow("several") << phoneCard + serverCard + mailProgramCard;
     QTest::newRow("a type with a byte no type name has") << oneCard(
         "TEL:555 0100\r\nTEL;TYPE=CELL:1\r\nTEL;TYPE=CEL\xee;TYPE=WORK:2\r\nEMAIL;TYPE=\xc3\xa9:a@example.org\r\n");
+    QTest::newRow("a quoted-printable line kept, folded where an = stands") << QByteArray(
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\n"
+        "LABEL;WORK;ENCODING=QUOTED-PRINTABLE;CHARSET=X-UUUUUUUUUUUUU:;;Leopoldstra=DFe 1=0D=0A3. Stock\r\n"
+        "END:VCARD\r\n");
     QTest::newRow("a property after an empty line, starting with a blank")
         << oneCard("N:Lee;Ann;;;\r\n\r\n X-ONE:1\r\n\r\n\tX-TWO:2\r\n");
     QTest::newRow("a second pager in the land line")
