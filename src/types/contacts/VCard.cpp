@@ -261,6 +261,12 @@ void readAddresses(Card& card, Contact& contact)
     for (CardProperty& property : card) {
         if (property.name != "ADR")
             continue;
+        // An address without a word in it says nothing, and is not written again.
+        const QStringList components = addressComponents(property);
+        if (std::all_of(components.begin(), components.end(), [](const QString& c) { return c.isEmpty(); })) {
+            property.taken = true;
+            continue;
+        }
         if (property.hasType("WORK") && !property.hasType("HOME")) {
             if (!work)
                 work = &property;

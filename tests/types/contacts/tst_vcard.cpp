@@ -697,6 +697,8 @@ void TestVCard::cardsSurviveExportAndImport_data()
         "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\n"
         "LABEL;WORK;ENCODING=QUOTED-PRINTABLE;CHARSET=X-UUUUUUUUUUUUU:;;Leopoldstra=DFe 1=0D=0A3. Stock\r\n"
         "END:VCARD\r\n");
+    QTest::newRow("an empty address with a parameter")
+        << oneCard("N:Lee;Ann;;;\r\nADR;LANGUAGE=en:;;;;;;\r\nADR;TYPE=WORK;X-A=1:;;;;;;\r\n");
     QTest::newRow("a property after an empty line, starting with a blank")
         << oneCard("N:Lee;Ann;;;\r\n\r\n X-ONE:1\r\n\r\n\tX-TWO:2\r\n");
     QTest::newRow("a second pager in the land line")
