@@ -205,6 +205,7 @@ ImportedBranch applyImport(Package& package, const BranchImportPlan& plan)
         for (pugi::xml_node child : record.children())
             added.append_copy(child);
     });
+    list.recordsRewritten();
     for (const auto& [type, records] : plan.copy.typeRecords) {
         XmlPart& part = package.LoadTypePart(type);
         for (pugi::xml_node record : records.root().children())

@@ -4,16 +4,18 @@ namespace nw {
 
 void TXMLNWRootDef::setNwParentID(qint32 v)
 {
+    const bool replaced = bool(node_.child("nwParentID"));
     setChildInt(node_, "nwParentID", v);
     if (list_)
-        list_->parentsChanged();
+        list_->parentSet(replaced, v);
 }
 
 void TXMLNWRootDef::setNwItemID(qint32 v)
 {
+    const bool replaced = bool(node_.child("nwItemID"));
     setChildInt(node_, "nwItemID", v);
     if (list_)
-        list_->idsChanged();
+        list_->idSet(node_, replaced, v);
 }
 
 TXMLNWRootListDef::TXMLNWRootListDef() : part_(documentElement) {}
@@ -42,8 +44,7 @@ TXMLNWRootDef TXMLNWRootListDef::append()
 {
     pugi::xml_node node = part_.root().append_child(recordElement);
     records_.push_back(node);
-    parentsValid_ = false;
-    positionsValid_ = false;
+    // A new record names no ID and no parent yet, so the tables still hold.
     return TXMLNWRootDef(node, this);
 }
 
@@ -95,6 +96,28 @@ int TXMLNWRootListDef::positionOf(qint32 itemId) const
     }
     const auto found = positions_.find(itemId);
     return found == positions_.end() ? -1 : found->second;
+}
+
+void TXMLNWRootListDef::idSet(pugi::xml_node node, bool replaced, qint32 id)
+{
+    // The last record getting its first ID (every new item) keeps the table: no record before it
+    // can lose its place as the first of that ID. Anything else rebuilds it on the next lookup.
+    if (positionsValid_ && !replaced && !records_.empty() && records_.back() == node) {
+        positions_.emplace(id, count() - 1);
+        return;
+    }
+    positionsValid_ = false;
+}
+
+void TXMLNWRootListDef::parentSet(bool replaced, qint32 parent)
+{
+    // A record naming its first parent adds to the set; a changed parent may leave the old one
+    // named by no record, which only a rebuild can tell.
+    if (parentsValid_ && !replaced) {
+        parents_.insert(parent);
+        return;
+    }
+    parentsValid_ = false;
 }
 
 bool TXMLNWRootListDef::hasChildRecords(qint32 itemId) const

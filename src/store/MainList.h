@@ -74,11 +74,20 @@ public:
     // Whether any record names the ID as its parent. Answered from a set that is rebuilt after
     // a change of records or parents, so building a large tree stays linear.
     bool hasChildRecords(qint32 itemId) const;
-    void parentsChanged() { parentsValid_ = false; }
     // The position of the first record with the ID, or -1. Answered from a table rebuilt after a
-    // change of records or IDs, so that walking up a long chain of parents stays linear.
+    // change of records or IDs, so that walking up a long chain of parents stays linear; a new
+    // record appended and given its ID and parent is added to the tables instead, so adding many
+    // items stays linear too.
     int positionOf(qint32 itemId) const;
-    void idsChanged() { positionsValid_ = false; }
+    // For the record setters; who writes IDs or parents into a record's node directly says so
+    // with `recordsRewritten`.
+    void idSet(pugi::xml_node node, bool replaced, qint32 id);
+    void parentSet(bool replaced, qint32 parent);
+    void recordsRewritten()
+    {
+        positionsValid_ = false;
+        parentsValid_ = false;
+    }
 
 private:
     void indexRecords();

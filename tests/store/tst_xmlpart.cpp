@@ -25,6 +25,7 @@ private slots:
     void characterReferencesToNoCharacterStoreAsUtf8_data();
     void characterReferencesToNoCharacterStoreAsUtf8();
     void mainListKeepsPositionsThroughInsertAndRemove();
+    void mainListTablesFollowAppendedRecords();
 };
 
 void TestXmlPart::storedForm_data()
@@ -211,6 +212,50 @@ void TestXmlPart::mainListKeepsPositionsThroughInsertAndRemove()
     list.record(2).setNwParentID(1);
     QVERIFY(!list.hasChildRecords(9));
     QVERIFY(list.hasChildRecords(1));
+}
+
+// New items are appended one by one between lookups; the tables take each new record without a
+// rebuild, and must then answer exactly as a rebuild would.
+void TestXmlPart::mainListTablesFollowAppendedRecords()
+{
+    TXMLNWRootListDef list = NewMainList();
+    TXMLNWRootDef first = list.append();
+    first.setNwItemID(1);
+    first.setNwParentID(0);
+    QCOMPARE(list.positionOf(1), 0);
+    QVERIFY(!list.hasChildRecords(1));
+
+    TXMLNWRootDef second = list.append();
+    second.setNwItemID(2);
+    second.setNwParentID(1);
+    QCOMPARE(list.positionOf(2), 1);
+    QVERIFY(list.hasChildRecords(1));
+
+    // A later record with an ID in use does not take the first one's place.
+    list.append().setNwItemID(1);
+    QCOMPARE(list.positionOf(1), 0);
+
+    // A record's ID or parent changed again: the old ones are no longer found.
+    second.setNwItemID(5);
+    QCOMPARE(list.positionOf(2), -1);
+    QCOMPARE(list.positionOf(5), 1);
+    second.setNwParentID(5);
+    QVERIFY(!list.hasChildRecords(1));
+    QVERIFY(list.hasChildRecords(5));
+
+    // An ID given to a record before the last one.
+    TXMLNWRootDef middle = list.insert(1);
+    middle.setNwItemID(7);
+    QCOMPARE(list.positionOf(7), 1);
+    QCOMPARE(list.positionOf(5), 2);
+
+    // Written into the node directly, as a branch import copies records.
+    pugi::xml_node copied = list.append().node();
+    copied.append_child("nwItemID").text().set("8");
+    copied.append_child("nwParentID").text().set("7");
+    list.recordsRewritten();
+    QCOMPARE(list.positionOf(8), 4);
+    QVERIFY(list.hasChildRecords(7));
 }
 
 QTEST_GUILESS_MAIN(TestXmlPart)
