@@ -252,6 +252,12 @@ QString streetLines(const QStringList& components)
     return lines.join(QLatin1Char('\n'));
 }
 
+bool holdsNoText(const QString& component)
+{
+    return std::all_of(component.begin(), component.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 // The record's address is the home one, else the first that is not a work one, else the first
 // work one; the first work address it did not take has fields of its own.
 void readAddresses(Card& card, Contact& contact)
@@ -261,9 +267,10 @@ void readAddresses(Card& card, Contact& contact)
     for (CardProperty& property : card) {
         if (property.name != "ADR")
             continue;
-        // An address without a word in it says nothing, and is not written again.
-        const QStringList components = addressComponents(property);
-        if (std::all_of(components.begin(), components.end(), [](const QString& c) { return c.isEmpty(); })) {
+        // An address without a word in its seven parts says nothing, and is not written again.
+        // Control characters are no word: the stored address (an RTF text) keeps none of them.
+        const QStringList components = addressComponents(property).mid(0, 7);
+        if (std::all_of(components.begin(), components.end(), holdsNoText)) {
             property.taken = true;
             continue;
         }

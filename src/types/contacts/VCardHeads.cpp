@@ -20,11 +20,19 @@ QStringView keptFor(const QStringList& entries, QChar separator, QStringView pla
     return {};
 }
 
+// A reader takes a line whose head names quoted-printable anywhere as encoded so, and joins a
+// value ending in "=" with the next line; the writer never encodes so.
+bool namesQuotedPrintable(QByteArrayView head)
+{
+    return head.toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+}
+
 // Parameters that can stand before a value as they are: quotes closed, no ":" outside them, no
-// line break; each one named.
+// line break, no word that would change how the value is read; each one named.
 bool isWritableParameters(QByteArrayView parameters)
 {
-    if (!parameters.startsWith(';') || parameters.contains('\r') || parameters.contains('\n'))
+    if (!parameters.startsWith(';') || parameters.contains('\r') || parameters.contains('\n') ||
+        namesQuotedPrintable(parameters))
         return false;
     bool quoted = false;
     for (const char c : parameters) {
@@ -69,6 +77,8 @@ void keepVCardHead(ContactMore& more, const QString& place, const VCardProperty&
     QByteArray parameters;
     for (const QByteArray& segment : property.rawParameters) {
         const QByteArray trimmed = segment.trimmed();
+        if (namesQuotedPrintable(trimmed))
+            continue;
         // 2.1's bare types, where no field holds them, go out as 3.0 writes types.
         if (!typesRead && !trimmed.contains('=') && !trimmed.isEmpty() && !isEncodingWord(trimmed))
             parameters += ";TYPE=" + trimmed;
