@@ -607,7 +607,7 @@ Contact cardContact(Card& card)
 }
 
 // A photo of a few megabytes is a few lines of this; a longer line is no card's.
-constexpr qsizetype maxVCardLineBytes = 16 * 1024 * 1024;
+constexpr qsizetype maxVCardLineBytes = qsizetype(16) * 1024 * 1024;
 // 2.1 nests a card as a property's value; nobody nests these more than a level or two.
 constexpr int maxNestedCards = 8;
 
@@ -634,7 +634,7 @@ ContactFileRead readVCards(const QByteArray& bytes)
         if (line.text.size() > maxVCardLineBytes)
             return refused(QStringLiteral("line %1 is longer than %2 MB, more than a card holds")
                                .arg(line.number)
-                               .arg(maxVCardLineBytes / (1024 * 1024)));
+                               .arg(maxVCardLineBytes / (qsizetype(1024) * 1024)));
         std::optional<VCardProperty> property = parseVCardLine(line.text);
         if (!property)
             continue;
